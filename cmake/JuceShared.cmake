@@ -1,0 +1,70 @@
+# JUCE's modules are compiled once into a static library that every plug-in, test and benchmark
+# links. The VST3 client wrapper is the only JUCE code compiled per plug-in (juce_add_plugin).
+find_package(JUCE CONFIG REQUIRED)
+
+set(ORVANTIS_JUCE_DEFINITIONS
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+set(ORVANTIS_JUCE_MODULES
+    juce::juce_core
+    juce::juce_events
+    juce::juce_data_structures
+    juce::juce_audio_basics
+    juce::juce_audio_formats
+    juce::juce_audio_devices
+    juce::juce_audio_processors
+    juce::juce_audio_utils
+    juce::juce_graphics
+    juce::juce_gui_basics
+    juce::juce_gui_extra)
+
+# orvantis_add_juce_library(<name> [HOSTING]): a static library holding the JUCE modules.
+# Consumers get JUCE's include paths and definitions, not its sources.
+function(orvantis_add_juce_library name)
+    cmake_parse_arguments(ARG "HOSTING" "" "" ${ARGN})
+    add_library(${name} STATIC)
+    target_link_libraries(${name}
+        PRIVATE ${ORVANTIS_JUCE_MODULES}
+        PUBLIC juce::juce_recommended_config_flags)
+    set(hosting 0)
+    if(ARG_HOSTING)
+        set(hosting 1)
+    endif()
+    target_compile_definitions(${name} PUBLIC
+        ${ORVANTIS_JUCE_DEFINITIONS}
+        JUCE_PLUGINHOST_VST3=${hosting}
+        JUCE_PLUGINHOST_LADSPA=0
+        JUCE_PLUGINHOST_LV2=0)
+    target_include_directories(${name} SYSTEM INTERFACE
+        $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${name} INTERFACE
+        $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+    target_compile_options(${name} INTERFACE
+        $<TARGET_PROPERTY:${name},COMPILE_OPTIONS>)
+endfunction()
+
+orvantis_add_juce_library(orvantis_juce)
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ORVANTIS_CURL REQUIRED IMPORTED_TARGET libcurl)
+target_link_libraries(orvantis_juce PUBLIC PkgConfig::ORVANTIS_CURL)
+if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(orvantis_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
+
+# Tests that load the built bundles need JUCE's VST3 hosting; the plug-ins do not.
+if(ORVANTIS_BUILD_TESTS)
+    orvantis_add_juce_library(orvantis_juce_host HOSTING)
+    target_link_libraries(orvantis_juce_host PUBLIC PkgConfig::ORVANTIS_CURL)
+    if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        target_link_libraries(orvantis_juce_host PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    endif()
+endif()

@@ -1,0 +1,27 @@
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+
+# Every static library ends up inside a shared VST3 bundle.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+    set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+
+option(ORVANTIS_BUILD_TESTS "Build the test suite" ON)
+option(ORVANTIS_BUILD_BENCHMARKS "Build the benchmarks" ON)
+option(ORVANTIS_COPY_PLUGINS "Copy the built bundles into ~/.vst3 after each build" OFF)
+
+# The maker's hosts are build settings; every network client reads them from one place.
+set(ORVANTIS_SERVICE_BASE_URL "https://ai.orvantis.invalid" CACHE STRING "Base address of the hosted AI service")
+set(ORVANTIS_DOWNLOAD_BASE_URL "https://downloads.orvantis.invalid" CACHE STRING "Base address of the update check")
+set(ORVANTIS_WEBSITE_URL "https://orvantis.invalid" CACHE STRING "The product's web site")
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+set(ORVANTIS_WARNING_FLAGS -Wall -Wextra)

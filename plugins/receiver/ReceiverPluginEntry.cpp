@@ -1,0 +1,10 @@
+#include "receiver/ReceiverEditor.h"
+#include "receiver/ReceiverProcessor.h"
+
+// Compiled into both receiver bundles; the bundle's own name and kind come from its build.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    auto* processor = new OrvantisReceiverProcessor (JucePlugin_Name, JucePlugin_IsSynth != 0);
+    processor->setEditorFactory ([] (OrvantisReceiverProcessor& p) { return new ReceiverEditor (p); });
+    return processor;
+}

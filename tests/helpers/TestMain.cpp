@@ -1,0 +1,72 @@
+#include "helpers/TestHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+
+namespace
+{
+juce::File testHome;
+
+void setVariable (const char* name, const juce::File& folder)
+{
+    folder.createDirectory();
+   #if JUCE_WINDOWS
+    _putenv_s (name, folder.getFullPathName().toRawUTF8());
+   #else
+    ::setenv (name, folder.getFullPathName().toRawUTF8(), 1);
+   #endif
+}
+
+/** Every test process gets its own home, so tests never touch a real user's files and can run
+    in parallel. KEEP_TEST_HOME=1 leaves it behind for inspection. */
+void makeFreshHome()
+{
+    auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    testHome = base.getNonexistentChildFile ("orvantis-test-" + juce::String::toHexString (juce::Random().nextInt64()), {}, false);
+    testHome.createDirectory();
+
+    setVariable ("HOME", testHome);
+    setVariable ("XDG_CONFIG_HOME", testHome.getChildFile (".config"));
+    setVariable ("XDG_CACHE_HOME", testHome.getChildFile (".cache"));
+    setVariable ("XDG_DOWNLOAD_DIR", testHome.getChildFile ("Downloads"));
+    setVariable ("XDG_MUSIC_DIR", testHome.getChildFile ("Music"));
+    setVariable ("TMPDIR", testHome.getChildFile ("tmp"));
+}
+
+void removeHome()
+{
+    const auto* keep = std::getenv ("KEEP_TEST_HOME");
+    if (testHome.isDirectory() && (keep == nullptr || juce::String (keep) != "1"))
+        testHome.deleteRecursively();
+}
+} // namespace
+
+namespace orvantis::test
+{
+juce::File home() { return testHome; }
+
+bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! done() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    return done();
+}
+} // namespace orvantis::test
+
+int main (int argc, char** argv)
+{
+    makeFreshHome();
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        ::testing::InitGoogleTest (&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    removeHome();
+    return result;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace orvantis::test
+{
+/** The three bundles this build made. */
+juce::File masterBundle();
+juce::File receiverInstrumentBundle();
+juce::File receiverFxBundle();
+
+/** Scans one bundle; the description of its single plug-in, or nothing when it does not load. */
+std::unique_ptr<juce::PluginDescription> describeBundle (const juce::File& bundle);
+
+/** Loads the bundle's plug-in as a host does, prepared at the given rate and block size. */
+std::unique_ptr<juce::AudioPluginInstance> loadBundle (const juce::File& bundle, double sampleRate = 44100.0, int blockSize = 512);
+
+/** Keeps the test process alive through X errors: the default Xlib handler ends the process,
+    and each JUCE copy (the host's and every bundle's) swaps the handler as its windows come and go. */
+void tolerateXErrors();
+
+/** A play head a test moves by hand, as a host's transport would. */
+class ManualPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override { return position; }
+
+    PositionInfo position;
+};
+} // namespace orvantis::test
