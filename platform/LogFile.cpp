@@ -30,7 +30,7 @@ bool appendToFile (const juce::File& file, const juce::String& text)
     ::close (fd);
    #endif
 
-    return written == (decltype (written)) size;
+    return written >= 0 && (size_t) written == size;
 }
 
 juce::String formatLogLine (const juce::String& level, const juce::String& message, juce::Time when)
