@@ -38,7 +38,20 @@ TEST (EditorWindow, EveryBundleOpensItsWindowOnScreen)
         tolerateXErrors();
         runMessageLoopUntil ([&] { return window.isShowing(); }, 2000);
         EXPECT_TRUE (window.isShowing());
-        runMessageLoopUntil ([] { return false; }, 200);
+        runMessageLoopUntil ([] { return false; }, 300);
+
+        // The screen must show the plug-in's own drawing, not an empty host window.
+        const auto shot = captureWindow (window.getWindowHandle());
+        ASSERT_TRUE (shot.isValid());
+        const auto centre = editor->getScreenBounds().getCentre() - window.getScreenPosition();
+        EXPECT_NE (shot.getPixelAt (centre.x, centre.y / 2).getARGB(), juce::Colours::black.getARGB())
+            << bundle.getFileName();
+
+        if (juce::SystemStats::getEnvironmentVariable ("KEEP_TEST_HOME", {}) == "1")
+        {
+            juce::FileOutputStream out (home().getChildFile (bundle.getFileNameWithoutExtension() + ".png"));
+            juce::PNGImageFormat().writeImageToStream (shot, out);
+        }
 
         window.clearContentComponent();
         editor.reset();

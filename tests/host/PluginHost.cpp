@@ -2,6 +2,7 @@
 
 #if JUCE_LINUX
  #include <X11/Xlib.h>
+ #include <X11/Xutil.h>
 #endif
 
 namespace orvantis::test
@@ -14,6 +15,37 @@ void tolerateXErrors()
 {
    #if JUCE_LINUX
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+   #endif
+}
+
+juce::Image captureWindow (void* nativeWindowHandle)
+{
+   #if JUCE_LINUX
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+
+    const auto window = (::Window) (juce::pointer_sized_uint) nativeWindowHandle;
+    XWindowAttributes attributes {};
+    juce::Image result;
+
+    if (XGetWindowAttributes (display, window, &attributes) != 0 && attributes.width > 0 && attributes.height > 0)
+    {
+        if (auto* shot = XGetImage (display, window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap))
+        {
+            result = juce::Image (juce::Image::RGB, attributes.width, attributes.height, false);
+            for (int y = 0; y < attributes.height; ++y)
+                for (int x = 0; x < attributes.width; ++x)
+                    result.setPixelAt (x, y, juce::Colour ((juce::uint32) XGetPixel (shot, x, y) | 0xff000000u));
+            XDestroyImage (shot);
+        }
+    }
+
+    XCloseDisplay (display);
+    return result;
+   #else
+    juce::ignoreUnused (nativeWindowHandle);
+    return {};
    #endif
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <memory>
 
@@ -20,6 +21,9 @@ std::unique_ptr<juce::AudioPluginInstance> loadBundle (const juce::File& bundle,
 /** Keeps the test process alive through X errors: the default Xlib handler ends the process,
     and each JUCE copy (the host's and every bundle's) swaps the handler as its windows come and go. */
 void tolerateXErrors();
+
+/** What the screen shows of a native window (an X screenshot), or an invalid image. */
+juce::Image captureWindow (void* nativeWindowHandle);
 
 /** A play head a test moves by hand, as a host's transport would. */
 class ManualPlayHead : public juce::AudioPlayHead
