@@ -1,0 +1,9 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace MidiAlgorithms::ToolkitLog
+{
+/** Writes a debug line of the toolkit to the shared log (written only at debug level). */
+void debug (const juce::String& message);
+} // namespace MidiAlgorithms::ToolkitLog

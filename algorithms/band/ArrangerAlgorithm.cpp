@@ -1,0 +1,9 @@
+#include "algorithms/band/ArrangerAlgorithm.h"
+
+std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::process (const juce::File&, const juce::File&, const Parameters&, int)
+{
+    Result result;
+    result.success = false;
+    result.errorMessage = getDisplayName() + " is not available in this version yet";
+    return { result };
+}

@@ -1,0 +1,9 @@
+#include "algorithms/harmony/ChordGeneratorAlgorithm.h"
+
+std::vector<BaseAlgorithm::Result> ChordGeneratorAlgorithm::process (const juce::File&, const juce::File&, const Parameters&, int)
+{
+    Result result;
+    result.success = false;
+    result.errorMessage = getDisplayName() + " is not available in this version yet";
+    return { result };
+}
