@@ -1,0 +1,75 @@
+#include "algorithms/ChordTemplates.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace MidiAlgorithms::ChordDetection
+{
+namespace
+{
+constexpr float tieTolerance = 1.0e-6f;
+constexpr float otherClassThreshold = 0.05f;
+
+float scoreOf (const Chroma& chroma, const ChordTemplate& chord, int root) noexcept
+{
+    std::array<bool, 12> inTemplate {};
+    float inside = 0.0f;
+
+    for (int i = 0; i < chord.size; ++i)
+    {
+        const auto pitchClass = (size_t) ((chord.intervals[(size_t) i] + root) % 12);
+        inTemplate[pitchClass] = true;
+        inside += chroma[pitchClass];
+    }
+
+    float outside = 0.0f;
+    for (size_t pc = 0; pc < 12; ++pc)
+        if (! inTemplate[pc] && chroma[pc] > otherClassThreshold)
+            outside += chroma[pc];
+
+    return 2.0f * inside - 0.1f * outside - 0.01f * (float) chord.size;
+}
+
+bool isAllowed (const std::vector<int>* allowedRoots, int root)
+{
+    return allowedRoots == nullptr || std::find (allowedRoots->begin(), allowedRoots->end(), root) != allowedRoots->end();
+}
+} // namespace
+
+TemplateMatch matchTemplates (const Chroma& chroma, const std::vector<int>* allowedRoots, int preferredRoot)
+{
+    float bestScore = -1.0e9f;
+    int bestRoot = 0;
+    const char* bestName = "Major";
+    int bestSize = INT_MAX;
+
+    for (int root = 0; root < 12; ++root)
+    {
+        if (! isAllowed (allowedRoots, root))
+            continue;
+
+        for (const auto& chord : chordTemplates)
+        {
+            const auto score = scoreOf (chroma, chord, root);
+            const bool tied = std::abs (score - bestScore) <= tieTolerance;
+            const bool candidatePreferred = root == preferredRoot;
+            const bool bestPreferred = bestRoot == preferredRoot;
+
+            const bool replaces = score > bestScore + tieTolerance
+                               || (tied && candidatePreferred && ! bestPreferred)
+                               || (allowedRoots != nullptr && tied && candidatePreferred == bestPreferred && chord.size < bestSize);
+
+            if (replaces)
+            {
+                bestScore = score;
+                bestRoot = root;
+                bestName = chord.name;
+                bestSize = chord.size;
+            }
+        }
+    }
+
+    return { bestRoot, bestName, bestScore, std::clamp (bestScore, 0.0f, 1.0f) };
+}
+} // namespace MidiAlgorithms::ChordDetection
