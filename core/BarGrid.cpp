@@ -1,0 +1,8 @@
+#include "core/BarGrid.h"
+
+#include <cmath>
+
+double BarGrid::phase (double ppq) noexcept
+{
+    return std::fmod (ppq, beatsPerBar);
+}
