@@ -499,9 +499,8 @@ BoundaryStageResult runBoundaryStage (const std::vector<ProcessedNote>& sorted, 
 
     BoundaryStageResult result;
     result.texture = measureTexture (sorted, ticksPerQuarter);
-    result.kept = filterBoundaries (scoreBoundaries (sorted, candidates, toleranceBoundaries, clusterBoundaries,
-                                                     result.texture, ticksPerQuarter),
-                                    q8);
+    result.scored = scoreBoundaries (sorted, candidates, toleranceBoundaries, clusterBoundaries, result.texture, ticksPerQuarter);
+    result.kept = filterBoundaries (result.scored, q8);
     return result;
 }
 } // namespace MidiAlgorithms::ChordDetection

@@ -93,6 +93,7 @@ std::vector<ScoredBoundary> filterBoundaries (std::vector<ScoredBoundary> bounda
 
 struct BoundaryStageResult
 {
+    std::vector<ScoredBoundary> scored; ///< every candidate, ascending
     std::vector<ScoredBoundary> kept;
     NoteTexture texture;
 };

@@ -63,9 +63,14 @@ RandomGenerator::RandomGenerator (juce::uint64 seedToUse)
 
 double RandomGenerator::next() noexcept
 {
-    const auto low = (double) engine();
-    const auto high = (double) engine();
-    const auto value = (high * 4294967296.0 + low) * 0x1.0p-64;
+    const auto first = (juce::uint32) engine();
+    const auto second = (juce::uint32) engine();
+    return toUnitInterval (first, second);
+}
+
+double RandomGenerator::toUnitInterval (juce::uint32 first, juce::uint32 second) noexcept
+{
+    const auto value = ((double) second * 4294967296.0 + (double) first) * 0x1.0p-64;
 
     // The sum rounds up to 2^64 for the very largest pairs of outputs; callers index tables with
     // (int) (next() * size), so 1.0 must never come out.

@@ -55,6 +55,9 @@ public:
         (x2 * 2^32 + x1) * 2^-64, the rare sum that rounds to 1 giving the largest double below 1. */
     double next() noexcept;
 
+    /** The value next() makes of the two engine outputs `first` and `second`. */
+    static double toUnitInterval (juce::uint32 first, juce::uint32 second) noexcept;
+
     /** drawUniformInt over this generator's engine. */
     int drawInt (int low, int high) noexcept { return drawUniformInt (engine, low, high); }
 
