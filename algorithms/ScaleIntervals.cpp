@@ -32,5 +32,10 @@ std::map<juce::String, std::vector<int>> buildScaleIntervals()
 }
 } // namespace
 
-const std::map<juce::String, std::vector<int>> SCALE_INTERVALS = buildScaleIntervals();
+const ScaleTable::Map& ScaleTable::get() const
+{
+    // Built once, safely against concurrent first use, and never changed.
+    static const Map scales = buildScaleIntervals();
+    return scales;
+}
 } // namespace MidiAlgorithms

@@ -7,6 +7,19 @@
 
 using MidiAlgorithms::SCALE_INTERVALS;
 
+namespace
+{
+// Read while the program loads, before main: the table must already be there.
+const std::vector<int> majorReadAtLoad = MidiAlgorithms::SCALE_INTERVALS.at ("Major");
+} // namespace
+
+TEST (ScaleTable, IsReadyForOtherFilesStaticInitialisers)
+{
+    EXPECT_EQ (majorReadAtLoad, (std::vector<int> { 0, 2, 4, 5, 7, 9, 11 }));
+    const std::map<juce::String, std::vector<int>>& asMap = SCALE_INTERVALS;
+    EXPECT_EQ (asMap.size(), 8u);
+}
+
 TEST (ScaleTable, WalksTheEightScalesInTextOrder)
 {
     juce::StringArray names;
