@@ -11,22 +11,41 @@ namespace
 constexpr float tieTolerance = 1.0e-6f;
 constexpr float otherClassThreshold = 0.05f;
 
-float scoreOf (const Chroma& chroma, const ChordTemplate& chord, int root) noexcept
+/** The classes above the threshold, ascending: the only ones that can cost a template anything. */
+struct SignificantClasses
 {
-    std::array<bool, 12> inTemplate {};
+    explicit SignificantClasses (const Chroma& chroma) noexcept
+    {
+        for (int pc = 0; pc < 12; ++pc)
+            if (chroma[(size_t) pc] > otherClassThreshold)
+                classes[(size_t) count++] = pc;
+    }
+
+    std::array<int, 12> classes {};
+    int count = 0;
+};
+
+/** Adds in the same order as a walk over all twelve classes would, so scores, and with them the
+    tie decisions, do not depend on this shortcut. */
+float scoreOf (const Chroma& chroma, const SignificantClasses& significant, const ChordTemplate& chord, int root) noexcept
+{
+    unsigned templateMask = 0;
     float inside = 0.0f;
 
     for (int i = 0; i < chord.size; ++i)
     {
-        const auto pitchClass = (size_t) ((chord.intervals[(size_t) i] + root) % 12);
-        inTemplate[pitchClass] = true;
-        inside += chroma[pitchClass];
+        const auto pitchClass = (chord.intervals[(size_t) i] + root) % 12;
+        templateMask |= 1u << pitchClass;
+        inside += chroma[(size_t) pitchClass];
     }
 
     float outside = 0.0f;
-    for (size_t pc = 0; pc < 12; ++pc)
-        if (! inTemplate[pc] && chroma[pc] > otherClassThreshold)
-            outside += chroma[pc];
+    for (int i = 0; i < significant.count; ++i)
+    {
+        const auto pc = significant.classes[(size_t) i];
+        if ((templateMask & (1u << pc)) == 0)
+            outside += chroma[(size_t) pc];
+    }
 
     return 2.0f * inside - 0.1f * outside - 0.01f * (float) chord.size;
 }
@@ -39,6 +58,7 @@ bool isAllowed (const std::vector<int>* allowedRoots, int root)
 
 TemplateMatch matchTemplates (const Chroma& chroma, const std::vector<int>* allowedRoots, int preferredRoot)
 {
+    const SignificantClasses significant (chroma);
     float bestScore = -1.0e9f;
     int bestRoot = 0;
     const char* bestName = "Major";
@@ -51,7 +71,7 @@ TemplateMatch matchTemplates (const Chroma& chroma, const std::vector<int>* allo
 
         for (const auto& chord : chordTemplates)
         {
-            const auto score = scoreOf (chroma, chord, root);
+            const auto score = scoreOf (chroma, significant, chord, root);
             const bool tied = std::abs (score - bestScore) <= tieTolerance;
             const bool candidatePreferred = root == preferredRoot;
             const bool bestPreferred = bestRoot == preferredRoot;
