@@ -33,6 +33,12 @@ void makeFreshHome()
     setVariable ("XDG_DOWNLOAD_DIR", testHome.getChildFile ("Downloads"));
     setVariable ("XDG_MUSIC_DIR", testHome.getChildFile ("Music"));
     setVariable ("TMPDIR", testHome.getChildFile ("tmp"));
+
+    // No test may reach the user's session bus either, and through it the user's keyring.
+    setVariable ("XDG_RUNTIME_DIR", testHome.getChildFile ("run"));
+   #if ! JUCE_WINDOWS
+    ::unsetenv ("DBUS_SESSION_BUS_ADDRESS");
+   #endif
 }
 
 void removeHome()

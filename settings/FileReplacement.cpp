@@ -1,0 +1,34 @@
+#include "settings/FileReplacement.h"
+
+namespace orvantis
+{
+bool replaceFileContent (const juce::File& target, const void* data, size_t numBytes)
+{
+    if (target.isDirectory() || ! target.getParentDirectory().isDirectory())
+        return false;
+
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk())
+            return false;
+
+        if (numBytes > 0 && ! out.write (data, numBytes))
+            return false;
+
+        out.flush(); // also asks the system to put the bytes on the disk
+
+        if (! out.getStatus().wasOk())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+bool replaceFileText (const juce::File& target, const juce::String& text)
+{
+    return replaceFileContent (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+} // namespace orvantis

@@ -1,0 +1,311 @@
+#include "settings/OVLogger.h"
+
+#include "platform/CurrentProcess.h"
+#include "platform/LogFile.h"
+#include "platform/PrivateFolder.h"
+#include "settings/SettingsManager.h"
+#include "settings/SettingsTree.h"
+
+namespace
+{
+std::atomic<OVLogger*> loggerInstance { nullptr };
+std::atomic<bool> debugLevelSeen { false };
+thread_local bool realtimeThread = false;
+
+std::mutex& instanceMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+constexpr int writerIntervalMs = 20;
+
+juce::String headerDateText (juce::Time now)
+{
+    return juce::String (now.getDayOfMonth()) + " " + juce::Time::getMonthName (now.getMonth(), true) + " "
+         + juce::String (now.getYear()) + " " + juce::String (now.getHours()) + ":"
+         + juce::String (now.getMinutes()).paddedLeft ('0', 2) + ":"
+         + juce::String (now.getSeconds()).paddedLeft ('0', 2);
+}
+} // namespace
+
+/** Stops the background writer when the process or the plug-in module ends, after it wrote
+    every queued line. The logger itself is never destroyed, so a late caller still finds it. */
+struct OVLoggerLifetime
+{
+    ~OVLoggerLifetime()
+    {
+        if (auto* logger = loggerInstance.load())
+            logger->stopWriter();
+    }
+};
+
+static OVLoggerLifetime loggerLifetime;
+
+//==============================================================================
+OVLogger::ScopedRealtimeContext::ScopedRealtimeContext() noexcept : previous (realtimeThread)
+{
+    realtimeThread = true;
+}
+
+OVLogger::ScopedRealtimeContext::~ScopedRealtimeContext()
+{
+    realtimeThread = previous;
+}
+
+bool OVLogger::isRealtimeThread() noexcept
+{
+    return realtimeThread;
+}
+
+//==============================================================================
+OVLogger::OVLogger()
+    : writerProcessId (orvantis::platform::getCurrentProcessId()),
+      writer ([this] { runWriter(); })
+{
+}
+
+OVLogger* OVLogger::getInstance()
+{
+    auto* logger = loggerInstance.load (std::memory_order_acquire);
+
+    if (logger == nullptr)
+    {
+        const std::lock_guard<std::mutex> guard (instanceMutex());
+        logger = loggerInstance.load();
+
+        if (logger == nullptr)
+        {
+            logger = new OVLogger();
+            loggerInstance.store (logger, std::memory_order_release);
+        }
+    }
+
+    // The file is chosen and checked at creation; a real-time thread leaves that to the writer.
+    if (! logger->started.load() && ! isRealtimeThread())
+    {
+        const juce::ScopedLock sl (logger->lock);
+        logger->startLogIfNeeded();
+    }
+
+    return logger;
+}
+
+void OVLogger::startLogIfNeeded()
+{
+    if (started.load())
+        return;
+
+    chooseLogFile();
+    headerWritten = false;
+    started = true;
+}
+
+void OVLogger::chooseLogFile()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                      .getChildFile ("orvantis").getChildFile ("logs");
+
+    if (! folder.createDirectory().wasOk())
+    {
+        const auto privateFolder = orvantis::platform::getPrivateTemporaryFolder ("orvantis");
+        if (privateFolder != juce::File())
+        {
+            folder = privateFolder.getChildFile ("logs");
+            folder.createDirectory();
+        }
+    }
+
+    logFile = folder.getChildFile ("Orvantis.log");
+
+    if (logFile.existsAsFile() && logFile.getSize() > maximumSizeAtStart)
+        logFile.deleteFile();
+}
+
+juce::File OVLogger::getLogFile() const
+{
+    const juce::ScopedLock sl (lock);
+    return logFile;
+}
+
+//==============================================================================
+void OVLogger::logInfo (const juce::String& message)
+{
+    writeLog ("INFO", message);
+}
+
+bool OVLogger::isDebugLevel (const juce::var& configData)
+{
+    juce::String level ("INFO");
+
+    if (const auto* value = SettingsTree::find (configData, { "logging", "level" }))
+        level = value->toString();
+
+    return level.toUpperCase() == "DEBUG";
+}
+
+void OVLogger::noteLevelSetting (const juce::var& configData)
+{
+    debugLevelSeen.store (isDebugLevel (configData));
+}
+
+void OVLogger::logDebug (const juce::String& message)
+{
+    if (isRealtimeThread())
+    {
+        if (debugLevelSeen.load (std::memory_order_relaxed))
+            writeLog ("DEBUG", message);
+        return;
+    }
+
+    bool expected = false;
+    if (! levelCheckBusy.compare_exchange_strong (expected, true))
+        return;
+
+    bool debug = false;
+    {
+        auto* settings = SettingsManager::getInstance();
+        const juce::ScopedLock sl (settings->getLock());
+        debug = isDebugLevel (settings->getConfigData());
+        debugLevelSeen.store (debug);
+    }
+
+    levelCheckBusy.store (false);
+
+    if (debug)
+        writeLog ("DEBUG", message);
+}
+
+void OVLogger::writeLog (const juce::String& level, const juce::String& message)
+{
+    const auto now = juce::Time::currentTimeMillis();
+
+    if (isRealtimeThread())
+    {
+        realtimeLines.push (now, level, message);
+        return;
+    }
+
+    try
+    {
+        const juce::ScopedLock sl (lock);
+        startLogIfNeeded();
+        writeQueuedLines();
+        appendEntry (level, message, now);
+    }
+    catch (...)
+    {
+        // Logging never throws to its caller.
+    }
+}
+
+void OVLogger::writeHeaderIfNeeded()
+{
+    if (headerWritten)
+        return;
+
+    if (! logFile.getParentDirectory().isDirectory())
+        logFile.getParentDirectory().createDirectory();
+
+    if (! orvantis::platform::appendToFile (logFile, "\n" + juce::String::repeatedString ("*", 58) + "\n"))
+        return; // tried again with the next line
+
+    orvantis::platform::appendToFile (logFile, "Orvantis Plugin Log\n");
+    orvantis::platform::appendToFile (logFile, "Log started: " + headerDateText (juce::Time::getCurrentTime()) + "\n\n");
+    headerWritten = true;
+}
+
+void OVLogger::appendEntry (const juce::String& level, const juce::String& message, juce::int64 timeMillis)
+{
+    if (logFile == juce::File())
+        return;
+
+    writeHeaderIfNeeded();
+
+    if (! logFile.getParentDirectory().isDirectory())
+        logFile.getParentDirectory().createDirectory();
+
+    orvantis::platform::appendToFile (logFile, orvantis::platform::formatLogLine (level, message, juce::Time (timeMillis)));
+}
+
+void OVLogger::writeQueuedLines()
+{
+    if (realtimeLines.isEmpty())
+        return;
+
+    realtimeLines.popAll ([this] (juce::int64 timeMillis, const juce::String& level, const juce::String& message)
+                          { appendEntry (level, message, timeMillis); });
+
+    if (const auto dropped = realtimeLines.takeDroppedCount(); dropped > 0)
+        appendEntry ("INFO", "OVLogger - " + juce::String (dropped) + " log lines of the audio thread were dropped (queue full)",
+                     juce::Time::currentTimeMillis());
+}
+
+void OVLogger::flushQueuedLines()
+{
+    try
+    {
+        const juce::ScopedLock sl (lock);
+        startLogIfNeeded();
+        writeQueuedLines();
+    }
+    catch (...)
+    {
+    }
+}
+
+void OVLogger::shutdown()
+{
+    const std::lock_guard<std::mutex> guard (instanceMutex());
+    auto* logger = loggerInstance.load();
+
+    if (logger == nullptr || ! logger->started.load())
+        return;
+
+    const juce::ScopedLock sl (logger->lock);
+    logger->writeLog ("INFO", "Orvantis shutting down");
+    logger->started = false;
+}
+
+//==============================================================================
+void OVLogger::runWriter()
+{
+    std::unique_lock<std::mutex> guard (writerMutex);
+
+    while (! writerStopRequested)
+    {
+        writerWake.wait_for (guard, std::chrono::milliseconds (writerIntervalMs), [this] { return writerStopRequested; });
+
+        if (! realtimeLines.isEmpty())
+        {
+            guard.unlock();
+            flushQueuedLines();
+            guard.lock();
+        }
+    }
+}
+
+void OVLogger::stopWriter()
+{
+    if (writerProcessId != orvantis::platform::getCurrentProcessId())
+    {
+        // A child made by fork() has no copy of the writer thread to wait for, and a lock some
+        // thread of the parent held at the fork stays taken for ever.
+        const juce::ScopedTryLock stl (lock);
+        if (stl.isLocked())
+            writeQueuedLines();
+        return;
+    }
+
+    if (writer.joinable())
+    {
+        {
+            const std::lock_guard<std::mutex> guard (writerMutex);
+            writerStopRequested = true;
+        }
+        writerWake.notify_all();
+        writer.join();
+    }
+
+    flushQueuedLines();
+}
