@@ -1,6 +1,6 @@
 #include "settings/MidiHistoryFiles.h"
 
-#include "settings/FileReplacement.h"
+#include "settings/SafeFiles.h"
 
 #include <cmath>
 

@@ -3,6 +3,7 @@
 #include "platform/CurrentProcess.h"
 #include "platform/LogFile.h"
 #include "platform/PrivateFolder.h"
+#include "settings/SafeFiles.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsTree.h"
 
@@ -106,13 +107,13 @@ void OVLogger::chooseLogFile()
     auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                       .getChildFile ("orvantis").getChildFile ("logs");
 
-    if (! folder.createDirectory().wasOk())
+    if (! orvantis::makeFolder (folder))
     {
         const auto privateFolder = orvantis::platform::getPrivateTemporaryFolder ("orvantis");
         if (privateFolder != juce::File())
         {
             folder = privateFolder.getChildFile ("logs");
-            folder.createDirectory();
+            orvantis::makeFolder (folder);
         }
     }
 
@@ -204,8 +205,7 @@ void OVLogger::writeHeaderIfNeeded()
     if (headerWritten)
         return;
 
-    if (! logFile.getParentDirectory().isDirectory())
-        logFile.getParentDirectory().createDirectory();
+    orvantis::makeFolder (logFile.getParentDirectory());
 
     if (! orvantis::platform::appendToFile (logFile, "\n" + juce::String::repeatedString ("*", 58) + "\n"))
         return; // tried again with the next line
@@ -221,9 +221,7 @@ void OVLogger::appendEntry (const juce::String& level, const juce::String& messa
         return;
 
     writeHeaderIfNeeded();
-
-    if (! logFile.getParentDirectory().isDirectory())
-        logFile.getParentDirectory().createDirectory();
+    orvantis::makeFolder (logFile.getParentDirectory());
 
     orvantis::platform::appendToFile (logFile, orvantis::platform::formatLogLine (level, message, juce::Time (timeMillis)));
 }

@@ -2,7 +2,7 @@
 
 #include "platform/PrivateFolder.h"
 #include "settings/BuiltInProviders.h"
-#include "settings/FileReplacement.h"
+#include "settings/SafeFiles.h"
 #include "settings/MidiHistoryFiles.h"
 #include "settings/OVLogger.h"
 #include "settings/SecretServiceCredentialStore.h"
@@ -141,7 +141,7 @@ juce::File SettingsManager::getConfigFile()
 {
     auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("orvantis");
 
-    if (! folder.createDirectory().wasOk())
+    if (! orvantis::makeFolder (folder))
     {
         // Never a shared name under /tmp that another user could have made first.
         const auto privateFolder = orvantis::platform::getPrivateTemporaryFolder ("orvantis");
@@ -718,7 +718,7 @@ juce::File SettingsManager::getHistoryCacheDir()
 {
     auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                       .getChildFile ("orvantis").getChildFile ("Cache").getChildFile ("history");
-    folder.createDirectory();
+    orvantis::makeFolder (folder);
     return folder;
 }
 

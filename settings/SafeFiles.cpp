@@ -1,4 +1,4 @@
-#include "settings/FileReplacement.h"
+#include "settings/SafeFiles.h"
 
 namespace orvantis
 {
@@ -30,5 +30,14 @@ bool replaceFileContent (const juce::File& target, const void* data, size_t numB
 bool replaceFileText (const juce::File& target, const juce::String& text)
 {
     return replaceFileContent (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+bool makeFolder (const juce::File& folder)
+{
+    // A parent made by someone else between JUCE's test and its mkdir fails that attempt; the
+    // next one finds the parent there.
+    for (int attempt = 0; attempt < 3 && ! folder.isDirectory(); ++attempt)
+        folder.createDirectory();
+
+    return folder.isDirectory();
 }
 } // namespace orvantis

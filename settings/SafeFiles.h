@@ -12,4 +12,8 @@ bool replaceFileContent (const juce::File& target, const void* data, size_t numB
 
 /** The same with text, as UTF-8 without a byte-order mark. */
 bool replaceFileText (const juce::File& target, const juce::String& text);
+
+/** Makes the folder with its missing parents. Another process making the same folders at the
+    same moment is no failure. Returns true when the folder exists afterwards. */
+bool makeFolder (const juce::File& folder);
 } // namespace orvantis
