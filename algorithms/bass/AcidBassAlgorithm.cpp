@@ -1,9 +1,271 @@
 #include "algorithms/bass/AcidBassAlgorithm.h"
 
-std::vector<BaseAlgorithm::Result> AcidBassAlgorithm::process (const juce::File&, const juce::File&, const Parameters&, int)
+#include "algorithms/ChordDetector.h"
+#include "algorithms/MidiConverter.h"
+#include "algorithms/bass/AcidLineGenerator.h"
+#include "algorithms/bass/BassAlgorithmLog.h"
+#include "algorithms/bass/BassMidiFileIO.h"
+#include "algorithms/bass/BassParameterReader.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <limits>
+
+namespace
+{
+const juce::Identifier melodySourceKey ("melodySource"), accentPatternKey ("accentPattern"),
+    slideAmountKey ("slideAmount"), noteDensityKey ("noteDensity"),
+    precomputedChordsKey ("precomputedChords"), chordTempoKey ("chordTempo"),
+    rootKey ("root"), typeKey ("type");
+
+const juce::String variantLabelBase ("Acid");
+
+int pitchClass (int value) noexcept
+{
+    return ((value % 12) + 12) % 12;
+}
+
+std::vector<AcidBassAlgorithm::PrecomputedChord> readChords (const juce::var& chords)
+{
+    std::vector<AcidBassAlgorithm::PrecomputedChord> result;
+
+    if (const auto* elements = chords.getArray())
+    {
+        for (const auto& element : *elements)
+        {
+            if (const auto span = BassParameterReader::timeSpan (element))
+            {
+                AcidBassAlgorithm::PrecomputedChord chord;
+                chord.root = pitchClass ((int) element[rootKey]);
+                chord.type = element[typeKey].toString();
+                chord.startTime = span->start;
+                chord.endTime = span->end;
+                result.push_back (chord);
+            }
+        }
+    }
+
+    std::stable_sort (result.begin(), result.end(), [] (const auto& a, const auto& b) { return a.startTime < b.startTime; });
+    return result;
+}
+
+std::vector<AcidBassAlgorithm::ChordInfo> suppliedContext (const AcidBassAlgorithm::AcidParams& params, int ticksPerQuarter)
+{
+    std::vector<AcidBassAlgorithm::ChordInfo> context;
+    const auto ticksPerSecond = BassParameterReader::ticksPerSecond (params.chordTempo, ticksPerQuarter);
+
+    for (const auto& chord : params.precomputedChords)
+        context.push_back ({ chord.root, chord.type,
+                             BassParameterReader::secondsToTicksTruncated (chord.startTime, ticksPerSecond),
+                             BassParameterReader::secondsToTicksTruncated (chord.endTime, ticksPerSecond) });
+
+    return context;
+}
+
+/** One chord per bar: the pitch class that starts most often in it (the lowest on a tie; 0 for a
+    bar in which nothing starts). */
+std::vector<AcidBassAlgorithm::ChordInfo> inferredContext (const std::vector<MidiAlgorithms::NoteEvent>& notes, int lengthTicks, int bar)
+{
+    std::vector<AcidBassAlgorithm::ChordInfo> context;
+    const auto bars = lengthTicks / bar;
+
+    for (int b = 0; b < bars; ++b)
+    {
+        std::array<int, 12> counts {};
+        const auto start = b * bar, end = start + bar;
+
+        for (const auto& note : notes)
+            if (note.startTick >= start && note.startTick < end)
+                ++counts[(size_t) pitchClass (note.pitch)];
+
+        const auto root = (int) (std::max_element (counts.begin(), counts.end()) - counts.begin());
+        context.push_back ({ root, "Major", start, end });
+    }
+
+    return context;
+}
+} // namespace
+
+AcidBassAlgorithm::AcidParams AcidBassAlgorithm::readParams (const juce::var& values)
+{
+    AcidParams params;
+    const auto given = [&values] (const juce::Identifier& key) { return BassParameterReader::isGiven (values, key); };
+
+    if (given (melodySourceKey))
+        params.melodySource = values[melodySourceKey].toString();
+
+    if (given (accentPatternKey))
+        params.accentPattern = values[accentPatternKey].toString();
+
+    if (given (slideAmountKey))
+        params.slideAmount = juce::jlimit (0, 100, (int) values[slideAmountKey]);
+
+    if (given (noteDensityKey))
+        params.noteDensity = juce::jlimit (0.0, 1.0, BassParameterReader::finiteOr (BassParameterReader::leadingNumber (values[noteDensityKey]), 0.5));
+
+    if (given (precomputedChordsKey))
+    {
+        params.chordTempo = given (chordTempoKey) ? BassParameterReader::finiteOr ((double) values[chordTempoKey], 120.0) : 120.0;
+        params.precomputedChords = readChords (values[precomputedChordsKey]);
+        BassAlgorithmLog::debug ("AcidBass: Loaded " + juce::String ((int) params.precomputedChords.size()) + " precomputed chord segments");
+    }
+
+    return params;
+}
+
+int AcidBassAlgorithm::roundUpToBar (int lengthTicks, int ticksPerQuarter) noexcept
+{
+    const auto bar = (juce::int64) juce::jmax (1, 4 * ticksPerQuarter);
+    const auto rounded = (((juce::int64) juce::jmax (0, lengthTicks) + bar - 1) / bar) * bar;
+
+    // An input whose notes all start and end at tick 0 still gets one bar of line.
+    return (int) juce::jlimit (bar, (juce::int64) std::numeric_limits<int>::max() / 2, rounded);
+}
+
+std::vector<AcidBassAlgorithm::ChordInfo> AcidBassAlgorithm::buildChordContext (const std::vector<MidiAlgorithms::NoteEvent>& notes,
+                                                                                int lengthTicks,
+                                                                                int ticksPerQuarter,
+                                                                                const AcidParams& params)
+{
+    std::vector<ChordInfo> context;
+
+    if (! params.precomputedChords.empty())
+    {
+        context = suppliedContext (params, ticksPerQuarter);
+        BassAlgorithmLog::debug ("AcidBass: Using " + juce::String ((int) context.size()) + " precomputed chord segments");
+    }
+
+    if (context.empty() && MidiAlgorithms::ChordDetector::isChordProgression (notes, ticksPerQuarter))
+    {
+        for (const auto& segment : MidiAlgorithms::ChordDetector::detect (notes, ticksPerQuarter, lengthTicks))
+            context.push_back ({ segment.root, segment.quality, segment.startTick, segment.endTick });
+
+        BassAlgorithmLog::debug ("AcidBass: Input detected as chords, found " + juce::String ((int) context.size()) + " chords");
+    }
+    else if (context.empty())
+    {
+        context = inferredContext (notes, lengthTicks, 4 * ticksPerQuarter);
+        BassAlgorithmLog::debug ("AcidBass: Input detected as melody, inferred " + juce::String ((int) context.size()) + " chords");
+    }
+
+    if (context.empty())
+        context.push_back ({ notes.empty() ? 0 : pitchClass (notes.front().pitch), "Major", 0, lengthTicks });
+
+    return context;
+}
+
+juce::uint64 AcidBassAlgorithm::variantSeed (const juce::File& inputMidiFile, juce::uint64 runSeed, int index) const
+{
+    if (runSeed != 0)
+        return MidiAlgorithms::variantSeed64 (runSeed, (juce::uint64) index);
+
+    return MidiAlgorithms::variantSeed32 (MidiAlgorithms::makeSeed (inputMidiFile.getFullPathName(), getFileTag()), (juce::uint64) index);
+}
+
+std::vector<BaseAlgorithm::Result> AcidBassAlgorithm::process (const juce::File& inputMidiFile,
+                                                               const juce::File& outputDir,
+                                                               const Parameters& params,
+                                                               int variationCount)
+{
+    const auto acidParams = readParams (params.values);
+
+    BassAlgorithmLog::debug ("AcidBass: Processing " + inputMidiFile.getFileName() + " melody=" + acidParams.melodySource
+                             + " accent=" + acidParams.accentPattern + " slide=" + juce::String (acidParams.slideAmount) + "%"
+                             + " density=" + juce::String (acidParams.noteDensity, 2) + " variations=" + juce::String (variationCount));
+
+    juce::StringArray usedPatternNames;
+    std::vector<Result> results;
+
+    for (int i = 0; i < variationCount; ++i)
+    {
+        MidiAlgorithms::RandomGenerator random (variantSeed (inputMidiFile, params.seed, i));
+        auto result = processAcidBass (inputMidiFile, outputDir, acidParams, random, usedPatternNames);
+
+        if (variationCount != 1)
+            result.variantLabel = variantLabelBase + juce::String (i + 1);
+
+        results.push_back (result);
+    }
+
+    return results;
+}
+
+BaseAlgorithm::Result AcidBassAlgorithm::processAcidBass (const juce::File& inputMidiFile,
+                                                          const juce::File& outputDir,
+                                                          const AcidParams& params,
+                                                          MidiAlgorithms::RandomGenerator& random,
+                                                          juce::StringArray& usedPatternNames) const
+{
+    try
+    {
+        return runAcidBass (inputMidiFile, outputDir, params, random, usedPatternNames);
+    }
+    catch (const std::exception& e)
+    {
+        Result result;
+        result.variantLabel = variantLabelBase;
+        result.errorMessage = "Exception: " + juce::String (e.what());
+        return result;
+    }
+}
+
+BaseAlgorithm::Result AcidBassAlgorithm::runAcidBass (const juce::File& inputMidiFile,
+                                                      const juce::File& outputDir,
+                                                      const AcidParams& params,
+                                                      MidiAlgorithms::RandomGenerator& random,
+                                                      juce::StringArray& usedPatternNames) const
 {
     Result result;
-    result.success = false;
-    result.errorMessage = getDisplayName() + " is not available in this version yet";
-    return { result };
+    result.variantLabel = variantLabelBase;
+
+    const auto input = BassMidiFileIO::read (inputMidiFile);
+
+    if (! input.wasRead())
+    {
+        result.errorMessage = input.error;
+        return result;
+    }
+
+    const auto ticksPerQuarter = input.ticksPerQuarter;
+    auto output = BassMidiFileIO::makeOutput (input);
+
+    for (int trackIndex = 0; trackIndex < input.midi.getNumTracks(); ++trackIndex)
+    {
+        const auto* track = input.midi.getTrack (trackIndex);
+
+        if (track == nullptr || track->getNumEvents() == 0)
+        {
+            output.addTrack (juce::MidiMessageSequence());
+            continue;
+        }
+
+        auto pattern = MidiAlgorithms::MidiConverter::fromJuce (*track, ticksPerQuarter);
+
+        if (pattern.hasDrums || pattern.notes.empty())
+        {
+            output.addTrack (*track);
+            continue;
+        }
+
+        const auto length = roundUpToBar (pattern.lengthTicks, ticksPerQuarter);
+        const auto context = buildChordContext (pattern.notes, length, ticksPerQuarter, params);
+        pattern.notes = AcidLineGenerator::generate (context, length, ticksPerQuarter, params, random, usedPatternNames);
+        pattern.lengthTicks = length;
+        output.addTrack (MidiAlgorithms::MidiConverter::toJuce (pattern));
+    }
+
+    const auto file = createOutputFile (outputDir, inputMidiFile.getFileName(), getFileTag(), variantLabelBase);
+    const auto error = BassMidiFileIO::write (output, file, "Failed to create output file");
+
+    if (error.isNotEmpty())
+    {
+        result.errorMessage = error;
+        return result;
+    }
+
+    result.outputFile = file.getFullPathName();
+    result.success = true;
+    BassAlgorithmLog::debug ("AcidBass: Created " + file.getFileName());
+    return result;
 }

@@ -1,9 +1,234 @@
 #include "algorithms/bass/ChordMelodyShuffleAlgorithm.h"
 
-std::vector<BaseAlgorithm::Result> ChordMelodyShuffleAlgorithm::process (const juce::File&, const juce::File&, const Parameters&, int)
+#include "algorithms/MidiConverter.h"
+#include "algorithms/bass/BassAlgorithmLog.h"
+#include "algorithms/bass/BassMidiFileIO.h"
+#include "algorithms/bass/BassParameterReader.h"
+#include "algorithms/bass/ShuffleReorderer.h"
+#include "algorithms/bass/ShuffleSegmentDetector.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace
+{
+const juce::Identifier modeKey ("mode"), depthKey ("depth"), keepEndKey ("keepEnd"),
+    precomputedChordsKey ("precomputedChords"), chordTempoKey ("chordTempo"),
+    rootKey ("root"), typeKey ("type");
+
+int modeFor (const juce::String& text)
+{
+    if (text == "Bars")
+        return ChordMelodyShuffleAlgorithm::barsMode;
+    if (text == "Chords")
+        return ChordMelodyShuffleAlgorithm::chordsMode;
+    if (text == "Phrases")
+        return ChordMelodyShuffleAlgorithm::phrasesMode;
+    return ChordMelodyShuffleAlgorithm::automaticMode;
+}
+
+std::vector<ChordMelodyShuffleAlgorithm::PrecomputedChord> readChords (const juce::var& chords)
+{
+    std::vector<ChordMelodyShuffleAlgorithm::PrecomputedChord> result;
+
+    if (const auto* elements = chords.getArray())
+    {
+        for (const auto& element : *elements)
+        {
+            ChordMelodyShuffleAlgorithm::PrecomputedChord chord;
+            chord.root = (int) element[rootKey];
+            chord.type = element[typeKey].toString();
+
+            // A chord without a usable span keeps its place in the list (its index names the
+            // chords after it) but catches no notes.
+            if (const auto span = BassParameterReader::timeSpan (element))
+            {
+                chord.startTime = span->start;
+                chord.endTime = span->end;
+            }
+
+            result.push_back (chord);
+        }
+    }
+
+    return result;
+}
+
+/** The converted track rebuilt with `notes`: length, resolution, tempo, time-signature and
+    controller events of the input, no pitch bends. */
+MidiAlgorithms::MidiPattern rebuiltPattern (const MidiAlgorithms::MidiPattern& input, std::vector<MidiAlgorithms::NoteEvent> notes)
+{
+    MidiAlgorithms::MidiPattern pattern;
+    pattern.notes = std::move (notes);
+    pattern.sortEvents();
+    pattern.lengthTicks = input.lengthTicks;
+    pattern.ticksPerQuarter = input.ticksPerQuarter;
+    pattern.hasDrums = false;
+    pattern.tempoEvents = input.tempoEvents;
+    pattern.timeSignatures = input.timeSignatures;
+    pattern.controlChanges = input.controlChanges;
+    return pattern;
+}
+} // namespace
+
+ChordMelodyShuffleAlgorithm::Settings ChordMelodyShuffleAlgorithm::readSettings (const juce::var& values)
+{
+    Settings settings;
+    const auto has = [&values] (const juce::Identifier& key) { return BassParameterReader::has (values, key); };
+
+    if (has (modeKey))
+        settings.mode = modeFor (values[modeKey].toString());
+
+    if (has (depthKey))
+        settings.depth = BassParameterReader::leadingInteger (values[depthKey]);
+
+    if (has (keepEndKey))
+        settings.keepEnd = BassParameterReader::isTrue (values[keepEndKey]);
+
+    if (has (precomputedChordsKey))
+    {
+        settings.chordTempo = has (chordTempoKey) ? BassParameterReader::finiteOr ((double) values[chordTempoKey], 120.0) : 120.0;
+
+        if (values[precomputedChordsKey].isArray())
+        {
+            settings.precomputedChords = readChords (values[precomputedChordsKey]);
+            BassAlgorithmLog::debug ("Shuffle: Loaded " + juce::String ((int) settings.precomputedChords.size()) + " precomputed chord segments");
+        }
+    }
+
+    return settings;
+}
+
+std::vector<BaseAlgorithm::Result> ChordMelodyShuffleAlgorithm::process (const juce::File& inputMidiFile,
+                                                                         const juce::File& outputDir,
+                                                                         const Parameters& params,
+                                                                         int variationCount)
+{
+    const auto settings = readSettings (params.values);
+
+    BassAlgorithmLog::debug ("Shuffle: mode=" + juce::String (settings.mode) + " depth=" + juce::String (settings.depth)
+                             + " keepEnd=" + (settings.keepEnd ? "true" : "false"));
+
+    std::vector<Result> results;
+
+    for (int i = 0; i < variationCount; ++i)
+    {
+        const auto seed = MidiAlgorithms::variantSeed32 (MidiAlgorithms::makeSeed (inputMidiFile.getFullPathName(), getFileTag()),
+                                                         (juce::uint64) i);
+        MidiAlgorithms::RandomGenerator random (seed);
+        results.push_back (processVariant (inputMidiFile, outputDir, "Shuffle" + juce::String (i + 1), random, settings));
+    }
+
+    return results;
+}
+
+BaseAlgorithm::Result ChordMelodyShuffleAlgorithm::processVariant (const juce::File& inputMidiFile,
+                                                                   const juce::File& outputDir,
+                                                                   const juce::String& variantLabel,
+                                                                   MidiAlgorithms::RandomGenerator& random,
+                                                                   const Settings& settings) const
+{
+    try
+    {
+        return runVariant (inputMidiFile, outputDir, variantLabel, random, settings);
+    }
+    catch (const std::exception& e)
+    {
+        Result result;
+        result.variantLabel = variantLabel;
+        result.errorMessage = "Variant processing failed: " + juce::String (e.what());
+        return result;
+    }
+}
+
+bool ChordMelodyShuffleAlgorithm::shuffleTrack (const MidiAlgorithms::MidiPattern& pattern,
+                                                int trackIndex,
+                                                const Settings& settings,
+                                                MidiAlgorithms::RandomGenerator& random,
+                                                std::vector<MidiAlgorithms::NoteEvent>& shuffledNotes)
+{
+    if (pattern.notes.empty() || settings.depth <= 0)
+        return false;
+
+    const auto tpq = pattern.ticksPerQuarter;
+    auto plan = ShuffleSegmentDetector::plan (pattern.notes, tpq, settings);
+
+    if (! plan.drumPath)
+        BassAlgorithmLog::debug ("ChordMelodyShuffle: Track " + juce::String (trackIndex) + " detected as " + plan.kind
+                                 + ", segments=" + juce::String ((int) plan.segments.size()));
+
+    if (plan.segments.size() < 2)
+        return false;
+
+    if (plan.drumPath)
+    {
+        shuffledNotes = ShuffleReorderer::shuffleDrumPath (plan.segments, settings.depth, random);
+        return true;
+    }
+
+    if (! plan.fromChords)
+        ShuffleReorderer::labelByContent (plan.segments);
+
+    const auto attempts = plan.fromChords ? ShuffleReorderer::suppliedAttemptLimit : ShuffleReorderer::detectedAttemptLimit;
+    shuffledNotes = ShuffleReorderer::shuffleMainPath (plan.segments, settings.keepEnd, attempts, random);
+    shuffledNotes.insert (shuffledNotes.end(), plan.uncoveredNotes.begin(), plan.uncoveredNotes.end());
+    return true;
+}
+
+BaseAlgorithm::Result ChordMelodyShuffleAlgorithm::runVariant (const juce::File& inputMidiFile,
+                                                               const juce::File& outputDir,
+                                                               const juce::String& variantLabel,
+                                                               MidiAlgorithms::RandomGenerator& random,
+                                                               const Settings& settings) const
 {
     Result result;
-    result.success = false;
-    result.errorMessage = getDisplayName() + " is not available in this version yet";
-    return { result };
+    result.variantLabel = variantLabel;
+
+    const auto input = BassMidiFileIO::read (inputMidiFile);
+
+    if (! input.wasRead())
+    {
+        result.errorMessage = input.error;
+        return result;
+    }
+
+    auto output = BassMidiFileIO::makeOutput (input);
+
+    for (int trackIndex = 0; trackIndex < input.midi.getNumTracks(); ++trackIndex)
+    {
+        const auto* track = input.midi.getTrack (trackIndex);
+
+        if (track == nullptr || track->getNumEvents() == 0)
+        {
+            output.addTrack (juce::MidiMessageSequence());
+            continue;
+        }
+
+        const auto pattern = MidiAlgorithms::MidiConverter::fromJuce (*track, input.ticksPerQuarter);
+        std::vector<MidiAlgorithms::NoteEvent> notes;
+
+        if (shuffleTrack (pattern, trackIndex, settings, random, notes))
+            output.addTrack (MidiAlgorithms::MidiConverter::toJuce (rebuiltPattern (pattern, std::move (notes))));
+        else
+            output.addTrack (*track);
+    }
+
+    const auto file = createOutputFile (outputDir, inputMidiFile.getFileName(), getFileTag(), variantLabel);
+    result.outputFile = file.getFullPathName();
+
+    const auto error = BassMidiFileIO::write (output, file, "Failed to write output file");
+
+    if (error.isNotEmpty())
+    {
+        result.errorMessage = error;
+
+        // A failed write removes what it left, so the result names no broken file.
+        if (error != "Failed to write output file")
+            result.outputFile = {};
+
+        return result;
+    }
+
+    result.success = true;
+    return result;
 }

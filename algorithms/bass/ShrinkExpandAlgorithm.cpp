@@ -1,9 +1,204 @@
 #include "algorithms/bass/ShrinkExpandAlgorithm.h"
 
-std::vector<BaseAlgorithm::Result> ShrinkExpandAlgorithm::process (const juce::File&, const juce::File&, const Parameters&, int)
+#include "algorithms/MidiConverter.h"
+#include "algorithms/bass/BassAlgorithmLog.h"
+#include "algorithms/bass/BassMidiFileIO.h"
+#include "algorithms/bass/ShrinkExpandFactors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <map>
+#include <utility>
+
+namespace
+{
+const juce::Identifier expansionFactorKey ("expansionFactor");
+
+/** x rounded half away from zero, kept inside the 32-bit range. */
+int scaledTick (int tick, double factor) noexcept
+{
+    const auto value = std::round ((double) tick * factor);
+    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), value);
+}
+
+double parseFactorText (const juce::String& text)
+{
+    auto trimmed = text.trim();
+
+    if (trimmed.endsWithIgnoreCase ("x"))
+        trimmed = trimmed.dropLastCharacters (1);
+
+    return trimmed.getDoubleValue();
+}
+
+bool isAllowed (double factor) noexcept
+{
+    for (auto allowed : ShrinkExpandFactors::allowed())
+        if (std::abs (factor - allowed) < ShrinkExpandFactors::tolerance)
+            return true;
+
+    return false;
+}
+
+/** For every note, the nearest later start of its key at least two ticks away: a repetition one
+    tick later, or at the same tick, leaves the note as it is. */
+void endBeforeRepetitions (std::vector<MidiAlgorithms::NoteEvent>& notes)
+{
+    std::map<std::pair<int, int>, std::vector<int>> startsByKey;
+
+    for (const auto& note : notes)
+        startsByKey[{ note.channel, note.pitch }].push_back (note.startTick);
+
+    for (auto& entry : startsByKey)
+        std::sort (entry.second.begin(), entry.second.end());
+
+    for (auto& note : notes)
+    {
+        const auto& starts = startsByKey[{ note.channel, note.pitch }];
+        const auto earliest = (juce::int64) note.startTick + 2;
+        const auto next = std::lower_bound (starts.begin(), starts.end(), earliest,
+                                            [] (int start, juce::int64 value) { return (juce::int64) start < value; });
+
+        if (next == starts.end())
+            continue;
+
+        const auto gap = (juce::int64) *next - note.startTick - 1;
+
+        if (gap > 0 && gap < note.durationTicks)
+            note.durationTicks = (int) gap;
+    }
+}
+} // namespace
+
+double ShrinkExpandAlgorithm::readFactor (const juce::var& values)
+{
+    double factor = 1.0;
+    juce::String factorText;
+
+    if (values.isString())
+        factorText = values.toString();
+    else if (values.isDouble() || values.isInt() || values.isInt64())
+        factor = (double) values;
+    else if (values.isObject() && values.hasProperty (expansionFactorKey))
+        factorText = values[expansionFactorKey].toString();
+
+    if (factorText.isNotEmpty())
+        factor = parseFactorText (factorText);
+
+    return isAllowed (factor) ? factor : ShrinkExpandFactors::fallback;
+}
+
+juce::String ShrinkExpandAlgorithm::labelFor (double factor)
+{
+    return juce::String (factor).replace (".", "_") + "x";
+}
+
+void ShrinkExpandAlgorithm::scalePattern (MidiAlgorithms::MidiPattern& pattern, double factor)
+{
+    for (auto& note : pattern.notes)
+        note.startTick = scaledTick (note.startTick, factor);
+
+    for (auto& tempo : pattern.tempoEvents)
+        tempo.tick = scaledTick (tempo.tick, factor);
+
+    for (auto& signature : pattern.timeSignatures)
+        signature.tick = scaledTick (signature.tick, factor);
+
+    for (auto& controller : pattern.controlChanges)
+        controller.tick = scaledTick (controller.tick, factor);
+
+    pattern.lengthTicks = scaledTick (pattern.lengthTicks, factor);
+
+    for (auto& note : pattern.notes)
+        note.durationTicks = juce::jmax (1, scaledTick (note.durationTicks, factor));
+
+    endBeforeRepetitions (pattern.notes);
+
+    if (factor < 1.0)
+        for (auto& note : pattern.notes)
+            if ((juce::int64) note.startTick + note.durationTicks > pattern.lengthTicks)
+                note.durationTicks = (int) juce::jmax ((juce::int64) 1, (juce::int64) pattern.lengthTicks - note.startTick);
+}
+
+std::vector<BaseAlgorithm::Result> ShrinkExpandAlgorithm::process (const juce::File& inputMidiFile,
+                                                                   const juce::File& outputDir,
+                                                                   const Parameters& params,
+                                                                   int variationCount)
+{
+    const auto factor = readFactor (params.values);
+    const auto label = labelFor (factor);
+
+    BassAlgorithmLog::debug ("ShrinkExpand: Processing " + inputMidiFile.getFileName() + " with factor "
+                             + juce::String (factor) + "x" + " variations=" + juce::String (variationCount));
+
+    try
+    {
+        return { run (inputMidiFile, outputDir, factor, label) };
+    }
+    catch (const std::exception& e)
+    {
+        Result result;
+        result.variantLabel = label;
+        result.errorMessage = "Exception: " + juce::String (e.what());
+        BassAlgorithmLog::debug ("ShrinkExpand error: " + result.errorMessage);
+        return { result };
+    }
+}
+
+BaseAlgorithm::Result ShrinkExpandAlgorithm::run (const juce::File& inputMidiFile,
+                                                  const juce::File& outputDir,
+                                                  double factor,
+                                                  const juce::String& label) const
 {
     Result result;
-    result.success = false;
-    result.errorMessage = getDisplayName() + " is not available in this version yet";
-    return { result };
+    result.variantLabel = label;
+
+    const auto input = BassMidiFileIO::read (inputMidiFile);
+
+    if (! input.wasRead())
+    {
+        result.errorMessage = input.error;
+        return result;
+    }
+
+    const auto ticksPerQuarter = input.ticksPerQuarter;
+    auto output = BassMidiFileIO::makeOutput (input);
+
+    for (int trackIndex = 0; trackIndex < input.midi.getNumTracks(); ++trackIndex)
+    {
+        const auto* track = input.midi.getTrack (trackIndex);
+
+        if (track == nullptr || track->getNumEvents() == 0)
+        {
+            output.addTrack (juce::MidiMessageSequence());
+            continue;
+        }
+
+        auto pattern = MidiAlgorithms::MidiConverter::fromJuce (*track, ticksPerQuarter);
+
+        if (! pattern.notes.empty())
+        {
+            const auto bars = pattern.lengthTicks / (4.0 * ticksPerQuarter);
+            BassAlgorithmLog::info ("ShrinkExpand Track " + juce::String (trackIndex) + ": " + juce::String (bars, 1)
+                                    + juce::String (juce::CharPointer_UTF8 (" bars \xe2\x86\x92 ")) + juce::String (bars * factor, 1) + " bars");
+        }
+
+        scalePattern (pattern, factor);
+        output.addTrack (MidiAlgorithms::MidiConverter::toJuce (pattern));
+    }
+
+    const auto file = createOutputFile (outputDir, inputMidiFile.getFileName(), getFileTag(), label);
+    const auto error = BassMidiFileIO::write (output, file, "Failed to create output file");
+
+    if (error.isNotEmpty())
+    {
+        result.errorMessage = error;
+        return result;
+    }
+
+    result.outputFile = file.getFullPathName();
+    result.success = true;
+    return result;
 }

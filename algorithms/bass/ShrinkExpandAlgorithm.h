@@ -1,11 +1,13 @@
 #pragma once
 
 #include "algorithms/BaseAlgorithm.h"
+#include "algorithms/MidiPattern.h"
 
-/** Shorten or lengthen notes. Registered under "shrinkexpand".
+/** Stretches or compresses the whole input phrase in time by one factor, at an unchanged tempo:
+    a factor of 2 makes the phrase last twice as many beats. Registered under "shrinkexpand".
 
-    Stands in for the algorithm until it is built: it answers with its final identity, and
-    every run reports one failed result instead of writing a file. */
+    One result per run, whatever the variation count; no random numbers. The object holds no
+    state, so several runs may use it at once. */
 class ShrinkExpandAlgorithm : public BaseAlgorithm
 {
 public:
@@ -18,8 +20,28 @@ public:
     int getExpectedVariantCount() const override { return 1; }
     bool requiresParameters() const override { return true; }
 
+    /** Reads "expansionFactor" (or a bare text or number as the parameter object) and writes one
+        file. The result's label is set even when the run fails. */
     std::vector<Result> process (const juce::File& inputMidiFile,
                                  const juce::File& outputDir,
                                  const Parameters& params,
                                  int variationCount) override;
+
+    /** The factor a parameter object asks for: a text such as "1.5x" or "2X", or a number, that
+        lies less than 0.01 from one of the allowed factors (0.1, 0.25, 0.5, 0.75, 1.25, 1.5, 2,
+        3, 4) is used unchanged; anything else, 1 included, gives 1.25. */
+    static double readFactor (const juce::var& values);
+
+    /** The label of a factor: its default text form with "." written as "_", then "x"
+        (1.5 gives "1_5x"). */
+    static juce::String labelFor (double factor);
+
+    /** Scales every tick of `pattern` by `factor`: starts, lengths, tempo, time-signature and
+        controller ticks (rounded half away from zero). A note then ends one tick before the next
+        repetition of its key that would start while it sounds; with a factor below 1 notes are
+        also cut at the new pattern end. Every note keeps at least one tick. */
+    static void scalePattern (MidiAlgorithms::MidiPattern& pattern, double factor);
+
+private:
+    Result run (const juce::File& inputMidiFile, const juce::File& outputDir, double factor, const juce::String& label) const;
 };

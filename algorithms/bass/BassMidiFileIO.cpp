@@ -1,0 +1,102 @@
+#include "algorithms/bass/BassMidiFileIO.h"
+
+namespace
+{
+constexpr int outputBufferSize = 16384;
+
+/** The tracks of `source` with every time stamp multiplied by `factor`. */
+juce::MidiFile rescaled (const juce::MidiFile& source, double factor)
+{
+    juce::MidiFile result;
+
+    for (int i = 0; i < source.getNumTracks(); ++i)
+    {
+        juce::MidiMessageSequence track;
+
+        if (const auto* original = source.getTrack (i))
+            for (const auto* holder : *original)
+                track.addEvent (holder->message.withTimeStamp (holder->message.getTimeStamp() * factor));
+
+        result.addTrack (track);
+    }
+
+    return result;
+}
+
+/** createOutputFile leaves an empty file behind as its claim on the name; when nothing could be
+    written into it, it is only litter. */
+void removeEmptyClaim (const juce::File& target)
+{
+    if (target.existsAsFile() && target.getSize() == 0)
+        target.deleteFile();
+}
+} // namespace
+
+BassMidiFileIO::Input BassMidiFileIO::read (const juce::File& file)
+{
+    Input input;
+    juce::FileInputStream stream (file);
+
+    if (! stream.openedOk())
+    {
+        input.error = "Failed to open source file";
+        return input;
+    }
+
+    if (! input.midi.readFrom (stream, false))
+    {
+        input.error = "Failed to parse MIDI file";
+        return input;
+    }
+
+    const auto timeFormat = (int) (juce::int16) input.midi.getTimeFormat();
+    input.ticksPerQuarter = timeFormat;
+
+    if (timeFormat < minimumTicksPerQuarter)
+    {
+        if (timeFormat > 0)
+            input.midi = rescaled (input.midi, (double) fallbackTicksPerQuarter / timeFormat);
+
+        input.ticksPerQuarter = fallbackTicksPerQuarter;
+        input.midi.setTicksPerQuarterNote (fallbackTicksPerQuarter);
+    }
+
+    return input;
+}
+
+juce::MidiFile BassMidiFileIO::makeOutput (const Input& input)
+{
+    juce::MidiFile output;
+    output.setTicksPerQuarterNote (input.ticksPerQuarter);
+    return output;
+}
+
+juce::String BassMidiFileIO::write (const juce::MidiFile& midi, const juce::File& target, const juce::String& openFailureMessage)
+{
+    bool written = false;
+
+    {
+        juce::FileOutputStream stream (target, outputBufferSize);
+
+        if (! stream.openedOk())
+        {
+            removeEmptyClaim (target);
+            return openFailureMessage;
+        }
+
+        // The stream opens an existing file at its end: start from an empty file.
+        written = stream.setPosition (0) && stream.truncate().wasOk() && midi.writeTo (stream, 1);
+
+        if (written)
+        {
+            stream.flush();
+            written = stream.getStatus().wasOk();
+        }
+    }
+
+    if (written)
+        return {};
+
+    target.deleteFile();
+    return "Failed to write MIDI file";
+}

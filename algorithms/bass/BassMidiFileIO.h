@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** Reading the input file and writing the result files of the bass and rearranging algorithms.
+
+    Every algorithm of this family reads one standard MIDI file and writes new ones; doing both in
+    one place keeps their failure texts and their guards the same. */
+class BassMidiFileIO
+{
+public:
+    BassMidiFileIO() = delete;
+
+    /** The resolution used when a file's own cannot be worked with. */
+    static constexpr int fallbackTicksPerQuarter = 480;
+
+    /** The smallest resolution with a non-zero sixteenth step, which every style steps by. */
+    static constexpr int minimumTicksPerQuarter = 4;
+
+    /** An input file as the algorithms work on it. */
+    struct Input
+    {
+        juce::MidiFile midi;             ///< the tracks, timed in ticks at ticksPerQuarter
+        int ticksPerQuarter = fallbackTicksPerQuarter;
+        juce::String error;              ///< empty when the file was read
+
+        bool wasRead() const noexcept { return error.isEmpty(); }
+    };
+
+    /** Reads `file` without adding matching note-offs. A file that cannot be opened gives the
+        error "Failed to open source file", one that is not MIDI "Failed to parse MIDI file".
+
+        A resolution below four ticks per quarter note would make the sixteenth step zero: such
+        a file is rescaled to 480 ticks per quarter note, keeping its timing. A timecode-based
+        file (non-positive time format) has no quarter notes at all; its ticks are read as 480 per
+        quarter note. Either way `midi` then carries 480 as its time format. */
+    static Input read (const juce::File& file);
+
+    /** An empty output file with the time format of `input`. */
+    static juce::MidiFile makeOutput (const Input& input);
+
+    /** Writes `midi` (format 1) into `target`, replacing whatever the file held. Returns an
+        empty text on success, `openFailureMessage` when the file cannot be opened for writing,
+        and "Failed to write MIDI file" when writing fails; a file left broken by a failed write
+        is removed, so no result ever points at it. */
+    static juce::String write (const juce::MidiFile& midi, const juce::File& target, const juce::String& openFailureMessage);
+};

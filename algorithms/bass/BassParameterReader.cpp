@@ -1,0 +1,83 @@
+#include "algorithms/bass/BassParameterReader.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// Ticks are 32-bit; keep converted times well inside so that sums of a start and a length
+// cannot overflow either.
+constexpr double largestTick = (double) (std::numeric_limits<int>::max() / 2);
+} // namespace
+
+bool BassParameterReader::has (const juce::var& values, const juce::Identifier& key)
+{
+    return values.isObject() && values.hasProperty (key);
+}
+
+bool BassParameterReader::isGiven (const juce::var& values, const juce::Identifier& key)
+{
+    return has (values, key) && ! values[key].isVoid();
+}
+
+double BassParameterReader::leadingNumber (const juce::var& value)
+{
+    return value.toString().getDoubleValue();
+}
+
+int BassParameterReader::leadingInteger (const juce::var& value)
+{
+    return value.toString().getIntValue();
+}
+
+bool BassParameterReader::isTrue (const juce::var& value)
+{
+    if (value.isBool())
+        return (bool) value;
+
+    return value.toString() == "true";
+}
+
+double BassParameterReader::finiteOr (double value, double fallback) noexcept
+{
+    return std::isfinite (value) ? value : fallback;
+}
+
+std::optional<BassParameterReader::TimeSpan> BassParameterReader::timeSpan (const juce::var& element)
+{
+    static const juce::Identifier startKey ("startTime"), endKey ("endTime");
+
+    if (! isGiven (element, startKey) || ! isGiven (element, endKey))
+        return std::nullopt;
+
+    const auto start = (double) element[startKey];
+    const auto end = (double) element[endKey];
+
+    if (! std::isfinite (start) || ! std::isfinite (end))
+        return std::nullopt;
+
+    TimeSpan span { juce::jmax (0.0, start), juce::jmax (0.0, end) };
+
+    if (span.end <= span.start)
+        return std::nullopt;
+
+    return span;
+}
+
+double BassParameterReader::ticksPerSecond (double tempo, int ticksPerQuarter) noexcept
+{
+    const auto quartersPerSecond = (std::isfinite (tempo) && tempo > 0.0) ? tempo / 60.0 : 2.0;
+    return quartersPerSecond * ticksPerQuarter;
+}
+
+int BassParameterReader::secondsToTicksTruncated (double seconds, double ticksPerSecondValue) noexcept
+{
+    const auto ticks = seconds * ticksPerSecondValue;
+    return std::isfinite (ticks) ? (int) juce::jlimit (0.0, largestTick, ticks) : 0;
+}
+
+int BassParameterReader::secondsToTicksRounded (double seconds, double ticksPerSecondValue) noexcept
+{
+    const auto ticks = seconds * ticksPerSecondValue;
+    return std::isfinite (ticks) ? (int) std::round (juce::jlimit (0.0, largestTick, ticks)) : 0;
+}

@@ -1,0 +1,113 @@
+#include "BassTestSupport.h"
+
+#include "algorithms/MidiConverter.h"
+#include "helpers/TestHome.h"
+
+namespace orvantis::test::bass
+{
+juce::File outputFolder()
+{
+    auto folder = home().getChildFile ("results");
+    folder.createDirectory();
+    return folder;
+}
+
+juce::File writeInput (const std::vector<FixtureNote>& notes, const juce::String& name, int ticksPerQuarter)
+{
+    auto file = home().getChildFile (name);
+    writeMidiFile (file, notes, 120.0, ticksPerQuarter);
+    return file;
+}
+
+juce::File writeTracks (const std::vector<juce::MidiMessageSequence>& tracks, const juce::String& name, int timeFormat)
+{
+    juce::MidiFile midi;
+
+    if (timeFormat > 0)
+        midi.setTicksPerQuarterNote (timeFormat);
+    else
+        midi.setSmpteTimeFormat (25, 40);
+
+    for (const auto& track : tracks)
+        midi.addTrack (track);
+
+    auto file = home().getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    midi.writeTo (out, 1);
+    return file;
+}
+
+juce::var makeParams (std::initializer_list<std::pair<const char*, juce::var>> properties)
+{
+    auto* object = new juce::DynamicObject();
+
+    for (const auto& property : properties)
+        object->setProperty (property.first, property.second);
+
+    return juce::var (object);
+}
+
+juce::var makeChords (std::initializer_list<std::pair<double, double>> spans)
+{
+    juce::Array<juce::var> chords;
+    int root = 0;
+
+    for (const auto& span : spans)
+        chords.add (makeParams ({ { "root", root++ }, { "type", "Major" }, { "startTime", span.first }, { "endTime", span.second } }));
+
+    return juce::var (chords);
+}
+
+std::vector<MidiAlgorithms::NoteEvent> notesOfTrack (const juce::File& file, int track)
+{
+    const auto midi = readMidiFile (file);
+    const auto* sequence = midi.getTrack (track);
+
+    if (sequence == nullptr)
+        return {};
+
+    return MidiAlgorithms::MidiConverter::fromJuce (*sequence, midi.getTimeFormat()).notes;
+}
+
+int timeFormatOf (const juce::File& file)
+{
+    return readMidiFile (file).getTimeFormat();
+}
+
+juce::StringArray eventsOf (const juce::File& file)
+{
+    const auto midi = readMidiFile (file);
+    juce::StringArray lines;
+
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+    {
+        lines.add ("track " + juce::String (t));
+
+        for (const auto* holder : *midi.getTrack (t))
+            lines.add (juce::String (holder->message.getTimeStamp()) + " "
+                       + juce::String::toHexString (holder->message.getRawData(), holder->message.getRawDataSize()));
+    }
+
+    return lines;
+}
+
+std::vector<BaseAlgorithm::Result> run (BaseAlgorithm& algorithm, const juce::File& input, const juce::var& values,
+                                        int variationCount, juce::uint64 seed)
+{
+    BaseAlgorithm::Parameters parameters;
+    parameters.values = values;
+    parameters.seed = seed;
+    return algorithm.process (input, outputFolder(), parameters, variationCount);
+}
+
+juce::File chordProgressionInput (const juce::String& name)
+{
+    return writeInput (fourBarChordProgression(), name);
+}
+
+MidiAlgorithms::NoteEvent note (int pitch, int start, int duration, int velocity, int channel)
+{
+    return { pitch, start, duration, velocity, channel };
+}
+} // namespace orvantis::test::bass
