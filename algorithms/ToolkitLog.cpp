@@ -1,15 +1,16 @@
 #include "algorithms/ToolkitLog.h"
 
+#include "settings/OVLogger.h"
+
 namespace MidiAlgorithms::ToolkitLog
 {
 void debug (const juce::String& message)
 {
-    // Routed to the process-wide logger once it is part of the build.
-    juce::ignoreUnused (message);
+    OVLogger::getInstance()->logDebug (message);
 }
 
 void info (const juce::String& message)
 {
-    juce::ignoreUnused (message);
+    OVLogger::getInstance()->logInfo (message);
 }
 } // namespace MidiAlgorithms::ToolkitLog

@@ -86,6 +86,9 @@ struct TextureCase
     bool staccato;
 };
 
+/** Names the case in test output instead of dumping its bytes. */
+void PrintTo (const TextureCase& c, std::ostream* os) { *os << "duration " << c.duration; }
+
 class NoteTextureThreshold : public ::testing::TestWithParam<TextureCase> {};
 
 TEST_P (NoteTextureThreshold, StaccatoBelowSevenTenthsOfTheGap)
@@ -179,6 +182,9 @@ struct FilterCase
     std::vector<ScoredBoundary> boundaries;
     std::vector<int> kept;
 };
+
+/** Names the case in test output instead of dumping its bytes. */
+void PrintTo (const FilterCase& c, std::ostream* os) { *os << c.name; }
 
 class BoundaryFilter : public ::testing::TestWithParam<FilterCase> {};
 } // namespace

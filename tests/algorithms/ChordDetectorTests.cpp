@@ -179,6 +179,9 @@ struct ProgressionCase
     bool expected;
 };
 
+/** Names the case in test output instead of dumping its bytes. */
+void PrintTo (const ProgressionCase& c, std::ostream* os) { *os << c.name; }
+
 class ChordProgressionTest : public ::testing::TestWithParam<ProgressionCase> {};
 
 TEST_P (ChordProgressionTest, CountsChordGroupsAgainstAllGroups)

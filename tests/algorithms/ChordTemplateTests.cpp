@@ -27,6 +27,9 @@ struct MatchCase
     float expectedConfidence;
 };
 
+/** Names the case in test output instead of dumping its bytes. */
+void PrintTo (const MatchCase& c, std::ostream* os) { *os << c.name; }
+
 class TemplateMatching : public ::testing::TestWithParam<MatchCase> {};
 } // namespace
 

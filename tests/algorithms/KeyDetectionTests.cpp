@@ -31,6 +31,9 @@ struct KeyCase
     bool lowConfidence;
 };
 
+/** Names the case in test output instead of dumping its bytes. */
+void PrintTo (const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class KeyDetection : public ::testing::TestWithParam<KeyCase> {};
 } // namespace
 

@@ -69,6 +69,9 @@ struct OpenNoteCase
     int expectedDuration;
 };
 
+/** Names the case in test output instead of dumping its bytes. */
+void PrintTo (const OpenNoteCase& c, std::ostream* os) { *os << c.name; }
+
 class MidiConverterOpenNotes : public ::testing::TestWithParam<OpenNoteCase> {};
 
 TEST_P (MidiConverterOpenNotes, LastAQuarterCutAtTheFirstBarLineAfterThePhrase)

@@ -53,6 +53,9 @@ struct NamingCase
     const char* expectedExtension;
 };
 
+/** Names the case in test output instead of dumping its bytes. */
+void PrintTo (const NamingCase& c, std::ostream* os) { *os << c.inputName; }
+
 class OutputFileNaming : public ::testing::TestWithParam<NamingCase> {};
 } // namespace
 

@@ -76,6 +76,9 @@ struct DrawCase
     std::vector<int> expected;
 };
 
+/** Names the case in test output instead of dumping its bytes. */
+void PrintTo (const DrawCase& c, std::ostream* os) { *os << c.name; }
+
 class UniformIntDraw : public ::testing::TestWithParam<DrawCase> {};
 
 TEST_P (UniformIntDraw, KeepsTheLowBitsAndRejectsValuesOutOfRange)
