@@ -145,6 +145,11 @@ bool OVLogger::isDebugLevel (const juce::var& configData)
     return level.toUpperCase() == "DEBUG";
 }
 
+bool OVLogger::isDebugLevelSeen() noexcept
+{
+    return debugLevelSeen.load (std::memory_order_relaxed);
+}
+
 void OVLogger::noteLevelSetting (const juce::var& configData)
 {
     debugLevelSeen.store (isDebugLevel (configData));

@@ -59,6 +59,10 @@ public:
     /** True inside a ScopedRealtimeContext on this thread. */
     static bool isRealtimeThread() noexcept;
 
+    /** The level that real-time threads' debug calls see, read without a lock: real-time code
+        asks it before building the text of a debug line, which would allocate. */
+    static bool isDebugLevelSeen() noexcept;
+
     /** True when a settings document sets "logging"/"level" to "DEBUG" in any case. The caller
         holds the settings lock. */
     static bool isDebugLevel (const juce::var& configData);
