@@ -1,0 +1,325 @@
+#include "core/AlgorithmMidiFiles.h"
+
+#include "core/CoreLog.h"
+#include "platform/PrivateFolder.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace
+{
+constexpr double defaultTempo = 120.0;
+constexpr double defaultSampleRate = 44100.0;
+constexpr int outputBufferBytes = 16384;
+constexpr int nameAttempts = 8;
+constexpr int numChannels = 16;
+constexpr int numNotes = 128;
+
+bool isPositive (double value) noexcept
+{
+    return value > 0.0 && std::isfinite (value);
+}
+
+bool isNoteMessage (const juce::uint8* data, int numBytes) noexcept
+{
+    return numBytes >= 1 && data[0] >= 0x80 && data[0] <= 0x9f;
+}
+
+double inputTempo (const AlgorithmMidiFiles::Timing& timing) noexcept
+{
+    if (isPositive (timing.recordingTempo))
+        return timing.recordingTempo;
+    return isPositive (timing.hostTempo) ? timing.hostTempo : defaultTempo;
+}
+
+juce::String randomHexDigits (juce::Random& random)
+{
+    juce::String digits;
+    for (int i = 0; i < 8; ++i)
+        digits << juce::String::toHexString (random.nextInt (16));
+    return digits;
+}
+
+/** Creates the file empty, only when nothing exists under its name. */
+bool createExclusively (const juce::File& file)
+{
+    if (auto* handle = std::fopen (file.getFullPathName().toRawUTF8(), "wbx"))
+    {
+        std::fclose (handle);
+        return true;
+    }
+    return false;
+}
+
+/** A fresh, exclusively created input file in the private folder; an invalid file when none. */
+juce::File claimInputFile (const juce::File& folder)
+{
+    juce::Random random;
+    random.setSeedRandomly();
+
+    for (int attempt = 0; attempt < nameAttempts; ++attempt)
+    {
+        const auto name = "orvantis_input_" + juce::String (juce::Time::currentTimeMillis()) + "_" + randomHexDigits (random) + ".mid";
+        const auto file = folder.getChildFile (name);
+        CoreLog::debug ("createTempMidiFile: Generated unique filename: " + name);
+
+        if (createExclusively (file))
+            return file;
+
+        if (errno != EEXIST)
+        {
+            CoreLog::debug ("  ERROR: Failed to open file for writing: " + file.getFullPathName());
+            return {};
+        }
+    }
+
+    return {};
+}
+
+juce::String formatTempo (double tempo)
+{
+    char text[32];
+    std::snprintf (text, sizeof (text), "%g", tempo);
+    return text;
+}
+
+int toSamplePosition (double samples) noexcept
+{
+    constexpr auto largest = (double) std::numeric_limits<int>::max();
+    return (int) juce::jlimit (-largest, largest, samples);
+}
+} // namespace
+
+//==============================================================================
+juce::MidiFile AlgorithmMidiFiles::buildInputFile (const juce::MidiBuffer& midi, double loopSeconds, const Timing& timing)
+{
+    const auto tempo = inputTempo (timing);
+    const auto rate = isPositive (timing.sampleRate) ? timing.sampleRate : defaultSampleRate;
+    const auto ticksPerSample = tempo / 60.0 * ticksPerQuarterNote / rate;
+
+    juce::MidiMessageSequence tempoTrack;
+    tempoTrack.addEvent (juce::MidiMessage::tempoMetaEvent ((int) (60000000.0 / tempo)), 0.0);
+    tempoTrack.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0.0);
+    tempoTrack.addEvent (juce::MidiMessage::endOfTrack(), 0.0);
+
+    juce::MidiMessageSequence noteTrack;
+    double lastTick = 0.0;
+
+    for (const auto metadata : midi)
+    {
+        const auto tick = metadata.samplePosition * ticksPerSample;
+        lastTick = std::max (lastTick, tick);
+
+        if (isNoteMessage (metadata.data, metadata.numBytes))
+            noteTrack.addEvent (juce::MidiMessage (metadata.data, metadata.numBytes, tick));
+    }
+
+    noteTrack.updateMatchedPairs();
+
+    const auto loopTick = loopSeconds > 0.0 ? loopSeconds * tempo / 60.0 * ticksPerQuarterNote : 0.0;
+    noteTrack.addEvent (juce::MidiMessage::endOfTrack(), std::max (loopTick, lastTick));
+
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (ticksPerQuarterNote);
+    file.addTrack (tempoTrack);
+    file.addTrack (noteTrack);
+    return file;
+}
+
+juce::String AlgorithmMidiFiles::createTempMidiFile (const juce::MidiBuffer& midi, double loopSeconds, const Timing& timing)
+{
+    const auto folder = orvantis::platform::getPrivateTemporaryFolder (inputFolderName);
+    if (folder == juce::File())
+    {
+        CoreLog::debug ("  ERROR: Failed to open file for writing: "
+                        + juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (inputFolderName).getFullPathName());
+        return {};
+    }
+
+    const auto file = claimInputFile (folder);
+    if (file == juce::File())
+        return {};
+
+    const auto midiFile = buildInputFile (midi, loopSeconds, timing);
+
+    {
+        juce::FileOutputStream out (file, outputBufferBytes);
+
+        if (! out.openedOk())
+        {
+            CoreLog::debug ("  ERROR: Failed to open file for writing: " + file.getFullPathName());
+            return {};
+        }
+
+        // The file was created empty just now; truncating makes that certain before writing.
+        out.setPosition (0);
+        out.truncate();
+
+        if (! midiFile.writeTo (out, 1))
+        {
+            CoreLog::debug ("  ERROR: Failed to write MIDI data to file");
+            return {};
+        }
+
+        out.flush();
+
+        if (out.getStatus().failed())
+        {
+            CoreLog::debug ("  ERROR: Failed to write MIDI data to file");
+            return {};
+        }
+    }
+
+    if (file.existsAsFile() && file.getSize() > 0)
+    {
+        CoreLog::info ("Temp MIDI written: " + juce::String (file.getSize()) + " bytes");
+        return file.getFullPathName();
+    }
+
+    CoreLog::debug ("  ERROR: File not created or empty: " + file.getFullPathName());
+    return {};
+}
+
+//==============================================================================
+AlgorithmMidiFiles::LoadResult AlgorithmMidiFiles::loadMidiFile (const juce::String& filePath, double bpm, double sampleRate)
+{
+    LoadResult result;
+    const auto file = juce::File::isAbsolutePath (filePath) ? juce::File (filePath) : juce::File();
+
+    if (! file.existsAsFile())
+    {
+        result.error = "result file not found: " + filePath;
+        return result;
+    }
+
+    if (file.getSize() == 0)
+    {
+        result.error = "result file is empty: " + filePath;
+        return result;
+    }
+
+    juce::MidiFile midiFile;
+    {
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
+        {
+            result.error = "result file cannot be opened: " + filePath;
+            return result;
+        }
+
+        if (! midiFile.readFrom (in, false))
+        {
+            result.error = "result file is not a standard MIDI file: " + filePath;
+            return result;
+        }
+    }
+
+    const auto ppq = (int) (short) midiFile.getTimeFormat();
+    if (ppq <= 0)
+    {
+        // SMPTE time codes (negative) or a zero division give no tick length to convert with.
+        result.error = "result file is not timed in ticks per quarter note (time format " + juce::String (ppq) + "): " + filePath;
+        return result;
+    }
+
+    const auto tempo = isPositive (bpm) ? bpm : defaultTempo;
+    const auto rate = isPositive (sampleRate) ? sampleRate : defaultSampleRate;
+    const auto samplesPerTick = 60.0 / tempo * rate / ppq;
+
+    int notes = 0;
+    bool anyAdded = false;
+    int smallest = 0, largest = 0;
+    double largestTick = 0.0;
+
+    for (int t = 0; t < midiFile.getNumTracks(); ++t)
+    {
+        for (const auto* holder : *midiFile.getTrack (t))
+        {
+            const auto& message = holder->message;
+            const auto tick = message.getTimeStamp();
+            largestTick = std::max (largestTick, tick);
+
+            if (! isNoteMessage (message.getRawData(), message.getRawDataSize()))
+                continue;
+
+            const auto position = toSamplePosition (std::trunc (samplesPerTick * tick));
+            result.midi.addEvent (message, position);
+
+            smallest = anyAdded ? std::min (smallest, position) : position;
+            largest = anyAdded ? std::max (largest, position) : position;
+            anyAdded = true;
+
+            if (message.isNoteOn (false))
+                ++notes;
+        }
+    }
+
+    if (largestTick > 0.0)
+        largest = std::max (largest, toSamplePosition (std::trunc (samplesPerTick * largestTick)));
+
+    CoreLog::info ("loadMidiFileToBuffer: ppq=" + juce::String (ppq) + " tempo=" + formatTempo (tempo) + " notes=" + juce::String (notes)
+                   + " duration=" + juce::String ((double) (largest - smallest) / rate, 2) + "s");
+
+    result.ok = true;
+    return result;
+}
+
+juce::MidiBuffer AlgorithmMidiFiles::loadMidiFileToBuffer (const juce::String& filePath, double bpm, double sampleRate)
+{
+    return loadMidiFile (filePath, bpm, sampleRate).midi;
+}
+
+//==============================================================================
+juce::MidiBuffer AlgorithmMidiFiles::trimMidiBufferToDuration (const juce::MidiBuffer& buffer, int maxSamples)
+{
+    if (maxSamples < 1)
+        return buffer;
+
+    juce::MidiBuffer result;
+    if (buffer.isEmpty())
+        return result;
+
+    int held[numChannels][numNotes] {};
+
+    for (const auto metadata : buffer)
+    {
+        const auto* data = metadata.data;
+        const auto position = metadata.samplePosition;
+        const auto kind = metadata.numBytes >= 3 ? (data[0] & 0xf0) : 0;
+
+        if (kind == 0x90 || kind == 0x80)
+        {
+            const auto channel = data[0] & 0x0f;
+            const auto note = std::min<int> (data[1], 127);
+            const bool isOn = kind == 0x90 && data[2] > 0;
+
+            if (isOn)
+            {
+                if (position < maxSamples)
+                {
+                    result.addEvent (data, metadata.numBytes, position);
+                    ++held[channel][note];
+                }
+            }
+            else if (position <= maxSamples && held[channel][note] > 0)
+            {
+                result.addEvent (data, metadata.numBytes, position);
+                --held[channel][note];
+            }
+
+            continue;
+        }
+
+        if (position <= maxSamples)
+            result.addEvent (data, metadata.numBytes, position);
+    }
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int note = 0; note < numNotes; ++note)
+            for (int i = 0; i < held[channel][note]; ++i)
+                result.addEvent (juce::MidiMessage::noteOff (channel + 1, note), maxSamples);
+
+    return result;
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+#include <vector>
+
+/** Plays one sample-timed MIDI clip into the host's audio blocks.
+
+    The clip's timeline is stretched by its recording tempo over the host tempo, so a clip made at
+    120 BPM lasts twice as many host samples under a 60 BPM host. A run is either one-shot (it ends
+    half a second after its last event with all-notes-off) or looping (the whole clip, or a region
+    of it). The engine remembers the notes it has switched on and switches them off when a run is
+    replaced, stopped, repositioned or wraps, so no note is left hanging.
+
+    Threads: the message thread starts, stops and repositions the engine; the audio thread renders
+    it with fillNextBlock() (and may also start and reposition it). fillNextBlock() allocates
+    nothing, performs no I/O and only waits for the engine's spin lock, which every other
+    operation holds just long enough to swap in prepared data.
+*/
+class PlaybackEngine
+{
+public:
+    /** One stored event of the current run. */
+    struct PlaybackEvent
+    {
+        juce::MidiMessage message;  ///< the event's bytes; its own time stamp is not used
+        int samplePosition = 0;     ///< raw time in samples from the clip start
+    };
+
+    PlaybackEngine();
+    ~PlaybackEngine();
+
+    /** Replaces the run with every event of `midi` and starts it from position 0. An empty
+        buffer leaves the engine stopped (the held notes of a run it replaces are still released
+        by the next render). */
+    void play (const juce::MidiBuffer& midi, double recordingTempoBpm, double hostTempoBpm);
+
+    /** Replaces the run with the events between `loopStartSeconds` and `loopEndSeconds` (both
+        ends included, so note-offs on the loop end belong to the loop) and loops them with the
+        region's length. A region of zero or negative length, or an empty buffer, loops the whole
+        buffer instead. */
+    void playWithLoopRegion (const juce::MidiBuffer& midi, double loopStartSeconds, double loopEndSeconds,
+                             double recordingTempoBpm, double hostTempoBpm);
+
+    /** Ends the run. The next render switches off the notes still held and sends all-notes-off
+        and sustain-off on all 16 channels. */
+    void stop();
+
+    /** Moves the render position (scaled samples). A looping run takes the position modulo its
+        scaled loop length; the next render resumes at the first event at or after the position.
+        Notes held at a jump are switched off by the next render. */
+    void setSamplePosition (juce::int64 position);
+
+    /** Adds the events of the next `numSamples` samples to `out`, at offsets inside the block.
+        A looping run that reaches its loop end inside the block continues from the loop start in
+        the same block, so the loop stays locked to the host's timeline. Audio thread. */
+    void fillNextBlock (juce::MidiBuffer& out, int numSamples, double hostTempoBpm);
+
+    /** The position in the run as 0 to 1, seen `blocksBehind` blocks late; -1 when nothing plays. */
+    float getCurrentProgress (int blocksBehind) const;
+
+    /** True while the next render still has closing events to send (all-notes-off after a stop,
+        or note-offs of a replaced run): an owner that drops the engine renders it once more. */
+    bool hasPendingRelease() const noexcept { return stopRequested.load() || releasePending.load(); }
+
+    // Read by the owners; `sampleRate` and `looping` are also written by them, `loopRestarted`
+    // is read and cleared by them.
+    std::atomic<juce::int64> currentSamplePosition { 0 };
+    std::atomic<int> totalLengthSamples { 0 };
+    std::atomic<int> loopLengthSamples { 0 };
+    std::atomic<bool> isPlaying { false };
+    std::atomic<bool> looping { false };
+    std::atomic<bool> stopRequested { false };
+    std::atomic<double> loopStartSeconds { 0.0 };
+    std::atomic<double> loopEndSeconds { 0.0 };
+    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<double> recordingTempo { 120.0 };
+    std::atomic<double> tempoScale { 1.0 };
+    std::atomic<bool> firstBlockLogged { false };
+    std::atomic<int> lastBlockSize { 0 };
+    std::atomic<bool> releasePending { false };
+    std::atomic<bool> loopRestarted { false };
+
+    static constexpr int numChannels = 16;
+    static constexpr int numNotes = 128;
+
+private:
+    using NoteTable = bool[numChannels][numNotes];
+
+    /** Where the new run's events come from: the whole buffer, or a region of it. */
+    struct RunSource
+    {
+        bool region = false;
+        int regionStart = 0;
+        int regionEnd = 0;
+    };
+
+    void startRun (const juce::MidiBuffer& midi, const RunSource& source, double recordingTempoBpm, double hostTempoBpm);
+    void fillRunEvents (const juce::MidiBuffer& midi, const RunSource& source, int& largestTime, int& noteOns, int& copied);
+
+    void renderSegment (juce::MidiBuffer& out, juce::int64 from, juce::int64 to, int blockOffset, double scale);
+    void closePassAtLoopEnd (juce::MidiBuffer& out, int endOffset, int numSamples);
+    void releasePendingNotes (juce::MidiBuffer& out);
+    void moveHeldNotesToPendingRelease() noexcept;
+    void trackHeldNote (const juce::MidiMessage& message) noexcept;
+    int firstEventAtOrAfter (juce::int64 scaledPosition, double scale) const noexcept;
+
+    static double effectiveRecordingTempo (double recordingTempoBpm) noexcept;
+    static double scaleFor (double recordingTempoBpm, double hostTempoBpm) noexcept;
+    static void addStopBurst (juce::MidiBuffer& out);
+
+    juce::SpinLock lock;
+    std::vector<PlaybackEvent> events;
+    int nextEventIndex = 0;
+    NoteTable heldNotes {};
+    NoteTable pendingReleaseNotes {};
+
+    // Serialises the callers that build a new run, so the render lock is held only for the swap.
+    juce::SpinLock buildLock;
+    std::vector<PlaybackEvent> preparedEvents;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaybackEngine)
+};

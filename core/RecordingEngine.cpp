@@ -1,0 +1,169 @@
+#include "core/RecordingEngine.h"
+
+#include "core/CoreLog.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double defaultTempo = 120.0;
+constexpr double defaultSampleRate = 44100.0;
+
+// Room for a few blocks of dense input, so the side buffer never allocates on the audio thread.
+constexpr int sideBufferBytes = 32768;
+
+double positiveOr (double value, double fallback) noexcept
+{
+    return value > 0.0 && std::isfinite (value) ? value : fallback;
+}
+} // namespace
+
+RecordingEngine::RecordingEngine()
+{
+    sideBuffer.ensureSize (sideBufferBytes);
+}
+
+RecordingEngine::~RecordingEngine() = default;
+
+void RecordingEngine::startRecording (double bpm, double startPositionPpq, double sampleRateHz)
+{
+    {
+        const juce::SpinLock::ScopedLockType locked (takeLock);
+        take.clear();
+        recordedSamples = 0;
+
+        {
+            const juce::SpinLock::ScopedLockType side (sideLock);
+            sideBuffer.clear();
+            sideSamples = 0;
+        }
+
+        tempo = positiveOr (bpm, defaultTempo);
+        startPPQ = startPositionPpq;
+        sampleRate = positiveOr (sampleRateHz, defaultSampleRate);
+        state = RecordState::Recording;
+    }
+
+    CoreLog::info ("Recording: tempo=" + juce::String (tempo.load(), 1) + " startPPQ=" + juce::String (startPPQ.load(), 2));
+    notify (RecordState::Recording);
+}
+
+void RecordingEngine::stopRecording()
+{
+    {
+        const juce::SpinLock::ScopedLockType locked (takeLock);
+
+        if (state.load() != RecordState::Recording)
+            return;
+
+        flushSideBufferLocked();
+        closeSoundingNotesLocked();
+        state = RecordState::Stopped;
+    }
+
+    notify (RecordState::Stopped);
+}
+
+void RecordingEngine::closeSoundingNotesLocked()
+{
+    bool sounding[numChannels][numNotes] {};
+
+    for (const auto metadata : take)
+    {
+        const auto* data = metadata.data;
+        if (metadata.numBytes < 3)
+            continue;
+
+        const auto kind = data[0] & 0xf0;
+        const auto channel = data[0] & 0x0f;
+        const auto note = data[1] & 0x7f;
+
+        if (kind == 0x90 && data[2] > 0)
+            sounding[channel][note] = true;
+        else if (kind == 0x80 || kind == 0x90)
+            sounding[channel][note] = false;
+    }
+
+    const auto end = (int) recordedSamples.load();
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int note = 0; note < numNotes; ++note)
+            if (sounding[channel][note])
+                take.addEvent (juce::MidiMessage::noteOff (channel + 1, note), end);
+}
+
+void RecordingEngine::appendBlock (const juce::MidiBuffer& block, int numSamples)
+{
+    if (state.load() != RecordState::Recording)
+        return;
+
+    const juce::SpinLock::ScopedTryLockType locked (takeLock);
+
+    if (locked.isLocked())
+    {
+        // A stop may have taken the lock between the check above and here.
+        if (state.load() != RecordState::Recording)
+            return;
+
+        {
+            const juce::SpinLock::ScopedLockType side (sideLock);
+            flushSideBufferLocked();
+        }
+
+        const auto base = recordedSamples.load();
+        for (const auto metadata : block)
+            if (metadata.samplePosition >= 0)
+                take.addEvent (metadata.data, metadata.numBytes, (int) (base + metadata.samplePosition));
+
+        recordedSamples = base + std::max (0, numSamples);
+        return;
+    }
+
+    const juce::SpinLock::ScopedLockType side (sideLock);
+    for (const auto metadata : block)
+        if (metadata.samplePosition >= 0)
+            sideBuffer.addEvent (metadata.data, metadata.numBytes, (int) (sideSamples + metadata.samplePosition));
+
+    sideSamples += std::max (0, numSamples);
+}
+
+void RecordingEngine::flushSideBufferLocked()
+{
+    if (sideSamples == 0 && sideBuffer.isEmpty())
+        return;
+
+    // Only meaningful while recording: a start empties the side buffer with the take.
+    const auto base = recordedSamples.load();
+    for (const auto metadata : sideBuffer)
+        take.addEvent (metadata.data, metadata.numBytes, (int) (base + metadata.samplePosition));
+
+    recordedSamples = base + sideSamples;
+    sideBuffer.clear();
+    sideSamples = 0;
+}
+
+juce::MidiBuffer RecordingEngine::getTake() const
+{
+    const juce::SpinLock::ScopedLockType locked (takeLock);
+    return take;
+}
+
+void RecordingEngine::setTake (const juce::MidiBuffer& midi, double takeTempo)
+{
+    const juce::SpinLock::ScopedLockType locked (takeLock);
+    take = midi;
+    recordedSamples = midi.isEmpty() ? 0 : midi.getLastEventTime();
+    tempo = takeTempo;
+    state = RecordState::Stopped;
+}
+
+double RecordingEngine::getLengthSeconds() const noexcept
+{
+    return (double) recordedSamples.load() / positiveOr (sampleRate.load(), defaultSampleRate);
+}
+
+void RecordingEngine::notify (RecordState newState)
+{
+    if (onStateChanged)
+        onStateChanged (newState);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "helpers/FakePlayHead.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <vector>
+
+namespace orvantis::test
+{
+/** One rendered MIDI event at its absolute time in samples. */
+struct TimedMidiEvent
+{
+    juce::int64 time = 0;
+    juce::MidiMessage message;
+};
+
+/** Drives a processor block by block the way a host does: it owns a fake transport, gives the
+    processor a fresh MIDI buffer with the test's input each block, and collects the output at
+    absolute sample times.
+
+    renderBlocks() does the same for anything that fills a MIDI buffer per block (an engine).
+*/
+class BlockDriver
+{
+public:
+    BlockDriver (juce::AudioProcessor& processor, double sampleRate = 44100.0, int blockSize = 512);
+    ~BlockDriver();
+
+    FakePlayHead& playHead() noexcept { return transport; }
+
+    /** One block of `numSamples` (the block size when negative) with `input` as host MIDI;
+        returns the block's output, positions inside the block. Advances the transport. */
+    juce::MidiBuffer processBlock (const juce::MidiBuffer& input = {}, int numSamples = -1);
+
+    /** `numBlocks` blocks without input; every output event at its absolute time. */
+    std::vector<TimedMidiEvent> run (int numBlocks);
+
+    /** Samples processed so far. */
+    juce::int64 getSamplesProcessed() const noexcept { return samplesProcessed; }
+
+    /** Calls `fill (buffer, numSamples)` for `numBlocks` blocks of `blockSize` samples and
+        collects what it adds at absolute times. */
+    static std::vector<TimedMidiEvent> renderBlocks (const std::function<void (juce::MidiBuffer&, int)>& fill,
+                                                     int numBlocks, int blockSize);
+
+private:
+    juce::AudioProcessor& processor;
+    double rate;
+    int blockSize;
+    FakePlayHead transport;
+    juce::AudioBuffer<float> audio;
+    juce::int64 samplesProcessed = 0;
+};
+
+/** The events of `events` that satisfy `matches`. */
+std::vector<TimedMidiEvent> filterEvents (const std::vector<TimedMidiEvent>& events,
+                                          const std::function<bool (const juce::MidiMessage&)>& matches);
+} // namespace orvantis::test
