@@ -404,3 +404,20 @@ TEST (SettingsStoreCredentials, AFailedKeyWriteIsLoggedWithTheProviderIdButNotTh
     settings->save();
     EXPECT_EQ (keys->getAllKeys()["p9"], "sk-nine-999");
 }
+
+TEST (SettingsStoreCredentials, WithoutASessionBusTheSystemStoreIsUnavailableAndTheKeysStayInMemory)
+{
+    // No in-memory store here: the store of a real installation, in a test home without a bus.
+    const auto original = "{\"llmProviders\": [" + providerJson ("p1", "One", "sk-no-bus-1") + "]}";
+    writeSettingsFile (original);
+
+    auto* settings = SettingsManager::getInstance();
+
+    EXPECT_EQ (settings->getProvider ("p1").apiKey, "sk-no-bus-1");
+    EXPECT_EQ (countLogMessages ("credential store unavailable (no D-Bus session bus)"), 1);
+    EXPECT_EQ (settingsFile().loadFileAsString(), original);
+
+    settings->save();
+    EXPECT_FALSE (settingsFile().loadFileAsString().contains ("sk-no-bus-1"));
+    EXPECT_FALSE (logFile().loadFileAsString().contains ("sk-no-bus-1"));
+}
