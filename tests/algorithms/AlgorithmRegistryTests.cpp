@@ -82,33 +82,32 @@ TEST (AlgorithmRegistry, FindsOnlyExactCaseSensitiveIds)
     EXPECT_EQ (manager.find ("shrinkexpand")->getDisplayName(), "Shrink or Expand");
 }
 
-TEST (AlgorithmRegistry, PlaceholderRunsReportAFailureWithAReasonAndWriteNothing)
+TEST (AlgorithmRegistry, EveryAlgorithmReportsAnUnreadableInputInsteadOfThrowing)
 {
+    // Holds for the stand-ins ("not available yet") and for the finished algorithms alike.
     const auto registry = makeRegistry();
-    const auto& manager = *registry;
     const auto output = orvantis::test::home().getChildFile ("results");
     ASSERT_TRUE (output.createDirectory());
-    const auto input = orvantis::test::home().getChildFile ("input.mid");
+    const auto missingInput = orvantis::test::home().getChildFile ("no-such-input.mid");
 
-    for (const auto& [id, algorithm] : manager.algorithms)
+    for (const auto& [id, algorithm] : registry->algorithms)
     {
         SCOPED_TRACE (id);
         BaseAlgorithm::Parameters parameters;
         parameters.values = new juce::DynamicObject();
 
         std::vector<BaseAlgorithm::Result> results;
-        EXPECT_NO_THROW (results = algorithm->process (input, output, parameters, 3));
+        EXPECT_NO_THROW (results = algorithm->process (missingInput, output, parameters, 3));
         ASSERT_FALSE (results.empty());
 
         for (const auto& result : results)
         {
             EXPECT_FALSE (result.success);
-            EXPECT_TRUE (result.errorMessage.contains ("not available"));
-            EXPECT_TRUE (result.outputFile.isEmpty());
+            EXPECT_TRUE (result.errorMessage.isNotEmpty());
         }
     }
 
-    EXPECT_EQ (output.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (output.getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 
 TEST (AlgorithmRegistry, GivesEachObjectItsOwnRunLock)
