@@ -21,6 +21,19 @@ std::mutex& instanceMutex()
 
 constexpr int writerIntervalMs = 20;
 
+// Made once, so a log call of the audio thread builds no text.
+const juce::String& infoLevel()
+{
+    static const juce::String level ("INFO");
+    return level;
+}
+
+const juce::String& debugLevel()
+{
+    static const juce::String level ("DEBUG");
+    return level;
+}
+
 juce::String headerDateText (juce::Time now)
 {
     return juce::String (now.getDayOfMonth()) + " " + juce::Time::getMonthName (now.getMonth(), true) + " "
@@ -132,7 +145,7 @@ juce::File OVLogger::getLogFile() const
 //==============================================================================
 void OVLogger::logInfo (const juce::String& message)
 {
-    writeLog ("INFO", message);
+    writeLog (infoLevel(), message);
 }
 
 bool OVLogger::isDebugLevel (const juce::var& configData)
@@ -160,7 +173,7 @@ void OVLogger::logDebug (const juce::String& message)
     if (isRealtimeThread())
     {
         if (debugLevelSeen.load (std::memory_order_relaxed))
-            writeLog ("DEBUG", message);
+            writeLog (debugLevel(), message);
         return;
     }
 
@@ -179,7 +192,7 @@ void OVLogger::logDebug (const juce::String& message)
     levelCheckBusy.store (false);
 
     if (debug)
-        writeLog ("DEBUG", message);
+        writeLog (debugLevel(), message);
 }
 
 void OVLogger::writeLog (const juce::String& level, const juce::String& message)
@@ -240,7 +253,7 @@ void OVLogger::writeQueuedLines()
                           { appendEntry (level, message, timeMillis); });
 
     if (const auto dropped = realtimeLines.takeDroppedCount(); dropped > 0)
-        appendEntry ("INFO", "OVLogger - " + juce::String (dropped) + " log lines of the audio thread were dropped (queue full)",
+        appendEntry (infoLevel(), "OVLogger - " + juce::String (dropped) + " log lines of the audio thread were dropped (queue full)",
                      juce::Time::currentTimeMillis());
 }
 
@@ -266,7 +279,7 @@ void OVLogger::shutdown()
         return;
 
     const juce::ScopedLock sl (logger->lock);
-    logger->writeLog ("INFO", "Orvantis shutting down");
+    logger->writeLog (infoLevel(), "Orvantis shutting down");
     logger->started = false;
 }
 
