@@ -2,8 +2,11 @@
 
 namespace orvantis
 {
-bool replaceFileContent (const juce::File& target, const void* data, size_t numBytes)
+bool replaceFileContent (const juce::File& file, const void* data, size_t numBytes)
 {
+    // A user who links the file from elsewhere (a folder of dotfiles) keeps the link.
+    const auto target = file.isSymbolicLink() ? file.getLinkedTarget() : file;
+
     if (target.isDirectory() || ! target.getParentDirectory().isDirectory())
         return false;
 

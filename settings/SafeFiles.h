@@ -6,8 +6,9 @@ namespace orvantis
 {
 /** Writes a file whole: the bytes go into a hidden temporary file in the same folder, which
     replaces the target by a rename only once every byte was written and flushed. A failed
-    write leaves the old file as it was. A folder in the target's place is never touched.
-    Returns false when the target was not replaced. */
+    write leaves the old file as it was. A folder in the target's place is never touched; a
+    symbolic link stays and the file it points to is replaced. Returns false when the target was
+    not replaced. */
 bool replaceFileContent (const juce::File& target, const void* data, size_t numBytes);
 
 /** The same with text, as UTF-8 without a byte-order mark. */

@@ -300,6 +300,26 @@ TEST (SettingsStore, SaveReplacesTheFileWholeAndLeavesNoTemporaryFiles)
     EXPECT_EQ (settingsFolder().findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
 }
 
+TEST (SettingsStore, ASettingsFileLinkedFromElsewhereStaysALink)
+{
+    useInMemoryCredentials();
+    const auto elsewhere = home().getChildFile ("dotfiles").getChildFile ("orvantis.json");
+    elsewhere.getParentDirectory().createDirectory();
+    elsewhere.replaceWithText ("{\"ui\": {\"windowWidth\": 1234}}");
+    settingsFolder().createDirectory();
+    ASSERT_TRUE (elsewhere.createSymbolicLink (settingsFile(), true));
+
+    auto* settings = SettingsManager::getInstance();
+    settings->setLastExportFolder ("/exports");
+    settings->save();
+
+    EXPECT_TRUE (settingsFile().isSymbolicLink());
+    juce::var saved;
+    ASSERT_TRUE (juce::JSON::parse (elsewhere.loadFileAsString(), saved).wasOk());
+    EXPECT_EQ ((int) saved["ui"]["windowWidth"], 1234);
+    EXPECT_EQ (saved["ui"]["lastExportFolder"].toString(), "/exports");
+}
+
 TEST (SettingsStore, ProvidersOfTheWrongShapeAreKeptAndReadAsEmpty)
 {
     useInMemoryCredentials();
