@@ -73,7 +73,8 @@ juce::MidiFile BassMidiFileIO::makeOutput (const Input& input)
 
 juce::String BassMidiFileIO::write (const juce::MidiFile& midi, const juce::File& target, const juce::String& openFailureMessage)
 {
-    bool written = false;
+    juce::MemoryOutputStream rendered;
+    auto written = midi.writeTo (rendered, 1);
 
     {
         juce::FileOutputStream stream (target, outputBufferSize);
@@ -85,7 +86,8 @@ juce::String BassMidiFileIO::write (const juce::MidiFile& midi, const juce::File
         }
 
         // The stream opens an existing file at its end: start from an empty file.
-        written = stream.setPosition (0) && stream.truncate().wasOk() && midi.writeTo (stream, 1);
+        written = written && stream.setPosition (0) && stream.truncate().wasOk()
+                  && stream.write (rendered.getData(), rendered.getDataSize());
 
         if (written)
         {
@@ -93,6 +95,10 @@ juce::String BassMidiFileIO::write (const juce::MidiFile& midi, const juce::File
             written = stream.getStatus().wasOk();
         }
     }
+
+    // A short write (a full disk, a size limit) is not reported by the stream itself: the file
+    // must hold every byte.
+    written = written && target.getSize() == (juce::int64) rendered.getDataSize();
 
     if (written)
         return {};

@@ -28,6 +28,11 @@ struct RootCase
     int expected;
 };
 
+void PrintTo (const RootCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BassRootEstimation : public ::testing::TestWithParam<RootCase> {};
 
 TEST_P (BassRootEstimation, TakesTheChordsRoot)
@@ -67,6 +72,11 @@ struct PitchCase
     bool preferRoot;
     int expected;
 };
+
+void PrintTo (const PitchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BassPitchChoice : public ::testing::TestWithParam<PitchCase> {};
 

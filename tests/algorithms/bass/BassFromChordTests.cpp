@@ -26,6 +26,11 @@ struct StyleCase
     juce::StringArray labels;
 };
 
+void PrintTo (const StyleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BassFromChordStyles : public ::testing::TestWithParam<StyleCase> {};
 
 TEST_P (BassFromChordStyles, LabelsEveryVariantByItsStyle)

@@ -130,6 +130,11 @@ struct TamrixCase
     int duration;
 };
 
+void PrintTo (const TamrixCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BassTamrix : public ::testing::TestWithParam<TamrixCase> {};
 
 TEST_P (BassTamrix, StepsAndGateFollowTheDensity)
@@ -232,6 +237,11 @@ struct BendCase
     double density;
     int expected;
 };
+
+void PrintTo (const BendCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BassPitchBender : public ::testing::TestWithParam<BendCase> {};
 

@@ -77,6 +77,11 @@ struct UnchangedCase
     juce::var depth;
 };
 
+void PrintTo (const UnchangedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ChordMelodyShuffleDepth : public ::testing::TestWithParam<UnchangedCase> {};
 
 TEST_P (ChordMelodyShuffleDepth, NoDepthCopiesEveryTrackAndStillSucceeds)

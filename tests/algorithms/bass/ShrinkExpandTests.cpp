@@ -21,6 +21,11 @@ struct FactorCase
     const char* label;
 };
 
+void PrintTo (const FactorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ShrinkExpandFactorReading : public ::testing::TestWithParam<FactorCase> {};
 
 TEST_P (ShrinkExpandFactorReading, ReadsTheFactorAndNamesTheVariant)
