@@ -48,7 +48,7 @@ TEST (SecretServiceRoundTrip, StoreAKeyThroughTheSettings)
 
     const auto stored = secrets::lookup (SecretServiceCredentialStore::serviceName, providerId);
     ASSERT_EQ (stored.status, secrets::Status::ok) << stored.detail;
-    EXPECT_EQ (stored.secret, secret);
+    EXPECT_TRUE (stored.secret == secret); // a failure must not print the key
 
     EXPECT_EQ (secrets::lookup (SecretServiceCredentialStore::serviceName, "nobody").status, secrets::Status::notFound);
     expectNoFileHolds (secret);
@@ -60,7 +60,7 @@ TEST (SecretServiceRoundTrip, ReadTheKeyBackInANewProcess)
     ASSERT_TRUE (secret.isNotEmpty());
 
     auto* settings = SettingsManager::getInstance();
-    EXPECT_EQ (settings->getProvider (providerId).apiKey, secret);
+    EXPECT_TRUE (settings->getProvider (providerId).apiKey == secret);
     expectNoFileHolds (secret);
 
     settings->removeProvider (providerId);
