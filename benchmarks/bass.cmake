@@ -1,0 +1,3 @@
+orvantis_add_benchmark(orvantis_bass_benchmarks
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/bass/BassAlgorithmBenchmarks.cpp
+    DEPENDS orvantis_algorithms)
