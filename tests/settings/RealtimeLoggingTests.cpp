@@ -195,7 +195,9 @@ TEST (RealtimeLogging, TheDebugGateOfAMarkedThreadUsesTheLevelOfTheLastSave)
     };
 
     logFromAudioThread ("not yet");
+    EXPECT_FALSE (OVLogger::isDebugLevelSeen());
     SettingsManager::getInstance()->save();
+    EXPECT_TRUE (OVLogger::isDebugLevelSeen());
     logFromAudioThread ("after the save");
 
     EXPECT_FALSE (logContains ("not yet"));
