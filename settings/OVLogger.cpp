@@ -168,11 +168,6 @@ void OVLogger::noteLevelSetting (const juce::var& configData)
     debugLevelSeen.store (isDebugLevel (configData));
 }
 
-bool OVLogger::isDebugLevelSeen() noexcept
-{
-    return debugLevelSeen.load (std::memory_order_relaxed);
-}
-
 void OVLogger::logDebug (const juce::String& message)
 {
     if (isRealtimeThread())

@@ -71,10 +71,6 @@ public:
         store calls it after loading and after each save, with its lock held. */
     static void noteLevelSetting (const juce::var& configData);
 
-    /** The level the debug gate of a real-time thread goes by: true when debug lines would be
-        written. Lock-free, so real-time code can ask before it builds a debug text. */
-    static bool isDebugLevelSeen() noexcept;
-
     /** Writes, now, the lines that real-time threads queued. */
     void flushQueuedLines();
 
