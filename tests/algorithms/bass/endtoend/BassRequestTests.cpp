@@ -1,0 +1,118 @@
+#include "algorithms/AlgorithmManager.h"
+#include "algorithms/BuiltInAlgorithms.h"
+#include "core/AlgorithmRequestRunner.h"
+#include "core/GenerationManager.h"
+#include "core/RecordingEngine.h"
+#include "helpers/MidiFixtures.h"
+#include "helpers/TestHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** The processor's members a request reads, with the real registry of algorithms. */
+struct RequestHarness
+{
+    RequestHarness()
+    {
+        registerBuiltInAlgorithms (*algorithms);
+        recording.tempo = 120.0;
+        runner = std::make_unique<AlgorithmRequestRunner> (algorithms, generations, recording, sampleRate, hostTempo);
+    }
+
+    juce::Array<Generation> run (const juce::Array<juce::String>& ids, const juce::var& params)
+    {
+        bool done = false;
+        juce::Array<Generation> delivered;
+        const auto phrase = orvantis::test::makeBuffer (orvantis::test::fourBarChordProgression(), 120.0, 44100.0);
+
+        runner->executeAlgorithmsAsync (phrase, ids, params, [&] (juce::Array<Generation> list)
+        {
+            delivered = std::move (list);
+            done = true;
+        });
+
+        EXPECT_TRUE (orvantis::test::runMessageLoopUntil ([&done] { return done; }, 30000));
+        return delivered;
+    }
+
+    std::unique_ptr<AlgorithmManager> algorithms = std::make_unique<AlgorithmManager>();
+    GenerationManager generations;
+    RecordingEngine recording;
+    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<double> hostTempo { 120.0 };
+    std::unique_ptr<AlgorithmRequestRunner> runner;
+};
+
+juce::var requestParams (std::initializer_list<std::pair<const char*, juce::var>> properties)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("loopDurationSeconds", 8.0);
+
+    for (const auto& [name, value] : properties)
+        object->setProperty (name, value);
+
+    return juce::var (object);
+}
+
+struct RequestCase
+{
+    const char* id;
+    juce::var params;
+    juce::StringArray transformationTypes;
+    juce::StringArray filenames;
+};
+
+void PrintTo (const RequestCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
+
+class BassRequest : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P (BassRequest, ARecordedPhraseGivesNamedGenerations)
+{
+    const auto& c = GetParam();
+    RequestHarness harness;
+    const auto generations = harness.run ({ c.id }, c.params);
+
+    ASSERT_EQ (generations.size(), c.filenames.size());
+
+    for (int i = 0; i < generations.size(); ++i)
+    {
+        const auto& generation = generations.getReference (i);
+        EXPECT_EQ (generation.filename, c.filenames[i]);
+        EXPECT_EQ (generation.transformationType, c.transformationTypes[i]);
+        EXPECT_EQ (generation.algorithmName, c.id);
+        EXPECT_DOUBLE_EQ (generation.loopEndTime, 8.0);
+        EXPECT_GT (orvantis::test::countNoteOns (generation.midi), 0);
+        EXPECT_LE (generation.midi.getLastEventTime(), 8 * 44100);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Algorithms, BassRequest, ::testing::Values (
+    RequestCase { "shrinkexpand", requestParams ({ { "expansionFactor", "1.5x" } }),
+                  { "Shrink/Expand 1.5x" }, { "ShrinkExpand_1_5x-01.mid" } },
+    RequestCase { "bassfromchord", requestParams ({ { "pattern", "Rolling" }, { "variationCount", "3" } }),
+                  { "Bass From Chord Roll-8th", "Bass From Chord Roll-16th", "Bass From Chord Roll-8th" },
+                  { "BassFromChord_Roll-8th-01.mid", "BassFromChord_Roll-16th-02.mid", "BassFromChord_Roll-8th-03.mid" } },
+    RequestCase { "chordmelodyshuffle", requestParams ({ { "variationCount", 3 } }),
+                  { "Shuffle", "Shuffle", "Shuffle" }, { "Shuffle-01.mid", "Shuffle-02.mid", "Shuffle-03.mid" } },
+    RequestCase { "acidbass", requestParams ({}), { "Acid Bass" }, { "AcidBass_01.mid" } }),
+    [] (const auto& info) { return std::string (info.param.id); });
+
+TEST (BassRequest, AllFourInOneRequestAreNumberedInOrder)
+{
+    RequestHarness harness;
+    const auto generations = harness.run ({ "shrinkexpand", "bassfromchord", "chordmelodyshuffle", "acidbass" },
+                                          requestParams ({ { "variationCount", 2 }, { "expansionFactor", "0.5x" } }));
+
+    const juce::StringArray expected { "ShrinkExpand_0_5x-01.mid", "BassFromChord_Root-02.mid", "BassFromChord_Root-03.mid",
+                                       "Shuffle-04.mid", "Shuffle-05.mid", "AcidBass_06.mid", "AcidBass_07.mid" };
+    juce::StringArray names;
+    for (const auto& generation : generations)
+        names.add (generation.filename);
+
+    EXPECT_EQ (names, expected);
+}
+} // namespace
