@@ -22,6 +22,8 @@ int main (int argc, char** argv)
     pointInside ("XDG_CONFIG_HOME", home.getChildFile (".config"));
     pointInside ("XDG_CACHE_HOME", home.getChildFile (".cache"));
     pointInside ("TMPDIR", home.getChildFile ("tmp"));
+    pointInside ("XDG_RUNTIME_DIR", home.getChildFile ("run"));
+    ::unsetenv ("DBUS_SESSION_BUS_ADDRESS"); // keeps the run away from the user's keyring
 
     benchmark::Initialize (&argc, argv);
     int result = 0;
