@@ -1,6 +1,7 @@
 #include "core/AlgorithmMidiFiles.h"
 
 #include "core/CoreLog.h"
+#include "core/MidiBufferAppender.h"
 #include "platform/PrivateFolder.h"
 
 #include <cerrno>
@@ -233,6 +234,8 @@ AlgorithmMidiFiles::LoadResult AlgorithmMidiFiles::loadMidiFile (const juce::Str
     int smallest = 0, largest = 0;
     double largestTick = 0.0;
 
+    MidiBufferAppender out (result.midi, 0);
+
     for (int t = 0; t < midiFile.getNumTracks(); ++t)
     {
         for (const auto* holder : *midiFile.getTrack (t))
@@ -245,7 +248,7 @@ AlgorithmMidiFiles::LoadResult AlgorithmMidiFiles::loadMidiFile (const juce::Str
                 continue;
 
             const auto position = toSamplePosition (std::trunc (samplesPerTick * tick));
-            result.midi.addEvent (message, position);
+            out.add (message, position);
 
             smallest = anyAdded ? std::min (smallest, position) : position;
             largest = anyAdded ? std::max (largest, position) : position;
@@ -281,6 +284,7 @@ juce::MidiBuffer AlgorithmMidiFiles::trimMidiBufferToDuration (const juce::MidiB
     if (buffer.isEmpty())
         return result;
 
+    MidiBufferAppender out (result, 0);
     int held[numChannels][numNotes] {};
 
     for (const auto metadata : buffer)
@@ -299,13 +303,13 @@ juce::MidiBuffer AlgorithmMidiFiles::trimMidiBufferToDuration (const juce::MidiB
             {
                 if (position < maxSamples)
                 {
-                    result.addEvent (data, metadata.numBytes, position);
+                    out.add (data, metadata.numBytes, position);
                     ++held[channel][note];
                 }
             }
             else if (position <= maxSamples && held[channel][note] > 0)
             {
-                result.addEvent (data, metadata.numBytes, position);
+                out.add (data, metadata.numBytes, position);
                 --held[channel][note];
             }
 
@@ -313,13 +317,13 @@ juce::MidiBuffer AlgorithmMidiFiles::trimMidiBufferToDuration (const juce::MidiB
         }
 
         if (position <= maxSamples)
-            result.addEvent (data, metadata.numBytes, position);
+            out.add (data, metadata.numBytes, position);
     }
 
     for (int channel = 0; channel < numChannels; ++channel)
         for (int note = 0; note < numNotes; ++note)
             for (int i = 0; i < held[channel][note]; ++i)
-                result.addEvent (juce::MidiMessage::noteOff (channel + 1, note), maxSamples);
+                out.add (juce::MidiMessage::noteOff (channel + 1, note), maxSamples);
 
     return result;
 }

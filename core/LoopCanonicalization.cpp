@@ -1,5 +1,7 @@
 #include "core/LoopCanonicalization.h"
 
+#include "core/MidiBufferAppender.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -157,6 +159,8 @@ LoopCanonicalizeResult canonicalizeLoopForPlayback (const juce::MidiBuffer& midi
     constexpr int bytesPerShortEvent = 9;
     result.midi.ensureSize ((size_t) ((events.size() + dangling.size()) * (size_t) result.repeats * bytesPerShortEvent));
 
+    MidiBufferAppender out (result.midi, 0);
+
     for (int pass = 0; pass < result.repeats; ++pass)
     {
         const auto offset = (juce::int64) pass * L;
@@ -167,7 +171,7 @@ LoopCanonicalizeResult canonicalizeLoopForPlayback (const juce::MidiBuffer& midi
         {
             for (const auto& [channel, note] : dangling)
             {
-                result.midi.addEvent (juce::MidiMessage::noteOff (channel, note), (int) (offset - 1));
+                out.add (juce::MidiMessage::noteOff (channel, note), (int) (offset - 1));
                 ++result.boundaryNoteOffs;
             }
         }
@@ -178,7 +182,7 @@ LoopCanonicalizeResult canonicalizeLoopForPlayback (const juce::MidiBuffer& midi
             if (time >= W)
                 break;
 
-            result.midi.addEvent (e.message, (int) time);
+            out.add (e.message, (int) time);
             ++result.eventsCopied;
         }
     }

@@ -1,6 +1,7 @@
 #include "core/RecordingEngine.h"
 
 #include "core/CoreLog.h"
+#include "core/MidiBufferAppender.h"
 
 #include <cmath>
 
@@ -30,6 +31,7 @@ void RecordingEngine::startRecording (double bpm, double startPositionPpq, doubl
     {
         const juce::SpinLock::ScopedLockType locked (takeLock);
         take.clear();
+        takeLastTime = 0;
         recordedSamples = 0;
 
         {
@@ -85,11 +87,14 @@ void RecordingEngine::closeSoundingNotesLocked()
     }
 
     const auto end = (int) recordedSamples.load();
+    MidiBufferAppender out (take, takeLastTime);
 
     for (int channel = 0; channel < numChannels; ++channel)
         for (int note = 0; note < numNotes; ++note)
             if (sounding[channel][note])
-                take.addEvent (juce::MidiMessage::noteOff (channel + 1, note), end);
+                out.add (juce::MidiMessage::noteOff (channel + 1, note), end);
+
+    takeLastTime = out.getLastEventTime();
 }
 
 void RecordingEngine::appendBlock (const juce::MidiBuffer& block, int numSamples)
@@ -111,10 +116,12 @@ void RecordingEngine::appendBlock (const juce::MidiBuffer& block, int numSamples
         }
 
         const auto base = recordedSamples.load();
+        MidiBufferAppender out (take, takeLastTime);
         for (const auto metadata : block)
             if (metadata.samplePosition >= 0)
-                take.addEvent (metadata.data, metadata.numBytes, (int) (base + metadata.samplePosition));
+                out.add (metadata.data, metadata.numBytes, (int) (base + metadata.samplePosition));
 
+        takeLastTime = out.getLastEventTime();
         recordedSamples = base + std::max (0, numSamples);
         return;
     }
@@ -134,8 +141,10 @@ void RecordingEngine::flushSideBufferLocked()
 
     // Only meaningful while recording: a start empties the side buffer with the take.
     const auto base = recordedSamples.load();
+    MidiBufferAppender out (take, takeLastTime);
     for (const auto metadata : sideBuffer)
-        take.addEvent (metadata.data, metadata.numBytes, (int) (base + metadata.samplePosition));
+        out.add (metadata.data, metadata.numBytes, (int) (base + metadata.samplePosition));
+    takeLastTime = out.getLastEventTime();
 
     recordedSamples = base + sideSamples;
     sideBuffer.clear();
@@ -152,7 +161,8 @@ void RecordingEngine::setTake (const juce::MidiBuffer& midi, double takeTempo)
 {
     const juce::SpinLock::ScopedLockType locked (takeLock);
     take = midi;
-    recordedSamples = midi.isEmpty() ? 0 : midi.getLastEventTime();
+    takeLastTime = midi.isEmpty() ? 0 : midi.getLastEventTime();
+    recordedSamples = takeLastTime;
     tempo = takeTempo;
     state = RecordState::Stopped;
 }

@@ -71,6 +71,7 @@ private:
 
     mutable juce::SpinLock takeLock;
     juce::MidiBuffer take;
+    int takeLastTime = 0; // appending in time order costs no search of the take
 
     // Blocks that arrived while the take was busy, positioned from the start of the first of them.
     juce::SpinLock sideLock;

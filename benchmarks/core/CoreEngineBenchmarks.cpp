@@ -1,0 +1,138 @@
+#include "AllocationCounter.h"
+#include "core/AlgorithmMidiFiles.h"
+#include "core/LoopCanonicalization.h"
+#include "core/PlaybackEngine.h"
+#include "settings/OVLogger.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr double tempo = 120.0;
+constexpr int blockSize = 512;
+constexpr double barSeconds = 4.0 * 60.0 / tempo;
+
+/** Eight bars of 1000 sixteenth-ish notes (2000 events), spread over three octaves and channels. */
+juce::MidiBuffer denseEightBarLoop()
+{
+    juce::MidiBuffer midi;
+    const auto loopSamples = (int) (8 * barSeconds * sampleRate);
+    constexpr int numNotes = 1000;
+    const auto spacing = loopSamples / numNotes;
+
+    for (int i = 0; i < numNotes; ++i)
+    {
+        const auto start = i * spacing;
+        const auto channel = 1 + i % 4;
+        const auto pitch = 36 + (i * 7) % 36;
+        midi.addEvent (juce::MidiMessage::noteOn (channel, pitch, (juce::uint8) (60 + i % 60)), start);
+        midi.addEvent (juce::MidiMessage::noteOff (channel, pitch), start + spacing * 3 / 4);
+    }
+
+    return midi;
+}
+
+void reportAllocations (benchmark::State& state, std::uint64_t allocations, const char* what)
+{
+    state.counters["allocations"] = (double) allocations;
+    if (allocations != 0)
+        state.SkipWithError (what);
+}
+
+// One audio block of a looping engine playing a dense phrase: the audio thread's cost per engine.
+void fillNextBlockOfDenseLoop (benchmark::State& state)
+{
+    const OVLogger::ScopedRealtimeContext audioThread;
+    PlaybackEngine engine;
+    engine.sampleRate = sampleRate;
+    engine.playWithLoopRegion (denseEightBarLoop(), 0.0, 8 * barSeconds, tempo, tempo);
+
+    juce::MidiBuffer out;
+    out.ensureSize (8192);
+    std::uint64_t allocations = 0;
+
+    for (auto _ : state)
+    {
+        out.clear();
+        const orvantis::bench::ScopedAllocationCount count;
+        engine.fillNextBlock (out, blockSize, tempo);
+        allocations += count.count();
+        benchmark::DoNotOptimize (out.data.getRawDataPointer());
+    }
+
+    reportAllocations (state, allocations, "fillNextBlock allocated on the audio thread");
+    state.counters["blocks/s"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK (fillNextBlockOfDenseLoop);
+
+// The same at half the host tempo, so every event time is scaled.
+void fillNextBlockOfDenseLoopAtHalfTempo (benchmark::State& state)
+{
+    const OVLogger::ScopedRealtimeContext audioThread;
+    PlaybackEngine engine;
+    engine.sampleRate = sampleRate;
+    engine.playWithLoopRegion (denseEightBarLoop(), 0.0, 8 * barSeconds, tempo, tempo / 2.0);
+
+    juce::MidiBuffer out;
+    out.ensureSize (8192);
+    std::uint64_t allocations = 0;
+
+    for (auto _ : state)
+    {
+        out.clear();
+        const orvantis::bench::ScopedAllocationCount count;
+        engine.fillNextBlock (out, blockSize, tempo / 2.0);
+        allocations += count.count();
+        benchmark::DoNotOptimize (out.data.getRawDataPointer());
+    }
+
+    reportAllocations (state, allocations, "fillNextBlock allocated on the audio thread");
+}
+BENCHMARK (fillNextBlockOfDenseLoopAtHalfTempo);
+
+// Tiling the dense loop over a 16-bar playback window, as playing a selection does per generation.
+void canonicalizeDenseLoopOverSixteenBars (benchmark::State& state)
+{
+    const auto loop = denseEightBarLoop();
+
+    for (auto _ : state)
+    {
+        auto result = orvantis::canonicalizeLoopForPlayback (loop, sampleRate, 48000.0, 0.0, 8 * barSeconds, 16 * barSeconds, 64);
+        benchmark::DoNotOptimize (result.midi.data.getRawDataPointer());
+        if (! result.success)
+            state.SkipWithError ("canonicalization failed");
+    }
+}
+BENCHMARK (canonicalizeDenseLoopOverSixteenBars)->Unit (benchmark::kMicrosecond);
+
+// What a request costs apart from the algorithm: writing the input file, reading a result of the
+// same size back and trimming it to the loop.
+void requestOverheadForAnEightBarInput (benchmark::State& state)
+{
+    const auto input = denseEightBarLoop();
+    AlgorithmMidiFiles::Timing timing;
+    timing.recordingTempo = tempo;
+    timing.hostTempo = tempo;
+    timing.sampleRate = sampleRate;
+
+    const auto resultPath = AlgorithmMidiFiles::createTempMidiFile (input, 8 * barSeconds, timing);
+    if (resultPath.isEmpty())
+    {
+        state.SkipWithError ("no result file");
+        return;
+    }
+
+    for (auto _ : state)
+    {
+        const auto inputPath = AlgorithmMidiFiles::createTempMidiFile (input, 8 * barSeconds, timing);
+        auto loaded = AlgorithmMidiFiles::loadMidiFileToBuffer (resultPath, tempo, sampleRate);
+        auto trimmed = AlgorithmMidiFiles::trimMidiBufferToDuration (loaded, (int) (7.5 * barSeconds * sampleRate));
+        benchmark::DoNotOptimize (trimmed.data.getRawDataPointer());
+        juce::File (inputPath).deleteFile();
+    }
+
+    juce::File (resultPath).deleteFile();
+}
+BENCHMARK (requestOverheadForAnEightBarInput)->Unit (benchmark::kMicrosecond);
+} // namespace
