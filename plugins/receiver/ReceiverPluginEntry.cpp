@@ -5,6 +5,6 @@
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     auto* processor = new OrvantisReceiverProcessor (JucePlugin_Name, JucePlugin_IsSynth != 0);
-    processor->setEditorFactory ([] (OrvantisReceiverProcessor& p) { return new ReceiverEditor (p); });
+    processor->setEditorFactory ([] (OrvantisReceiverProcessor& p) { return new OrvantisReceiverEditor (p); });
     return processor;
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "receiver/RegistryRecords.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** The MIDI ring of one registry slot: one writer (the main plug-in's audio thread) and one
+    reader (the audio thread of the receiver that holds the slot), in the same process or in two.
+
+    Records are a 32-bit sample position, a 16-bit size and the MIDI bytes; a record never runs
+    past the ring's end, and a wrap record (position -1, size 0) tells the reader that the writer
+    went on at offset 0. The writer publishes `writePos` after the record bytes (release) and the
+    reader loads it (acquire) before it reads them; the reader publishes `readPos` after it is
+    done with the bytes, and the writer loads it (acquire) before it reuses them.
+
+    Neither side allocates, locks or makes a system call. */
+class MidiRing
+{
+public:
+    struct WriteOutcome
+    {
+        int recordsWritten = 0;
+        int messagesRejected = 0; ///< longer than a record may be; never written
+        bool blockDropped = false; ///< the block did not fit the free space and was not written
+    };
+
+    /** Appends every event of `block`, or none when the block does not fit into the space the
+        reader has freed. Messages longer than 256 bytes are left out and counted. */
+    static WriteOutcome write (ReceiverSlot& slot, const juce::MidiBuffer& block) noexcept;
+
+    /** Takes the records a drain finds, in ring order. */
+    struct RecordSink
+    {
+        virtual ~RecordSink() = default;
+        virtual void takeRecord (int samplePosition, const juce::uint8* bytes, int size) noexcept = 0;
+    };
+
+    struct DrainOutcome
+    {
+        bool hadNewData = false; ///< `writePos` differed from `readPos`
+        int recordsTaken = 0;
+        bool corrupted = false;
+        juce::uint32 corruptionOffset = 0; ///< offset just past the bad record's header
+        int corruptionSize = 0;           ///< the size the bad header claimed
+    };
+
+    /** Hands every unread record to `sink` and marks them read. Stops at `writePos` after at most
+        one lap of the ring; anything that does not lead there (a bad header, a record that runs
+        past the published end, a second wrap) counts as corruption and ends the pass at
+        `writePos`, keeping what was taken before it. */
+    static DrainOutcome drain (ReceiverSlot& slot, RecordSink& sink) noexcept;
+
+    /** The bytes the writer may still fill before it would reach unread records. */
+    static juce::uint32 freeSpace (juce::uint32 writePos, juce::uint32 readPos) noexcept;
+
+    /** True when a record of `messageSize` bytes starting at `offset` would run past the ring. */
+    static bool mustWrapBefore (juce::uint32 offset, juce::uint32 messageSize) noexcept;
+};
