@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 using orvantis::test::BlockDriver;
@@ -441,4 +443,65 @@ TEST (PlaybackEngine, OneShotAfterALoopingRunHasNoLoopEnd)
     EXPECT_EQ (engine.loopLengthSamples.load(), 0);
     render (engine, 10, 512);
     EXPECT_FALSE (engine.loopRestarted.load());
+}
+
+//==============================================================================
+TEST (PlaybackEngine, NoNoteIsLeftHangingWhileAnotherThreadRestartsStopsAndMovesIt)
+{
+    juce::MidiBuffer clip;
+    for (int i = 0; i < 64; ++i)
+    {
+        const auto pitch = 40 + (i * 5) % 40;
+        clip.addEvent (juce::MidiMessage::noteOn (1 + i % 3, pitch, (juce::uint8) 100), i * 700);
+        clip.addEvent (juce::MidiMessage::noteOff (1 + i % 3, pitch), i * 700 + 1500);
+    }
+
+    PlaybackEngine engine;
+    std::atomic<bool> done { false };
+    int sounding[16][128] {};
+
+    std::thread audio ([&]
+    {
+        juce::MidiBuffer out;
+        while (! done.load())
+        {
+            out.clear();
+            engine.fillNextBlock (out, 256, 120.0);
+            for (const auto metadata : out)
+            {
+                const auto m = metadata.getMessage();
+                if (m.isNoteOn())
+                    sounding[m.getChannel() - 1][m.getNoteNumber()] = 1;
+                else if (m.isNoteOff())
+                    sounding[m.getChannel() - 1][m.getNoteNumber()] = 0;
+                // All-notes-off is not counted: many instruments ignore it, so every note
+                // must get its own note-off.
+            }
+        }
+    });
+
+    juce::Random random (42);
+    const auto until = juce::Time::getMillisecondCounter() + 300;
+    while (juce::Time::getMillisecondCounter() < until)
+    {
+        switch (random.nextInt (4))
+        {
+            case 0: engine.play (clip, 120.0, 120.0); break;
+            case 1: engine.playWithLoopRegion (clip, 0.1, 0.6, 120.0, 100.0); break;
+            case 2: engine.setSamplePosition (random.nextInt (40000)); break;
+            default: engine.stop(); break;
+        }
+        std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (500)));
+    }
+
+    engine.stop();
+    std::this_thread::sleep_for (std::chrono::milliseconds (20)); // a few more renders
+    done = true;
+    audio.join();
+
+    int hanging = 0;
+    for (auto& channel : sounding)
+        for (auto note : channel)
+            hanging += note;
+    EXPECT_EQ (hanging, 0);
 }
