@@ -148,6 +148,7 @@ void PlaybackEngine::startRun (const juce::MidiBuffer& midi, const RunSource& so
         std::swap (events, preparedEvents);
         nextEventIndex = 0;
         currentSamplePosition = 0;
+        loopEndCarry = 0.0;
 
         if (copied > 0)
         {
@@ -209,6 +210,7 @@ void PlaybackEngine::setSamplePosition (juce::int64 position)
 
     currentSamplePosition = position;
     nextEventIndex = firstEventAtOrAfter (position, scale);
+    loopEndCarry = 0.0;
 }
 
 int PlaybackEngine::firstEventAtOrAfter (juce::int64 scaledPosition, double scale) const noexcept
@@ -299,7 +301,10 @@ void PlaybackEngine::fillNextBlock (juce::MidiBuffer& out, int numSamples, doubl
         if (numSamples <= 0)
             return;
 
-        loopEnd = loopLengthSamples.load() > 0 ? scaledTime (loopLengthSamples.load(), scale) : 0;
+        // A scaled loop is rarely a whole number of samples: each pass ends on the sample its
+        // exact end falls in, and the fraction carries over to the next, so passes never drift.
+        const double exactLoopEnd = loopLengthSamples.load() > 0 ? (double) loopLengthSamples.load() * scale : 0.0;
+        loopEnd = (juce::int64) (exactLoopEnd + loopEndCarry);
         auto position = currentSamplePosition.load();
         int offset = 0;
 
@@ -326,6 +331,8 @@ void PlaybackEngine::fillNextBlock (juce::MidiBuffer& out, int numSamples, doubl
             nextEventIndex = 0;
             position = 0;
             offset = wrapOffset;
+            loopEndCarry = std::clamp (exactLoopEnd + loopEndCarry - (double) loopEnd, 0.0, 0.999999);
+            loopEnd = (juce::int64) (exactLoopEnd + loopEndCarry);
 
             if (offset >= numSamples)
                 break;

@@ -113,6 +113,7 @@ private:
     juce::SpinLock lock;
     std::vector<PlaybackEvent> events;
     int nextEventIndex = 0;
+    double loopEndCarry = 0.0; // fraction of a sample the passes so far ended early
     NoteTable heldNotes {};
     NoteTable pendingReleaseNotes {};
 

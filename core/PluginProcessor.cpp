@@ -1,15 +1,166 @@
 #include "core/PluginProcessor.h"
 
+#include "algorithms/BuiltInAlgorithms.h"
+#include "core/BarGrid.h"
+#include "core/CoreLog.h"
+#include "core/LiveLoopMerger.h"
+#include "core/LoopPlacement.h"
+#include "core/MessageThreadTicker.h"
+#include "core/PluginStateCodec.h"
+#include "core/StartupReport.h"
+#include "settings/OVLogger.h"
+#include "settings/SettingsManager.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double defaultSampleRate = 44100.0;
+constexpr int tickerIntervalMs = 25;
+constexpr int scratchBytes = 16384;
+constexpr int backgroundJobDeadlineMs = 10000;
+
+// Throttles of block log lines, counted over every instance in the process.
+std::atomic<int> waitLogCount { 0 };
+std::atomic<int> midiLogThrottle { 0 };
+
+double usableRate (double rate) noexcept
+{
+    return (rate > 0.0 && std::isfinite (rate)) ? rate : defaultSampleRate;
+}
+
+bool isReceiverSlot (int slot) noexcept
+{
+    return slot >= 0 && slot <= 4;
+}
+
+int tableIndex (int slot) noexcept
+{
+    return slot - StreamEngineTable::firstSlot;
+}
+
+bool isControlChange123 (const juce::MidiMessageMetadata& metadata) noexcept
+{
+    return metadata.numBytes >= 2 && (metadata.data[0] & 0xf0) == 0xb0 && metadata.data[1] == 123;
+}
+
+bool isNoteOn (const juce::MidiMessageMetadata& metadata) noexcept
+{
+    return metadata.numBytes >= 3 && (metadata.data[0] & 0xf0) == 0x90 && metadata.data[2] > 0;
+}
+
+int countNoteOns (const juce::MidiBuffer& buffer) noexcept
+{
+    int count = 0;
+    for (const auto metadata : buffer)
+        count += isNoteOn (metadata) ? 1 : 0;
+    return count;
+}
+
+/** Adds the events of `source` that lie inside a block of `numSamples`. */
+void addEventsInsideBlock (juce::MidiBuffer& destination, const juce::MidiBuffer& source, int numSamples)
+{
+    for (const auto metadata : source)
+        if (metadata.samplePosition >= 0 && metadata.samplePosition < numSamples)
+            destination.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+}
+
+juce::String firstCharacters (const juce::String& text, int count)
+{
+    return text.substring (0, count);
+}
+
+void logDebug (const std::function<juce::String()>& makeMessage)
+{
+    if (CoreLog::isDebugEnabled())
+        CoreLog::debug (makeMessage());
+}
+} // namespace
+
+std::atomic<double> OrvantisAudioProcessor::lastSyncedTempo { 0.0 };
+
+//==============================================================================
 OrvantisAudioProcessor::OrvantisAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    for (auto& target : sampleRebuildQueue)
+        target = -1;
+
+    generationRender.ensureSize (scratchBytes);
+    generationToSlot.ensureSize (scratchBytes);
+    streamRender.ensureSize (scratchBytes);
+    startScratch.ensureSize (scratchBytes);
+    masterStartScratch.ensureSize (scratchBytes);
+    autoRecordGuard.previousTake.ensureSize (scratchBytes);
+
+    writeStartupLines();
+
+    formatManager.registerBasicFormats();
+
+    algorithmManager = std::make_unique<AlgorithmManager>();
+    registerBuiltInAlgorithms (*algorithmManager);
+
+    recordingEngine.onStateChanged = [this] (RecordState state) { onRecordingStateChanged (state); };
+
+    readTranscriptionSettings();
+
+    ticker = std::make_unique<MessageThreadTicker> ([this] { onMessageThreadTick(); }, tickerIntervalMs);
 }
 
-OrvantisAudioProcessor::~OrvantisAudioProcessor() = default;
+OrvantisAudioProcessor::~OrvantisAudioProcessor()
+{
+    // A request thread uses the processor for its whole run: let the running ones end first.
+    requestRunner.shutdown (backgroundJobDeadlineMs);
 
-void OrvantisAudioProcessor::prepareToPlay (double, int) {}
+    ticker.reset();
+    cancelPendingUpdate();
+    recordingEngine.onStateChanged = nullptr;
 
-void OrvantisAudioProcessor::releaseResources() {}
+    OVLogger::shutdown();
+}
+
+void OrvantisAudioProcessor::writeStartupLines()
+{
+    const juce::PluginHostType hostType;
+    const auto hostPath = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName();
+
+    CoreLog::info (StartupReport::pluginLine (hostType.getHostDescription(),
+                                                        StartupReport::hostVersionFromPath (hostPath),
+                                                        getWrapperTypeDescription (wrapperType)));
+    CoreLog::info (StartupReport::systemLineForThisMachine());
+}
+
+void OrvantisAudioProcessor::readTranscriptionSettings()
+{
+    auto* settings = SettingsManager::getInstance();
+    transcriptionOptions = TranscriptionOptions::fromStoredValues (settings->getTranscriptionNoteSensitivity (70),
+                                                                   settings->getTranscriptionSplitSensitivity (0.5f),
+                                                                   settings->getTranscriptionMinDuration (0.04f),
+                                                                   settings->getTranscriptionNoteRangePreset (2),
+                                                                   settings->getTranscriptionNoteRangeMin (12),
+                                                                   settings->getTranscriptionNoteRangeMax (120),
+                                                                   settings->getTranscriptionScaleQuantize (1));
+}
+
+//==============================================================================
+void OrvantisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const double rate = usableRate (sampleRate);
+
+    currentSampleRate = rate;
+    generationEngine.sampleRate = rate;
+    masterEngine.sampleRate = rate;
+
+    previewNotes.prepare();
+
+    CoreLog::info ("PluginProcessor::prepareToPlay sampleRate=" + juce::String (rate)
+                             + ", block=" + juce::String (samplesPerBlock));
+}
+
+void OrvantisAudioProcessor::releaseResources()
+{
+    previewNotes.clear();
+}
 
 bool OrvantisAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -17,16 +168,1407 @@ bool OrvantisAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
         && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
-void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    buffer.clear();
-}
-
 juce::AudioProcessorEditor* OrvantisAudioProcessor::createEditor()
 {
     return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 
-void OrvantisAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+//==============================================================================
+// Recording state.
 
-void OrvantisAudioProcessor::setStateInformation (const void*, int) {}
+void OrvantisAudioProcessor::setAutoRecordOnPlay (bool enabled)
+{
+    autoRecordOnPlay = enabled;
+    CoreLog::info (juce::String ("Auto-record on DAW play: ") + (enabled ? "ENABLED" : "DISABLED"));
+}
+
+void OrvantisAudioProcessor::onRecordingStateChanged (RecordState state)
+{
+    if (state == RecordState::Recording)
+    {
+        stopPlayback();
+        masterEngine.stop();
+        pendingAlignedPlayback = false;
+    }
+
+    lastRecordState = (int) state;
+    requestRecordStateUpdate();
+}
+
+void OrvantisAudioProcessor::requestRecordStateUpdate()
+{
+    // Posting a message takes the message queue's lock: from the audio thread the ticker posts it.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        triggerAsyncUpdate();
+    else
+        recordStateUpdatePending = true;
+}
+
+void OrvantisAudioProcessor::handleAsyncUpdate()
+{
+    if (onRecordStateChanged)
+        onRecordStateChanged ((RecordState) lastRecordState.load());
+}
+
+void OrvantisAudioProcessor::resetInputCapture()
+{
+    inputWaveformVisible = false;
+    capturedInputSamples = 0;
+    thumbnailResetPending = true;
+}
+
+void OrvantisAudioProcessor::onMessageThreadTick()
+{
+    if (recordStateUpdatePending.exchange (false))
+        triggerAsyncUpdate();
+
+    if (thumbnailResetPending.exchange (false))
+    {
+        const double rate = currentSampleRate.load();
+        thumbnail.reset (1, rate > 0.0 ? rate : 48000.0, 0);
+    }
+
+    if (retiredEnginesPending.exchange (false))
+        releaseRetiredEngines();
+
+    {
+        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+        if (! retiredLiveClips.empty())
+        {
+            std::map<juce::String, LiveClipState> released;
+            std::swap (released, retiredLiveClips);
+        }
+    }
+}
+
+//==============================================================================
+// The audio block.
+
+void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const OVLogger::ScopedRealtimeContext realtime;
+
+    const int numSamples = buffer.getNumSamples();
+    auto block = readHostPosition (numSamples);
+
+    serveLiveRebuilds (block);
+    followRecordingWithTransport (block);
+    resyncMasterToBars (block);
+
+    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    renderGenerationEngine (block, midiMessages);
+    renderStreamEngines (block, midiMessages);
+    answerHostAllNotesOff (midiMessages);
+
+    startPendingMasterPhrase (block);
+    startPendingGeneration (block, generationEngine.loopRestarted.exchange (false), midiMessages);
+    followHostTransport (block);
+
+    logMidiIn (midiMessages);
+    appendToTake (midiMessages, numSamples);
+
+    masterEngine.fillNextBlock (midiMessages, numSamples, block.tempo);
+
+    emitPreviewNotes (block, midiMessages);
+}
+
+OrvantisAudioProcessor::BlockPosition OrvantisAudioProcessor::readHostPosition (int numSamples)
+{
+    BlockPosition block;
+    block.numSamples = numSamples;
+    block.sequence = ++blockCounter;
+
+    const auto position = getPlayHead() != nullptr ? getPlayHead()->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+
+    if (position.hasValue())
+    {
+        const double reported = position->getBpm().orFallback (0.0);
+        if (reported > 0.0 && std::isfinite (reported))
+        {
+            const double previous = hostTempo.exchange (reported);
+            if (std::abs (reported - previous) > 0.01)
+                logDebug ([&] { return "PluginProcessor::processBlock host tempo=" + juce::String (reported, 2); });
+        }
+
+        block.transportPlaying = position->getIsPlaying();
+        block.ppq = position->getPpqPosition().orFallback (0.0);
+
+        if (const auto loop = position->getLoopPoints())
+        {
+            block.hostLoopStart = loop->ppqStart;
+            block.hostLoopEnd = loop->ppqEnd;
+        }
+
+        block.hostIsLooping = position->getIsLooping();
+    }
+
+    if (! seenFirstBlock)
+    {
+        seenFirstBlock = true;
+        block.justStopped = false;
+        block.justStarted = block.transportPlaying;
+    }
+    else
+    {
+        block.justStarted = block.transportPlaying && ! wasPlaying;
+        block.justStopped = wasPlaying && ! block.transportPlaying;
+    }
+
+    wasPlaying = block.transportPlaying;
+    hostIsPlaying = block.transportPlaying;
+
+    block.barPhase = BarGrid::phase (block.ppq);
+    block.atBarLine = block.barPhase < BarGrid::barLineTolerance;
+    block.tempo = hostTempo.load();
+    return block;
+}
+
+void OrvantisAudioProcessor::serveLiveRebuilds (const BlockPosition& block)
+{
+    std::array<int, StreamEngineTable::numSlots> due {};
+    int numDue = 0;
+
+    if (liveModeEnabled.load())
+    {
+        const juce::SpinLock::ScopedLockType lock (barRebuildLock);
+        if (! block.transportPlaying || block.barPhase < BarGrid::barLineTolerance)
+        {
+            for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
+            {
+                auto& queued = barRebuildQueue[(size_t) tableIndex (slot)];
+                if (queued)
+                {
+                    queued = false;
+                    due[(size_t) numDue++] = slot;
+                }
+            }
+        }
+    }
+
+    for (int i = 0; i < numDue; ++i)
+        rebuildLiveEngineForSlot (due[(size_t) i], true);
+
+    const auto samplesSoFar = runningSampleCount.fetch_add (block.numSamples) + block.numSamples;
+
+    if (liveModeEnabled.load())
+    {
+        numDue = 0;
+        {
+            const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
+            for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
+            {
+                auto& target = sampleRebuildQueue[(size_t) tableIndex (slot)];
+                if (target >= 0 && target <= samplesSoFar)
+                {
+                    target = -1;
+                    due[(size_t) numDue++] = slot;
+                }
+            }
+        }
+
+        for (int i = 0; i < numDue; ++i)
+            rebuildLiveEngineForSlot (due[(size_t) i], true);
+    }
+}
+
+void OrvantisAudioProcessor::followRecordingWithTransport (const BlockPosition& block)
+{
+    bool recording = recordingEngine.state.load() == RecordState::Recording;
+
+    if (wasRecording && block.transportPlaying && ! recording)
+        recordingEndedWhilePlaying = true;
+    if (! block.transportPlaying)
+        recordingEndedWhilePlaying = false;
+    wasRecording = recording;
+
+    if (! recording)
+        autoRecordGuard.active = false;
+
+    if (block.justStarted || block.justStopped)
+        CoreLog::info (juce::String ("Transport: ") + (block.transportPlaying ? "playing" : "stopped")
+                                 + ", recording=" + (recording ? "yes" : "no"));
+
+    if (block.justStopped && recording)
+    {
+        CoreLog::info ("DAW stopped - auto-stopping recording");
+
+        if (recordingEngine.state.load() == RecordState::Recording)
+        {
+            recordingEngine.stopRecording();
+            restorePreviousTakeIfNothingArrived();
+            resetInputCapture();
+        }
+
+        recording = false;
+    }
+
+    if (! autoRecordOnPlay.load())
+        return;
+
+    if (! autoRecordLogged)
+    {
+        CoreLog::info ("Auto-record feature ENABLED - monitoring DAW transport");
+        autoRecordLogged = true;
+    }
+
+    if (block.justStarted && ! recording && ! recordingEndedWhilePlaying)
+    {
+        CoreLog::info ("Auto-record triggered: DAW started playing (tempo=" + juce::String (block.tempo, 1)
+                                 + " BPM, PPQ=" + juce::String (block.ppq, 2) + ")");
+        resetInputCapture();
+
+        // The take this start replaces comes back if the host brings no notes before it stops.
+        auto& guard = autoRecordGuard;
+        guard.hasPreviousTake = recordingEngine.state.load() == RecordState::Stopped;
+        if (guard.hasPreviousTake)
+        {
+            guard.previousTake = recordingEngine.getTake();
+            guard.previousTempo = recordingEngine.tempo.load();
+            guard.previousRecordedSamples = recordingEngine.recordedSamples.load();
+            guard.previousStartPpq = recordingEngine.startPPQ.load();
+            guard.previousSampleRate = recordingEngine.sampleRate.load();
+        }
+        guard.noteOnsRecorded = 0;
+
+        recordingEngine.startRecording (block.tempo, block.ppq, currentSampleRate.load());
+        guard.active = true;
+
+        CoreLog::info ("Auto-record started successfully (MIDI-only instrument variant)");
+    }
+}
+
+void OrvantisAudioProcessor::restorePreviousTakeIfNothingArrived()
+{
+    auto& guard = autoRecordGuard;
+    const bool restore = guard.active && guard.hasPreviousTake && guard.noteOnsRecorded == 0;
+    guard.active = false;
+
+    if (! restore)
+        return;
+
+    recordingEngine.setTake (guard.previousTake, guard.previousTempo);
+    recordingEngine.recordedSamples = guard.previousRecordedSamples;
+    recordingEngine.startPPQ = guard.previousStartPpq;
+    recordingEngine.sampleRate = guard.previousSampleRate;
+    guard.hasPreviousTake = false;
+
+    CoreLog::info ("Auto-record: no notes arrived, previous take kept");
+
+    lastRecordState = (int) RecordState::Stopped;
+    requestRecordStateUpdate();
+}
+
+void OrvantisAudioProcessor::resyncMasterToBars (const BlockPosition& block)
+{
+    const double tempo = block.tempo;
+    const bool masterPlaying = masterEngine.isPlaying.load();
+    const double synced = lastSyncedTempo.load();
+
+    if (masterPlaying && block.transportPlaying && ! resyncPending.load() && synced > 0.0 && std::abs (tempo - synced) > 0.5)
+    {
+        resyncPending = true;
+        logDebug ([&] { return "TEMPO CHANGE DETECTED: " + juce::String (synced, 1) + " -> " + juce::String (tempo, 1)
+                               + " BPM - scheduling re-sync"; });
+    }
+
+    if (block.justStarted && masterPlaying && masterNeedsBarResync.load())
+    {
+        if (block.barPhase < BarGrid::barLineTolerance)
+        {
+            masterEngine.setSamplePosition (0);
+            masterNeedsBarResync = false;
+            lastSyncedTempo = tempo;
+            logDebug ([&] { return "RE-SYNC TO DAW: reset playback to bar start at " + juce::String (tempo, 1) + " BPM"; });
+        }
+        else
+        {
+            resyncPending = true;
+            logDebug ([&] { return "RE-SYNC PENDING: waiting for bar boundary (beat=" + juce::String (block.barPhase, 2) + ")"; });
+        }
+    }
+
+    if (resyncPending.load() && block.transportPlaying && block.atBarLine)
+    {
+        masterEngine.setSamplePosition (0);
+        resyncPending = false;
+        masterNeedsBarResync = false;
+        lastSyncedTempo = tempo;
+        logDebug ([&] { return "RE-SYNC COMPLETE: reset to bar boundary at " + juce::String (tempo, 1) + " BPM"; });
+    }
+}
+
+void OrvantisAudioProcessor::renderGenerationEngine (const BlockPosition& block, juce::MidiBuffer& midiMessages)
+{
+    const int slot = generationTargetSlot.load();
+
+    if (generationEngine.isPlaying.load() && slot >= 0)
+    {
+        generationRender.clear();
+        generationEngine.fillNextBlock (generationRender, block.numSamples, block.tempo);
+
+        if (generationRender.isEmpty())
+            return;
+
+        // A receiver answers all-notes-off through its own flag; the engine's burst would cut
+        // notes its other sources hold.
+        generationToSlot.clear();
+        for (const auto metadata : generationRender)
+            if (! isControlChange123 (metadata))
+                generationToSlot.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+        if (! generationToSlot.isEmpty())
+            receiverRegistry.sendMidi (slot, generationToSlot, block.sequence);
+    }
+    else if (generationEngine.isPlaying.load() || generationEngine.hasPendingRelease())
+    {
+        generationEngine.fillNextBlock (midiMessages, block.numSamples, block.tempo);
+    }
+}
+
+void OrvantisAudioProcessor::renderStreamEngines (const BlockPosition& block, juce::MidiBuffer& midiMessages)
+{
+    const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+
+    streamEngines.forEach ([&] (int slot, PlaybackEngine& engine)
+    {
+        if (! engine.isPlaying.load())
+            return;
+
+        streamRender.clear();
+        engine.fillNextBlock (streamRender, block.numSamples, block.tempo);
+
+        if (streamRender.isEmpty())
+            return;
+
+        if (slot >= 0)
+            receiverRegistry.sendMidi (slot, streamRender, block.sequence);
+        else
+            addEventsInsideBlock (midiMessages, streamRender, block.numSamples);
+    });
+
+    // Engines taken off the host output still switch their notes off there.
+    for (auto& retired : retiredEngines)
+    {
+        if (retired.engine == nullptr || ! retired.releaseToHost)
+            continue;
+
+        streamRender.clear();
+        retired.engine->fillNextBlock (streamRender, block.numSamples, block.tempo);
+        addEventsInsideBlock (midiMessages, streamRender, block.numSamples);
+        retired.releaseToHost = false;
+        retiredEnginesPending = true;
+    }
+}
+
+void OrvantisAudioProcessor::answerHostAllNotesOff (juce::MidiBuffer& midiMessages)
+{
+    if (! hostAllNotesOffRequested.exchange (false))
+        return;
+
+    for (int channel = 1; channel <= 16; ++channel)
+    {
+        midiMessages.addEvent (juce::MidiMessage::controllerEvent (channel, 120, 0), 0);
+        midiMessages.addEvent (juce::MidiMessage::controllerEvent (channel, 123, 0), 0);
+        midiMessages.addEvent (juce::MidiMessage::controllerEvent (channel, 64, 0), 0);
+    }
+}
+
+void OrvantisAudioProcessor::startMasterPhrase (double blockTempo)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
+        masterStartScratch.clear();
+        masterStartScratch.addEvents (pendingAlignedMidi, 0, -1, 0);
+    }
+
+    masterEngine.playWithLoopRegion (masterStartScratch, pendingAlignedLoopStart.load(), pendingAlignedLoopEnd.load(),
+                                     recordingEngine.tempo.load(), blockTempo);
+}
+
+void OrvantisAudioProcessor::startPendingMasterPhrase (const BlockPosition& block)
+{
+    if (! pendingAlignedPlayback.load())
+        return;
+
+    const auto loopText = [this]
+    {
+        return "loop=" + juce::String (pendingAlignedLoopStart.load(), 2) + "s-" + juce::String (pendingAlignedLoopEnd.load(), 2) + "s";
+    };
+
+    if (! block.transportPlaying)
+    {
+        startMasterPhrase (block.tempo);
+        pendingAlignedPlayback = false;
+        masterNeedsBarResync = true;
+        CoreLog::info ("IMMEDIATE START (DAW stopped): " + loopText());
+    }
+    else if (block.atBarLine)
+    {
+        startMasterPhrase (block.tempo);
+        pendingAlignedPlayback = false;
+        masterNeedsBarResync = false;
+        lastSyncedTempo = block.tempo;
+        CoreLog::info ("ALIGNED START: DAW bar=" + juce::String (block.ppq / 4.0, 2) + " beat="
+                                 + juce::String (block.barPhase, 2) + " " + loopText());
+    }
+    else if (++waitLogCount % 100 == 0)
+    {
+        logDebug ([&] { return "WAITING FOR BAR: DAW bar=" + juce::String (block.ppq / 4.0, 2) + " beat=" + juce::String (block.barPhase, 2); });
+    }
+}
+
+void OrvantisAudioProcessor::startPendingGeneration (const BlockPosition& block, bool loopRestarted, juce::MidiBuffer& midiMessages)
+{
+    if (liveModeEnabled.load() && pendingGenAlignedPlayback.load())
+    {
+        pendingGenAlignedPlayback = false;
+        genStartImmediately = false;
+        genSwitchAtLoopEnd = false;
+        CoreLog::info ("LiveMode: suppressed stale pendingGenAlignedPlayback trigger");
+    }
+
+    if (! pendingGenAlignedPlayback.load())
+        return;
+
+    const bool immediately = genStartImmediately.exchange (false);
+    const bool switchAtLoopEnd = genSwitchAtLoopEnd.load();
+
+    const bool start = (switchAtLoopEnd && generationEngine.isPlaying.load())
+                           ? loopRestarted
+                           : (! block.transportPlaying || immediately || block.atBarLine);
+    if (! start)
+        return;
+
+    const bool switchedAtLoopEnd = genSwitchAtLoopEnd.exchange (false);
+
+    bool isGroup = false;
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        isGroup = ! pendingGeneration.parallelStreams.empty();
+    }
+
+    if (isGroup)
+    {
+        std::vector<Stream> streams;
+        double tempo = 120.0, window = 0.0, rate = 0.0;
+        {
+            const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+            streams = pendingGeneration.parallelStreams;
+            tempo = pendingGeneration.tempo;
+            window = pendingGeneration.loopLengthSeconds;
+            rate = pendingGeneration.sampleRate;
+        }
+
+        const double current = currentSampleRate.load();
+        if (rate > 0.0 && std::abs (rate - current) > 1.0e-9)
+            for (auto& stream : streams)
+            {
+                juce::MidiBuffer converted;
+                LiveLoopMerger::convertRate (stream.first, rate, current, converted);
+                stream.first.swapWith (converted);
+            }
+
+        playGenerationsParallel (streams, tempo, window);
+        {
+            const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+            playingGenerationId.clear();
+        }
+        CoreLog::info ("PARALLEL ALIGNED START");
+
+        // The streams were placed for this block: they sound in it, not one block late.
+        renderStreamEngines (block, midiMessages);
+    }
+    else
+    {
+        startSingleGeneration (block, switchedAtLoopEnd, midiMessages);
+        renderGenerationEngine (block, midiMessages);
+    }
+
+    pendingGenAlignedPlayback = false;
+}
+
+void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, bool switchedAtLoopEnd, juce::MidiBuffer& midiMessages)
+{
+    double tempo = 120.0, loopSeconds = 0.0, rate = 0.0;
+    int slot = -1;
+    juce::String id;
+    const double current = currentSampleRate.load();
+
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        LiveLoopMerger::convertRate (pendingGeneration.midi, pendingGeneration.sampleRate, current, startScratch);
+        tempo = pendingGeneration.tempo;
+        loopSeconds = pendingGeneration.loopLengthSeconds;
+        slot = pendingGeneration.targetSlot;
+        rate = pendingGeneration.sampleRate;
+        id = pendingGeneration.generationId;
+    }
+    juce::ignoreUnused (rate);
+
+    releaseOldDestination (generationTargetSlot.load(), slot, midiMessages, block.numSamples);
+
+    generationTargetSlot = slot;
+    generationEngine.playWithLoopRegion (startScratch, 0.0, loopSeconds, tempo, block.tempo);
+
+    const double sr = current;
+    const double scale = generationEngine.tempoScale.load();
+    lastGenPpq = block.ppq;
+
+    if (switchedAtLoopEnd)
+    {
+        CoreLog::info ("GEN SYNC: loop-end switch, start from beginning");
+    }
+    else if (playBothEnabled.load() && masterEngine.isPlaying.load() && loopSeconds > 0.0)
+    {
+        const double masterSamples = (double) juce::jmax<juce::int64> (0, masterEngine.currentSamplePosition.load()
+                                                                              - juce::jmax (0, masterEngine.lastBlockSize.load()));
+        const double t = LoopPlacement::followMaster (masterSamples / usableRate (masterEngine.sampleRate.load()), loopSeconds, scale);
+        generationEngine.setSamplePosition (LoopPlacement::startSample (t, loopSeconds, sr, scale));
+        CoreLog::info ("GEN SYNC: follow Master at " + juce::String (t, 2) + "s");
+    }
+    else if (! playBothEnabled.load() && loopSeconds > 0.0 && block.transportPlaying)
+    {
+        const double t = LoopPlacement::followHost (block.ppq, block.hostLoopStart, block.hostLoopEnd, block.hostIsLooping, loopSeconds, tempo);
+        generationEngine.setSamplePosition (LoopPlacement::startSample (t, loopSeconds, sr, scale));
+        CoreLog::info ("GEN SYNC: start at " + juce::String (t, 2) + "s (DAW ppq=" + juce::String (block.ppq, 1) + ")");
+    }
+    else
+    {
+        CoreLog::info ("GEN SYNC: start from beginning");
+    }
+
+    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+    playingGenerationId = id;
+}
+
+void OrvantisAudioProcessor::releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int numSamples)
+{
+    if (oldSlot == newSlot || ! (generationEngine.isPlaying.load() || generationEngine.hasPendingRelease()))
+        return;
+
+    if (isReceiverSlot (oldSlot))
+    {
+        requestReceiverAllNotesOff (oldSlot);
+        return;
+    }
+
+    // The old run played to the host: close its notes there before the engine moves on.
+    generationEngine.stop();
+    generationRender.clear();
+    generationEngine.fillNextBlock (generationRender, numSamples, hostTempo.load());
+    addEventsInsideBlock (midiMessages, generationRender, juce::jmax (1, numSamples));
+}
+
+void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
+{
+    if (syncToDAWEnabled.load())
+    {
+        const bool generationPlaying = generationEngine.isPlaying.load();
+        bool streamsPresent = false;
+        {
+            const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+            streamsPresent = ! streamEngines.empty();
+        }
+
+        if (block.justStopped && (generationPlaying || streamsPresent || pendingGenAlignedPlayback.load()))
+        {
+            requestReceiverAllNotesOff (generationTargetSlot.load());
+            generationEngine.stop();
+            {
+                const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+                stopAndRemoveAllStreamEnginesLocked();
+            }
+            pendingGenAlignedPlayback = false;
+            genSwitchAtLoopEnd = false;
+            {
+                const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+                playingGenerationId.clear();
+            }
+            CoreLog::info ("GEN STOPPED (DAW stopped)");
+        }
+
+        if (block.justStarted && ! generationEngine.isPlaying.load() && recordingEngine.state.load() != RecordState::Recording)
+        {
+            bool empty = false;
+            {
+                const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+                empty = streamEngines.empty();
+            }
+
+            if (empty)
+            {
+                const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+                if (! pendingGeneration.midi.isEmpty() || ! pendingGeneration.parallelStreams.empty())
+                    pendingGenAlignedPlayback = true;
+            }
+        }
+
+        if (block.transportPlaying)
+        {
+            const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+            const bool generationNow = generationEngine.isPlaying.load();
+
+            if (generationNow || ! streamEngines.empty())
+            {
+                const double previous = lastGenPpq.exchange (block.ppq);
+                if (previous - 1.0 > block.ppq)
+                {
+                    generationEngine.setSamplePosition (0);
+                    streamEngines.forEach ([] (int, PlaybackEngine& engine) { engine.setSamplePosition (0); });
+                    CoreLog::info ("GEN LOOP RESET");
+                }
+            }
+        }
+
+        if (playBothEnabled.load() && block.justStarted && recordingEngine.state.load() != RecordState::Recording
+            && ! masterEngine.isPlaying.load())
+        {
+            bool cached = false;
+            {
+                const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
+                cached = ! pendingAlignedMidi.isEmpty();
+            }
+
+            if (cached)
+            {
+                pendingAlignedPlayback = true;
+                CoreLog::info ("REC MIDI AUTO-START on DAW play (cached)");
+            }
+            else
+            {
+                auto take = recordingEngine.getTake();
+                if (! take.isEmpty())
+                {
+                    const double rate = currentSampleRate.load();
+                    const double largest = (double) take.getLastEventTime();
+                    const double duration = rate > 0.0 ? juce::jmax (0.0, largest / rate) : 0.0;
+                    {
+                        const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
+                        pendingAlignedMidi.swapWith (take);
+                    }
+                    pendingAlignedLoopStart = 0.0;
+                    pendingAlignedLoopEnd = duration;
+                    pendingAlignedPlayback = true;
+                    CoreLog::info ("REC MIDI AUTO-START on DAW play (from recording, dur=" + juce::String (duration, 2) + "s)");
+                }
+            }
+        }
+
+        if (block.justStopped && masterEngine.isPlaying.load())
+        {
+            masterEngine.stop();
+            CoreLog::info ("REC MIDI STOPPED (DAW stopped)");
+        }
+    }
+}
+
+void OrvantisAudioProcessor::logMidiIn (const juce::MidiBuffer& midiMessages)
+{
+    if (midiMessages.isEmpty())
+        return;
+
+    if (++midiLogThrottle % 100 != 1 || ! CoreLog::isDebugEnabled())
+        return;
+
+    const int noteOns = countNoteOns (midiMessages);
+    if (noteOns > 0)
+        CoreLog::debug ("MIDI IN: " + juce::String (noteOns) + " notes, recording="
+                                  + (recordingEngine.state.load() == RecordState::Recording ? "YES" : "NO"));
+}
+
+void OrvantisAudioProcessor::appendToTake (const juce::MidiBuffer& midiMessages, int numSamples)
+{
+    if (recordingEngine.state.load() != RecordState::Recording)
+        return;
+
+    if (autoRecordGuard.active)
+        autoRecordGuard.noteOnsRecorded += countNoteOns (midiMessages);
+
+    recordingEngine.appendBlock (midiMessages, numSamples);
+}
+
+void OrvantisAudioProcessor::emitPreviewNotes (const BlockPosition& block, juce::MidiBuffer& midiMessages)
+{
+    previewOutput.clear();
+
+    if (! previewNotes.emit (block.numSamples, previewOutput))
+        return;
+
+    addEventsInsideBlock (midiMessages, previewOutput.host, block.numSamples);
+
+    for (int i = 0; i < previewOutput.numSlotsUsed; ++i)
+    {
+        const int slot = previewOutput.slotOrder[(size_t) i];
+        const auto& events = previewOutput.slots[(size_t) slot];
+        if (! events.isEmpty())
+            receiverRegistry.sendMidi (slot, events, block.sequence);
+    }
+}
+
+//==============================================================================
+// Bar-aligned starts.
+
+void OrvantisAudioProcessor::requestAlignedPlayback (const juce::MidiBuffer& midi, double loopLengthSeconds, double)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
+        if (&midi != &pendingAlignedMidi)
+            pendingAlignedMidi = midi;
+    }
+
+    pendingAlignedLoopStart = 0.0;
+    pendingAlignedLoopEnd = loopLengthSeconds;
+    pendingAlignedPlayback = true;
+
+    if (playBothEnabled.load() && ! generationEngine.isPlaying.load() && ! liveModeEnabled.load())
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        if (! pendingGeneration.midi.isEmpty())
+            pendingGenAlignedPlayback = true;
+    }
+}
+
+void OrvantisAudioProcessor::armGenerationForSync (const juce::MidiBuffer& midi, double tempo, double loopLengthSeconds,
+                                                   const juce::String& generationId, int targetSlot, double sourceSampleRate)
+{
+    double rate = sourceSampleRate;
+    if (! (rate > 0.0))
+        if (const auto* stored = generationManager.findGeneration (generationId))
+            rate = stored->getEffectiveSampleRate();
+
+    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+
+    if (&midi != &pendingGeneration.midi)
+        pendingGeneration.midi = midi;
+
+    pendingGeneration.tempo = tempo;
+    pendingGeneration.loopLengthSeconds = loopLengthSeconds;
+    pendingGeneration.generationId = generationId;
+    pendingGeneration.targetSlot = targetSlot;
+    pendingGeneration.sampleRate = rate;
+    pendingGeneration.parallelStreams.clear();
+    armedGenerationId = generationId;
+
+    CoreLog::info ("GEN ARMED: " + firstCharacters (generationId, 8));
+}
+
+void OrvantisAudioProcessor::armParallelGroupForSync (const std::vector<Stream>& streams, double tempo, double windowSeconds)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        pendingGeneration.parallelStreams = streams;
+        pendingGeneration.tempo = tempo;
+        pendingGeneration.loopLengthSeconds = windowSeconds;
+        pendingGeneration.sampleRate = currentSampleRate.load();
+        pendingGeneration.midi.clear();
+        pendingGeneration.generationId.clear();
+    }
+
+    pendingGenAlignedPlayback = true;
+}
+
+void OrvantisAudioProcessor::clearPendingGeneration()
+{
+    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+    pendingGeneration.midi.clear();
+    pendingGeneration.parallelStreams.clear();
+    pendingGeneration.generationId.clear();
+    armedGenerationId.clear();
+    playingGenerationId.clear();
+    genSwitchAtLoopEnd = false;
+}
+
+void OrvantisAudioProcessor::stopMasterPhrase()
+{
+    masterEngine.stop();
+    pendingAlignedPlayback = false;
+    masterNeedsBarResync = false;
+    resyncPending = false;
+}
+
+juce::String OrvantisAudioProcessor::getArmedGenerationId() const
+{
+    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+    return armedGenerationId;
+}
+
+juce::String OrvantisAudioProcessor::getPlayingGenerationId() const
+{
+    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+    return playingGenerationId;
+}
+
+//==============================================================================
+// Preview notes.
+
+void OrvantisAudioProcessor::previewMidiNote (int note, juce::uint8 velocity, int slot)
+{
+    previewNotes.queue (note, velocity, slot, currentSampleRate.load());
+}
+
+void OrvantisAudioProcessor::clearPreviewNotes()
+{
+    previewNotes.clear();
+}
+
+//==============================================================================
+// Stream engines.
+
+void OrvantisAudioProcessor::requestReceiverAllNotesOff (int slot)
+{
+    if (isReceiverSlot (slot))
+        receiverRegistry.requestAllNotesOff (slot);
+}
+
+void OrvantisAudioProcessor::stopStreamEngine (int slot, PlaybackEngine& engine)
+{
+    engine.stop();
+    requestReceiverAllNotesOff (slot);
+}
+
+std::unique_ptr<PlaybackEngine> OrvantisAudioProcessor::makeStreamEngine() const
+{
+    auto engine = std::make_unique<PlaybackEngine>();
+    engine->sampleRate = usableRate (currentSampleRate.load());
+    engine->looping = true;
+    return engine;
+}
+
+void OrvantisAudioProcessor::retireEngineLocked (int slot, std::unique_ptr<PlaybackEngine> engine)
+{
+    if (engine == nullptr)
+        return;
+
+    for (auto& retired : retiredEngines)
+    {
+        if (retired.engine == nullptr)
+        {
+            retired.engine = std::move (engine);
+            retired.releaseToHost = slot < 0 && retired.engine->hasPendingRelease();
+            retiredEnginesPending = ! retired.releaseToHost;
+            return;
+        }
+    }
+
+    // No room left to hand it over: release it here.
+    engine.reset();
+}
+
+void OrvantisAudioProcessor::stopAndRemoveAllStreamEnginesLocked()
+{
+    for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
+    {
+        if (auto* engine = streamEngines.get (slot))
+        {
+            stopStreamEngine (slot, *engine);
+            retireEngineLocked (slot, streamEngines.take (slot));
+        }
+    }
+}
+
+void OrvantisAudioProcessor::releaseRetiredEngines()
+{
+    std::array<std::unique_ptr<PlaybackEngine>, maxRetiredEngines> released;
+    {
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        for (size_t i = 0; i < retiredEngines.size(); ++i)
+            if (retiredEngines[i].engine != nullptr && ! retiredEngines[i].releaseToHost)
+                released[i] = std::move (retiredEngines[i].engine);
+    }
+}
+
+void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>& streams, double tempo, double windowSeconds)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        stopAndRemoveAllStreamEnginesLocked();
+    }
+
+    stopPlayback();
+
+    const double hostBpm = hostTempo.load();
+
+    for (const auto& [midi, slot] : streams)
+    {
+        if (! StreamEngineTable::isValidSlot (slot))
+            continue;
+
+        auto engine = makeStreamEngine();
+        if (windowSeconds > 0.0)
+            engine->playWithLoopRegion (midi, 0.0, windowSeconds, tempo, hostBpm);
+        else
+            engine->play (midi, tempo, hostBpm);
+
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        retireEngineLocked (slot, streamEngines.exchange (slot, std::move (engine)));
+    }
+
+    CoreLog::info ("Started parallel playback with " + juce::String ((int) streams.size()) + " streams");
+}
+
+void OrvantisAudioProcessor::stopPlayback()
+{
+    requestReceiverAllNotesOff (generationTargetSlot.load());
+    generationEngine.stop();
+
+    {
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        stopAndRemoveAllStreamEnginesLocked();
+    }
+
+    clearLiveClips();
+
+    pendingGenAlignedPlayback = false;
+    genSwitchAtLoopEnd = false;
+    generationTargetSlot = -1;
+
+    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+    playingGenerationId.clear();
+}
+
+void OrvantisAudioProcessor::stopAllParallelPlayback()
+{
+    const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+    stopAndRemoveAllStreamEnginesLocked();
+}
+
+void OrvantisAudioProcessor::clearLiveClips()
+{
+    const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+
+    // The clips are released on the message thread: this may run on the audio thread.
+    if (retiredLiveClips.empty())
+        std::swap (retiredLiveClips, liveClips);
+    else
+        liveClips.clear();
+}
+
+//==============================================================================
+// Live mode.
+
+void OrvantisAudioProcessor::setLiveModeEnabled (bool enabled)
+{
+    if (liveModeEnabled.exchange (enabled) == enabled)
+        return;
+
+    if (enabled)
+    {
+        stopPlayback();
+
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        pendingGeneration.midi.clear();
+        pendingGeneration.parallelStreams.clear();
+        pendingGeneration.generationId.clear();
+        armedGenerationId.clear();
+        playingGenerationId.clear();
+        genSwitchAtLoopEnd = false;
+        return;
+    }
+
+    clearLiveClips();
+    {
+        const juce::SpinLock::ScopedLockType lock (barRebuildLock);
+        barRebuildQueue.fill (false);
+    }
+    {
+        const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
+        sampleRebuildQueue.fill (-1);
+    }
+    {
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        stopAndRemoveAllStreamEnginesLocked();
+    }
+}
+
+void OrvantisAudioProcessor::setLiveClip (const LiveClipState& clip)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+        liveClips[clip.generationId] = clip;
+    }
+
+    rebuildLiveEngineForSlot (clip.slot, false);
+}
+
+void OrvantisAudioProcessor::removeLiveClip (const juce::String& generationId)
+{
+    int slot = 0;
+    bool erased = false;
+    {
+        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+        const auto found = liveClips.find (generationId);
+        if (found != liveClips.end())
+        {
+            slot = found->second.slot;
+            liveClips.erase (found);
+            erased = true;
+        }
+    }
+
+    if (erased)
+        rebuildLiveEngineForSlot (slot, false);
+}
+
+bool OrvantisAudioProcessor::isLiveClipPlaying (const juce::String& generationId) const
+{
+    const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+    return liveClips.find (generationId) != liveClips.end();
+}
+
+void OrvantisAudioProcessor::removeFromRebuildQueues (int slot)
+{
+    if (! StreamEngineTable::isValidSlot (slot))
+        return;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (barRebuildLock);
+        barRebuildQueue[(size_t) tableIndex (slot)] = false;
+    }
+    const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
+    sampleRebuildQueue[(size_t) tableIndex (slot)] = -1;
+}
+
+bool OrvantisAudioProcessor::isInRebuildQueue (int slot) const
+{
+    if (! StreamEngineTable::isValidSlot (slot))
+        return false;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (barRebuildLock);
+        if (barRebuildQueue[(size_t) tableIndex (slot)])
+            return true;
+    }
+    const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
+    return sampleRebuildQueue[(size_t) tableIndex (slot)] >= 0;
+}
+
+void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
+{
+    if (! StreamEngineTable::isValidSlot (slot))
+        return;
+
+    std::vector<LiveClipState> clips;
+    {
+        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+        for (const auto& [id, clip] : liveClips)
+            if (clip.slot == slot)
+                clips.push_back (clip);
+    }
+
+    if (clips.empty())
+    {
+        {
+            const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+            if (auto* engine = streamEngines.get (slot))
+            {
+                stopStreamEngine (slot, *engine);
+                retireEngineLocked (slot, streamEngines.take (slot));
+            }
+        }
+        removeFromRebuildQueues (slot);
+        CoreLog::info ("LiveMode: slot " + juce::String (slot) + " emptied, engine stopped");
+        return;
+    }
+
+    const double rate = usableRate (currentSampleRate.load());
+    const double hostBpm = hostTempo.load();
+
+    bool slotPlaying = false;
+    bool otherPlaying = false;
+    juce::int64 otherPosition = 0;
+    {
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        auto* own = streamEngines.get (slot);
+        slotPlaying = own != nullptr && own->isPlaying.load();
+
+        streamEngines.forEach ([&] (int other, PlaybackEngine& engine)
+        {
+            if (! otherPlaying && other != slot && engine.isPlaying.load())
+            {
+                otherPlaying = true;
+                otherPosition = engine.currentSamplePosition.load();
+            }
+        });
+    }
+
+    if (! immediate && ! slotPlaying)
+    {
+        if (syncToDAWEnabled.load() && hostIsPlaying.load())
+        {
+            {
+                const juce::SpinLock::ScopedLockType lock (barRebuildLock);
+                barRebuildQueue[(size_t) tableIndex (slot)] = true;
+            }
+            CoreLog::info ("LiveMode: slot " + juce::String (slot) + " queued for next bar (DAW Sync)");
+            return;
+        }
+
+        const double sampleRate = currentSampleRate.load();
+        if (otherPlaying && sampleRate > 0.0 && hostBpm > 0.0)
+        {
+            const auto bar = std::llround ((60.0 / hostBpm) * 4.0 * sampleRate);
+            if (bar > 0)
+            {
+                const auto now = runningSampleCount.load();
+                const auto phase = ((otherPosition % bar) + bar) % bar;
+                const auto target = now + bar - phase;
+                {
+                    const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
+                    sampleRebuildQueue[(size_t) tableIndex (slot)] = target;
+                }
+                CoreLog::info ("LiveMode: slot " + juce::String (slot) + " phase-align queued, defer "
+                                         + juce::String ((double) (bar - phase) / sampleRate, 3) + "s");
+                return;
+            }
+        }
+    }
+
+    removeFromRebuildQueues (slot);
+
+    std::vector<LiveLoopMerger::Clip> sources;
+    for (const auto& clip : clips)
+        sources.push_back ({ &clip.midi, clip.loopLengthSeconds, clip.sampleRate });
+
+    auto merged = LiveLoopMerger::merge (sources, rate);
+    if (merged.windowSeconds <= 0.0)
+        return;
+
+    const double tempo = clips.front().tempo;
+    const double window = merged.windowSeconds;
+    juce::int64 preserved = 0;
+
+    bool hasEngine = false;
+    {
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        hasEngine = streamEngines.get (slot) != nullptr;
+    }
+
+    if (! hasEngine)
+    {
+        // A new engine is built and started before it goes into the table.
+        auto fresh = makeStreamEngine();
+        fresh->playWithLoopRegion (merged.midi, 0.0, window, tempo, hostBpm);
+
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        retireEngineLocked (slot, streamEngines.exchange (slot, std::move (fresh)));
+    }
+    else
+    {
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        if (auto* engine = streamEngines.get (slot))
+        {
+            const auto windowSamples = std::llround (window * rate);
+            const double previousLoop = engine->loopEndSeconds.load() - engine->loopStartSeconds.load();
+
+            if (engine->isPlaying.load() && windowSamples >= 1 && previousLoop + 0.001 >= window)
+                preserved = engine->currentSamplePosition.load() % windowSamples;
+
+            engine->looping = true;
+            engine->playWithLoopRegion (merged.midi, 0.0, window, tempo, hostBpm);
+            if (preserved > 0)
+                engine->setSamplePosition (preserved);
+        }
+    }
+
+    CoreLog::info ("LiveMode: slot " + juce::String (slot) + " rebuilt with " + juce::String ((int) clips.size())
+                             + " clips, window=" + juce::String (window, 2) + "s tempo=" + juce::String (tempo, 1)
+                             + " preservedPos=" + juce::String (preserved));
+}
+
+//==============================================================================
+// Playhead queries.
+
+int OrvantisAudioProcessor::blocksBehindForSlot (int slot) const
+{
+    if (slot < 0)
+        return 0;
+
+    const auto counter = blockCounter.load();
+    juce::uint64 consumed = 0;
+    if (const auto* data = receiverRegistry.getData(); data != nullptr && isReceiverSlot (slot))
+        consumed = data->slots[slot].readSequence.load();
+
+    if (! isReceiverSlot (slot) || counter == 0 || consumed == 0)
+        return 1;
+
+    return (int) juce::jlimit<juce::int64> (0, 2, (juce::int64) counter - (juce::int64) consumed);
+}
+
+float OrvantisAudioProcessor::progressForSlot (int slot, const PlaybackEngine& engine) const
+{
+    return engine.getCurrentProgress (blocksBehindForSlot (slot));
+}
+
+double OrvantisAudioProcessor::timeForSlot (int slot, const PlaybackEngine& engine) const
+{
+    const int behind = blocksBehindForSlot (slot);
+    const auto blockSize = juce::jmax (0, engine.lastBlockSize.load());
+    const auto position = juce::jmax<juce::int64> (0, engine.currentSamplePosition.load() - (juce::int64) (behind + 1) * blockSize);
+    const double scale = engine.tempoScale.load();
+    return (double) position / usableRate (engine.sampleRate.load()) / (scale > 0.0 ? scale : 1.0);
+}
+
+float OrvantisAudioProcessor::getParallelPlaybackProgress() const
+{
+    const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+    float progress = -1.0f;
+    bool found = false;
+
+    streamEngines.forEach ([&] (int slot, const PlaybackEngine& engine)
+    {
+        if (! found && engine.isPlaying.load())
+        {
+            found = true;
+            progress = progressForSlot (slot, engine);
+        }
+    });
+
+    return progress;
+}
+
+double OrvantisAudioProcessor::getCurrentPlaybackTimeSeconds() const
+{
+    if (generationEngine.isPlaying.load())
+        return timeForSlot (generationTargetSlot.load(), generationEngine);
+
+    const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+    double time = -1.0;
+    bool found = false;
+
+    streamEngines.forEach ([&] (int slot, const PlaybackEngine& engine)
+    {
+        if (! found && engine.isPlaying.load())
+        {
+            found = true;
+            time = timeForSlot (slot, engine);
+        }
+    });
+
+    return time;
+}
+
+float OrvantisAudioProcessor::getLiveProgressForGenId (const juce::String& generationId) const
+{
+    if (! liveModeEnabled.load())
+        return -1.0f;
+
+    int slot = 0;
+    {
+        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+        const auto found = liveClips.find (generationId);
+        if (found == liveClips.end())
+            return -1.0f;
+        slot = found->second.slot;
+    }
+
+    {
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        if (const auto* engine = streamEngines.get (slot); engine != nullptr && engine->isPlaying.load())
+            return progressForSlot (slot, *engine);
+    }
+
+    return isInRebuildQueue (slot) ? 0.0f : -1.0f;
+}
+
+double OrvantisAudioProcessor::getLivePlaybackTimeForGenId (const juce::String& generationId) const
+{
+    if (! liveModeEnabled.load())
+        return -1.0;
+
+    int slot = 0;
+    {
+        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+        const auto found = liveClips.find (generationId);
+        if (found == liveClips.end())
+            return -1.0;
+        slot = found->second.slot;
+    }
+
+    {
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        if (const auto* engine = streamEngines.get (slot); engine != nullptr && engine->isPlaying.load())
+            return timeForSlot (slot, *engine);
+    }
+
+    return isInRebuildQueue (slot) ? 0.0 : -1.0;
+}
+
+//==============================================================================
+// Algorithm requests.
+
+juce::String OrvantisAudioProcessor::createTempMidiFile (const juce::MidiBuffer& midi, double loopSeconds)
+{
+    return requestRunner.createTempMidiFile (midi, loopSeconds);
+}
+
+juce::MidiBuffer OrvantisAudioProcessor::loadMidiFileToBuffer (const juce::String& filePath, double bpm)
+{
+    return requestRunner.loadMidiFileToBuffer (filePath, bpm);
+}
+
+void OrvantisAudioProcessor::executeAlgorithmsAsync (const juce::MidiBuffer& inputMidi, const juce::Array<juce::String>& algorithmIds,
+                                                     const juce::var& params, std::function<void (juce::Array<Generation>)> onComplete)
+{
+    requestRunner.executeAlgorithmsAsync (inputMidi, algorithmIds, params, std::move (onComplete));
+}
+
+//==============================================================================
+// Saved state.
+
+void OrvantisAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    PluginStateCodec::State state;
+    state.hasTake = recordingEngine.state.load() == RecordState::Stopped;
+    if (state.hasTake)
+    {
+        state.take = recordingEngine.getTake();
+        state.takeTempo = recordingEngine.tempo.load();
+    }
+
+    state.padToBar = padToBar.load();
+    state.autoRecordOnPlay = autoRecordOnPlay.load();
+    state.recordingDuration = recordingDuration.load();
+    state.loopStart = loopStart.load();
+    state.loopEnd = loopEnd.load();
+    state.hasGenerations = true;
+    state.generations = generationManager.getGenerations();
+
+    PluginStateCodec::write (state, currentSampleRate.load(), destData);
+}
+
+void OrvantisAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto restored = PluginStateCodec::read (data, sizeInBytes, currentSampleRate.load());
+    if (! restored.has_value())
+        return;
+
+    const auto& state = *restored;
+
+    if (state.hasTake)
+        recordingEngine.setTake (state.take, state.takeTempo);
+
+    if (state.padToBar.has_value())
+        padToBar = *state.padToBar;
+    if (state.autoRecordOnPlay.has_value())
+        autoRecordOnPlay = *state.autoRecordOnPlay;
+    if (state.recordingDuration.has_value())
+        recordingDuration = *state.recordingDuration;
+    if (state.loopStart.has_value() && state.loopEnd.has_value())
+    {
+        loopStart = *state.loopStart;
+        loopEnd = *state.loopEnd;
+    }
+
+    if (! state.hasGenerations)
+        return;
+
+    auto generations = state.generations;
+    PluginStateCodec::applyCap (generations, GenerationManager::maxGenerations);
+
+    generationManager.getUndoManager().clearUndoHistory();
+    CoreLog::info ("Restored " + juce::String (generations.size()) + " generations from state");
+    generationManager.restoreGenerations (generations);
+}

@@ -1,22 +1,86 @@
 #pragma once
 
+#include "algorithms/AlgorithmManager.h"
+#include "core/AlgorithmRequestRunner.h"
+#include "core/Generation.h"
+#include "core/GenerationManager.h"
+#include "core/PlaybackEngine.h"
+#include "core/PreviewNoteQueue.h"
+#include "core/RecordingEngine.h"
+#include "core/StreamEngineTable.h"
+#include "core/TranscriptionOptions.h"
+#include "receiver/SharedReceiverRegistry.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 
+#include <array>
+#include <atomic>
 #include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
-/** The main plug-in's processor: an instrument with one silent stereo output and MIDI in and out. */
-class OrvantisAudioProcessor : public juce::AudioProcessor
+class AudioTranscriber;
+class MessageThreadTicker;
+
+/** The main plug-in's processor: an instrument with one silent stereo output and MIDI in and out.
+
+    It owns every engine and list of the main plug-in. The host's audio thread runs processBlock();
+    everything the message thread asks of it (bar-aligned starts, parallel streams, live clips,
+    preview notes, all-notes-off) is left in a flag, queue or pending record that the next block
+    picks up. Guarded data is written under its spin lock and the flag that asks for the action is
+    set after the lock is released; the block tests the flag, copies the data out under the lock
+    and acts outside it. The audio thread waits only for these short spin locks (the preview lock
+    it merely tries), never allocates in steady state and writes its log lines through the
+    logger's real-time queue.
+
+    Lock order: the stream engines' lock before any engine's own lock; the live-clip lock, the two
+    live-rebuild locks and the pending-generation lock are never held while the stream engines'
+    lock is taken, nor across a rebuild or a start of parallel streams.
+*/
+class OrvantisAudioProcessor : public juce::AudioProcessor,
+                               public juce::AsyncUpdater
 {
 public:
     /** Builds the editor; installed by the plug-in shell, so the engine never depends on the UI. */
     using EditorFactory = std::function<juce::AudioProcessorEditor* (OrvantisAudioProcessor&)>;
+
+    /** One destination's buffer of a parallel group: (MIDI, slot), slot -1 being the host output. */
+    using Stream = std::pair<juce::MidiBuffer, int>;
+
+    /** The armed generation, or the armed group of parallel streams. */
+    struct PendingGeneration
+    {
+        juce::MidiBuffer midi;               ///< the armed generation's loop region; empty for a group
+        juce::String generationId;           ///< empty for a group
+        double tempo = 120.0;                ///< tempo (BPM) the buffers were made at
+        double loopLengthSeconds = 4.0;
+        int targetSlot = -1;                 ///< receiver slot 0 to 4, or -1 for the host output
+        std::vector<Stream> parallelStreams; ///< the armed group; empty for a single generation
+        double sampleRate = 0.0;             ///< rate of the buffers' sample times; 0 means the processor's
+    };
+
+    /** One live clip: a generation switched on in live mode. */
+    struct LiveClipState
+    {
+        juce::String generationId;
+        juce::MidiBuffer midi;               ///< the clip's loop region, sample-timed from 0
+        double tempo = 120.0;
+        double loopLengthSeconds = 4.0;
+        int slot = -1;                       ///< -1 host output, 0 to 4 receiver slot
+        double sampleRate = 0.0;             ///< rate of `midi`'s sample times; 0 means the processor's
+    };
 
     OrvantisAudioProcessor();
     ~OrvantisAudioProcessor() override;
 
     void setEditorFactory (EditorFactory factory) { editorFactory = std::move (factory); }
 
-    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    //==============================================================================
+    // Host-facing operations.
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
@@ -40,8 +104,277 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** Passes the last recording state to onRecordStateChanged (message thread). */
+    void handleAsyncUpdate() override;
+
+    //==============================================================================
+    // Recording.
+    /** The auto-record switch: start recording when the host starts playing. */
+    void setAutoRecordOnPlay (bool enabled);
+
+    //==============================================================================
+    // Bar-aligned starts (message thread).
+    /** Starts the master phrase at the next bar line, at once when the host is stopped. The third
+        argument is not used. */
+    void requestAlignedPlayback (const juce::MidiBuffer& midi, double loopLengthSeconds, double unused = 0.0);
+
+    /** Arms one generation; nothing starts until pendingGenAlignedPlayback is set. The buffer's
+        sample times are at `sourceSampleRate` (0: the stored generation's rate, found by id, else
+        the processor's rate) and are converted to the processor's rate when it starts. */
+    void armGenerationForSync (const juce::MidiBuffer& midi, double tempo, double loopLengthSeconds,
+                               const juce::String& generationId, int targetSlot, double sourceSampleRate = 0.0);
+
+    /** Arms a group of parallel streams (the selection, already tiled to one window) and asks for
+        its start at the next bar line. */
+    void armParallelGroupForSync (const std::vector<Stream>& streams, double tempo, double windowSeconds);
+
+    /** Disarms: empties the armed buffers and ids. */
+    void clearPendingGeneration();
+
+    /** Stops the master phrase and drops its pending start and re-syncs. */
+    void stopMasterPhrase();
+
+    juce::String getArmedGenerationId() const;
+    juce::String getPlayingGenerationId() const;
+
+    //==============================================================================
+    // Preview notes and all-notes-off.
+    /** Auditions a note for 0.2 s through the host output (slot -1) or a receiver slot. */
+    void previewMidiNote (int note, juce::uint8 velocity, int slot);
+
+    /** Empties both preview lists without note-offs. */
+    void clearPreviewNotes();
+
+    /** Asks the next block for control changes 120, 123 and 64 on all 16 channels of the host output. */
+    void requestHostAllNotesOff() noexcept { hostAllNotesOffRequested = true; }
+
+    //==============================================================================
+    // Parallel streams and live clips.
+    void playGenerationsParallel (const std::vector<Stream>& streams, double tempo, double windowSeconds);
+    void stopPlayback();
+    void stopAllParallelPlayback();
+    void setLiveModeEnabled (bool enabled);
+
+    /** Inserts or replaces a live clip under its generation id and rebuilds its slot. */
+    void setLiveClip (const LiveClipState& clip);
+    void removeLiveClip (const juce::String& generationId);
+    bool isLiveClipPlaying (const juce::String& generationId) const;
+    void rebuildLiveEngineForSlot (int slot, bool immediate);
+
+    float getParallelPlaybackProgress() const;
+    double getCurrentPlaybackTimeSeconds() const;
+    float getLiveProgressForGenId (const juce::String& generationId) const;
+    double getLivePlaybackTimeForGenId (const juce::String& generationId) const;
+
+    /** Blocks by which the listener of `slot` lags the render: 0 for the host output, up to 2
+        for a receiver. */
+    int blocksBehindForSlot (int slot) const;
+
+    //==============================================================================
+    // Algorithm requests and their MIDI files.
+    void executeAlgorithmsAsync (const juce::MidiBuffer& inputMidi, const juce::Array<juce::String>& algorithmIds,
+                                 const juce::var& params, std::function<void (juce::Array<Generation>)> onComplete);
+    juce::String createTempMidiFile (const juce::MidiBuffer& midi, double loopSeconds);
+    juce::MidiBuffer loadMidiFileToBuffer (const juce::String& filePath, double bpm);
+
+    //==============================================================================
+    // Members, in the order they are built.
+
+    std::function<void (bool)> onTranscriptionFinished;
+    std::function<void()> onRetranscriptionRequested;
+    std::atomic<bool> hostAllNotesOffRequested { false };
+    std::function<void (RecordState)> onRecordStateChanged;
+
+    RecordingEngine recordingEngine;
+    GenerationManager generationManager;
+    PlaybackEngine generationEngine;
+    PlaybackEngine masterEngine;
+    std::unique_ptr<AlgorithmManager> algorithmManager;
+
+    std::atomic<double> currentSampleRate { 44100.0 };
+    std::atomic<double> hostTempo { 120.0 };
+    std::atomic<juce::uint64> blockCounter { 0 };
+    std::atomic<bool> padToBar { true };
+    std::atomic<bool> autoRecordOnPlay { true };
+    std::atomic<int> lastRecordState { 0 };
+
 private:
+    // Transport bookkeeping, touched by the audio thread only.
+    bool seenFirstBlock = false;
+    bool wasPlaying = false;
+    bool wasRecording = false;
+    bool recordingEndedWhilePlaying = false;
+    bool autoRecordLogged = false;
+
+public:
+    std::atomic<double> recordingDuration { 0.0 };
+    std::atomic<double> loopStart { 0.0 };
+    std::atomic<double> loopEnd { 0.0 };
+
+    // Bar-aligned starts.
+    mutable juce::SpinLock pendingGenerationLock;
+    PendingGeneration pendingGeneration;
+    juce::String armedGenerationId;     ///< under pendingGenerationLock
+    juce::String playingGenerationId;   ///< under pendingGenerationLock
+    std::atomic<bool> pendingGenAlignedPlayback { false };
+    std::atomic<bool> genStartImmediately { false };
+    std::atomic<bool> genSwitchAtLoopEnd { false };
+    std::atomic<double> lastGenPpq { 0.0 };
+    std::atomic<bool> pendingAlignedPlayback { false };
+    std::atomic<double> pendingAlignedLoopStart { 0.0 };
+    std::atomic<double> pendingAlignedLoopEnd { 0.0 };
+    std::atomic<bool> syncToDAWEnabled { false };
+    std::atomic<bool> playBothEnabled { false };
+    std::atomic<bool> masterNeedsBarResync { false };
+    std::atomic<bool> resyncPending { false };
+
+    /** Host tempo at the last bar-grid alignment of the master phrase, shared by every instance
+        in the process. */
+    static std::atomic<double> lastSyncedTempo;
+
+    SharedReceiverRegistry receiverRegistry;
+    std::atomic<int> generationTargetSlot { -1 };
+
+    std::atomic<bool> liveModeEnabled { false };
+    std::atomic<juce::int64> runningSampleCount { 0 };
+    std::atomic<bool> hostIsPlaying { false };
+
+    TranscriptionOptions transcriptionOptions;
+
+private:
+    //==============================================================================
+    /** Block values of the host position (steps 3 and 4 of the block). */
+    struct BlockPosition
+    {
+        bool transportPlaying = false;
+        double ppq = 0.0;
+        double hostLoopStart = 0.0;
+        double hostLoopEnd = 0.0;
+        bool hostIsLooping = false;
+        bool justStarted = false;
+        bool justStopped = false;
+        double barPhase = 0.0;
+        bool atBarLine = true;
+        double tempo = 120.0;
+        juce::uint64 sequence = 0;
+        int numSamples = 0;
+    };
+
+    /** An engine taken out of the stream table, kept until the message thread releases it; one
+        that played to the host output renders its closing note-offs there once more first. */
+    struct RetiredEngine
+    {
+        std::unique_ptr<PlaybackEngine> engine;
+        bool releaseToHost = false;
+    };
+
+    /** The take that an auto-record start replaced, kept until the recording shows whether the
+        host brought any notes. */
+    struct AutoRecordGuard
+    {
+        bool active = false;
+        bool hasPreviousTake = false;
+        juce::MidiBuffer previousTake;
+        double previousTempo = 120.0;
+        juce::int64 previousRecordedSamples = 0;
+        double previousStartPpq = 0.0;
+        double previousSampleRate = 44100.0;
+        int noteOnsRecorded = 0;
+    };
+
+    // The block, step by step.
+    BlockPosition readHostPosition (int numSamples);
+    void serveLiveRebuilds (const BlockPosition&);
+    void followRecordingWithTransport (const BlockPosition&);
+    void resyncMasterToBars (const BlockPosition&);
+    void renderGenerationEngine (const BlockPosition&, juce::MidiBuffer& midiMessages);
+    void renderStreamEngines (const BlockPosition&, juce::MidiBuffer& midiMessages);
+    void answerHostAllNotesOff (juce::MidiBuffer& midiMessages);
+    void startPendingMasterPhrase (const BlockPosition&);
+    void startPendingGeneration (const BlockPosition&, bool loopRestarted, juce::MidiBuffer& midiMessages);
+    void startSingleGeneration (const BlockPosition&, bool switchedAtLoopEnd, juce::MidiBuffer& midiMessages);
+    void followHostTransport (const BlockPosition&);
+    void logMidiIn (const juce::MidiBuffer& midiMessages);
+    void appendToTake (const juce::MidiBuffer& midiMessages, int numSamples);
+    void emitPreviewNotes (const BlockPosition&, juce::MidiBuffer& midiMessages);
+
+    // Shared helpers.
+    void onRecordingStateChanged (RecordState state);
+    void requestRecordStateUpdate();
+    void resetInputCapture();
+    void restorePreviousTakeIfNothingArrived();
+    void startMasterPhrase (double blockTempo);
+    void releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int numSamples);
+
+    void requestReceiverAllNotesOff (int slot);
+    void stopStreamEngine (int slot, PlaybackEngine& engine);
+    void retireEngineLocked (int slot, std::unique_ptr<PlaybackEngine> engine);
+    void stopAndRemoveAllStreamEnginesLocked();
+    void releaseRetiredEngines();
+    std::unique_ptr<PlaybackEngine> makeStreamEngine() const;
+
+    void clearLiveClips();
+    void removeFromRebuildQueues (int slot);
+    bool isInRebuildQueue (int slot) const;
+    const LiveClipState* findLiveClipLocked (const juce::String& generationId) const;
+
+    float progressForSlot (int slot, const PlaybackEngine& engine) const;
+    double timeForSlot (int slot, const PlaybackEngine& engine) const;
+
+    void onMessageThreadTick();
+    void readTranscriptionSettings();
+    void writeStartupLines();
+
+    //==============================================================================
     EditorFactory editorFactory;
+
+    // Stream engines and the engines waiting for release.
+    mutable juce::SpinLock streamEnginesLock;
+    StreamEngineTable streamEngines;
+    static constexpr int maxRetiredEngines = 16;
+    std::array<RetiredEngine, maxRetiredEngines> retiredEngines;
+
+    // Live clips and their rebuild queues.
+    mutable juce::SpinLock liveClipsLock;
+    std::map<juce::String, LiveClipState> liveClips;
+    std::map<juce::String, LiveClipState> retiredLiveClips;
+    mutable juce::SpinLock barRebuildLock;
+    std::array<bool, StreamEngineTable::numSlots> barRebuildQueue {};
+    mutable juce::SpinLock sampleRebuildLock;
+    std::array<juce::int64, StreamEngineTable::numSlots> sampleRebuildQueue {};  // -1: not queued
+
+    // The master phrase waiting for its start.
+    juce::SpinLock pendingAlignedLock;
+    juce::MidiBuffer pendingAlignedMidi;
+
+    // The transcriber of this version is never handed audio; its captured-audio state stays empty.
+    std::shared_ptr<AudioTranscriber> transcriber;
+    std::atomic<bool> inputWaveformVisible { false };
+    std::atomic<int> capturedInputSamples { 0 };
+
+    PreviewNoteQueue previewNotes;
+
+    juce::AudioFormatManager formatManager;
+    juce::AudioThumbnailCache thumbnailCache { 1 };
+    juce::AudioThumbnail thumbnail { 512, formatManager, thumbnailCache };
+
+    // Audio-thread scratch, sized in advance so that a block never allocates.
+    juce::MidiBuffer generationRender;
+    juce::MidiBuffer generationToSlot;
+    juce::MidiBuffer streamRender;
+    juce::MidiBuffer startScratch;
+    juce::MidiBuffer masterStartScratch;
+    PreviewNoteQueue::Output previewOutput;
+    AutoRecordGuard autoRecordGuard;
+
+    // Work the audio thread hands to the message thread.
+    std::atomic<bool> recordStateUpdatePending { false };
+    std::atomic<bool> thumbnailResetPending { false };
+    std::atomic<bool> retiredEnginesPending { false };
+    std::unique_ptr<MessageThreadTicker> ticker;
+
+    // The algorithm requests this processor started; they end before it does.
+    AlgorithmRequestRunner requestRunner { algorithmManager, generationManager, recordingEngine, currentSampleRate, hostTempo };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisAudioProcessor)
 };

@@ -1,0 +1,304 @@
+#include "ProcessorDriver.h"
+#include "ReceiverTap.h"
+
+#include "helpers/LogReader.h"
+#include "helpers/TestHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvantis::test;
+
+namespace
+{
+juce::MidiBuffer noteOnAt (int note, int position)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), position);
+    return midi;
+}
+
+juce::MidiBuffer noteOffAt (int note, int position)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOff (1, note), position);
+    return midi;
+}
+
+std::vector<std::pair<int, int>> noteEventsOf (const juce::MidiBuffer& buffer)
+{
+    std::vector<std::pair<int, int>> events;
+    for (const auto metadata : buffer)
+    {
+        const auto message = metadata.getMessage();
+        if (message.isNoteOnOrOff())
+            events.emplace_back (metadata.samplePosition, message.isNoteOn() ? message.getNoteNumber() : -message.getNoteNumber());
+    }
+    return events;
+}
+} // namespace
+
+TEST (ProcessorBlock, FirstBlockWhileTheHostPlaysStartsARecording)
+{
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    driver.setPlaying (true);
+    driver.runBlock();
+    flushLog();
+
+    EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Recording);
+    EXPECT_TRUE (logContains ("Transport: playing, recording=no"));
+    EXPECT_TRUE (logContains ("Auto-record feature ENABLED - monitoring DAW transport"));
+    EXPECT_TRUE (logContains ("Auto-record triggered: DAW started playing (tempo=120.0 BPM, PPQ=0.00)"));
+    EXPECT_TRUE (logContains ("Auto-record started successfully (MIDI-only instrument variant)"));
+}
+
+TEST (ProcessorBlock, RecordsTheHostsMidiWhileTheTransportPlaysAndStopsWithIt)
+{
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    driver.setPlaying (true);
+
+    const auto out = driver.runBlock (noteOnAt (60, 17));
+    EXPECT_EQ (noteEventsOf (out), (std::vector<std::pair<int, int>> { { 17, 60 } })) << "the host's input stays in the output";
+
+    driver.runBlocks (4);
+    driver.runBlock (noteOffAt (60, 3));
+    driver.setPlaying (false);
+    driver.runBlock();
+    flushLog();
+
+    EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped);
+    EXPECT_EQ (noteEventsOf (processor.recordingEngine.getTake()), (std::vector<std::pair<int, int>> { { 17, 60 }, { 5 * 512 + 3, -60 } }));
+    EXPECT_EQ (processor.recordingEngine.recordedSamples.load(), 6 * 512);
+    EXPECT_TRUE (logContains ("DAW stopped - auto-stopping recording"));
+    EXPECT_TRUE (logContains ("Transport: stopped, recording=yes"));
+}
+
+TEST (ProcessorBlock, AutoRecordThatHearsNoNotesKeepsThePreviousTake)
+{
+    struct Case { const char* label; bool sendNote; };
+    for (const auto& c : { Case { "silent pass", false }, Case { "pass with a note", true } })
+    {
+        OrvantisAudioProcessor processor;
+        juce::MidiBuffer previous;
+        previous.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 90), 0);
+        previous.addEvent (juce::MidiMessage::noteOff (1, 48), 30000);
+        processor.recordingEngine.setTake (previous, 97.0);
+
+        ProcessorDriver driver (processor);
+        driver.setPlaying (true);
+        driver.runBlock();
+        driver.runBlock (c.sendNote ? noteOnAt (72, 5) : juce::MidiBuffer());
+        driver.runBlocks (8);
+        driver.setPlaying (false);
+        driver.runBlock();
+
+        const auto take = processor.recordingEngine.getTake();
+        EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped) << c.label;
+
+        if (c.sendNote)
+        {
+            EXPECT_EQ (noteEventsOf (take), (std::vector<std::pair<int, int>> { { 512 + 5, 72 }, { 10 * 512, -72 } })) << c.label;
+            EXPECT_EQ (processor.recordingEngine.tempo.load(), 120.0) << c.label;
+        }
+        else
+        {
+            EXPECT_EQ (noteEventsOf (take), noteEventsOf (previous)) << c.label;
+            EXPECT_EQ (processor.recordingEngine.tempo.load(), 97.0) << c.label;
+            EXPECT_EQ (processor.recordingEngine.recordedSamples.load(), 30000) << c.label;
+        }
+    }
+}
+
+TEST (ProcessorBlock, RecordingStateReachesTheUserInterfaceOnTheMessageThread)
+{
+    OrvantisAudioProcessor processor;
+    std::vector<RecordState> seen;
+    processor.onRecordStateChanged = [&] (RecordState state) { seen.push_back (state); };
+
+    ProcessorDriver driver (processor);
+    driver.setPlaying (true);
+    driver.runBlock();
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! seen.empty(); }));
+    EXPECT_EQ (seen.back(), RecordState::Recording);
+
+    driver.runBlock (noteOnAt (60, 0));
+    driver.setPlaying (false);
+    driver.runBlock();
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return seen.back() == RecordState::Stopped; }));
+    EXPECT_EQ (processor.lastRecordState.load(), (int) RecordState::Stopped);
+}
+
+TEST (ProcessorBlock, HostAllNotesOffIsAnsweredOnceWith48Events)
+{
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+
+    processor.requestHostAllNotesOff();
+    processor.requestHostAllNotesOff();
+    const auto out = driver.runBlock();
+
+    std::vector<std::pair<int, int>> expected;
+    for (int channel = 1; channel <= 16; ++channel)
+        for (int controller : { 120, 123, 64 })
+            expected.emplace_back (channel, controller);
+
+    std::vector<std::pair<int, int>> seen;
+    for (const auto metadata : out)
+    {
+        const auto message = metadata.getMessage();
+        ASSERT_TRUE (message.isController());
+        EXPECT_EQ (metadata.samplePosition, 0);
+        EXPECT_EQ (message.getControllerValue(), 0);
+        seen.emplace_back (message.getChannel(), message.getControllerNumber());
+    }
+
+    EXPECT_EQ (seen, expected);
+    EXPECT_TRUE (driver.runBlock().isEmpty());
+}
+
+TEST (ProcessorBlock, AudioOutputStaysSilent)
+{
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    processor.generationEngine.play (fourQuarterNotes(), 120.0, 120.0);
+    driver.setPlaying (true);
+    driver.runBlocks (20);
+
+    EXPECT_EQ (driver.loudestSample, 0.0f);
+}
+
+TEST (ProcessorBlock, BlockWithoutAPositionAfterPlayingCountsAsAStop)
+{
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    driver.setPlaying (true);
+    driver.runBlocks (3);
+    ASSERT_EQ (processor.recordingEngine.state.load(), RecordState::Recording);
+
+    driver.head.hasPosition = false;
+    driver.runBlock();
+    flushLog();
+
+    EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped);
+    EXPECT_TRUE (logContains ("DAW stopped - auto-stopping recording"));
+    EXPECT_FALSE (processor.hostIsPlaying.load());
+}
+
+TEST (ProcessorBlock, TakeHoldsWhatTheBlockPlaysToTheHostButNotTheMasterPhraseOrPreviews)
+{
+    OrvantisAudioProcessor processor;
+    processor.autoRecordOnPlay = false;
+    ProcessorDriver driver (processor);
+    processor.recordingEngine.startRecording (120.0, 0.0, 44100.0);
+
+    juce::MidiBuffer generation;
+    generation.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 100);
+    generation.addEvent (juce::MidiMessage::noteOff (1, 60), 2000);
+    processor.armGenerationForSync (generation, 120.0, 2.0, "generation-one", -1);
+    processor.pendingGenAlignedPlayback = true;
+
+    juce::MidiBuffer master;
+    master.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 0);
+    processor.requestAlignedPlayback (master, 2.0, 0.0);
+    processor.previewMidiNote (84, 90, -1);
+
+    std::vector<int> heard;
+    for (int i = 0; i < 8; ++i)
+        for (const auto& [position, note] : noteEventsOf (driver.runBlock()))
+            if (note > 0)
+                heard.push_back (note);
+
+    processor.recordingEngine.stopRecording();
+
+    std::vector<int> taken;
+    for (const auto& [position, note] : noteEventsOf (processor.recordingEngine.getTake()))
+        if (note > 0)
+            taken.push_back (note);
+
+    EXPECT_NE (std::find (heard.begin(), heard.end(), 72), heard.end());
+    EXPECT_NE (std::find (heard.begin(), heard.end(), 84), heard.end());
+    EXPECT_EQ (taken, std::vector<int> { 60 });
+}
+
+TEST (ProcessorBlock, EmptyBlockCountsItselfButNoTime)
+{
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    processor.previewMidiNote (60, 90, -1);
+
+    const auto out = driver.runBlock ({}, 0);
+
+    EXPECT_EQ (processor.blockCounter.load(), 1u);
+    EXPECT_EQ (processor.runningSampleCount.load(), 0);
+    EXPECT_TRUE (out.isEmpty());
+    EXPECT_EQ (noteEventsOf (driver.runBlock()), (std::vector<std::pair<int, int>> { { 0, 60 } }));
+}
+
+TEST (ProcessorBlock, PreviewNoteSoundsForPointTwoSecondsOnTheHostOutput)
+{
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    processor.previewMidiNote (64, 90, -1);
+
+    std::vector<std::pair<int, std::pair<int, int>>> seen;
+    for (int block = 1; block <= 20; ++block)
+        for (const auto& event : noteEventsOf (driver.runBlock()))
+            seen.push_back ({ block, event });
+
+    using Seen = std::vector<std::pair<int, std::pair<int, int>>>;
+    EXPECT_EQ (seen, (Seen { { 1, { 0, 64 } }, { 18, { 116, -64 } } }));
+}
+
+TEST (ProcessorBlock, PreviewForAReceiverGoesIntoItsSlot)
+{
+    ReceiverTap receiver;
+    ASSERT_GE (receiver.slot(), 0);
+
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    processor.previewMidiNote (64, 90, receiver.slot());
+
+    bool hostHeardIt = false;
+    for (int block = 0; block < 20; ++block)
+        hostHeardIt = hostHeardIt || ! driver.runBlock().isEmpty();
+
+    const auto messages = receiver.drain();
+    ASSERT_EQ (messages.size(), 2u);
+    EXPECT_TRUE (messages[0].isNoteOn());
+    EXPECT_TRUE (messages[1].isNoteOff());
+    EXPECT_EQ (messages[1].getTimeStamp(), 116.0);
+    EXPECT_FALSE (hostHeardIt);
+}
+
+TEST (ProcessorBlock, GenerationOnAReceiverKeepsItsAllNotesOffOutOfTheSlot)
+{
+    ReceiverTap receiver;
+    ASSERT_GE (receiver.slot(), 0);
+
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    processor.armGenerationForSync (fourQuarterNotes(), 120.0, 2.0, "routed", receiver.slot());
+    processor.pendingGenAlignedPlayback = true;
+    driver.runBlocks (10);
+
+    auto messages = receiver.drain();
+    ASSERT_FALSE (messages.empty());
+    EXPECT_TRUE (messages.front().isNoteOn());
+
+    processor.stopPlayback();
+    const auto afterStop = driver.runBlocks (2);
+
+    messages = receiver.drain();
+    for (const auto& message : messages)
+        EXPECT_FALSE (message.isController() && message.getControllerNumber() == 123);
+
+    EXPECT_TRUE (receiver.takeAllNotesOffRequest());
+
+    int allNotesOffToHost = 0;
+    for (const auto& event : afterStop)
+        allNotesOffToHost += event.message.isAllNotesOff() ? 1 : 0;
+    EXPECT_EQ (allNotesOffToHost, 16);
+}

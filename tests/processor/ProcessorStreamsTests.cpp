@@ -1,0 +1,288 @@
+#include "ProcessorDriver.h"
+#include "ReceiverTap.h"
+
+#include "helpers/LogReader.h"
+#include "helpers/TestHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvantis::test;
+
+namespace
+{
+constexpr double rate = 44100.0;
+
+juce::MidiBuffer noteAt (int note, int position, int length = 2000)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), position);
+    midi.addEvent (juce::MidiMessage::noteOff (1, note), position + length);
+    return midi;
+}
+
+std::vector<int> pitchesOf (const std::vector<SeenEvent>& events)
+{
+    std::vector<int> pitches;
+    for (const auto& [sample, note] : noteOnsOf (events))
+        pitches.push_back (note);
+    return pitches;
+}
+
+OrvantisAudioProcessor::LiveClipState clip (const juce::String& id, int note, double loopSeconds, int slot, double sampleRate = 0.0, int position = 0)
+{
+    OrvantisAudioProcessor::LiveClipState state;
+    state.generationId = id;
+    state.midi = noteAt (note, position);
+    state.tempo = 120.0;
+    state.loopLengthSeconds = loopSeconds;
+    state.slot = slot;
+    state.sampleRate = sampleRate;
+    return state;
+}
+
+int countAllNotesOff (const std::vector<SeenEvent>& events)
+{
+    int count = 0;
+    for (const auto& event : events)
+        count += event.message.isAllNotesOff() ? 1 : 0;
+    return count;
+}
+} // namespace
+
+TEST (ProcessorStreams, OneEnginePerDestinationTheLaterStreamWinning)
+{
+    ReceiverTap receiver;
+    ASSERT_GE (receiver.slot(), 0);
+
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    processor.playGenerationsParallel ({ { noteAt (60, 0), -1 }, { noteAt (61, 0), receiver.slot() }, { noteAt (62, 0), -1 } }, 120.0, 2.0);
+
+    const auto host = pitchesOf (driver.runBlocks (4));
+    flushLog();
+
+    EXPECT_EQ (host, std::vector<int> { 62 });
+    const auto toReceiver = receiver.drain();
+    ASSERT_FALSE (toReceiver.empty());
+    EXPECT_EQ (toReceiver.front().getNoteNumber(), 61);
+    EXPECT_TRUE (logContains ("Started parallel playback with 3 streams"));
+}
+
+TEST (ProcessorStreams, WindowOfZeroLoopsEachWholeBuffer)
+{
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    processor.playGenerationsParallel ({ { noteAt (60, 0, 1000), -1 } }, 120.0, 0.0);
+
+    const auto notes = noteOnsOf (driver.runBlocks (10));
+    ASSERT_GE (notes.size(), 3u);
+    EXPECT_EQ (notes[1].first - notes[0].first, 1000);
+}
+
+TEST (ProcessorStreams, StopAllSilencesReceiversAndTheHostStreamsNotes)
+{
+    ReceiverTap receiver;
+    ASSERT_GE (receiver.slot(), 0);
+
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    processor.playGenerationsParallel ({ { noteAt (60, 0, 80000), -1 }, { noteAt (61, 0, 80000), receiver.slot() } }, 120.0, 2.0);
+    driver.runBlocks (3);
+    receiver.drain();
+
+    processor.stopAllParallelPlayback();
+    const auto after = driver.runBlocks (3);
+
+    EXPECT_TRUE (receiver.takeAllNotesOffRequest());
+    EXPECT_TRUE (receiver.drain().empty());
+
+    // The held host note ends on the host output, once.
+    EXPECT_EQ (countAllNotesOff (after), 16);
+    EXPECT_TRUE (pitchesOf (after).empty());
+}
+
+TEST (ProcessorStreams, ReplacingTheStreamsReleasesTheOldHostNotes)
+{
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    processor.playGenerationsParallel ({ { noteAt (60, 0, 80000), -1 } }, 120.0, 2.0);
+    driver.runBlocks (3);
+
+    processor.playGenerationsParallel ({ { noteAt (64, 0, 80000), -1 } }, 120.0, 2.0);
+    const auto after = driver.runBlocks (2);
+
+    EXPECT_GE (countAllNotesOff (after), 16);
+    EXPECT_EQ (pitchesOf (after), std::vector<int> { 64 });
+}
+
+TEST (ProcessorStreams, DawSyncGroupStartsOnTheNextBarLine)
+{
+    OrvantisAudioProcessor processor;
+    processor.autoRecordOnPlay = false;
+    ProcessorDriver driver (processor);
+    driver.setPpq (1.0);
+    driver.setPlaying (true);
+
+    processor.syncToDAWEnabled = true;
+    processor.armParallelGroupForSync ({ { noteAt (60, 30000), -1 } }, 120.0, 2.0);
+
+    const auto notes = noteOnsOf (driver.runUntilPpq (6.0));
+    flushLog();
+
+    ASSERT_FALSE (notes.empty());
+    // Beat 4 falls in block 130 (beat 4.019); the group starts from its beginning there.
+    EXPECT_EQ (notes.front().first, 130 * 512 + 30000);
+    EXPECT_TRUE (logContains ("PARALLEL ALIGNED START"));
+}
+
+TEST (ProcessorStreams, LiveClipWaitsForTheNextBarWithDawSync)
+{
+    OrvantisAudioProcessor processor;
+    processor.autoRecordOnPlay = false;
+    ProcessorDriver driver (processor);
+    driver.setPpq (1.0);
+    driver.setPlaying (true);
+    driver.runBlock();
+
+    processor.syncToDAWEnabled = true;
+    processor.setLiveModeEnabled (true);
+    processor.setLiveClip (clip ("live-a", 60, 2.0, -1));
+    flushLog();
+
+    EXPECT_TRUE (logContains ("LiveMode: slot -1 queued for next bar (DAW Sync)"));
+    EXPECT_EQ (processor.getLiveProgressForGenId ("live-a"), 0.0f);
+    EXPECT_TRUE (processor.isLiveClipPlaying ("live-a"));
+
+    const auto before = noteOnsOf (driver.runUntilPpq (3.9));
+    EXPECT_TRUE (before.empty());
+
+    const auto after = noteOnsOf (driver.runUntilPpq (4.5));
+    flushLog();
+    ASSERT_FALSE (after.empty());
+    EXPECT_TRUE (logContains ("LiveMode: slot -1 rebuilt with 1 clips, window=2.00s tempo=120.0 preservedPos=0"));
+    EXPECT_GE (processor.getLiveProgressForGenId ("live-a"), 0.0f);
+}
+
+TEST (ProcessorStreams, LiveClipJoinsThePhaseOfTheSlotAlreadyPlaying)
+{
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor, rate, 500);
+    processor.setLiveModeEnabled (true);
+    processor.setLiveClip (clip ("host-clip", 60, 4.0, -1));
+    driver.runBlocks (60);   // the host slot's engine is now at sample 30000
+
+    processor.setLiveClip (clip ("slot-one", 61, 2.0, 1));
+    flushLog();
+    EXPECT_TRUE (logContains ("LiveMode: slot 1 phase-align queued, defer 1.320s"));
+
+    // 58200 samples later, at the other stream's next bar, the slot is built.
+    driver.runBlocks (116);
+    flushLog();
+    EXPECT_FALSE (logContains ("LiveMode: slot 1 rebuilt"));
+    driver.runBlocks (1);
+    flushLog();
+    EXPECT_TRUE (logContains ("LiveMode: slot 1 rebuilt with 1 clips"));
+}
+
+TEST (ProcessorStreams, SecondClipRebuildsAPlayingSlotAndKeepsItsPhase)
+{
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    processor.setLiveModeEnabled (true);
+    processor.setLiveClip (clip ("first", 60, 2.0, -1));
+    driver.runBlocks (10);
+
+    processor.setLiveClip (clip ("second", 64, 1.0, -1, 0.0, 100));
+    flushLog();
+    EXPECT_TRUE (logContains ("LiveMode: slot -1 rebuilt with 2 clips, window=2.00s tempo=120.0 preservedPos=5120"));
+
+    // The one-second clip sounds twice in the two-second window.
+    const auto notes = noteOnsOf (driver.runBlocks (400));
+    int second = 0;
+    for (const auto& [sample, note] : notes)
+        second += note == 64 ? 1 : 0;
+    EXPECT_GE (second, 4);
+}
+
+TEST (ProcessorStreams, RemovingTheLastClipOfASlotStopsIt)
+{
+    ReceiverTap receiver;
+    ASSERT_GE (receiver.slot(), 0);
+
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    processor.setLiveModeEnabled (true);
+    processor.setLiveClip (clip ("gone", 60, 2.0, receiver.slot()));
+    driver.runBlocks (4);
+    receiver.takeAllNotesOffRequest();
+
+    processor.removeLiveClip ("gone");
+    flushLog();
+
+    EXPECT_TRUE (logContains ("LiveMode: slot " + juce::String (receiver.slot()) + " emptied, engine stopped"));
+    EXPECT_TRUE (receiver.takeAllNotesOffRequest());
+    EXPECT_FALSE (processor.isLiveClipPlaying ("gone"));
+    EXPECT_EQ (processor.getLiveProgressForGenId ("gone"), -1.0f);
+}
+
+TEST (ProcessorStreams, LiveClipMadeAtAnotherRateIsConverted)
+{
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    processor.setLiveModeEnabled (true);
+    processor.setLiveClip (clip ("restored", 60, 2.0, -1, 48000.0, 24000));
+
+    const auto notes = noteOnsOf (driver.runBlocks (50));
+    ASSERT_FALSE (notes.empty());
+    EXPECT_EQ (notes.front(), (std::pair<juce::int64, int> { 22050, 60 }));
+}
+
+TEST (ProcessorStreams, SwitchingLiveModeOnTwiceChangesNothingTheSecondTime)
+{
+    OrvantisAudioProcessor processor;
+    processor.setLiveModeEnabled (true);
+    processor.armGenerationForSync (noteAt (60, 0), 120.0, 2.0, "kept", -1);
+
+    processor.setLiveModeEnabled (true);
+    EXPECT_EQ (processor.getArmedGenerationId(), "kept");
+
+    processor.setLiveModeEnabled (false);
+    processor.setLiveModeEnabled (true);
+    EXPECT_TRUE (processor.getArmedGenerationId().isEmpty());
+}
+
+TEST (ProcessorStreams, PlaybackTimeRunsOnTheClipsOwnTimeline)
+{
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    driver.setTempo (60.0);
+    EXPECT_EQ (processor.getCurrentPlaybackTimeSeconds(), -1.0);
+
+    processor.armGenerationForSync (noteAt (60, 0, 100000), 120.0, 4.0, "slow", -1);
+    processor.pendingGenAlignedPlayback = true;
+    driver.runBlocks (200);
+
+    // Made at 120 BPM under a 60 BPM host: twice as many host samples per second of the clip.
+    const auto position = processor.generationEngine.currentSamplePosition.load();
+    EXPECT_NEAR (processor.getCurrentPlaybackTimeSeconds(), (double) (position - 512) / rate / 2.0, 1e-9);
+    EXPECT_NEAR (processor.getParallelPlaybackProgress(), -1.0f, 1e-6);
+}
+
+TEST (ProcessorStreams, ReceiverLagShowsInTheBlocksBehind)
+{
+    ReceiverTap receiver;
+    ASSERT_GE (receiver.slot(), 0);
+
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    driver.runBlocks (10);
+
+    EXPECT_EQ (processor.blocksBehindForSlot (-1), 0);
+    EXPECT_EQ (processor.blocksBehindForSlot (receiver.slot()), 1);   // never consumed
+    receiver.markConsumed (9);
+    EXPECT_EQ (processor.blocksBehindForSlot (receiver.slot()), 1);
+    receiver.markConsumed (3);
+    EXPECT_EQ (processor.blocksBehindForSlot (receiver.slot()), 2);
+    receiver.markConsumed (10);
+    EXPECT_EQ (processor.blocksBehindForSlot (receiver.slot()), 0);
+}
