@@ -178,6 +178,12 @@ void PlaybackEngine::startRun (const juce::MidiBuffer& midi, const RunSource& so
     }
 }
 
+void PlaybackEngine::reserveEvents (int numEvents)
+{
+    const juce::SpinLock::ScopedLockType building (buildLock);
+    preparedEvents.reserve ((size_t) std::max (0, numEvents) + numChannels);
+}
+
 //==============================================================================
 void PlaybackEngine::stop()
 {

@@ -43,6 +43,11 @@ public:
     void playWithLoopRegion (const juce::MidiBuffer& midi, double loopStartSeconds, double loopEndSeconds,
                              double recordingTempoBpm, double hostTempoBpm);
 
+    /** Makes room for the next run, of `numEvents` events, so that starting it later (on the
+        audio thread, for a bar-aligned start) needs no allocation. Call it when the start is
+        arranged, on the message thread. */
+    void reserveEvents (int numEvents);
+
     /** Ends the run. The next render switches off the notes still held and sends all-notes-off
         and sustain-off on all 16 channels. */
     void stop();

@@ -91,6 +91,30 @@ void fillNextBlockOfDenseLoopAtHalfTempo (benchmark::State& state)
 }
 BENCHMARK (fillNextBlockOfDenseLoopAtHalfTempo);
 
+// A bar-aligned start of the dense loop on the audio thread, once the engine has made room.
+void restartDenseLoopOnTheAudioThread (benchmark::State& state)
+{
+    const auto loop = denseEightBarLoop();
+    PlaybackEngine engine;
+    engine.sampleRate = sampleRate;
+    engine.playWithLoopRegion (loop, 0.0, 8 * barSeconds, tempo, tempo);
+
+    const OVLogger::ScopedRealtimeContext audioThread;
+    std::uint64_t allocations = 0;
+
+    for (auto _ : state)
+    {
+        engine.reserveEvents (loop.getNumEvents()); // when the start is arranged
+
+        const orvantis::bench::ScopedAllocationCount count;
+        engine.playWithLoopRegion (loop, 0.0, 8 * barSeconds, tempo, tempo);
+        allocations += count.count();
+    }
+
+    reportAllocations (state, allocations, "starting a prepared run allocated on the audio thread");
+}
+BENCHMARK (restartDenseLoopOnTheAudioThread)->Unit (benchmark::kMicrosecond);
+
 // Tiling the dense loop over a 16-bar playback window, as playing a selection does per generation.
 void canonicalizeDenseLoopOverSixteenBars (benchmark::State& state)
 {
