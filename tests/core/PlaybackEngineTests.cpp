@@ -505,3 +505,17 @@ TEST (PlaybackEngine, NoNoteIsLeftHangingWhileAnotherThreadRestartsStopsAndMoves
             hanging += note;
     EXPECT_EQ (hanging, 0);
 }
+
+TEST (PlaybackEngine, ScaledLoopOfAFractionalLengthDoesNotDriftOverManyPasses)
+{
+    PlaybackEngine engine;
+    engine.sampleRate = 1000.0;
+    engine.playWithLoopRegion (noteBuffer ({ { 60, 0, 400 } }), 0.0, 1.0, 120.0, 110.0);
+
+    const auto exactPass = 1000.0 * 120.0 / 110.0;
+    const auto ons = filterEvents (render (engine, (int) (exactPass * 50 / 512) + 1, 512, 110.0), isNoteOn);
+
+    ASSERT_GE (ons.size(), 50u);
+    for (size_t pass = 0; pass < ons.size(); ++pass)
+        EXPECT_NEAR ((double) ons[pass].time, (double) pass * exactPass, 1.0) << "pass " << pass;
+}
