@@ -1,6 +1,6 @@
 #include "settings/MidiHistoryFiles.h"
 
-#include "settings/SafeFiles.h"
+#include "platform/SafeFiles.h"
 
 #include <cmath>
 

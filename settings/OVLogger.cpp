@@ -3,7 +3,7 @@
 #include "platform/CurrentProcess.h"
 #include "platform/LogFile.h"
 #include "platform/PrivateFolder.h"
-#include "settings/SafeFiles.h"
+#include "platform/SafeFiles.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsTree.h"
 

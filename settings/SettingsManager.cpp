@@ -2,7 +2,7 @@
 
 #include "platform/PrivateFolder.h"
 #include "settings/BuiltInProviders.h"
-#include "settings/SafeFiles.h"
+#include "platform/SafeFiles.h"
 #include "settings/MidiHistoryFiles.h"
 #include "settings/OVLogger.h"
 #include "settings/SecretServiceCredentialStore.h"

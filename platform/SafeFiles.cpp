@@ -1,4 +1,4 @@
-#include "settings/SafeFiles.h"
+#include "platform/SafeFiles.h"
 
 namespace orvantis
 {
