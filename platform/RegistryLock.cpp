@@ -1,5 +1,7 @@
 #include "platform/RegistryLock.h"
 
+#include "platform/SharedFolder.h"
+
 #include <chrono>
 #include <map>
 
@@ -136,7 +138,7 @@ bool RegistryLock::lockFileWithin (juce::int64 startMs)
 
     if (fd < 0)
     {
-        lockFile.getParentDirectory().createDirectory();
+        makeSharedFolder (lockFile.getParentDirectory());
         fd = openLockFile (lockFile);
     }
 

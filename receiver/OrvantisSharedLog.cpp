@@ -2,6 +2,7 @@
 
 #include "platform/LogFile.h"
 #include "platform/PrivateFolder.h"
+#include "platform/SharedFolder.h"
 
 juce::CriticalSection& OrvantisSharedLog::getLock()
 {
@@ -16,7 +17,7 @@ juce::File OrvantisSharedLog::getLogFile()
                       .getChildFile ("orvantis")
                       .getChildFile ("logs");
 
-    if (! folder.createDirectory())
+    if (! orvantis::platform::makeSharedFolder (folder))
     {
         // The shared temporary folder could be claimed by another user: use a private one.
         const auto privateFolder = orvantis::platform::getPrivateTemporaryFolder ("orvantis");
@@ -24,7 +25,7 @@ juce::File OrvantisSharedLog::getLogFile()
             return {};
 
         folder = privateFolder.getChildFile ("logs");
-        folder.createDirectory();
+        orvantis::platform::makeSharedFolder (folder);
     }
 
     return folder.getChildFile ("Orvantis.log");

@@ -1,5 +1,7 @@
 #include "receiver/ReceiverNamePresets.h"
 
+#include "platform/SharedFolder.h"
+
 namespace ReceiverNamePresets
 {
 namespace
@@ -44,7 +46,7 @@ bool save (const juce::StringArray& names)
 {
     const auto file = getPresetsFile();
 
-    if (file.getParentDirectory().createDirectory().failed())
+    if (! orvantis::platform::makeSharedFolder (file.getParentDirectory()))
         return false;
 
     juce::Array<juce::var> list;

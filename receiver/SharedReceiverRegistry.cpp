@@ -2,6 +2,7 @@
 
 #include "platform/ProcessIds.h"
 #include "platform/RegistryLocation.h"
+#include "platform/SharedFolder.h"
 #include "receiver/MidiRing.h"
 #include "receiver/OrvantisSharedLog.h"
 #include "receiver/ReceiverUuid.h"
@@ -83,10 +84,9 @@ void SharedReceiverRegistry::initializeSharedMemory()
     const auto file = getRegistryFile();
     log ("[SharedRegistry] INIT begin -> file=" + quoted (file.getFullPathName()));
 
-    const auto created = file.getParentDirectory().createDirectory();
-    if (created.failed())
+    if (! orvantis::platform::makeSharedFolder (file.getParentDirectory()))
     {
-        log ("[SharedRegistry] INIT failed: createDirectory error=" + quoted (created.getErrorMessage()));
+        log ("[SharedRegistry] INIT failed: createDirectory error=" + quoted (file.getParentDirectory().createDirectory().getErrorMessage()));
         return;
     }
 

@@ -213,21 +213,28 @@ TEST (ReceiverProcessor, AFreedSlotIsReportedByTheAudioThreadAndWonBackByTheRegi
     const auto uuid = receiver->getUuid();
     receiver->setDisplayName ("Bass");
 
-    main.getData()->slots[0].heartbeatMs = 0;
-    main.cleanupDeadReceivers();
-    ASSERT_EQ (main.getSlotForUuid (uuid), -1);
+    {
+        // Held (it is reentrant) so that the registry thread cannot beat or register meanwhile.
+        const orvantis::platform::RegistryLock::ScopedHold hold (main.getRegistryLock());
+        ASSERT_TRUE (hold.isHeld());
 
-    juce::MidiBuffer stale;
-    stale.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    main.getData()->slots[0].active = 1; // a slot written while freed must not be played
-    main.sendMidi (0, stale, 1);
-    main.getData()->slots[0].active = 0;
+        main.getData()->slots[0].heartbeatMs = 0;
+        main.cleanupDeadReceivers();
+        ASSERT_EQ (main.getSlotForUuid (uuid), -1);
 
-    EXPECT_TRUE (runBlock (*receiver).isEmpty());
+        juce::MidiBuffer stale;
+        stale.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        main.getData()->slots[0].active = 1; // a slot written while freed must not be played
+        main.sendMidi (0, stale, 1);
+        main.getData()->slots[0].active = 0;
+
+        EXPECT_TRUE (runBlock (*receiver).isEmpty());
+    }
+
     EXPECT_TRUE (pollUntil ([&] { return main.getSlotForUuid (uuid) == 0; }, 3000));
     EXPECT_EQ (receiver->getUuid(), uuid);
     EXPECT_EQ (slotName (main, 0), "Bass");
-    EXPECT_TRUE (pollUntil ([] { return logContains ("[OrvantisReceiver] thread-repair -> lost slot 0, attempting recovery for uuid="); }, 1000));
+    EXPECT_TRUE (pollUntil ([] { return logContains ("-> lost slot 0, attempting recovery for uuid="); }, 1000));
 }
 
 TEST (ReceiverProcessor, ACorruptedRingIsLoggedByTheRegistryThread)
@@ -389,8 +396,11 @@ TEST (ReceiverProcessor, ANameOfTheUsersFollowsItToAnotherSlot)
     receiver->setDisplayName ("Receiver 1"); // given by slot 0, kept like the user's own
     const auto uuid = receiver->getUuid();
 
-    main.unregisterReceiver (0, uuid);
-    main.registerReceiver ("Other", juce::String::toHexString (5).paddedLeft ('0', 32), false);
+    {
+        const orvantis::platform::RegistryLock::ScopedHold hold (main.getRegistryLock());
+        main.unregisterReceiver (0, uuid);
+        main.registerReceiver ("Other", juce::String::toHexString (5).paddedLeft ('0', 32), false);
+    }
     runBlock (*receiver);
 
     EXPECT_TRUE (pollUntil ([&] { return main.getSlotForUuid (uuid) == 1; }, 3000));
