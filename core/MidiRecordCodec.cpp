@@ -11,7 +11,7 @@ namespace
 class RecordReader
 {
 public:
-    RecordReader (const juce::MemoryBlock& block) : bytes (static_cast<const juce::uint8*> (block.getData())), size (block.getSize()) {}
+    RecordReader (const void* data, size_t numBytes) : bytes (static_cast<const juce::uint8*> (data)), size (numBytes) {}
 
     bool atEnd() const { return position >= size; }
 
@@ -110,7 +110,7 @@ bool MidiRecordCodec::decodeTimedRecords (const juce::String& base64, double sam
         return false;
 
     juce::MidiBuffer decoded;
-    RecordReader reader (bytes);
+    RecordReader reader (bytes.getData(), bytes.getSize());
 
     while (! reader.atEnd())
     {
@@ -151,8 +151,14 @@ bool MidiRecordCodec::decodeSampleRecords (const juce::String& base64, juce::Mid
     if (! decodeBase64 (base64, bytes))
         return false;
 
+    decodeSampleRecordBytes (bytes.getData(), bytes.getSize(), result);
+    return true;
+}
+
+void MidiRecordCodec::decodeSampleRecordBytes (const void* data, size_t numBytes, juce::MidiBuffer& result)
+{
     juce::MidiBuffer decoded;
-    RecordReader reader (bytes);
+    RecordReader reader (data, numBytes);
 
     while (! reader.atEnd())
     {
@@ -169,5 +175,4 @@ bool MidiRecordCodec::decodeSampleRecords (const juce::String& base64, juce::Mid
     }
 
     result.swapWith (decoded);
-    return true;
 }

@@ -28,4 +28,7 @@ public:
     /** Reads sample-positioned records back. False (and `result` untouched) when the text is not
         Base64. */
     static bool decodeSampleRecords (const juce::String& base64, juce::MidiBuffer& result);
+
+    /** Reads sample-positioned records from raw bytes into `result`. */
+    static void decodeSampleRecordBytes (const void* bytes, size_t numBytes, juce::MidiBuffer& result);
 };

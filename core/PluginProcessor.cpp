@@ -3,6 +3,7 @@
 #include "algorithms/BuiltInAlgorithms.h"
 #include "core/BarGrid.h"
 #include "core/CoreLog.h"
+#include "core/HostControlBridge.h"
 #include "core/LiveLoopMerger.h"
 #include "core/LoopPlacement.h"
 #include "core/MessageThreadTicker.h"
@@ -42,6 +43,11 @@ int tableIndex (int slot) noexcept
 bool isControlChange123 (const juce::MidiMessageMetadata& metadata) noexcept
 {
     return metadata.numBytes >= 2 && (metadata.data[0] & 0xf0) == 0xb0 && metadata.data[1] == 123;
+}
+
+bool isChannelModeMessage (const juce::MidiMessageMetadata& metadata) noexcept
+{
+    return metadata.numBytes >= 2 && (metadata.data[0] & 0xf0) == 0xb0 && metadata.data[1] >= 120;
 }
 
 bool isNoteOn (const juce::MidiMessageMetadata& metadata) noexcept
@@ -91,6 +97,7 @@ OrvantisAudioProcessor::OrvantisAudioProcessor()
     streamRender.ensureSize (scratchBytes);
     startScratch.ensureSize (scratchBytes);
     masterStartScratch.ensureSize (scratchBytes);
+    takeScratch.ensureSize (scratchBytes);
     autoRecordGuard.previousTake.ensureSize (scratchBytes);
 
     writeStartupLines();
@@ -105,6 +112,9 @@ OrvantisAudioProcessor::OrvantisAudioProcessor()
     readTranscriptionSettings();
 
     ticker = std::make_unique<MessageThreadTicker> ([this] { onMessageThreadTick(); }, tickerIntervalMs);
+
+    if (HostControlBridge::isEnabledForThisProcess())
+        hostControl = std::make_unique<HostControlBridge> (*this);
 }
 
 OrvantisAudioProcessor::~OrvantisAudioProcessor()
@@ -187,7 +197,10 @@ void OrvantisAudioProcessor::onRecordingStateChanged (RecordState state)
     if (state == RecordState::Recording)
     {
         stopPlayback();
-        masterEngine.stop();
+        // An engine with nothing playing has nothing to close: its burst would only land in
+        // the new take.
+        if (masterEngine.isPlaying.load())
+            masterEngine.stop();
         pendingAlignedPlayback = false;
     }
 
@@ -208,6 +221,15 @@ void OrvantisAudioProcessor::handleAsyncUpdate()
 {
     if (onRecordStateChanged)
         onRecordStateChanged ((RecordState) lastRecordState.load());
+}
+
+std::int32_t OrvantisAudioProcessor::queryIAudioProcessor (const Steinberg::TUID interfaceId, void** object)
+{
+    if (hostControl != nullptr)
+        return hostControl->queryInterface (interfaceId, object);
+
+    *object = nullptr;
+    return -1;
 }
 
 void OrvantisAudioProcessor::resetInputCapture()
@@ -887,7 +909,15 @@ void OrvantisAudioProcessor::appendToTake (const juce::MidiBuffer& midiMessages,
     if (autoRecordGuard.active)
         autoRecordGuard.noteOnsRecorded += countNoteOns (midiMessages);
 
-    recordingEngine.appendBlock (midiMessages, numSamples);
+    // Channel-mode messages (all notes off, all sound off, resets) are not part of a phrase: the
+    // engines' closing bursts and a host's panic would otherwise silence every other part each
+    // time the take loops.
+    takeScratch.clear();
+    for (const auto metadata : midiMessages)
+        if (! isChannelModeMessage (metadata))
+            takeScratch.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+    recordingEngine.appendBlock (takeScratch, numSamples);
 }
 
 void OrvantisAudioProcessor::emitPreviewNotes (const BlockPosition& block, juce::MidiBuffer& midiMessages)
@@ -1112,7 +1142,8 @@ void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>&
 void OrvantisAudioProcessor::stopPlayback()
 {
     requestReceiverAllNotesOff (generationTargetSlot.load());
-    generationEngine.stop();
+    if (generationEngine.isPlaying.load())
+        generationEngine.stop();
 
     {
         const juce::SpinLock::ScopedLockType lock (streamEnginesLock);

@@ -23,6 +23,7 @@
 #include <vector>
 
 class AudioTranscriber;
+class HostControlBridge;
 class MessageThreadTicker;
 
 /** The main plug-in's processor: an instrument with one silent stereo output and MIDI in and out.
@@ -41,7 +42,8 @@ class MessageThreadTicker;
     lock is taken, nor across a rebuild or a start of parallel streams.
 */
 class OrvantisAudioProcessor : public juce::AudioProcessor,
-                               public juce::AsyncUpdater
+                               public juce::AsyncUpdater,
+                               public juce::VST3ClientExtensions
 {
 public:
     /** Builds the editor; installed by the plug-in shell, so the engine never depends on the UI. */
@@ -106,6 +108,9 @@ public:
 
     /** Passes the last recording state to onRecordStateChanged (message thread). */
     void handleAsyncUpdate() override;
+
+    /** Answers the host control interface (see HostControl.h) when this process enabled it. */
+    std::int32_t queryIAudioProcessor (const Steinberg::TUID interfaceId, void** object) override;
 
     //==============================================================================
     // Recording.
@@ -364,6 +369,7 @@ private:
     juce::MidiBuffer streamRender;
     juce::MidiBuffer startScratch;
     juce::MidiBuffer masterStartScratch;
+    juce::MidiBuffer takeScratch;
     PreviewNoteQueue::Output previewOutput;
     AutoRecordGuard autoRecordGuard;
 
@@ -372,6 +378,9 @@ private:
     std::atomic<bool> thumbnailResetPending { false };
     std::atomic<bool> retiredEnginesPending { false };
     std::unique_ptr<MessageThreadTicker> ticker;
+
+    // The control surface for a host without the editor, built only when the process asks for it.
+    std::unique_ptr<HostControlBridge> hostControl;
 
     // The algorithm requests this processor started; they end before it does.
     AlgorithmRequestRunner requestRunner { algorithmManager, generationManager, recordingEngine, currentSampleRate, hostTempo };

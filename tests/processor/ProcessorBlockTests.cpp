@@ -302,3 +302,32 @@ TEST (ProcessorBlock, GenerationOnAReceiverKeepsItsAllNotesOffOutOfTheSlot)
         allNotesOffToHost += event.message.isAllNotesOff() ? 1 : 0;
     EXPECT_EQ (allNotesOffToHost, 16);
 }
+
+TEST (ProcessorBlock, TakeLeavesOutAllNotesOffAndOtherChannelModeMessages)
+{
+    OrvantisAudioProcessor processor;
+    ProcessorDriver driver (processor);
+    processor.playGenerationsParallel ({ { fourQuarterNotes(), -1 } }, 120.0, 2.0);
+    driver.runBlocks (3);
+
+    // The host starts: the recording stops the stream, whose closing burst must not become part of the phrase.
+    driver.setPlaying (true);
+    juce::MidiBuffer input;
+    input.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+    input.addEvent (juce::MidiMessage::allNotesOff (1), 20);
+    input.addEvent (juce::MidiMessage::allSoundOff (2), 30);
+    input.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 40);
+    driver.runBlock (input);
+    driver.runBlocks (2);
+    driver.setPlaying (false);
+    driver.runBlock();
+
+    std::vector<int> controllers;
+    for (const auto metadata : processor.recordingEngine.getTake())
+        if (metadata.getMessage().isController())
+            controllers.push_back (metadata.getMessage().getControllerNumber());
+
+    for (int controller : controllers)
+        EXPECT_LT (controller, 120);
+    EXPECT_NE (std::find (controllers.begin(), controllers.end(), 64), controllers.end()) << "the pedal is part of the phrase";
+}

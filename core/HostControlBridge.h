@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/HostControl.h"
+
+class OrvantisAudioProcessor;
+
+/** The processor's answer to OrvantisHostControl: each call goes to the processor operation the
+    editor's panels use for the same request. It lives as long as the processor. */
+class HostControlBridge final : public OrvantisHostControl
+{
+public:
+    explicit HostControlBridge (OrvantisAudioProcessor& processor);
+    virtual ~HostControlBridge() = default;
+
+    /** True when this process asked for the host control surface. */
+    static bool isEnabledForThisProcess();
+
+    std::int32_t queryInterface (const char* interfaceId, void** object) override;
+    std::uint32_t addRef() override { return 1; }
+    std::uint32_t release() override { return 1; }
+
+    void armGeneration (const unsigned char* records, int numBytes, double tempo, double loopSeconds,
+                        int targetSlot, bool startInNextBlock) override;
+    void requestHostAllNotesOff() override;
+    void previewNote (int note, int velocity, int slot) override;
+    void setSyncSwitches (bool followHostTransport, bool playWithMasterPhrase) override;
+
+private:
+    OrvantisAudioProcessor& owner;
+};
