@@ -969,19 +969,22 @@ void OrvantisAudioProcessor::armGenerationForSync (const juce::MidiBuffer& midi,
         if (const auto* stored = generationManager.findGeneration (generationId))
             rate = stored->getEffectiveSampleRate();
 
-    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
 
-    if (&midi != &pendingGeneration.midi)
-        pendingGeneration.midi = midi;
+        if (&midi != &pendingGeneration.midi)
+            pendingGeneration.midi = midi;
 
-    pendingGeneration.tempo = tempo;
-    pendingGeneration.loopLengthSeconds = loopLengthSeconds;
-    pendingGeneration.generationId = generationId;
-    pendingGeneration.targetSlot = targetSlot;
-    pendingGeneration.sampleRate = rate;
-    pendingGeneration.parallelStreams.clear();
-    armedGenerationId = generationId;
+        pendingGeneration.tempo = tempo;
+        pendingGeneration.loopLengthSeconds = loopLengthSeconds;
+        pendingGeneration.generationId = generationId;
+        pendingGeneration.targetSlot = targetSlot;
+        pendingGeneration.sampleRate = rate;
+        pendingGeneration.parallelStreams.clear();
+        armedGenerationId = generationId;
+    }
 
+    // Written after the lock is released: the audio block waits for that lock, never for the file.
     CoreLog::info ("GEN ARMED: " + firstCharacters (generationId, 8));
 }
 
