@@ -10,7 +10,11 @@ public:
 
     void takeRecord (int samplePosition, const juce::uint8* bytes, int size) noexcept override
     {
-        midi.addEvent (bytes, size, juce::jlimit (0, lastSample, samplePosition));
+        // A ring that holds more than one of the writer's blocks starts again at low positions
+        // with the next block: no record goes before the one ahead of it in the ring, or a
+        // note-off could land after the next note-on of the same note.
+        earliest = juce::jlimit (earliest, lastSample, samplePosition);
+        midi.addEvent (bytes, size, earliest);
         heldNotes.follow (bytes, size);
     }
 
@@ -18,6 +22,7 @@ private:
     juce::MidiBuffer& midi;
     HeldNotes& heldNotes;
     const int lastSample;
+    int earliest = 0;
 };
 
 /** Drops every record: a silence request discards what the ring still held. */

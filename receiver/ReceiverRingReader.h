@@ -18,7 +18,8 @@ public:
 
     /** One block. `numSamples` is the receiver's block length: a record whose position lies
         outside the block is placed at its nearest edge (past the end: the last sample), so no
-        event is lost. */
+        event is lost, and no record is placed before one that came ahead of it in the ring, so
+        several of the writer's blocks drained at once keep their order. */
     BlockOutcome renderBlock (ReceiverSlot& slot, juce::MidiBuffer& midi, int numSamples) noexcept;
 
     const HeldNotes& getHeldNotes() const noexcept { return heldNotes; }

@@ -172,6 +172,28 @@ TEST (ReceiverProcessor, AnEventOutsideTheBlockIsPlayedAtItsEdgeAndSilencedLater
     EXPECT_EQ (silence[0], (Event { 0, { 0x80, 72, 0 } }));
 }
 
+TEST (ReceiverProcessor, TwoBlocksDrainedAtOnceKeepTheirOrder)
+{
+    auto receiver = makeReceiver();
+    SharedReceiverRegistry main;
+
+    juce::MidiBuffer first, second;
+    first.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+    first.addEvent (juce::MidiMessage::noteOff (1, 60), 400);
+    second.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 5);
+    second.addEvent (juce::MidiMessage::noteOff (1, 60), 450);
+    main.sendMidi (0, first, 1);
+    main.sendMidi (0, second, 2); // the receiver missed a block
+
+    const auto played = eventsOf (runBlock (*receiver));
+    const std::vector<Event> expected { { 10, { 0x90, 60, 100 } }, { 400, { 0x80, 60, 0 } },
+                                        { 400, { 0x90, 60, 90 } }, { 450, { 0x80, 60, 0 } } };
+    EXPECT_EQ (played, expected);
+
+    main.requestAllNotesOff (0);
+    EXPECT_EQ (eventsOf (runBlock (*receiver)).size(), 48u); // nothing was left sounding
+}
+
 TEST (ReceiverProcessor, ASilenceRequestEndsHeldNotesAndResetsEveryChannel)
 {
     auto receiver = makeReceiver();
