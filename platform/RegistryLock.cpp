@@ -1,6 +1,6 @@
 #include "platform/RegistryLock.h"
 
-#include "platform/SharedFolder.h"
+#include "platform/SafeFiles.h"
 
 #include <chrono>
 #include <map>
@@ -138,7 +138,7 @@ bool RegistryLock::lockFileWithin (juce::int64 startMs)
 
     if (fd < 0)
     {
-        makeSharedFolder (lockFile.getParentDirectory());
+        orvantis::makeFolder (lockFile.getParentDirectory());
         fd = openLockFile (lockFile);
     }
 

@@ -2,7 +2,7 @@
 
 #include "platform/LogFile.h"
 #include "platform/PrivateFolder.h"
-#include "platform/SharedFolder.h"
+#include "platform/SafeFiles.h"
 
 juce::CriticalSection& OrvantisSharedLog::getLock()
 {
@@ -17,7 +17,7 @@ juce::File OrvantisSharedLog::getLogFile()
                       .getChildFile ("orvantis")
                       .getChildFile ("logs");
 
-    if (! orvantis::platform::makeSharedFolder (folder))
+    if (! orvantis::makeFolder (folder))
     {
         // The shared temporary folder could be claimed by another user: use a private one.
         const auto privateFolder = orvantis::platform::getPrivateTemporaryFolder ("orvantis");
@@ -25,7 +25,7 @@ juce::File OrvantisSharedLog::getLogFile()
             return {};
 
         folder = privateFolder.getChildFile ("logs");
-        orvantis::platform::makeSharedFolder (folder);
+        orvantis::makeFolder (folder);
     }
 
     return folder.getChildFile ("Orvantis.log");

@@ -1,6 +1,6 @@
 #include "receiver/ReceiverNamePresets.h"
 
-#include "platform/SharedFolder.h"
+#include "platform/SafeFiles.h"
 
 namespace ReceiverNamePresets
 {
@@ -46,7 +46,7 @@ bool save (const juce::StringArray& names)
 {
     const auto file = getPresetsFile();
 
-    if (! orvantis::platform::makeSharedFolder (file.getParentDirectory()))
+    if (! orvantis::makeFolder (file.getParentDirectory()))
         return false;
 
     juce::Array<juce::var> list;
@@ -56,8 +56,8 @@ bool save (const juce::StringArray& names)
     auto* object = new juce::DynamicObject();
     object->setProperty ("presets", list);
 
-    // replaceWithText writes a temporary file beside the old one and renames it over it.
-    return file.replaceWithText (juce::JSON::toString (juce::var (object), false), false, false, "\r\n");
+    // Written to a temporary file beside the old one and renamed over it.
+    return orvantis::replaceFileText (file, juce::JSON::toString (juce::var (object), false));
 }
 
 void promote (juce::StringArray& names, const juce::String& name)

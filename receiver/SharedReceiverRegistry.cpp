@@ -2,7 +2,7 @@
 
 #include "platform/ProcessIds.h"
 #include "platform/RegistryLocation.h"
-#include "platform/SharedFolder.h"
+#include "platform/SafeFiles.h"
 #include "receiver/MidiRing.h"
 #include "receiver/OrvantisSharedLog.h"
 #include "receiver/ReceiverUuid.h"
@@ -84,7 +84,7 @@ void SharedReceiverRegistry::initializeSharedMemory()
     const auto file = getRegistryFile();
     log ("[SharedRegistry] INIT begin -> file=" + quoted (file.getFullPathName()));
 
-    if (! orvantis::platform::makeSharedFolder (file.getParentDirectory()))
+    if (! orvantis::makeFolder (file.getParentDirectory()))
     {
         log ("[SharedRegistry] INIT failed: createDirectory error=" + quoted (file.getParentDirectory().createDirectory().getErrorMessage()));
         return;
@@ -575,7 +575,7 @@ void SharedReceiverRegistry::writePidFile (unsigned int slot)
         file.deleteFile(); // only an empty folder goes; the write below then fails on a full one
 
     // Written to a temporary file and renamed over the old one, so a reader never sees half.
-    file.replaceWithText (juce::String (orvantis::platform::ProcessIds::getOwnId()), false, false, nullptr);
+    orvantis::replaceFileText (file, juce::String (orvantis::platform::ProcessIds::getOwnId()));
 }
 
 //==============================================================================
