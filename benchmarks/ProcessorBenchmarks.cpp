@@ -175,3 +175,49 @@ void processBlockWithEverythingPlaying (benchmark::State& state)
 } // namespace
 
 BENCHMARK (processBlockWithEverythingPlaying)->UseManualTime()->Unit (benchmark::kNanosecond);
+
+namespace
+{
+// The block in which an armed generation starts on the bar line, taking over from another one:
+// what a start costs on the audio thread. Allocations are reported, not judged: a start copies
+// the armed clip into the engine, which grows its event list only when the new clip is longer
+// than any before.
+void blockThatStartsAnArmedGeneration (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    OrvantisAudioProcessor processor;
+    processor.autoRecordOnPlay = false;
+    RunningPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    const auto clip = denseLoop (60);
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (16384);
+    std::uint64_t allocations = 0, starts = 0;
+
+    for (auto _ : state)
+    {
+        processor.armGenerationForSync (clip, tempo, 2.0, "benchmark-generation", -1);
+        processor.genStartImmediately = true;
+        processor.pendingGenAlignedPlayback = true;
+        midi.clear();
+
+        const auto start = std::chrono::steady_clock::now();
+        {
+            orvantis::bench::ScopedAllocationCount count;
+            processor.processBlock (audio, midi);
+            allocations += count.count();
+        }
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        playHead.advance (blockSize);
+        ++starts;
+    }
+
+    state.counters["allocationsPerStart"] = starts > 0 ? (double) allocations / (double) starts : 0.0;
+    processor.setPlayHead (nullptr);
+}
+} // namespace
+
+BENCHMARK (blockThatStartsAnArmedGeneration)->UseManualTime()->Unit (benchmark::kNanosecond);

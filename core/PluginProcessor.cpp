@@ -135,8 +135,8 @@ void OrvantisAudioProcessor::writeStartupLines()
     const auto hostPath = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName();
 
     CoreLog::info (StartupReport::pluginLine (hostType.getHostDescription(),
-                                                        StartupReport::hostVersionFromPath (hostPath),
-                                                        getWrapperTypeDescription (wrapperType)));
+                                              StartupReport::hostVersionFromPath (hostPath),
+                                              getWrapperTypeDescription (wrapperType)));
     CoreLog::info (StartupReport::systemLineForThisMachine());
 }
 
@@ -164,7 +164,7 @@ void OrvantisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     previewNotes.prepare();
 
     CoreLog::info ("PluginProcessor::prepareToPlay sampleRate=" + juce::String (rate)
-                             + ", block=" + juce::String (samplesPerBlock));
+                   + ", block=" + juce::String (samplesPerBlock));
 }
 
 void OrvantisAudioProcessor::releaseResources()
@@ -411,7 +411,7 @@ void OrvantisAudioProcessor::followRecordingWithTransport (const BlockPosition& 
 
     if (block.justStarted || block.justStopped)
         CoreLog::info (juce::String ("Transport: ") + (block.transportPlaying ? "playing" : "stopped")
-                                 + ", recording=" + (recording ? "yes" : "no"));
+                       + ", recording=" + (recording ? "yes" : "no"));
 
     if (block.justStopped && recording)
     {
@@ -439,7 +439,7 @@ void OrvantisAudioProcessor::followRecordingWithTransport (const BlockPosition& 
     if (block.justStarted && ! recording && ! recordingEndedWhilePlaying)
     {
         CoreLog::info ("Auto-record triggered: DAW started playing (tempo=" + juce::String (block.tempo, 1)
-                                 + " BPM, PPQ=" + juce::String (block.ppq, 2) + ")");
+                       + " BPM, PPQ=" + juce::String (block.ppq, 2) + ")");
         resetInputCapture();
 
         // The take this start replaces comes back if the host brings no notes before it stops.
@@ -634,7 +634,7 @@ void OrvantisAudioProcessor::startPendingMasterPhrase (const BlockPosition& bloc
         masterNeedsBarResync = false;
         lastSyncedTempo = block.tempo;
         CoreLog::info ("ALIGNED START: DAW bar=" + juce::String (block.ppq / 4.0, 2) + " beat="
-                                 + juce::String (block.barPhase, 2) + " " + loopText());
+                       + juce::String (block.barPhase, 2) + " " + loopText());
     }
     else if (++waitLogCount % 100 == 0)
     {
@@ -898,7 +898,7 @@ void OrvantisAudioProcessor::logMidiIn (const juce::MidiBuffer& midiMessages)
     const int noteOns = countNoteOns (midiMessages);
     if (noteOns > 0)
         CoreLog::debug ("MIDI IN: " + juce::String (noteOns) + " notes, recording="
-                                  + (recordingEngine.state.load() == RecordState::Recording ? "YES" : "NO"));
+                        + (recordingEngine.state.load() == RecordState::Recording ? "YES" : "NO"));
 }
 
 void OrvantisAudioProcessor::appendToTake (const juce::MidiBuffer& midiMessages, int numSamples)
@@ -1354,7 +1354,7 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
                     sampleRebuildQueue[(size_t) tableIndex (slot)] = target;
                 }
                 CoreLog::info ("LiveMode: slot " + juce::String (slot) + " phase-align queued, defer "
-                                         + juce::String ((double) (bar - phase) / sampleRate, 3) + "s");
+                               + juce::String ((double) (bar - phase) / sampleRate, 3) + "s");
                 return;
             }
         }
@@ -1408,8 +1408,8 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
     }
 
     CoreLog::info ("LiveMode: slot " + juce::String (slot) + " rebuilt with " + juce::String ((int) clips.size())
-                             + " clips, window=" + juce::String (window, 2) + "s tempo=" + juce::String (tempo, 1)
-                             + " preservedPos=" + juce::String (preserved));
+                   + " clips, window=" + juce::String (window, 2) + "s tempo=" + juce::String (tempo, 1)
+                   + " preservedPos=" + juce::String (preserved));
 }
 
 //==============================================================================
