@@ -135,3 +135,39 @@ TEST (ProcessorLifecycle, AutoRecordSwitchIsLogged)
     EXPECT_TRUE (logContains ("Auto-record on DAW play: DISABLED"));
     EXPECT_TRUE (logContains ("Auto-record on DAW play: ENABLED"));
 }
+
+TEST (ProcessorLifecycle, AlgorithmRequestRunsOnItsOwnThreadAndReturnsGenerations)
+{
+    OrvantisAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+
+    auto params = juce::JSON::parse (R"({"variationCount": 1, "loopDurationSeconds": 2.0})");
+    bool done = false;
+    juce::Array<Generation> result;
+
+    processor.executeAlgorithmsAsync (fourQuarterNotes(), { "shrinkexpand" }, params, [&] (juce::Array<Generation> generations)
+    {
+        result = generations;
+        done = true;
+    });
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return done; }, 20000));
+    ASSERT_FALSE (result.isEmpty());
+    EXPECT_EQ (result.getFirst().algorithmName, "shrinkexpand");
+    EXPECT_EQ (result.getFirst().id.length(), 32);
+}
+
+TEST (ProcessorLifecycle, DestroyingTheProcessorWaitsForItsRequestsAndDropsTheirCompletions)
+{
+    bool called = false;
+    {
+        OrvantisAudioProcessor processor;
+        auto params = juce::JSON::parse (R"({"variationCount": 3})");
+        for (int i = 0; i < 3; ++i)
+            processor.executeAlgorithmsAsync (fourQuarterNotes(), { "shrinkexpand", "bassfromchord" }, params,
+                                              [&] (juce::Array<Generation>) { called = true; });
+    }
+
+    runMessageLoopUntil ([] { return false; }, 500);
+    EXPECT_FALSE (called);
+}
