@@ -1484,50 +1484,39 @@ double OrvantisAudioProcessor::getCurrentPlaybackTimeSeconds() const
     return time;
 }
 
-float OrvantisAudioProcessor::getLiveProgressForGenId (const juce::String& generationId) const
+template <typename Value, typename Measure>
+Value OrvantisAudioProcessor::measureLiveClip (const juce::String& generationId, Measure measure) const
 {
+    // -1: not a live clip (or live mode off); 0: waiting in a rebuild queue for its start.
     if (! liveModeEnabled.load())
-        return -1.0f;
+        return Value (-1);
 
     int slot = 0;
     {
         const juce::SpinLock::ScopedLockType lock (liveClipsLock);
         const auto found = liveClips.find (generationId);
         if (found == liveClips.end())
-            return -1.0f;
+            return Value (-1);
         slot = found->second.slot;
     }
 
     {
         const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
         if (const auto* engine = streamEngines.get (slot); engine != nullptr && engine->isPlaying.load())
-            return progressForSlot (slot, *engine);
+            return measure (slot, *engine);
     }
 
-    return isInRebuildQueue (slot) ? 0.0f : -1.0f;
+    return isInRebuildQueue (slot) ? Value (0) : Value (-1);
+}
+
+float OrvantisAudioProcessor::getLiveProgressForGenId (const juce::String& generationId) const
+{
+    return measureLiveClip<float> (generationId, [this] (int slot, const PlaybackEngine& engine) { return progressForSlot (slot, engine); });
 }
 
 double OrvantisAudioProcessor::getLivePlaybackTimeForGenId (const juce::String& generationId) const
 {
-    if (! liveModeEnabled.load())
-        return -1.0;
-
-    int slot = 0;
-    {
-        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-        const auto found = liveClips.find (generationId);
-        if (found == liveClips.end())
-            return -1.0;
-        slot = found->second.slot;
-    }
-
-    {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        if (const auto* engine = streamEngines.get (slot); engine != nullptr && engine->isPlaying.load())
-            return timeForSlot (slot, *engine);
-    }
-
-    return isInRebuildQueue (slot) ? 0.0 : -1.0;
+    return measureLiveClip<double> (generationId, [this] (int slot, const PlaybackEngine& engine) { return timeForSlot (slot, engine); });
 }
 
 //==============================================================================

@@ -325,6 +325,8 @@ private:
 
     float progressForSlot (int slot, const PlaybackEngine& engine) const;
     double timeForSlot (int slot, const PlaybackEngine& engine) const;
+    template <typename Value, typename Measure>
+    Value measureLiveClip (const juce::String& generationId, Measure measure) const;
 
     void onMessageThreadTick();
     void readTranscriptionSettings();
