@@ -35,7 +35,7 @@ void checkNoAllocations (benchmark::State& state, std::uint64_t allocations, juc
 // its next block: the whole path of one block between the two audio threads.
 static void sendAndDrainOneBlock (benchmark::State& state)
 {
-    OrvantisReceiverProcessor receiver ("Orvantis Receiver", false);
+    OrvantisReceiverProcessor receiver ("Orvantis Receiver");
     SharedReceiverRegistry main;
     const auto slot = main.getSlotForUuid (receiver.getUuid());
 

@@ -25,11 +25,10 @@ juce::String quoted (const juce::String& text)
 } // namespace
 
 //==============================================================================
-OrvantisReceiverProcessor::OrvantisReceiverProcessor (const juce::String& name, bool instrument)
-    : juce::AudioProcessor (makeBuses (instrument)),
+OrvantisReceiverProcessor::OrvantisReceiverProcessor (const juce::String& name)
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       juce::Thread ("OrvantisReceiverRegistryThread"),
-      pluginName (name),
-      isInstrument (instrument)
+      pluginName (name)
 {
     setUuid (ReceiverUuid::generate());
 
@@ -60,24 +59,10 @@ OrvantisReceiverProcessor::~OrvantisReceiverProcessor()
     LiveReceiverUuids::release (this);
 }
 
-juce::AudioProcessor::BusesProperties OrvantisReceiverProcessor::makeBuses (bool instrument)
-{
-    auto buses = BusesProperties();
-
-    // Hosts expect an effect to take the track's audio; like the output, it stays silent.
-    if (! instrument)
-        buses = buses.withInput ("Input", juce::AudioChannelSet::stereo(), true);
-
-    return buses.withOutput ("Output", juce::AudioChannelSet::stereo(), true);
-}
-
 bool OrvantisReceiverProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())
-        return false;
-
-    const auto input = layouts.getMainInputChannelSet();
-    return input.isDisabled() || (! isInstrument && input == juce::AudioChannelSet::stereo());
+    return layouts.getMainInputChannelSet().isDisabled()
+        && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
 juce::String OrvantisReceiverProcessor::describe() const

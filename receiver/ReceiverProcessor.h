@@ -24,8 +24,9 @@ public:
     using EditorFactory = std::function<juce::AudioProcessorEditor* (OrvantisReceiverProcessor&)>;
 
     /** Maps the registry, takes a fresh uuid, claims the first free slot and starts the registry
-        thread. `pluginName` is the bundle's own name; `isInstrument` picks the bus layout. */
-    OrvantisReceiverProcessor (const juce::String& pluginName, bool isInstrument);
+        thread. `pluginName` is the bundle's own name: the instrument and the effect differ only
+        in it (and in their category). No input bus, one silent stereo output. */
+    explicit OrvantisReceiverProcessor (const juce::String& pluginName);
 
     /** Stops the registry thread and gives the slot back; finishes within 1500 ms whatever the
         registry lock does. */
@@ -95,8 +96,6 @@ private:
     void noteCorruption (const MidiRing::DrainOutcome&) noexcept;
     juce::String describe() const;
 
-    static BusesProperties makeBuses (bool isInstrument);
-
     SharedReceiverRegistry registry;
     std::atomic<int> currentSlot { -1 };
     std::atomic<int> lastRegistrationResult { -2 };
@@ -116,7 +115,6 @@ private:
     juce::uint32 reportedCorruptions = 0;
 
     const juce::String pluginName;
-    const bool isInstrument;
     EditorFactory editorFactory;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisReceiverProcessor)

@@ -4,7 +4,7 @@
 // Compiled into both receiver bundles; the bundle's own name and kind come from its build.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    auto* processor = new OrvantisReceiverProcessor (JucePlugin_Name, JucePlugin_IsSynth != 0);
+    auto* processor = new OrvantisReceiverProcessor (JucePlugin_Name);
     processor->setEditorFactory ([] (OrvantisReceiverProcessor& p) { return new OrvantisReceiverEditor (p); });
     return processor;
 }

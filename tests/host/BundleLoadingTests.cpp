@@ -40,7 +40,7 @@ class BundleLoading : public ::testing::TestWithParam<BundleIdentity> {};
 const BundleIdentity bundles[] = {
     { "Master", masterBundle, "Orvantis Master Instrument", "Instrument|Synth", "OvMi", true, 0 },
     { "ReceiverInstrument", receiverInstrumentBundle, "Orvantis Receiver Instrument", "Instrument|Synth", "OvRi", true, 0 },
-    { "ReceiverFx", receiverFxBundle, "Orvantis Receiver", "Fx", "OvRr", false, 2 },
+    { "ReceiverFx", receiverFxBundle, "Orvantis Receiver", "Fx", "OvRr", false, 0 },
 };
 } // namespace
 

@@ -59,7 +59,7 @@ protected:
         return std::make_unique<OrvantisReceiverEditor> (receiver);
     }
 
-    OrvantisReceiverProcessor receiver { "Orvantis Receiver", false };
+    OrvantisReceiverProcessor receiver { "Orvantis Receiver" };
 };
 } // namespace
 
@@ -248,7 +248,7 @@ TEST (ReceiverEditorFull, ASixthReceiverShowsTheNoticeAndIgnoresClicks)
     for (int i = 0; i < 5; ++i)
         main.registerReceiver ("Taken", juce::String::toHexString (i + 1).paddedLeft ('0', 32), false);
 
-    OrvantisReceiverProcessor sixth ("Orvantis Receiver", false);
+    OrvantisReceiverProcessor sixth ("Orvantis Receiver");
     ASSERT_EQ (sixth.getCurrentSlot(), -1);
     OrvantisReceiverEditor editor (sixth);
 

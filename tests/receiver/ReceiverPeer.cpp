@@ -18,7 +18,7 @@ juce::String describeBlock (int block, const juce::MidiBuffer& midi)
 int runReceiverPeer (const juce::File& folder, int index, int blockIntervalMs)
 {
     const auto suffix = "-" + juce::String (index);
-    OrvantisReceiverProcessor receiver ("Orvantis Receiver", false);
+    OrvantisReceiverProcessor receiver ("Orvantis Receiver");
     receiver.prepareToPlay (44100.0, 512);
 
     folder.getChildFile ("uuid" + suffix).replaceWithText (receiver.getUuid());

@@ -16,7 +16,7 @@ constexpr int blockSize = 512;
 
 std::unique_ptr<OrvantisReceiverProcessor> makeReceiver()
 {
-    return std::make_unique<OrvantisReceiverProcessor> ("Orvantis Receiver Instrument", true);
+    return std::make_unique<OrvantisReceiverProcessor> ("Orvantis Receiver Instrument");
 }
 
 juce::MidiBuffer runBlock (OrvantisReceiverProcessor& receiver, juce::MidiBuffer midi = {}, int samples = blockSize)
@@ -374,7 +374,7 @@ TEST (ReceiverProcessor, ADuplicatedTrackInAnotherProcessGetsAUuidOfItsOwn)
     const auto ready = home().getChildFile ("ready");
 
     ForkedProcess other ([&] {
-        OrvantisReceiverProcessor twin ("Orvantis Receiver", false);
+        OrvantisReceiverProcessor twin ("Orvantis Receiver");
         const auto state = makeState ("Arp", shared);
         twin.setStateInformation (state.getData(), (int) state.getSize());
         ready.create();
@@ -482,29 +482,27 @@ TEST (ReceiverProcessor, DestructionEndsInTimeWhileAnotherProcessHoldsTheRegistr
     EXPECT_TRUE (logContains ("[SharedRegistry] UNREGISTER failed: could not acquire registry lock for slot=0"));
 }
 
-TEST (ReceiverProcessor, AcceptsOnlyAStereoOutput)
+TEST (ReceiverProcessor, BothBuildsHaveNoInputAndAcceptOnlyAStereoOutput)
 {
-    OrvantisReceiverProcessor instrument ("Orvantis Receiver Instrument", true);
-    OrvantisReceiverProcessor effect ("Orvantis Receiver", false);
+    for (const auto* name : { "Orvantis Receiver Instrument", "Orvantis Receiver" })
+    {
+        OrvantisReceiverProcessor receiver (name);
+        EXPECT_EQ (receiver.getName(), name);
 
-    auto instrumentLayout = instrument.getBusesLayout();
-    EXPECT_EQ (instrumentLayout.inputBuses.size(), 0);
-    EXPECT_TRUE (instrument.checkBusesLayoutSupported (instrumentLayout));
-    instrumentLayout.outputBuses.set (0, juce::AudioChannelSet::mono());
-    EXPECT_FALSE (instrument.checkBusesLayoutSupported (instrumentLayout));
+        auto layout = receiver.getBusesLayout();
+        EXPECT_EQ (layout.inputBuses.size(), 0) << name;
+        ASSERT_EQ (layout.outputBuses.size(), 1) << name;
+        EXPECT_EQ (layout.getMainOutputChannelSet(), juce::AudioChannelSet::stereo()) << name;
+        EXPECT_TRUE (receiver.checkBusesLayoutSupported (layout)) << name;
 
-    auto effectLayout = effect.getBusesLayout();
-    EXPECT_TRUE (effect.checkBusesLayoutSupported (effectLayout));
-    effectLayout.inputBuses.set (0, juce::AudioChannelSet::disabled());
-    EXPECT_TRUE (effect.checkBusesLayoutSupported (effectLayout));
-    effectLayout.inputBuses.set (0, juce::AudioChannelSet::mono());
-    EXPECT_FALSE (effect.checkBusesLayoutSupported (effectLayout));
-    effectLayout.inputBuses.set (0, juce::AudioChannelSet::stereo());
-    effectLayout.outputBuses.set (0, juce::AudioChannelSet::create5point1());
-    EXPECT_FALSE (effect.checkBusesLayoutSupported (effectLayout));
+        auto withInput = layout;
+        withInput.inputBuses.add (juce::AudioChannelSet::stereo());
+        EXPECT_FALSE (receiver.checkBusesLayoutSupported (withInput)) << name;
 
-    EXPECT_EQ (instrument.getName(), "Orvantis Receiver Instrument");
-    EXPECT_EQ (effect.getName(), "Orvantis Receiver");
+        auto mono = layout;
+        mono.outputBuses.set (0, juce::AudioChannelSet::mono());
+        EXPECT_FALSE (receiver.checkBusesLayoutSupported (mono)) << name;
+    }
 }
 
 TEST (ReceiverProcessor, NameAndUuidChangeSafelyWhileTheAudioThreadPlays)

@@ -32,7 +32,7 @@ std::array<juce::uint8, 3> pairMessage (int k, bool on)
     written out as (position, three bytes) records when the writer says stop. */
 int runSoakReceiver (int index)
 {
-    OrvantisReceiverProcessor receiver ("Orvantis Receiver", false);
+    OrvantisReceiverProcessor receiver ("Orvantis Receiver");
     receiver.setDisplayName ("Soak " + juce::String (index));
     receiver.prepareToPlay (44100.0, receiverBlockSamples);
 
