@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config git
     juce-modules-source
     libcurl4-openssl-dev libasound2-dev libfreetype-dev libfontconfig1-dev
+    libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
     libgtk-3-dev libsecret-1-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
