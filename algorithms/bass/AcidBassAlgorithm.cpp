@@ -4,12 +4,11 @@
 #include "algorithms/MidiConverter.h"
 #include "algorithms/bass/AcidLineGenerator.h"
 #include "algorithms/bass/BassAlgorithmLog.h"
-#include "algorithms/bass/BassMidiFileIO.h"
 #include "algorithms/bass/BassParameterReader.h"
+#include "algorithms/bass/BassVariantRunner.h"
 
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <limits>
 
 namespace
@@ -197,75 +196,37 @@ BaseAlgorithm::Result AcidBassAlgorithm::processAcidBass (const juce::File& inpu
                                                           MidiAlgorithms::RandomGenerator& random,
                                                           juce::StringArray& usedPatternNames) const
 {
-    try
+    return BassVariantRunner::guarded (variantLabelBase, { "Exception: ", {} }, [&]
     {
-        return runAcidBass (inputMidiFile, outputDir, params, random, usedPatternNames);
-    }
-    catch (const std::exception& e)
-    {
-        Result result;
-        result.variantLabel = variantLabelBase;
-        result.errorMessage = "Exception: " + juce::String (e.what());
+        const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int ticksPerQuarter)
+        {
+            return acidTrack (track, ticksPerQuarter, params, random, usedPatternNames);
+        };
+
+        auto result = BassVariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), variantLabelBase,
+                                                        { "Failed to create output file" }, rewrite);
+
+        if (result.success)
+            BassAlgorithmLog::debug ("AcidBass: Created " + juce::File (result.outputFile).getFileName());
+
         return result;
-    }
+    });
 }
 
-BaseAlgorithm::Result AcidBassAlgorithm::runAcidBass (const juce::File& inputMidiFile,
-                                                      const juce::File& outputDir,
-                                                      const AcidParams& params,
-                                                      MidiAlgorithms::RandomGenerator& random,
-                                                      juce::StringArray& usedPatternNames) const
+std::optional<juce::MidiMessageSequence> AcidBassAlgorithm::acidTrack (const juce::MidiMessageSequence& track,
+                                                                       int ticksPerQuarter,
+                                                                       const AcidParams& params,
+                                                                       MidiAlgorithms::RandomGenerator& random,
+                                                                       juce::StringArray& usedPatternNames)
 {
-    Result result;
-    result.variantLabel = variantLabelBase;
+    auto pattern = MidiAlgorithms::MidiConverter::fromJuce (track, ticksPerQuarter);
 
-    const auto input = BassMidiFileIO::read (inputMidiFile);
+    if (pattern.hasDrums || pattern.notes.empty())
+        return std::nullopt;
 
-    if (! input.wasRead())
-    {
-        result.errorMessage = input.error;
-        return result;
-    }
-
-    const auto ticksPerQuarter = input.ticksPerQuarter;
-    auto output = BassMidiFileIO::makeOutput (input);
-
-    for (int trackIndex = 0; trackIndex < input.midi.getNumTracks(); ++trackIndex)
-    {
-        const auto* track = input.midi.getTrack (trackIndex);
-
-        if (track == nullptr || track->getNumEvents() == 0)
-        {
-            output.addTrack (juce::MidiMessageSequence());
-            continue;
-        }
-
-        auto pattern = MidiAlgorithms::MidiConverter::fromJuce (*track, ticksPerQuarter);
-
-        if (pattern.hasDrums || pattern.notes.empty())
-        {
-            output.addTrack (*track);
-            continue;
-        }
-
-        const auto length = roundUpToBar (pattern.lengthTicks, ticksPerQuarter);
-        const auto context = buildChordContext (pattern.notes, length, ticksPerQuarter, params);
-        pattern.notes = AcidLineGenerator::generate (context, length, ticksPerQuarter, params, random, usedPatternNames);
-        pattern.lengthTicks = length;
-        output.addTrack (MidiAlgorithms::MidiConverter::toJuce (pattern));
-    }
-
-    const auto file = createOutputFile (outputDir, inputMidiFile.getFileName(), getFileTag(), variantLabelBase);
-    const auto error = BassMidiFileIO::write (output, file, "Failed to create output file");
-
-    if (error.isNotEmpty())
-    {
-        result.errorMessage = error;
-        return result;
-    }
-
-    result.outputFile = file.getFullPathName();
-    result.success = true;
-    BassAlgorithmLog::debug ("AcidBass: Created " + file.getFileName());
-    return result;
+    const auto length = roundUpToBar (pattern.lengthTicks, ticksPerQuarter);
+    const auto context = buildChordContext (pattern.notes, length, ticksPerQuarter, params);
+    pattern.notes = AcidLineGenerator::generate (context, length, ticksPerQuarter, params, random, usedPatternNames);
+    pattern.lengthTicks = length;
+    return MidiAlgorithms::MidiConverter::toJuce (pattern);
 }

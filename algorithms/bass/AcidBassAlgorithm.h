@@ -4,7 +4,10 @@
 #include "algorithms/MidiPattern.h"
 #include "algorithms/RandomGenerator.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <map>
+#include <optional>
 #include <vector>
 
 /** Replaces the notes of every melodic or chordal track by a generated acid bass line: a
@@ -92,11 +95,13 @@ public:
     static int roundUpToBar (int lengthTicks, int ticksPerQuarter) noexcept;
 
 private:
-    Result runAcidBass (const juce::File& inputMidiFile,
-                        const juce::File& outputDir,
-                        const AcidParams& params,
-                        MidiAlgorithms::RandomGenerator& random,
-                        juce::StringArray& usedPatternNames) const;
+    /** One track of a variant turned into an acid line; nothing for a drum track or a track
+        without notes, which the variant keeps as it is. */
+    static std::optional<juce::MidiMessageSequence> acidTrack (const juce::MidiMessageSequence& track,
+                                                               int ticksPerQuarter,
+                                                               const AcidParams& params,
+                                                               MidiAlgorithms::RandomGenerator& random,
+                                                               juce::StringArray& usedPatternNames);
 
     juce::uint64 variantSeed (const juce::File& inputMidiFile, juce::uint64 runSeed, int index) const;
 };

@@ -4,14 +4,13 @@
 #include "algorithms/MidiConverter.h"
 #include "algorithms/bass/BassAlgorithmLog.h"
 #include "algorithms/bass/BassChordAnalysis.h"
-#include "algorithms/bass/BassMidiFileIO.h"
 #include "algorithms/bass/BassParameterReader.h"
 #include "algorithms/bass/BassPatternStyles.h"
 #include "algorithms/bass/BassPostProcessor.h"
 #include "algorithms/bass/BassStyleTable.h"
+#include "algorithms/bass/BassVariantRunner.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace
 {
@@ -178,96 +177,53 @@ BaseAlgorithm::Result BassFromChordAlgorithm::processVariant (const juce::File& 
                                                               MidiAlgorithms::RandomGenerator& generator,
                                                               const Settings& settings) const
 {
-    try
+    return BassVariantRunner::guarded (label, { "Exception: ", "BassFromChord error: " }, [&]
     {
-        return runVariant (inputMidiFile, outputDir, label, generator, settings);
-    }
-    catch (const std::exception& e)
-    {
-        Result result;
-        result.variantLabel = label;
-        result.errorMessage = "Exception: " + juce::String (e.what());
-        BassAlgorithmLog::debug ("BassFromChord error: " + result.errorMessage);
+        const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int ticksPerQuarter)
+        {
+            return bassTrack (track, ticksPerQuarter, generator, settings);
+        };
+
+        auto result = BassVariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label,
+                                                        { "Failed to create output file" }, rewrite);
+
+        if (result.success)
+            BassAlgorithmLog::debug ("BassFromChord: Created " + label + " at " + juce::File (result.outputFile).getFileName());
+
         return result;
-    }
+    });
 }
 
-BaseAlgorithm::Result BassFromChordAlgorithm::runVariant (const juce::File& inputMidiFile,
-                                                          const juce::File& outputDir,
-                                                          const juce::String& label,
-                                                          MidiAlgorithms::RandomGenerator& generator,
-                                                          const Settings& settings) const
+std::optional<juce::MidiMessageSequence> BassFromChordAlgorithm::bassTrack (const juce::MidiMessageSequence& track,
+                                                                            int ticksPerQuarter,
+                                                                            MidiAlgorithms::RandomGenerator& generator,
+                                                                            const Settings& settings)
 {
-    Result result;
-    result.variantLabel = label;
+    auto pattern = MidiAlgorithms::MidiConverter::fromJuce (track, ticksPerQuarter);
 
-    const auto input = BassMidiFileIO::read (inputMidiFile);
+    if (pattern.hasDrums)
+        return std::nullopt;
 
-    if (! input.wasRead())
+    std::vector<ChordGroup> groups;
+
+    if (! settings.boundaries.empty())
     {
-        result.errorMessage = input.error;
-        return result;
+        groups = groupsFromBoundaries (pattern.notes, settings.boundaries, settings.chordTempo, ticksPerQuarter);
+        BassAlgorithmLog::debug ("BassFromChord: Using " + juce::String ((int) groups.size()) + " precomputed chord boundaries");
     }
 
-    const auto ticksPerQuarter = input.ticksPerQuarter;
-    auto output = BassMidiFileIO::makeOutput (input);
-    BassGenerationParams generation { settings.style, settings.density, ticksPerQuarter,
-                                      settings.octave, settings.octaveEnabled, settings.slideDensity };
+    if (groups.empty())
+        groups = groupsFromSegments (pattern.notes, MidiAlgorithms::ChordDetector::detect (pattern.notes, ticksPerQuarter, 0));
 
-    for (int trackIndex = 0; trackIndex < input.midi.getNumTracks(); ++trackIndex)
-    {
-        const auto* track = input.midi.getTrack (trackIndex);
+    if (groups.empty())
+        return std::nullopt;
 
-        if (track == nullptr || track->getNumEvents() == 0)
-        {
-            output.addTrack (juce::MidiMessageSequence());
-            continue;
-        }
-
-        auto pattern = MidiAlgorithms::MidiConverter::fromJuce (*track, ticksPerQuarter);
-
-        if (pattern.hasDrums)
-        {
-            output.addTrack (*track);
-            continue;
-        }
-
-        std::vector<ChordGroup> groups;
-
-        if (! settings.boundaries.empty())
-        {
-            groups = groupsFromBoundaries (pattern.notes, settings.boundaries, settings.chordTempo, ticksPerQuarter);
-            BassAlgorithmLog::debug ("BassFromChord: Using " + juce::String ((int) groups.size()) + " precomputed chord boundaries");
-        }
-
-        if (groups.empty())
-            groups = groupsFromSegments (pattern.notes, MidiAlgorithms::ChordDetector::detect (pattern.notes, ticksPerQuarter, 0));
-
-        if (groups.empty())
-        {
-            output.addTrack (*track);
-            continue;
-        }
-
-        std::vector<MidiAlgorithms::PitchBendEvent> bends;
-        pattern.notes = generateBassLine (groups, generation, generator, bends);
-        pattern.pitchBends.insert (pattern.pitchBends.end(), bends.begin(), bends.end());
-        output.addTrack (MidiAlgorithms::MidiConverter::toJuce (pattern));
-    }
-
-    const auto file = createOutputFile (outputDir, inputMidiFile.getFileName(), getFileTag(), label);
-    const auto error = BassMidiFileIO::write (output, file, "Failed to create output file");
-
-    if (error.isNotEmpty())
-    {
-        result.errorMessage = error;
-        return result;
-    }
-
-    result.outputFile = file.getFullPathName();
-    result.success = true;
-    BassAlgorithmLog::debug ("BassFromChord: Created " + label + " at " + file.getFileName());
-    return result;
+    const BassGenerationParams generation { settings.style, settings.density, ticksPerQuarter,
+                                            settings.octave, settings.octaveEnabled, settings.slideDensity };
+    std::vector<MidiAlgorithms::PitchBendEvent> bends;
+    pattern.notes = generateBassLine (groups, generation, generator, bends);
+    pattern.pitchBends.insert (pattern.pitchBends.end(), bends.begin(), bends.end());
+    return MidiAlgorithms::MidiConverter::toJuce (pattern);
 }
 
 std::vector<MidiAlgorithms::NoteEvent> BassFromChordAlgorithm::generateBassLine (const std::vector<ChordGroup>& groups,

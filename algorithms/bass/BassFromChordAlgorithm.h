@@ -5,6 +5,9 @@
 #include "algorithms/MidiPattern.h"
 #include "algorithms/RandomGenerator.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <optional>
 #include <vector>
 
 /** Writes a bass line under an input phrase of chords, in one of seven styles, three results per
@@ -140,11 +143,12 @@ public:
                                                                     MidiAlgorithms::RandomGenerator& generator);
 
 private:
-    Result runVariant (const juce::File& inputMidiFile,
-                       const juce::File& outputDir,
-                       const juce::String& label,
-                       MidiAlgorithms::RandomGenerator& generator,
-                       const Settings& settings) const;
+    /** One track of a variant as a bass line; nothing for a drum track or a track in which no
+        chord is found, which the variant keeps as it is. */
+    static std::optional<juce::MidiMessageSequence> bassTrack (const juce::MidiMessageSequence& track,
+                                                               int ticksPerQuarter,
+                                                               MidiAlgorithms::RandomGenerator& generator,
+                                                               const Settings& settings);
 
     juce::uint64 baseSeed (const juce::File& inputMidiFile, juce::uint64 runSeed) const;
 };

@@ -2,13 +2,12 @@
 
 #include "algorithms/MidiConverter.h"
 #include "algorithms/bass/BassAlgorithmLog.h"
-#include "algorithms/bass/BassMidiFileIO.h"
 #include "algorithms/bass/BassParameterReader.h"
+#include "algorithms/bass/BassVariantRunner.h"
 #include "algorithms/bass/ShuffleReorderer.h"
 #include "algorithms/bass/ShuffleSegmentDetector.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace
 {
@@ -128,17 +127,23 @@ BaseAlgorithm::Result ChordMelodyShuffleAlgorithm::processVariant (const juce::F
                                                                    MidiAlgorithms::RandomGenerator& random,
                                                                    const Settings& settings) const
 {
-    try
+    return BassVariantRunner::guarded (variantLabel, { "Variant processing failed: ", {} }, [&]
     {
-        return runVariant (inputMidiFile, outputDir, variantLabel, random, settings);
-    }
-    catch (const std::exception& e)
-    {
-        Result result;
-        result.variantLabel = variantLabel;
-        result.errorMessage = "Variant processing failed: " + juce::String (e.what());
-        return result;
-    }
+        const auto rewrite = [&] (const juce::MidiMessageSequence& track, int trackIndex, int ticksPerQuarter)
+            -> std::optional<juce::MidiMessageSequence>
+        {
+            const auto pattern = MidiAlgorithms::MidiConverter::fromJuce (track, ticksPerQuarter);
+            std::vector<MidiAlgorithms::NoteEvent> notes;
+
+            if (! shuffleTrack (pattern, trackIndex, settings, random, notes))
+                return std::nullopt;
+
+            return MidiAlgorithms::MidiConverter::toJuce (rebuiltPattern (pattern, std::move (notes)));
+        };
+
+        return BassVariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), variantLabel,
+                                                 { "Failed to write output file", true }, rewrite);
+    });
 }
 
 bool ChordMelodyShuffleAlgorithm::shuffleTrack (const MidiAlgorithms::MidiPattern& pattern,
@@ -173,62 +178,4 @@ bool ChordMelodyShuffleAlgorithm::shuffleTrack (const MidiAlgorithms::MidiPatter
     shuffledNotes = ShuffleReorderer::shuffleMainPath (plan.segments, settings.keepEnd, attempts, random);
     shuffledNotes.insert (shuffledNotes.end(), plan.uncoveredNotes.begin(), plan.uncoveredNotes.end());
     return true;
-}
-
-BaseAlgorithm::Result ChordMelodyShuffleAlgorithm::runVariant (const juce::File& inputMidiFile,
-                                                               const juce::File& outputDir,
-                                                               const juce::String& variantLabel,
-                                                               MidiAlgorithms::RandomGenerator& random,
-                                                               const Settings& settings) const
-{
-    Result result;
-    result.variantLabel = variantLabel;
-
-    const auto input = BassMidiFileIO::read (inputMidiFile);
-
-    if (! input.wasRead())
-    {
-        result.errorMessage = input.error;
-        return result;
-    }
-
-    auto output = BassMidiFileIO::makeOutput (input);
-
-    for (int trackIndex = 0; trackIndex < input.midi.getNumTracks(); ++trackIndex)
-    {
-        const auto* track = input.midi.getTrack (trackIndex);
-
-        if (track == nullptr || track->getNumEvents() == 0)
-        {
-            output.addTrack (juce::MidiMessageSequence());
-            continue;
-        }
-
-        const auto pattern = MidiAlgorithms::MidiConverter::fromJuce (*track, input.ticksPerQuarter);
-        std::vector<MidiAlgorithms::NoteEvent> notes;
-
-        if (shuffleTrack (pattern, trackIndex, settings, random, notes))
-            output.addTrack (MidiAlgorithms::MidiConverter::toJuce (rebuiltPattern (pattern, std::move (notes))));
-        else
-            output.addTrack (*track);
-    }
-
-    const auto file = createOutputFile (outputDir, inputMidiFile.getFileName(), getFileTag(), variantLabel);
-    result.outputFile = file.getFullPathName();
-
-    const auto error = BassMidiFileIO::write (output, file, "Failed to write output file");
-
-    if (error.isNotEmpty())
-    {
-        result.errorMessage = error;
-
-        // A failed write removes what it left, so the result names no broken file.
-        if (error != "Failed to write output file")
-            result.outputFile = {};
-
-        return result;
-    }
-
-    result.success = true;
-    return result;
 }

@@ -89,11 +89,4 @@ public:
                               const Settings& settings,
                               MidiAlgorithms::RandomGenerator& random,
                               std::vector<MidiAlgorithms::NoteEvent>& shuffledNotes);
-
-private:
-    Result runVariant (const juce::File& inputMidiFile,
-                       const juce::File& outputDir,
-                       const juce::String& variantLabel,
-                       MidiAlgorithms::RandomGenerator& random,
-                       const Settings& settings) const;
 };

@@ -2,12 +2,11 @@
 
 #include "algorithms/MidiConverter.h"
 #include "algorithms/bass/BassAlgorithmLog.h"
-#include "algorithms/bass/BassMidiFileIO.h"
+#include "algorithms/bass/BassVariantRunner.h"
 #include "algorithms/bass/ShrinkExpandFactors.h"
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <map>
 #include <utility>
@@ -133,72 +132,32 @@ std::vector<BaseAlgorithm::Result> ShrinkExpandAlgorithm::process (const juce::F
     BassAlgorithmLog::debug ("ShrinkExpand: Processing " + inputMidiFile.getFileName() + " with factor "
                              + juce::String (factor) + "x" + " variations=" + juce::String (variationCount));
 
-    try
+    return { BassVariantRunner::guarded (label, { "Exception: ", "ShrinkExpand error: " }, [&]
     {
-        return { run (inputMidiFile, outputDir, factor, label) };
-    }
-    catch (const std::exception& e)
-    {
-        Result result;
-        result.variantLabel = label;
-        result.errorMessage = "Exception: " + juce::String (e.what());
-        BassAlgorithmLog::debug ("ShrinkExpand error: " + result.errorMessage);
-        return { result };
-    }
+        const auto rewrite = [factor] (const juce::MidiMessageSequence& track, int trackIndex, int ticksPerQuarter)
+        {
+            return std::optional<juce::MidiMessageSequence> (scaledTrack (track, trackIndex, ticksPerQuarter, factor));
+        };
+
+        return BassVariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label,
+                                                 { "Failed to create output file" }, rewrite);
+    }) };
 }
 
-BaseAlgorithm::Result ShrinkExpandAlgorithm::run (const juce::File& inputMidiFile,
-                                                  const juce::File& outputDir,
-                                                  double factor,
-                                                  const juce::String& label) const
+juce::MidiMessageSequence ShrinkExpandAlgorithm::scaledTrack (const juce::MidiMessageSequence& track,
+                                                              int trackIndex,
+                                                              int ticksPerQuarter,
+                                                              double factor)
 {
-    Result result;
-    result.variantLabel = label;
+    auto pattern = MidiAlgorithms::MidiConverter::fromJuce (track, ticksPerQuarter);
 
-    const auto input = BassMidiFileIO::read (inputMidiFile);
-
-    if (! input.wasRead())
+    if (! pattern.notes.empty())
     {
-        result.errorMessage = input.error;
-        return result;
+        const auto bars = pattern.lengthTicks / (4.0 * ticksPerQuarter);
+        BassAlgorithmLog::info ("ShrinkExpand Track " + juce::String (trackIndex) + ": " + juce::String (bars, 1)
+                                + juce::String (juce::CharPointer_UTF8 (" bars \xe2\x86\x92 ")) + juce::String (bars * factor, 1) + " bars");
     }
 
-    const auto ticksPerQuarter = input.ticksPerQuarter;
-    auto output = BassMidiFileIO::makeOutput (input);
-
-    for (int trackIndex = 0; trackIndex < input.midi.getNumTracks(); ++trackIndex)
-    {
-        const auto* track = input.midi.getTrack (trackIndex);
-
-        if (track == nullptr || track->getNumEvents() == 0)
-        {
-            output.addTrack (juce::MidiMessageSequence());
-            continue;
-        }
-
-        auto pattern = MidiAlgorithms::MidiConverter::fromJuce (*track, ticksPerQuarter);
-
-        if (! pattern.notes.empty())
-        {
-            const auto bars = pattern.lengthTicks / (4.0 * ticksPerQuarter);
-            BassAlgorithmLog::info ("ShrinkExpand Track " + juce::String (trackIndex) + ": " + juce::String (bars, 1)
-                                    + juce::String (juce::CharPointer_UTF8 (" bars \xe2\x86\x92 ")) + juce::String (bars * factor, 1) + " bars");
-        }
-
-        scalePattern (pattern, factor);
-        output.addTrack (MidiAlgorithms::MidiConverter::toJuce (pattern));
-    }
-
-    const auto file = createOutputFile (outputDir, inputMidiFile.getFileName(), getFileTag(), label);
-    const auto error = BassMidiFileIO::write (output, file, "Failed to create output file");
-
-    if (error.isNotEmpty())
-    {
-        result.errorMessage = error;
-        return result;
-    }
-
-    result.outputFile = file.getFullPathName();
-    result.success = true;
-    return result;
+    scalePattern (pattern, factor);
+    return MidiAlgorithms::MidiConverter::toJuce (pattern);
 }

@@ -3,6 +3,8 @@
 #include "algorithms/BaseAlgorithm.h"
 #include "algorithms/MidiPattern.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 /** Stretches or compresses the whole input phrase in time by one factor, at an unchanged tempo:
     a factor of 2 makes the phrase last twice as many beats. Registered under "shrinkexpand".
 
@@ -43,5 +45,6 @@ public:
     static void scalePattern (MidiAlgorithms::MidiPattern& pattern, double factor);
 
 private:
-    Result run (const juce::File& inputMidiFile, const juce::File& outputDir, double factor, const juce::String& label) const;
+    /** One track of the result: every track is scaled, whatever it holds. */
+    static juce::MidiMessageSequence scaledTrack (const juce::MidiMessageSequence& track, int trackIndex, int ticksPerQuarter, double factor);
 };

@@ -1,0 +1,81 @@
+#include "algorithms/bass/BassVariantRunner.h"
+
+#include "algorithms/bass/BassAlgorithmLog.h"
+#include "algorithms/bass/BassMidiFileIO.h"
+
+#include <exception>
+
+BaseAlgorithm::Result BassVariantRunner::guarded (const juce::String& variantLabel,
+                                                  const ExceptionWording& wording,
+                                                  const std::function<BaseAlgorithm::Result()>& runVariant)
+{
+    try
+    {
+        return runVariant();
+    }
+    catch (const std::exception& e)
+    {
+        BaseAlgorithm::Result result;
+        result.variantLabel = variantLabel;
+        result.errorMessage = wording.messagePrefix + juce::String (e.what());
+
+        if (wording.logPrefix.isNotEmpty())
+            BassAlgorithmLog::debug (wording.logPrefix + result.errorMessage);
+
+        return result;
+    }
+}
+
+BaseAlgorithm::Result BassVariantRunner::rewriteTracks (const juce::File& inputMidiFile,
+                                                        const juce::File& outputDir,
+                                                        const juce::String& fileTag,
+                                                        const juce::String& variantLabel,
+                                                        const WriteWording& wording,
+                                                        const TrackRewrite& rewrite)
+{
+    BaseAlgorithm::Result result;
+    result.variantLabel = variantLabel;
+
+    const auto input = BassMidiFileIO::read (inputMidiFile);
+
+    if (! input.wasRead())
+    {
+        result.errorMessage = input.error;
+        return result;
+    }
+
+    auto output = BassMidiFileIO::makeOutput (input);
+
+    for (int trackIndex = 0; trackIndex < input.midi.getNumTracks(); ++trackIndex)
+    {
+        const auto* track = input.midi.getTrack (trackIndex);
+
+        if (track == nullptr || track->getNumEvents() == 0)
+        {
+            output.addTrack (juce::MidiMessageSequence());
+            continue;
+        }
+
+        if (const auto rewritten = rewrite (*track, trackIndex, input.ticksPerQuarter))
+            output.addTrack (*rewritten);
+        else
+            output.addTrack (*track);
+    }
+
+    const auto file = BaseAlgorithm::createOutputFile (outputDir, inputMidiFile.getFileName(), fileTag, variantLabel);
+    const auto error = BassMidiFileIO::write (output, file, wording.openFailureMessage);
+
+    if (error.isNotEmpty())
+    {
+        result.errorMessage = error;
+
+        if (wording.namesFileWhenOpenFails && error == wording.openFailureMessage)
+            result.outputFile = file.getFullPathName();
+
+        return result;
+    }
+
+    result.outputFile = file.getFullPathName();
+    result.success = true;
+    return result;
+}
