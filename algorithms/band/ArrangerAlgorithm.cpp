@@ -1,9 +1,11 @@
 #include "algorithms/band/ArrangerAlgorithm.h"
 
-std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::process (const juce::File&, const juce::File&, const Parameters&, int)
+ArrangerAlgorithm::ArrangerAlgorithm()
+    : PlaceholderAlgorithm ({ "arranger",
+                              "Band Arranger",
+                              "Band",
+                              "Generate a full band arrangement",
+                              5,
+                              true })
 {
-    Result result;
-    result.success = false;
-    result.errorMessage = getDisplayName() + " is not available in this version yet";
-    return { result };
 }

@@ -1,9 +1,11 @@
 #include "algorithms/band/MotifExtractorAlgorithm.h"
 
-std::vector<BaseAlgorithm::Result> MotifExtractorAlgorithm::process (const juce::File&, const juce::File&, const Parameters&, int)
+MotifExtractorAlgorithm::MotifExtractorAlgorithm()
+    : PlaceholderAlgorithm ({ "motifextractor",
+                              "Motif Extractor",
+                              "MotifExtract",
+                              "Extract and arrange musical motifs",
+                              1,
+                              true })
 {
-    Result result;
-    result.success = false;
-    result.errorMessage = getDisplayName() + " is not available in this version yet";
-    return { result };
 }

@@ -1,9 +1,11 @@
 #include "algorithms/band/RiffGeneratorAlgorithm.h"
 
-std::vector<BaseAlgorithm::Result> RiffGeneratorAlgorithm::process (const juce::File&, const juce::File&, const Parameters&, int)
+RiffGeneratorAlgorithm::RiffGeneratorAlgorithm()
+    : PlaceholderAlgorithm ({ "riffgenerator",
+                              "Riff Generator",
+                              "Riff",
+                              "Generate rhythmic chord-tone riffs",
+                              5,
+                              true })
 {
-    Result result;
-    result.success = false;
-    result.errorMessage = getDisplayName() + " is not available in this version yet";
-    return { result };
 }

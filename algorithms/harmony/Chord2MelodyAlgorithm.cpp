@@ -1,9 +1,11 @@
 #include "algorithms/harmony/Chord2MelodyAlgorithm.h"
 
-std::vector<BaseAlgorithm::Result> Chord2MelodyAlgorithm::process (const juce::File&, const juce::File&, const Parameters&, int)
+Chord2MelodyAlgorithm::Chord2MelodyAlgorithm()
+    : PlaceholderAlgorithm ({ "chord2melody",
+                              "Chord to Melody",
+                              "Chord2Mel",
+                              "Generates melodic lines from chord progressions",
+                              1,
+                              true })
 {
-    Result result;
-    result.success = false;
-    result.errorMessage = getDisplayName() + " is not available in this version yet";
-    return { result };
 }

@@ -1,9 +1,11 @@
 #include "algorithms/harmony/ChordGeneratorAlgorithm.h"
 
-std::vector<BaseAlgorithm::Result> ChordGeneratorAlgorithm::process (const juce::File&, const juce::File&, const Parameters&, int)
+ChordGeneratorAlgorithm::ChordGeneratorAlgorithm()
+    : PlaceholderAlgorithm ({ "chordgen",
+                              "Chord Generator",
+                              "ChordGen",
+                              "Generate chords from melody",
+                              1,
+                              true })
 {
-    Result result;
-    result.success = false;
-    result.errorMessage = getDisplayName() + " is not available in this version yet";
-    return { result };
 }

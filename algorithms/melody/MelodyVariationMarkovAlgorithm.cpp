@@ -1,9 +1,11 @@
 #include "algorithms/melody/MelodyVariationMarkovAlgorithm.h"
 
-std::vector<BaseAlgorithm::Result> MelodyVariationMarkovAlgorithm::process (const juce::File&, const juce::File&, const Parameters&, int)
+MelodyVariationMarkovAlgorithm::MelodyVariationMarkovAlgorithm()
+    : PlaceholderAlgorithm ({ "melodyvariationmarkov",
+                              "Melody Variation Markov",
+                              "MelodyVariationMarkov",
+                              "Introduce melody variations based on statistical analysis",
+                              3,
+                              false })
 {
-    Result result;
-    result.success = false;
-    result.errorMessage = getDisplayName() + " is not available in this version yet";
-    return { result };
 }

@@ -1,9 +1,11 @@
 #include "algorithms/melody/MelodyVariationYAlgorithm.h"
 
-std::vector<BaseAlgorithm::Result> MelodyVariationYAlgorithm::process (const juce::File&, const juce::File&, const Parameters&, int)
+MelodyVariationYAlgorithm::MelodyVariationYAlgorithm()
+    : PlaceholderAlgorithm ({ "melodyvariationy",
+                              "Melody Variation Y",
+                              "MelodyVariationY",
+                              "Generate natural melodic variations inspired by your melodies",
+                              3,
+                              false })
 {
-    Result result;
-    result.success = false;
-    result.errorMessage = getDisplayName() + " is not available in this version yet";
-    return { result };
 }
