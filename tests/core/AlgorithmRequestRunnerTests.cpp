@@ -6,6 +6,7 @@
 #include "helpers/DebugLogging.h"
 #include "helpers/LogReader.h"
 #include "helpers/MidiFixtures.h"
+#include "helpers/RequestRunnerHarness.h"
 #include "helpers/ScriptedAlgorithm.h"
 #include "helpers/TestHome.h"
 #include "platform/PrivateFolder.h"
@@ -20,14 +21,9 @@ namespace
 using orvantis::test::FixtureNote;
 using orvantis::test::ScriptedAlgorithm;
 
-/** A processor's worth of members for a runner, with algorithms registered by the test. */
-struct RunnerHarness
+/** The runner's members, with algorithms registered by the test. */
+struct RunnerHarness : orvantis::test::RequestRunnerHarness
 {
-    RunnerHarness()
-    {
-        runner = std::make_unique<AlgorithmRequestRunner> (algorithms, generations, recording, sampleRate, hostTempo);
-    }
-
     ScriptedAlgorithm& add (const juce::String& id, ScriptedAlgorithm::Script script, const juce::String& tag = "test")
     {
         auto algorithm = std::make_unique<ScriptedAlgorithm> (id, tag, std::move (script));
@@ -52,24 +48,8 @@ struct RunnerHarness
     juce::Array<Generation> run (const juce::Array<juce::String>& ids, const juce::var& params = {},
                                  const juce::MidiBuffer& input = orvantis::test::makeBuffer ({ { 60, 0.0, 1.0 } }))
     {
-        bool done = false;
-        juce::Array<Generation> delivered;
-        runner->executeAlgorithmsAsync (input, ids, params, [&] (juce::Array<Generation> list)
-        {
-            delivered = std::move (list);
-            done = true;
-        });
-
-        EXPECT_TRUE (orvantis::test::runMessageLoopUntil ([&done] { return done; }, 20000));
-        return delivered;
+        return runRequest (ids, params, input, 20000);
     }
-
-    std::unique_ptr<AlgorithmManager> algorithms = std::make_unique<AlgorithmManager>();
-    GenerationManager generations;
-    RecordingEngine recording;
-    std::atomic<double> sampleRate { 44100.0 };
-    std::atomic<double> hostTempo { 120.0 };
-    std::unique_ptr<AlgorithmRequestRunner> runner;
 };
 
 juce::var object (std::initializer_list<std::pair<const char*, juce::var>> properties)

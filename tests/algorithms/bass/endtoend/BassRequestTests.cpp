@@ -1,47 +1,26 @@
-#include "algorithms/AlgorithmManager.h"
 #include "algorithms/BuiltInAlgorithms.h"
-#include "core/AlgorithmRequestRunner.h"
-#include "core/GenerationManager.h"
-#include "core/RecordingEngine.h"
 #include "helpers/MidiFixtures.h"
-#include "helpers/TestHome.h"
+#include "helpers/RequestRunnerHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 /** The processor's members a request reads, with the real registry of algorithms. */
-struct RequestHarness
+struct RequestHarness : orvantis::test::RequestRunnerHarness
 {
     RequestHarness()
     {
         registerBuiltInAlgorithms (*algorithms);
         recording.tempo = 120.0;
-        runner = std::make_unique<AlgorithmRequestRunner> (algorithms, generations, recording, sampleRate, hostTempo);
     }
 
+    /** Runs one request on a recorded four-bar chord progression to its completion. */
     juce::Array<Generation> run (const juce::Array<juce::String>& ids, const juce::var& params)
     {
-        bool done = false;
-        juce::Array<Generation> delivered;
         const auto phrase = orvantis::test::makeBuffer (orvantis::test::fourBarChordProgression(), 120.0, 44100.0);
-
-        runner->executeAlgorithmsAsync (phrase, ids, params, [&] (juce::Array<Generation> list)
-        {
-            delivered = std::move (list);
-            done = true;
-        });
-
-        EXPECT_TRUE (orvantis::test::runMessageLoopUntil ([&done] { return done; }, 30000));
-        return delivered;
+        return runRequest (ids, params, phrase, 30000);
     }
-
-    std::unique_ptr<AlgorithmManager> algorithms = std::make_unique<AlgorithmManager>();
-    GenerationManager generations;
-    RecordingEngine recording;
-    std::atomic<double> sampleRate { 44100.0 };
-    std::atomic<double> hostTempo { 120.0 };
-    std::unique_ptr<AlgorithmRequestRunner> runner;
 };
 
 juce::var requestParams (std::initializer_list<std::pair<const char*, juce::var>> properties)

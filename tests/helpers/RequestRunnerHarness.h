@@ -1,0 +1,34 @@
+#pragma once
+
+#include "algorithms/AlgorithmManager.h"
+#include "core/AlgorithmRequestRunner.h"
+#include "core/GenerationManager.h"
+#include "core/RecordingEngine.h"
+
+#include <atomic>
+#include <memory>
+
+namespace orvantis::test
+{
+/** A processor's worth of members for an AlgorithmRequestRunner: the registry of algorithms (empty
+    until the test fills it), the generation list, the recording engine and the two rates a
+    request reads. Needs the core engines linked. */
+struct RequestRunnerHarness
+{
+    RequestRunnerHarness();
+
+    /** Runs one request on `input` to its completion on the message loop, waiting at most
+        `timeoutMs`, and returns the generations it delivered. */
+    juce::Array<Generation> runRequest (const juce::Array<juce::String>& ids,
+                                        const juce::var& params,
+                                        const juce::MidiBuffer& input,
+                                        int timeoutMs);
+
+    std::unique_ptr<AlgorithmManager> algorithms = std::make_unique<AlgorithmManager>();
+    GenerationManager generations;
+    RecordingEngine recording;
+    std::atomic<double> sampleRate { 44100.0 };
+    std::atomic<double> hostTempo { 120.0 };
+    std::unique_ptr<AlgorithmRequestRunner> runner; ///< declared last: it goes before what it reads
+};
+} // namespace orvantis::test
