@@ -2,6 +2,8 @@
 
 #include "settings/OVLogger.h"
 
+#include <cstring>
+
 void CoreLog::info (const juce::String& message)
 {
     OVLogger::getInstance()->logInfo (message);
@@ -10,6 +12,26 @@ void CoreLog::info (const juce::String& message)
 void CoreLog::debug (const juce::String& message)
 {
     OVLogger::getInstance()->logDebug (message);
+}
+
+void CoreLog::info (const char* message)
+{
+    OVLogger::getInstance()->logInfo (message, (int) std::strlen (message));
+}
+
+void CoreLog::debug (const char* message)
+{
+    OVLogger::getInstance()->logDebug (message, (int) std::strlen (message));
+}
+
+void CoreLog::info (const LogLineBuilder& line)
+{
+    OVLogger::getInstance()->logInfo (line.data(), line.size());
+}
+
+void CoreLog::debug (const LogLineBuilder& line)
+{
+    OVLogger::getInstance()->logDebug (line.data(), line.size());
 }
 
 bool CoreLog::isDebugEnabled() noexcept

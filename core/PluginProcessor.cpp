@@ -76,10 +76,15 @@ juce::String firstCharacters (const juce::String& text, int count)
     return text.substring (0, count);
 }
 
-void logDebug (const std::function<juce::String()>& makeMessage)
+using Line = LogLineBuilder;
+
+/** Builds the debug line only when it may be written. A template, not a std::function: wrapping
+    a capturing lambda in one can allocate even when the line is never built. */
+template <typename MakeLine>
+void logDebug (MakeLine&& makeLine)
 {
     if (CoreLog::isDebugEnabled())
-        CoreLog::debug (makeMessage());
+        CoreLog::debug (makeLine());
 }
 } // namespace
 
@@ -312,7 +317,7 @@ OrvantisAudioProcessor::BlockPosition OrvantisAudioProcessor::readHostPosition (
         {
             const double previous = hostTempo.exchange (reported);
             if (std::abs (reported - previous) > 0.01)
-                logDebug ([&] { return "PluginProcessor::processBlock host tempo=" + juce::String (reported, 2); });
+                logDebug ([&] { return Line() << "PluginProcessor::processBlock host tempo=" << Line::fixed (reported, 2); });
         }
 
         block.transportPlaying = position->getIsPlaying();
@@ -410,8 +415,8 @@ void OrvantisAudioProcessor::followRecordingWithTransport (const BlockPosition& 
         autoRecordGuard.active = false;
 
     if (block.justStarted || block.justStopped)
-        CoreLog::info (juce::String ("Transport: ") + (block.transportPlaying ? "playing" : "stopped")
-                       + ", recording=" + (recording ? "yes" : "no"));
+        CoreLog::info (Line() << "Transport: " << (block.transportPlaying ? "playing" : "stopped")
+                              << ", recording=" << (recording ? "yes" : "no"));
 
     if (block.justStopped && recording)
     {
@@ -438,8 +443,8 @@ void OrvantisAudioProcessor::followRecordingWithTransport (const BlockPosition& 
 
     if (block.justStarted && ! recording && ! recordingEndedWhilePlaying)
     {
-        CoreLog::info ("Auto-record triggered: DAW started playing (tempo=" + juce::String (block.tempo, 1)
-                       + " BPM, PPQ=" + juce::String (block.ppq, 2) + ")");
+        CoreLog::info (Line() << "Auto-record triggered: DAW started playing (tempo=" << Line::fixed (block.tempo, 1)
+                              << " BPM, PPQ=" << Line::fixed (block.ppq, 2) << ")");
         resetInputCapture();
 
         // The take this start replaces comes back if the host brings no notes before it stops.
@@ -492,8 +497,8 @@ void OrvantisAudioProcessor::resyncMasterToBars (const BlockPosition& block)
     if (masterPlaying && block.transportPlaying && ! resyncPending.load() && synced > 0.0 && std::abs (tempo - synced) > 0.5)
     {
         resyncPending = true;
-        logDebug ([&] { return "TEMPO CHANGE DETECTED: " + juce::String (synced, 1) + " -> " + juce::String (tempo, 1)
-                               + " BPM - scheduling re-sync"; });
+        logDebug ([&] { return Line() << "TEMPO CHANGE DETECTED: " << Line::fixed (synced, 1) << " -> " << Line::fixed (tempo, 1)
+                                      << " BPM - scheduling re-sync"; });
     }
 
     if (block.justStarted && masterPlaying && masterNeedsBarResync.load())
@@ -503,12 +508,12 @@ void OrvantisAudioProcessor::resyncMasterToBars (const BlockPosition& block)
             masterEngine.setSamplePosition (0);
             masterNeedsBarResync = false;
             lastSyncedTempo = tempo;
-            logDebug ([&] { return "RE-SYNC TO DAW: reset playback to bar start at " + juce::String (tempo, 1) + " BPM"; });
+            logDebug ([&] { return Line() << "RE-SYNC TO DAW: reset playback to bar start at " << Line::fixed (tempo, 1) << " BPM"; });
         }
         else
         {
             resyncPending = true;
-            logDebug ([&] { return "RE-SYNC PENDING: waiting for bar boundary (beat=" + juce::String (block.barPhase, 2) + ")"; });
+            logDebug ([&] { return Line() << "RE-SYNC PENDING: waiting for bar boundary (beat=" << Line::fixed (block.barPhase, 2) << ")"; });
         }
     }
 
@@ -518,7 +523,7 @@ void OrvantisAudioProcessor::resyncMasterToBars (const BlockPosition& block)
         resyncPending = false;
         masterNeedsBarResync = false;
         lastSyncedTempo = tempo;
-        logDebug ([&] { return "RE-SYNC COMPLETE: reset to bar boundary at " + juce::String (tempo, 1) + " BPM"; });
+        logDebug ([&] { return Line() << "RE-SYNC COMPLETE: reset to bar boundary at " << Line::fixed (tempo, 1) << " BPM"; });
     }
 }
 
@@ -615,9 +620,10 @@ void OrvantisAudioProcessor::startPendingMasterPhrase (const BlockPosition& bloc
     if (! pendingAlignedPlayback.load())
         return;
 
-    const auto loopText = [this]
+    const auto withLoop = [this] (Line& line) -> Line&
     {
-        return "loop=" + juce::String (pendingAlignedLoopStart.load(), 2) + "s-" + juce::String (pendingAlignedLoopEnd.load(), 2) + "s";
+        return line << "loop=" << Line::fixed (pendingAlignedLoopStart.load(), 2) << "s-"
+                    << Line::fixed (pendingAlignedLoopEnd.load(), 2) << "s";
     };
 
     if (! block.transportPlaying)
@@ -625,7 +631,8 @@ void OrvantisAudioProcessor::startPendingMasterPhrase (const BlockPosition& bloc
         startMasterPhrase (block.tempo);
         pendingAlignedPlayback = false;
         masterNeedsBarResync = true;
-        CoreLog::info ("IMMEDIATE START (DAW stopped): " + loopText());
+        Line line;
+        CoreLog::info (withLoop (line << "IMMEDIATE START (DAW stopped): "));
     }
     else if (block.atBarLine)
     {
@@ -633,12 +640,13 @@ void OrvantisAudioProcessor::startPendingMasterPhrase (const BlockPosition& bloc
         pendingAlignedPlayback = false;
         masterNeedsBarResync = false;
         lastSyncedTempo = block.tempo;
-        CoreLog::info ("ALIGNED START: DAW bar=" + juce::String (block.ppq / 4.0, 2) + " beat="
-                       + juce::String (block.barPhase, 2) + " " + loopText());
+        Line line;
+        CoreLog::info (withLoop (line << "ALIGNED START: DAW bar=" << Line::fixed (block.ppq / 4.0, 2) << " beat="
+                                      << Line::fixed (block.barPhase, 2) << " "));
     }
     else if (++waitLogCount % 100 == 0)
     {
-        logDebug ([&] { return "WAITING FOR BAR: DAW bar=" + juce::String (block.ppq / 4.0, 2) + " beat=" + juce::String (block.barPhase, 2); });
+        logDebug ([&] { return Line() << "WAITING FOR BAR: DAW bar=" << Line::fixed (block.ppq / 4.0, 2) << " beat=" << Line::fixed (block.barPhase, 2); });
     }
 }
 
@@ -749,13 +757,13 @@ void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, 
                                                                               - juce::jmax (0, masterEngine.lastBlockSize.load()));
         const double t = LoopPlacement::followMaster (masterSamples / usableRate (masterEngine.sampleRate.load()), loopSeconds, scale);
         generationEngine.setSamplePosition (LoopPlacement::startSample (t, loopSeconds, sr, scale));
-        CoreLog::info ("GEN SYNC: follow Master at " + juce::String (t, 2) + "s");
+        CoreLog::info (Line() << "GEN SYNC: follow Master at " << Line::fixed (t, 2) << "s");
     }
     else if (! playBothEnabled.load() && loopSeconds > 0.0 && block.transportPlaying)
     {
         const double t = LoopPlacement::followHost (block.ppq, block.hostLoopStart, block.hostLoopEnd, block.hostIsLooping, loopSeconds, tempo);
         generationEngine.setSamplePosition (LoopPlacement::startSample (t, loopSeconds, sr, scale));
-        CoreLog::info ("GEN SYNC: start at " + juce::String (t, 2) + "s (DAW ppq=" + juce::String (block.ppq, 1) + ")");
+        CoreLog::info (Line() << "GEN SYNC: start at " << Line::fixed (t, 2) << "s (DAW ppq=" << Line::fixed (block.ppq, 1) << ")");
     }
     else
     {
@@ -874,7 +882,7 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
                     pendingAlignedLoopStart = 0.0;
                     pendingAlignedLoopEnd = duration;
                     pendingAlignedPlayback = true;
-                    CoreLog::info ("REC MIDI AUTO-START on DAW play (from recording, dur=" + juce::String (duration, 2) + "s)");
+                    CoreLog::info (Line() << "REC MIDI AUTO-START on DAW play (from recording, dur=" << Line::fixed (duration, 2) << "s)");
                 }
             }
         }
@@ -897,8 +905,8 @@ void OrvantisAudioProcessor::logMidiIn (const juce::MidiBuffer& midiMessages)
 
     const int noteOns = countNoteOns (midiMessages);
     if (noteOns > 0)
-        CoreLog::debug ("MIDI IN: " + juce::String (noteOns) + " notes, recording="
-                        + (recordingEngine.state.load() == RecordState::Recording ? "YES" : "NO"));
+        CoreLog::debug (Line() << "MIDI IN: " << noteOns << " notes, recording="
+                               << (recordingEngine.state.load() == RecordState::Recording ? "YES" : "NO"));
 }
 
 void OrvantisAudioProcessor::appendToTake (const juce::MidiBuffer& midiMessages, int numSamples)
@@ -1139,7 +1147,7 @@ void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>&
         retireEngineLocked (slot, streamEngines.exchange (slot, std::move (engine)));
     }
 
-    CoreLog::info ("Started parallel playback with " + juce::String ((int) streams.size()) + " streams");
+    CoreLog::info (Line() << "Started parallel playback with " << (int) streams.size() << " streams");
 }
 
 void OrvantisAudioProcessor::stopPlayback()
@@ -1303,7 +1311,7 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
             }
         }
         removeFromRebuildQueues (slot);
-        CoreLog::info ("LiveMode: slot " + juce::String (slot) + " emptied, engine stopped");
+        CoreLog::info (Line() << "LiveMode: slot " << slot << " emptied, engine stopped");
         return;
     }
 
@@ -1336,7 +1344,7 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
                 const juce::SpinLock::ScopedLockType lock (barRebuildLock);
                 barRebuildQueue[(size_t) tableIndex (slot)] = true;
             }
-            CoreLog::info ("LiveMode: slot " + juce::String (slot) + " queued for next bar (DAW Sync)");
+            CoreLog::info (Line() << "LiveMode: slot " << slot << " queued for next bar (DAW Sync)");
             return;
         }
 
@@ -1353,8 +1361,8 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
                     const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
                     sampleRebuildQueue[(size_t) tableIndex (slot)] = target;
                 }
-                CoreLog::info ("LiveMode: slot " + juce::String (slot) + " phase-align queued, defer "
-                               + juce::String ((double) (bar - phase) / sampleRate, 3) + "s");
+                CoreLog::info (Line() << "LiveMode: slot " << slot << " phase-align queued, defer "
+                                      << Line::fixed ((double) (bar - phase) / sampleRate, 3) << "s");
                 return;
             }
         }
@@ -1407,9 +1415,9 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
         }
     }
 
-    CoreLog::info ("LiveMode: slot " + juce::String (slot) + " rebuilt with " + juce::String ((int) clips.size())
-                   + " clips, window=" + juce::String (window, 2) + "s tempo=" + juce::String (tempo, 1)
-                   + " preservedPos=" + juce::String (preserved));
+    CoreLog::info (Line() << "LiveMode: slot " << slot << " rebuilt with " << (int) clips.size()
+                          << " clips, window=" << Line::fixed (window, 2) << "s tempo=" << Line::fixed (tempo, 1)
+                          << " preservedPos=" << preserved);
 }
 
 //==============================================================================

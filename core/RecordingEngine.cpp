@@ -46,7 +46,9 @@ void RecordingEngine::startRecording (double bpm, double startPositionPpq, doubl
         state = RecordState::Recording;
     }
 
-    CoreLog::info ("Recording: tempo=" + juce::String (tempo.load(), 1) + " startPPQ=" + juce::String (startPPQ.load(), 2));
+    // May run on the audio thread (an auto-record start): a stack-built line, no heap.
+    CoreLog::info (LogLineBuilder() << "Recording: tempo=" << LogLineBuilder::fixed (tempo.load(), 1)
+                                    << " startPPQ=" << LogLineBuilder::fixed (startPPQ.load(), 2));
     notify (RecordState::Recording);
 }
 

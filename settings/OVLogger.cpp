@@ -168,18 +168,14 @@ void OVLogger::noteLevelSetting (const juce::var& configData)
     debugLevelSeen.store (isDebugLevel (configData));
 }
 
-void OVLogger::logDebug (const juce::String& message)
+bool OVLogger::shouldWriteDebug()
 {
     if (isRealtimeThread())
-    {
-        if (isDebugLevelSeen())
-            writeLog (debugLevel(), message);
-        return;
-    }
+        return isDebugLevelSeen();
 
     bool expected = false;
     if (! levelCheckBusy.compare_exchange_strong (expected, true))
-        return;
+        return false;
 
     bool debug = false;
     {
@@ -190,9 +186,35 @@ void OVLogger::logDebug (const juce::String& message)
     }
 
     levelCheckBusy.store (false);
+    return debug;
+}
 
-    if (debug)
+void OVLogger::logDebug (const juce::String& message)
+{
+    if (shouldWriteDebug())
         writeLog (debugLevel(), message);
+}
+
+void OVLogger::logInfo (const char* messageUtf8, int numBytes)
+{
+    writeLogBytes (infoLevel(), messageUtf8, numBytes);
+}
+
+void OVLogger::logDebug (const char* messageUtf8, int numBytes)
+{
+    if (shouldWriteDebug())
+        writeLogBytes (debugLevel(), messageUtf8, numBytes);
+}
+
+void OVLogger::writeLogBytes (const juce::String& level, const char* messageUtf8, int numBytes)
+{
+    if (isRealtimeThread())
+    {
+        realtimeLines.push (juce::Time::currentTimeMillis(), level, messageUtf8, numBytes);
+        return;
+    }
+
+    writeLog (level, juce::String::fromUTF8 (messageUtf8, numBytes));
 }
 
 void OVLogger::writeLog (const juce::String& level, const juce::String& message)

@@ -40,6 +40,11 @@ public:
         has not written it yet. Never throws; callers never learn whether the line got through. */
     void writeLog (const juce::String& level, const juce::String& message);
 
+    /** logInfo and logDebug for a message given as UTF-8 bytes (a line built on the stack): on a
+        real-time thread the bytes go into the queue as they are, so the call never allocates. */
+    void logInfo (const char* messageUtf8, int numBytes);
+    void logDebug (const char* messageUtf8, int numBytes);
+
     /** Writes "Orvantis shutting down". The next call after it starts the log afresh: the size
         check runs again and a new start header precedes the next line. */
     static void shutdown();
@@ -89,6 +94,8 @@ private:
     void startLogIfNeeded();
     void chooseLogFile();
     void writeHeaderIfNeeded();
+    void writeLogBytes (const juce::String& level, const char* messageUtf8, int numBytes);
+    bool shouldWriteDebug();
     void appendEntry (const juce::String& level, const juce::String& message, juce::int64 timeMillis);
     void writeQueuedLines();
     void runWriter();

@@ -32,8 +32,13 @@ void RealtimeLogQueue::copyOut (int start1, int size1, int start2, int offset, v
 bool RealtimeLogQueue::push (juce::int64 timeMillis, const juce::String& level, const juce::String& message) noexcept
 {
     // JUCE keeps its strings as UTF-8 here, so the raw bytes come without a conversion.
+    return push (timeMillis, level, message.toRawUTF8(), (int) message.getNumBytesAsUTF8());
+}
+
+bool RealtimeLogQueue::push (juce::int64 timeMillis, const juce::String& level, const char* messageUtf8, int numBytes) noexcept
+{
     const auto levelBytes = level.getNumBytesAsUTF8();
-    const auto messageBytes = message.getNumBytesAsUTF8();
+    const auto messageBytes = (size_t) juce::jmax (0, numBytes);
     const auto total = sizeof (RecordHeader) + levelBytes + messageBytes;
 
     if (total >= (size_t) fifo.getTotalSize())
@@ -56,7 +61,7 @@ bool RealtimeLogQueue::push (juce::int64 timeMillis, const juce::String& level, 
     const RecordHeader header { timeMillis, (juce::uint32) levelBytes, (juce::uint32) messageBytes };
     copyIn (start1, size1, start2, 0, &header, (int) sizeof (header));
     copyIn (start1, size1, start2, (int) sizeof (header), level.toRawUTF8(), (int) levelBytes);
-    copyIn (start1, size1, start2, (int) (sizeof (header) + levelBytes), message.toRawUTF8(), (int) messageBytes);
+    copyIn (start1, size1, start2, (int) (sizeof (header) + levelBytes), messageUtf8, (int) messageBytes);
 
     fifo.finishedWrite (size1 + size2);
     return true;

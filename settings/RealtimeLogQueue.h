@@ -21,6 +21,9 @@ public:
     /** Copies the line in; false (and counted as dropped) when the ring has no room for it. */
     bool push (juce::int64 timeMillis, const juce::String& level, const juce::String& message) noexcept;
 
+    /** The same for a message given as `numBytes` UTF-8 bytes (a line built on the stack). */
+    bool push (juce::int64 timeMillis, const juce::String& level, const char* messageUtf8, int numBytes) noexcept;
+
     /** Hands every complete line, oldest first, to `writeLine`. Returns how many were read. */
     int popAll (const std::function<void (juce::int64 timeMillis, const juce::String& level, const juce::String& message)>& writeLine);
 
