@@ -104,6 +104,7 @@ OrvantisAudioProcessor::OrvantisAudioProcessor()
     masterStartScratch.ensureSize (scratchBytes);
     takeScratch.ensureSize (scratchBytes);
     autoRecordGuard.previousTake.ensureSize (scratchBytes);
+    pendingAlignedMidi.ensureSize (scratchBytes);
 
     writeStartupLines();
 
@@ -452,7 +453,8 @@ void OrvantisAudioProcessor::followRecordingWithTransport (const BlockPosition& 
         guard.hasPreviousTake = recordingEngine.state.load() == RecordState::Stopped;
         if (guard.hasPreviousTake)
         {
-            guard.previousTake = recordingEngine.getTake();
+            // The recording start empties the take next: its events move over instead of being copied.
+            recordingEngine.swapTake (guard.previousTake);
             guard.previousTempo = recordingEngine.tempo.load();
             guard.previousRecordedSamples = recordingEngine.recordedSamples.load();
             guard.previousStartPpq = recordingEngine.startPPQ.load();
@@ -476,7 +478,10 @@ void OrvantisAudioProcessor::restorePreviousTakeIfNothingArrived()
     if (! restore)
         return;
 
-    recordingEngine.setTake (guard.previousTake, guard.previousTempo);
+    // Moved back, not copied: the take may be larger than any buffer prepared for it.
+    recordingEngine.swapTake (guard.previousTake);
+    recordingEngine.tempo = guard.previousTempo;
+    recordingEngine.state = RecordState::Stopped;
     recordingEngine.recordedSamples = guard.previousRecordedSamples;
     recordingEngine.startPPQ = guard.previousStartPpq;
     recordingEngine.sampleRate = guard.previousSampleRate;
@@ -869,16 +874,19 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
             }
             else
             {
-                auto take = recordingEngine.getTake();
-                if (! take.isEmpty())
+                // Copied into the phrase's own storage, which the message thread sized.
+                double largest = -1.0;
+                {
+                    const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
+                    recordingEngine.copyTakeTo (pendingAlignedMidi);
+                    if (! pendingAlignedMidi.isEmpty())
+                        largest = (double) pendingAlignedMidi.getLastEventTime();
+                }
+
+                if (largest >= 0.0)
                 {
                     const double rate = currentSampleRate.load();
-                    const double largest = (double) take.getLastEventTime();
                     const double duration = rate > 0.0 ? juce::jmax (0.0, largest / rate) : 0.0;
-                    {
-                        const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
-                        pendingAlignedMidi.swapWith (take);
-                    }
                     pendingAlignedLoopStart = 0.0;
                     pendingAlignedLoopEnd = duration;
                     pendingAlignedPlayback = true;
@@ -953,8 +961,12 @@ void OrvantisAudioProcessor::requestAlignedPlayback (const juce::MidiBuffer& mid
 {
     {
         const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
+        // Copied into the buffer's own storage, so it keeps the room the audio thread copies into.
         if (&midi != &pendingAlignedMidi)
-            pendingAlignedMidi = midi;
+        {
+            pendingAlignedMidi.data.clearQuick();
+            pendingAlignedMidi.data.addArray (midi.data);
+        }
     }
 
     pendingAlignedLoopStart = 0.0;

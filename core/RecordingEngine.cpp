@@ -162,11 +162,28 @@ juce::MidiBuffer RecordingEngine::getTake() const
 void RecordingEngine::setTake (const juce::MidiBuffer& midi, double takeTempo)
 {
     const juce::SpinLock::ScopedLockType locked (takeLock);
-    take = midi;
+
+    // Copied into the take's own storage: a restore on the audio thread must not allocate.
+    take.data.clearQuick();
+    take.data.addArray (midi.data);
     takeLastTime = midi.isEmpty() ? 0 : midi.getLastEventTime();
     recordedSamples = takeLastTime;
     tempo = takeTempo;
     state = RecordState::Stopped;
+}
+
+void RecordingEngine::copyTakeTo (juce::MidiBuffer& destination) const
+{
+    const juce::SpinLock::ScopedLockType locked (takeLock);
+    destination.data.clearQuick();
+    destination.data.addArray (take.data);
+}
+
+void RecordingEngine::swapTake (juce::MidiBuffer& other) noexcept
+{
+    const juce::SpinLock::ScopedLockType locked (takeLock);
+    take.swapWith (other);
+    takeLastTime = take.isEmpty() ? 0 : take.getLastEventTime();
 }
 
 double RecordingEngine::getLengthSeconds() const noexcept

@@ -58,6 +58,13 @@ public:
         callback. Stop a running recording first. */
     void setTake (const juce::MidiBuffer& midi, double takeTempo);
 
+    /** Copies the take into `destination`, reusing its storage (no allocation while it fits). */
+    void copyTakeTo (juce::MidiBuffer& destination) const;
+
+    /** Exchanges the take's events with `other` without copying or allocating; state, tempo and
+        recorded length are left as they are. */
+    void swapTake (juce::MidiBuffer& other) noexcept;
+
     /** The take's length in seconds. */
     double getLengthSeconds() const noexcept;
 
