@@ -1,10 +1,15 @@
 #include "AllocationCounter.h"
+#include "HeapCallCounter.h"
 #include "core/PluginProcessor.h"
 #include "receiver/MidiRing.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -150,7 +155,7 @@ void processBlockWithEverythingPlaying (benchmark::State& state)
     {
         const auto start = std::chrono::steady_clock::now();
         {
-            orvantis::bench::ScopedAllocationCount count;
+            orvantis::bench::ScopedHeapCallCount count;
             runBlock();
             allocations += count.count();
         }
@@ -221,3 +226,471 @@ void blockThatStartsAnArmedGeneration (benchmark::State& state)
 } // namespace
 
 BENCHMARK (blockThatStartsAnArmedGeneration)->UseManualTime()->Unit (benchmark::kNanosecond);
+
+//==============================================================================
+// Blocks in which something starts or stops: each must leave the heap alone as much as a plain
+// block does. The blocks run on a thread of their own, as a host's audio thread would (the
+// processor hands work to the message thread only when it runs elsewhere), while this thread
+// is the message thread and runs its loop between the events.
+namespace
+{
+/** A host's audio thread: runs one block at a time and counts what it allocated. */
+class AudioThread
+{
+public:
+    struct Result
+    {
+        std::uint64_t allocations = 0;
+        double seconds = 0.0;
+    };
+
+    AudioThread() : thread ([this] { run(); }) {}
+
+    ~AudioThread()
+    {
+        {
+            const std::lock_guard<std::mutex> guard (mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    Result perform (const std::function<void()>& job)
+    {
+        std::unique_lock<std::mutex> guard (mutex);
+        pending = &job;
+        wake.notify_all();
+        wake.wait (guard, [this] { return pending == nullptr; });
+        return result;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> guard (mutex);
+
+        for (;;)
+        {
+            wake.wait (guard, [this] { return quit || pending != nullptr; });
+            if (quit)
+                return;
+
+            const auto start = std::chrono::steady_clock::now();
+            {
+                orvantis::bench::ScopedHeapCallCount count;
+                (*pending)();
+                result.allocations = count.count();
+            }
+            result.seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            pending = nullptr;
+            wake.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    const std::function<void()>* pending = nullptr;
+    Result result;
+    bool quit = false;
+    std::thread thread;
+};
+
+/** A host transport the message thread moves between blocks. */
+class MovablePlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setIsPlaying (playing);
+        info.setPpqPosition (ppq);
+        return info;
+    }
+
+    double bpm = tempo;
+    bool playing = true;
+    double ppq = 0.0;
+};
+
+/** The processor, its transport and its audio thread; counts every block's allocations. */
+struct EventRig
+{
+    explicit EventRig (bool withReceivers = true)
+    {
+        if (withReceivers)
+            receivers = std::make_unique<Receivers>();
+
+        processor.autoRecordOnPlay = false;
+        processor.setPlayHead (&head);
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+        midi.ensureSize (16384);
+    }
+
+    ~EventRig()
+    {
+        processor.setPlayHead (nullptr);
+        processor.releaseResources();
+    }
+
+    /** Runs one block on the audio thread with `input` as the host's MIDI. */
+    AudioThread::Result runBlock (const juce::MidiBuffer* input = nullptr)
+    {
+        midi.clear();
+        if (input != nullptr)
+            midi.addEvents (*input, 0, blockSize, 0);
+
+        const auto result = audioThread.perform ([this] { processor.processBlock (audio, midi); });
+
+        if (head.playing)
+            head.ppq += blockSize * head.bpm / 60.0 / sampleRate;
+
+        allocations += result.allocations;
+        if (receivers != nullptr)
+            receivers->drain();
+        return result;
+    }
+
+    /** Runs blocks until `happened` answers true; the time is that of the last block. */
+    double runUntil (const std::function<bool()>& happened, int maxBlocks = 2000)
+    {
+        for (int i = 0; i < maxBlocks; ++i)
+        {
+            const auto result = runBlock();
+            if (happened())
+                return result.seconds;
+        }
+
+        failed = true;
+        return 0.0;
+    }
+
+    void runBlocks (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            runBlock();
+    }
+
+    /** Lets the message thread do what the blocks handed it. */
+    static void runMessageLoop (int milliseconds = 30)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Moves the transport to just before the next bar line, so the next blocks cross it. */
+    void goToBarEnd()
+    {
+        head.ppq = std::floor (head.ppq / 4.0 + 1.0) * 4.0 - 0.01;
+    }
+
+    int receiverSlot (int index) const
+    {
+        return receivers != nullptr && index < (int) receivers->slots.size() ? receivers->slots[(size_t) index] : -1;
+    }
+
+    std::unique_ptr<Receivers> receivers;
+    OrvantisAudioProcessor processor;
+    MovablePlayHead head;
+    AudioThread audioThread;
+    juce::AudioBuffer<float> audio { 2, blockSize };
+    juce::MidiBuffer midi;
+    std::uint64_t allocations = 0;
+    bool failed = false;
+};
+
+/** One kind of event: `prepare` sets the scene once, `occur` makes the event happen once
+    (message-thread calls, then the blocks up to and including the one it happens in) and
+    returns that block's time. */
+struct EventScenario
+{
+    const char* name;
+    std::function<void (EventRig&)> prepare;
+    std::function<double (EventRig&)> occur;
+    bool judged = true; ///< false: allocations are reported but do not fail the run (yet)
+};
+
+constexpr int warmUpEvents = 3;
+
+// Not judged yet: a parallel group's start and a live clip's rebuild still build their engines
+// and merge their clips on the audio thread (a new PlaybackEngine, the copied streams, the
+// merged clip); their counts show what is left to move to the message thread.
+
+// An event takes up to a bar of blocks to come round: a fixed count keeps the run short.
+constexpr int eventsMeasured = 12;
+
+void blockInWhichAnEventHappens (benchmark::State& state, const EventScenario& scenario)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    EventRig rig;
+    scenario.prepare (rig);
+
+    // The first events size the buffers that a start fills (an engine's event list grows to
+    // the longest clip it was given); later events of the same size must not touch the heap.
+    for (int i = 0; i < warmUpEvents; ++i)
+    {
+        scenario.occur (rig);
+        EventRig::runMessageLoop();
+    }
+
+    rig.allocations = 0;
+    std::uint64_t events = 0;
+
+    for (auto _ : state)
+    {
+        state.SetIterationTime (scenario.occur (rig));
+        ++events;
+
+        state.PauseTiming();
+        EventRig::runMessageLoop (5);
+        state.ResumeTiming();
+    }
+
+    state.counters["events"] = (double) events;
+    state.counters["allocations"] = (double) rig.allocations;
+    state.counters["allocationsPerEvent"] = events > 0 ? (double) rig.allocations / (double) events : 0.0;
+
+    if (rig.failed)
+        state.SkipWithError ("the event did not happen");
+    else if (rig.allocations != 0 && scenario.judged)
+        state.SkipWithError ("a block in which the event happened allocated on the audio thread");
+}
+
+juce::MidiBuffer oneNoteIn()
+{
+    juce::MidiBuffer input;
+    input.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+    input.addEvent (juce::MidiMessage::noteOff (1, 60), 300);
+    return input;
+}
+
+OrvantisAudioProcessor::LiveClipState liveClip (const juce::String& id, int lowestNote, int slot, double seconds = 2.0)
+{
+    OrvantisAudioProcessor::LiveClipState clip;
+    clip.generationId = id;
+    clip.midi = denseLoop (lowestNote);
+    clip.tempo = tempo;
+    clip.loopLengthSeconds = seconds;
+    clip.slot = slot;
+    return clip;
+}
+
+const std::vector<EventScenario>& eventScenarios()
+{
+    static const std::vector<EventScenario> scenarios {
+        { "MasterPhraseAlignedStart",
+          [] (EventRig&) {},
+          [] (EventRig& rig)
+          {
+              rig.processor.requestAlignedPlayback (denseLoop (60), 2.0);
+              rig.goToBarEnd();
+              return rig.runUntil ([&] { return ! rig.processor.pendingAlignedPlayback.load(); });
+          } },
+
+        { "MasterPhraseStartWhileStopped",
+          [] (EventRig& rig) { rig.head.playing = false; },
+          [] (EventRig& rig)
+          {
+              rig.processor.requestAlignedPlayback (denseLoop (60), 2.0);
+              return rig.runUntil ([&] { return ! rig.processor.pendingAlignedPlayback.load(); });
+          } },
+
+        { "ArmedGenerationStartAtBar",
+          [] (EventRig&) {},
+          [] (EventRig& rig)
+          {
+              rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
+              rig.processor.pendingGenAlignedPlayback = true;
+              rig.goToBarEnd();
+              return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
+          } },
+
+        { "ArmedGenerationFollowsMaster",
+          [] (EventRig& rig)
+          {
+              rig.processor.playBothEnabled = true;
+              rig.processor.requestAlignedPlayback (denseLoop (36), 2.0);
+              rig.runUntil ([&] { return rig.processor.masterEngine.isPlaying.load(); });
+          },
+          [] (EventRig& rig)
+          {
+              rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", rig.receiverSlot (0));
+              rig.processor.genStartImmediately = true;
+              rig.processor.pendingGenAlignedPlayback = true;
+              return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
+          } },
+
+        { "ArmedGenerationSwitchAtLoopEnd",
+          [] (EventRig&) {},
+          [] (EventRig& rig)
+          {
+              rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
+              rig.processor.genSwitchAtLoopEnd = true;
+              rig.processor.pendingGenAlignedPlayback = true;
+              return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
+          } },
+
+        { "ArmedGenerationStartWhileStopped",
+          [] (EventRig& rig) { rig.head.playing = false; },
+          [] (EventRig& rig)
+          {
+              rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
+              rig.processor.pendingGenAlignedPlayback = true;
+              return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
+          } },
+
+        { "ParallelGroupAlignedStart",
+          [] (EventRig&) {},
+          [] (EventRig& rig)
+          {
+              std::vector<OrvantisAudioProcessor::Stream> streams { { denseLoop (36), -1 } };
+              for (int i = 0; i < 3; ++i)
+                  streams.push_back ({ denseLoop (48 + 4 * i), rig.receiverSlot (i) });
+
+              rig.processor.armParallelGroupForSync (streams, tempo, 2.0);
+              rig.goToBarEnd();
+              return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
+          },
+          false },
+
+        { "AutoRecordStartAndStop",
+          [] (EventRig& rig)
+          {
+              rig.processor.autoRecordOnPlay = true;
+              rig.head.playing = false;
+              rig.runBlocks (2);
+          },
+          [] (EventRig& rig)
+          {
+              // A take with notes, then one that brings none (the previous take comes back).
+              double slowest = 0.0;
+              for (const bool withNotes : { true, false })
+              {
+                  rig.head.playing = true;
+                  slowest = juce::jmax (slowest, rig.runUntil ([&] { return rig.processor.recordingEngine.state.load() == RecordState::Recording; }));
+
+                  const auto notes = oneNoteIn();
+                  for (int i = 0; i < 8; ++i)
+                      rig.runBlock (withNotes ? &notes : nullptr);
+
+                  rig.head.playing = false;
+                  slowest = juce::jmax (slowest, rig.runUntil ([&] { return rig.processor.recordingEngine.state.load() != RecordState::Recording; }));
+                  rig.runBlocks (2);
+                  EventRig::runMessageLoop (5);
+              }
+              return slowest;
+          } },
+
+        { "DawStopAndRestartWithSync",
+          [] (EventRig& rig)
+          {
+              rig.processor.syncToDAWEnabled = true;
+              rig.processor.playBothEnabled = true;
+              rig.processor.requestAlignedPlayback (denseLoop (36), 2.0);
+              rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
+              rig.processor.pendingGenAlignedPlayback = true;
+              rig.runUntil ([&] { return rig.processor.generationEngine.isPlaying.load() && rig.processor.masterEngine.isPlaying.load(); });
+          },
+          [] (EventRig& rig)
+          {
+              rig.head.playing = false;
+              const auto stopTime = rig.runUntil ([&] { return ! rig.processor.generationEngine.isPlaying.load(); });
+              rig.runBlocks (2);
+
+              // Playing again re-arms the generation and starts the cached master phrase.
+              rig.head.playing = true;
+              rig.goToBarEnd();
+              const auto startTime = rig.runUntil ([&] { return rig.processor.generationEngine.isPlaying.load() && rig.processor.masterEngine.isPlaying.load(); });
+              return juce::jmax (stopTime, startTime);
+          } },
+
+        { "MasterAutoStartFromRecording",
+          [] (EventRig& rig)
+          {
+              rig.processor.syncToDAWEnabled = true;
+              rig.processor.playBothEnabled = true;
+          },
+          [] (EventRig& rig)
+          {
+              // Nothing cached: playing starts the take as the master phrase.
+              rig.head.playing = false;
+              rig.processor.requestAlignedPlayback ({}, 0.0);
+              rig.runBlocks (2);
+              rig.processor.recordingEngine.setTake (denseLoop (40), tempo);
+
+              rig.head.playing = true;
+              rig.goToBarEnd();
+              return rig.runUntil ([&] { return rig.processor.masterEngine.isPlaying.load(); });
+          } },
+
+        { "GenerationLoopResetOnHostJump",
+          [] (EventRig& rig)
+          {
+              rig.processor.syncToDAWEnabled = true;
+              rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
+              rig.processor.pendingGenAlignedPlayback = true;
+              rig.runUntil ([&] { return rig.processor.generationEngine.isPlaying.load(); });
+          },
+          [] (EventRig& rig)
+          {
+              rig.runBlocks (20);
+              rig.head.ppq = 0.0;
+              const auto result = rig.runBlock();
+              return result.seconds;
+          } },
+
+        { "LiveClipRebuildAtBar",
+          [] (EventRig& rig)
+          {
+              rig.processor.syncToDAWEnabled = true;
+              rig.processor.setLiveModeEnabled (true);
+              rig.runBlocks (2);
+          },
+          [] (EventRig& rig)
+          {
+              const int slot = rig.receiverSlot (1);
+              rig.processor.setLiveClip (liveClip ("bench-live", 48, slot));
+              rig.goToBarEnd();
+              const auto time = rig.runUntil ([&] { return rig.processor.getLiveProgressForGenId ("bench-live") > 0.0f; });
+
+              rig.processor.removeLiveClip ("bench-live");
+              rig.runBlocks (2);
+              return time;
+          },
+          false },
+
+        { "LiveClipPhaseAlignedRebuild",
+          [] (EventRig& rig)
+          {
+              rig.processor.setLiveModeEnabled (true);
+              rig.processor.setLiveClip (liveClip ("bench-host", 36, -1));
+              rig.runBlocks (4);
+          },
+          [] (EventRig& rig)
+          {
+              const int slot = rig.receiverSlot (2);
+              rig.processor.setLiveClip (liveClip ("bench-phase", 60, slot));
+              const auto time = rig.runUntil ([&] { return rig.processor.getLiveProgressForGenId ("bench-phase") > 0.0f; });
+
+              rig.processor.removeLiveClip ("bench-phase");
+              rig.runBlocks (2);
+              return time;
+          },
+          false },
+    };
+
+    return scenarios;
+}
+
+const bool eventBenchmarksRegistered = []
+{
+    for (const auto& scenario : eventScenarios())
+        benchmark::RegisterBenchmark ((juce::String ("blockInWhichAnEventHappens/") + scenario.name).toRawUTF8(),
+                                      [&scenario] (benchmark::State& state) { blockInWhichAnEventHappens (state, scenario); })
+            ->UseManualTime()
+            ->Iterations (eventsMeasured)
+            ->Unit (benchmark::kMicrosecond);
+    return true;
+}();
+} // namespace
