@@ -408,14 +408,9 @@ struct EventScenario
     const char* name;
     std::function<void (EventRig&)> prepare;
     std::function<double (EventRig&)> occur;
-    bool judged = true; ///< false: allocations are reported but do not fail the run (yet)
 };
 
 constexpr int warmUpEvents = 3;
-
-// Not judged yet: a parallel group's start and a live clip's rebuild still build their engines
-// and merge their clips on the audio thread (a new PlaybackEngine, the copied streams, the
-// merged clip); their counts show what is left to move to the message thread.
 
 // An event takes up to a bar of blocks to come round: a fixed count keeps the run short.
 constexpr int eventsMeasured = 12;
@@ -453,7 +448,7 @@ void blockInWhichAnEventHappens (benchmark::State& state, const EventScenario& s
 
     if (rig.failed)
         state.SkipWithError ("the event did not happen");
-    else if (rig.allocations != 0 && scenario.judged)
+    else if (rig.allocations != 0)
         state.SkipWithError ("a block in which the event happened allocated on the audio thread");
 }
 
@@ -551,8 +546,7 @@ const std::vector<EventScenario>& eventScenarios()
               rig.processor.armParallelGroupForSync (streams, tempo, 2.0);
               rig.goToBarEnd();
               return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
-          },
-          false },
+          } },
 
         { "AutoRecordStartAndStop",
           [] (EventRig& rig)
@@ -657,8 +651,7 @@ const std::vector<EventScenario>& eventScenarios()
               rig.processor.removeLiveClip ("bench-live");
               rig.runBlocks (2);
               return time;
-          },
-          false },
+          } },
 
         { "LiveClipPhaseAlignedRebuild",
           [] (EventRig& rig)
@@ -676,8 +669,7 @@ const std::vector<EventScenario>& eventScenarios()
               rig.processor.removeLiveClip ("bench-phase");
               rig.runBlocks (2);
               return time;
-          },
-          false },
+          } },
     };
 
     return scenarios;

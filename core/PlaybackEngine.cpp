@@ -184,6 +184,46 @@ void PlaybackEngine::reserveEvents (int numEvents)
     preparedEvents.reserve ((size_t) std::max (0, numEvents) + numChannels);
 }
 
+void PlaybackEngine::adoptRun (PlaybackEngine& prepared, double hostTempoBpm)
+{
+    if (&prepared == this)
+        return;
+
+    const juce::SpinLock::ScopedLockType building (buildLock);
+    const juce::SpinLock::ScopedLockType preparedLocked (prepared.lock);
+    const juce::SpinLock::ScopedLockType locked (lock);
+
+    looping = prepared.looping.load();
+    loopStartSeconds = prepared.loopStartSeconds.load();
+    loopEndSeconds = prepared.loopEndSeconds.load();
+
+    stopRequested = false;
+    recordingTempo = prepared.recordingTempo.load();
+    tempoScale = scaleFor (recordingTempo.load(), hostTempoBpm);
+    firstBlockLogged = false;
+
+    if (isPlaying.load())
+        moveHeldNotesToPendingRelease();
+    else
+        std::fill (&heldNotes[0][0], &heldNotes[0][0] + numChannels * numNotes, false);
+
+    std::swap (events, prepared.events);
+    nextEventIndex = 0;
+    currentSamplePosition = 0;
+    loopEndCarry = 0.0;
+
+    // An empty run keeps the lengths an earlier run left, as starting it here would.
+    if (! events.empty())
+    {
+        totalLengthSamples = prepared.totalLengthSamples.load();
+        loopLengthSamples = prepared.loopLengthSamples.load();
+    }
+
+    isPlaying = ! events.empty();
+    prepared.isPlaying = false;
+    prepared.nextEventIndex = 0;
+}
+
 //==============================================================================
 void PlaybackEngine::stop()
 {

@@ -48,6 +48,11 @@ public:
         arranged, on the message thread. */
     void reserveEvents (int numEvents);
 
+    /** Replaces the run with the one `prepared` holds, as if that run had been started here,
+        and hands this engine's old events back to `prepared` (which stops), so the caller can
+        release them off the audio thread. Swaps only: it allocates nothing. */
+    void adoptRun (PlaybackEngine& prepared, double hostTempoBpm);
+
     /** Ends the run. The next render switches off the notes still held and sends all-notes-off
         and sustain-off on all 16 channels. */
     void stop();

@@ -259,6 +259,9 @@ void OrvantisAudioProcessor::onMessageThreadTick()
     if (retiredEnginesPending.exchange (false))
         releaseRetiredEngines();
 
+    if (groupPreparationNeeded.exchange (false))
+        prepareArmedGroupAgain();
+
     {
         const juce::SpinLock::ScopedLockType lock (liveClipsLock);
         if (! retiredLiveClips.empty())
@@ -377,7 +380,7 @@ void OrvantisAudioProcessor::serveLiveRebuilds (const BlockPosition& block)
     }
 
     for (int i = 0; i < numDue; ++i)
-        rebuildLiveEngineForSlot (due[(size_t) i], true);
+        serveQueuedRebuild (due[(size_t) i]);
 
     const auto samplesSoFar = runningSampleCount.fetch_add (block.numSamples) + block.numSamples;
 
@@ -398,7 +401,7 @@ void OrvantisAudioProcessor::serveLiveRebuilds (const BlockPosition& block)
         }
 
         for (int i = 0; i < numDue; ++i)
-            rebuildLiveEngineForSlot (due[(size_t) i], true);
+            serveQueuedRebuild (due[(size_t) i]);
     }
 }
 
@@ -687,26 +690,10 @@ void OrvantisAudioProcessor::startPendingGeneration (const BlockPosition& block,
 
     if (isGroup)
     {
-        std::vector<Stream> streams;
-        double tempo = 120.0, window = 0.0, rate = 0.0;
-        {
-            const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-            streams = pendingGeneration.parallelStreams;
-            tempo = pendingGeneration.tempo;
-            window = pendingGeneration.loopLengthSeconds;
-            rate = pendingGeneration.sampleRate;
-        }
+        // Built when the group was armed; built here only when that preparation is not there.
+        if (! startPreparedGroup())
+            startGroupFromStreams();
 
-        const double current = currentSampleRate.load();
-        if (rate > 0.0 && std::abs (rate - current) > 1.0e-9)
-            for (auto& stream : streams)
-            {
-                juce::MidiBuffer converted;
-                LiveLoopMerger::convertRate (stream.first, rate, current, converted);
-                stream.first.swapWith (converted);
-            }
-
-        playGenerationsParallel (streams, tempo, window);
         {
             const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
             playingGenerationId.clear();
@@ -1004,14 +991,19 @@ void OrvantisAudioProcessor::armGenerationForSync (const juce::MidiBuffer& midi,
         armedGenerationId = generationId;
     }
 
+    discardPreparedGroup();
+
     // Written after the lock is released: the audio block waits for that lock, never for the file.
     CoreLog::info ("GEN ARMED: " + firstCharacters (generationId, 8));
 }
 
 void OrvantisAudioProcessor::armParallelGroupForSync (const std::vector<Stream>& streams, double tempo, double windowSeconds)
 {
+    auto prepared = prepareGroup (streams, tempo, windowSeconds);
     {
         const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        ++groupArmSerial;
+        std::swap (preparedGroup, prepared);
         pendingGeneration.parallelStreams = streams;
         pendingGeneration.tempo = tempo;
         pendingGeneration.loopLengthSeconds = windowSeconds;
@@ -1025,6 +1017,8 @@ void OrvantisAudioProcessor::armParallelGroupForSync (const std::vector<Stream>&
 
 void OrvantisAudioProcessor::clearPendingGeneration()
 {
+    discardPreparedGroup();
+
     const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
     pendingGeneration.midi.clear();
     pendingGeneration.parallelStreams.clear();
@@ -1090,6 +1084,17 @@ std::unique_ptr<PlaybackEngine> OrvantisAudioProcessor::makeStreamEngine() const
     return engine;
 }
 
+std::unique_ptr<PlaybackEngine> OrvantisAudioProcessor::makeLoadedStreamEngine (const juce::MidiBuffer& midi, double tempo,
+                                                                              double windowSeconds) const
+{
+    auto engine = makeStreamEngine();
+    if (windowSeconds > 0.0)
+        engine->playWithLoopRegion (midi, 0.0, windowSeconds, tempo, hostTempo.load());
+    else
+        engine->play (midi, tempo, hostTempo.load());
+    return engine;
+}
+
 void OrvantisAudioProcessor::retireEngineLocked (int slot, std::unique_ptr<PlaybackEngine> engine)
 {
     if (engine == nullptr)
@@ -1133,6 +1138,126 @@ void OrvantisAudioProcessor::releaseRetiredEngines()
     }
 }
 
+//==============================================================================
+// The armed group's engines. They are built with their runs loaded when the group is armed (and
+// again after each start, for the next one), so the audio thread only swaps them in at the bar.
+
+OrvantisAudioProcessor::PreparedGroup OrvantisAudioProcessor::prepareGroup (const std::vector<Stream>& streams, double tempo,
+                                                                           double windowSeconds) const
+{
+    PreparedGroup group;
+    group.numStreams = (int) streams.size();
+    group.sampleRate = usableRate (currentSampleRate.load());
+
+    // A later stream to the same destination replaces the earlier one, as at a start.
+    for (const auto& [midi, slot] : streams)
+        if (StreamEngineTable::isValidSlot (slot))
+            group.engines[(size_t) tableIndex (slot)] = makeLoadedStreamEngine (midi, tempo, windowSeconds);
+
+    group.ready = true;
+    return group;
+}
+
+void OrvantisAudioProcessor::prepareArmedGroupAgain()
+{
+    std::vector<Stream> streams;
+    double tempo = 120.0, window = 0.0, rate = 0.0;
+    juce::uint64 serial = 0;
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        if (preparedGroup.ready || pendingGeneration.parallelStreams.empty())
+            return;
+
+        streams = pendingGeneration.parallelStreams;
+        tempo = pendingGeneration.tempo;
+        window = pendingGeneration.loopLengthSeconds;
+        rate = pendingGeneration.sampleRate;
+        serial = groupArmSerial;
+    }
+
+    // Streams armed at another rate are converted when they start: left to that path.
+    if (rate > 0.0 && std::abs (rate - currentSampleRate.load()) > 1.0e-9)
+        return;
+
+    auto prepared = prepareGroup (streams, tempo, window);
+    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+    if (serial == groupArmSerial && ! preparedGroup.ready && ! pendingGeneration.parallelStreams.empty())
+        std::swap (preparedGroup, prepared);
+}
+
+void OrvantisAudioProcessor::discardPreparedGroup()
+{
+    PreparedGroup discarded;
+    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+    ++groupArmSerial;
+    std::swap (preparedGroup, discarded);
+}
+
+bool OrvantisAudioProcessor::startPreparedGroup()
+{
+    PreparedGroup group;
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        const double rate = pendingGeneration.sampleRate;
+        const double current = currentSampleRate.load();
+        const bool sameRate = ! (rate > 0.0 && std::abs (rate - current) > 1.0e-9)
+                              && std::abs (preparedGroup.sampleRate - usableRate (current)) <= 1.0e-9;
+
+        if (! preparedGroup.ready || ! sameRate)
+            return false;
+
+        std::swap (group, preparedGroup);
+    }
+
+    // The next start of this group (the host playing again) gets engines of its own.
+    groupPreparationNeeded = true;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        stopAndRemoveAllStreamEnginesLocked();
+    }
+
+    stopPlayback();
+
+    for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
+    {
+        auto& engine = group.engines[(size_t) tableIndex (slot)];
+        if (engine == nullptr)
+            continue;
+
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        retireEngineLocked (slot, streamEngines.exchange (slot, std::move (engine)));
+    }
+
+    CoreLog::info (Line() << "Started parallel playback with " << group.numStreams << " streams");
+    return true;
+}
+
+void OrvantisAudioProcessor::startGroupFromStreams()
+{
+    std::vector<Stream> streams;
+    double tempo = 120.0, window = 0.0, rate = 0.0;
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        streams = pendingGeneration.parallelStreams;
+        tempo = pendingGeneration.tempo;
+        window = pendingGeneration.loopLengthSeconds;
+        rate = pendingGeneration.sampleRate;
+    }
+
+    const double current = currentSampleRate.load();
+    if (rate > 0.0 && std::abs (rate - current) > 1.0e-9)
+        for (auto& stream : streams)
+        {
+            juce::MidiBuffer converted;
+            LiveLoopMerger::convertRate (stream.first, rate, current, converted);
+            stream.first.swapWith (converted);
+        }
+
+    playGenerationsParallel (streams, tempo, window);
+    groupPreparationNeeded = true;
+}
+
 void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>& streams, double tempo, double windowSeconds)
 {
     {
@@ -1142,19 +1267,12 @@ void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>&
 
     stopPlayback();
 
-    const double hostBpm = hostTempo.load();
-
     for (const auto& [midi, slot] : streams)
     {
         if (! StreamEngineTable::isValidSlot (slot))
             continue;
 
-        auto engine = makeStreamEngine();
-        if (windowSeconds > 0.0)
-            engine->playWithLoopRegion (midi, 0.0, windowSeconds, tempo, hostBpm);
-        else
-            engine->play (midi, tempo, hostBpm);
-
+        auto engine = makeLoadedStreamEngine (midi, tempo, windowSeconds);
         const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
         retireEngineLocked (slot, streamEngines.exchange (slot, std::move (engine)));
     }
@@ -1211,6 +1329,7 @@ void OrvantisAudioProcessor::setLiveModeEnabled (bool enabled)
     if (enabled)
     {
         stopPlayback();
+        discardPreparedGroup();
 
         const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
         pendingGeneration.midi.clear();
@@ -1231,6 +1350,8 @@ void OrvantisAudioProcessor::setLiveModeEnabled (bool enabled)
         const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
         sampleRebuildQueue.fill (-1);
     }
+    for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
+        discardPreparedRebuild (slot);
     {
         const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
         stopAndRemoveAllStreamEnginesLocked();
@@ -1314,16 +1435,7 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
 
     if (clips.empty())
     {
-        {
-            const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-            if (auto* engine = streamEngines.get (slot))
-            {
-                stopStreamEngine (slot, *engine);
-                retireEngineLocked (slot, streamEngines.take (slot));
-            }
-        }
-        removeFromRebuildQueues (slot);
-        CoreLog::info (Line() << "LiveMode: slot " << slot << " emptied, engine stopped");
+        emptyLiveSlot (slot);
         return;
     }
 
@@ -1352,6 +1464,7 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
     {
         if (syncToDAWEnabled.load() && hostIsPlaying.load())
         {
+            storePreparedRebuild (slot, prepareRebuild (clips));
             {
                 const juce::SpinLock::ScopedLockType lock (barRebuildLock);
                 barRebuildQueue[(size_t) tableIndex (slot)] = true;
@@ -1369,6 +1482,7 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
                 const auto now = runningSampleCount.load();
                 const auto phase = ((otherPosition % bar) + bar) % bar;
                 const auto target = now + bar - phase;
+                storePreparedRebuild (slot, prepareRebuild (clips));
                 {
                     const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
                     sampleRebuildQueue[(size_t) tableIndex (slot)] = target;
@@ -1381,6 +1495,7 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
     }
 
     removeFromRebuildQueues (slot);
+    discardPreparedRebuild (slot);
 
     std::vector<LiveLoopMerger::Clip> sources;
     for (const auto& clip : clips)
@@ -1433,6 +1548,156 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
 }
 
 //==============================================================================
+// Queued rebuilds. A rebuild queued for a bar line or a sample position is merged and loaded into
+// an engine when it is queued; when it comes due the audio thread swaps that engine in (or lets
+// the slot's playing engine take over its run, keeping the phase) and hands the replaced one back
+// for release.
+
+int OrvantisAudioProcessor::countLiveClipsForSlot (int slot) const
+{
+    const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+    int count = 0;
+    for (const auto& entry : liveClips)
+        count += entry.second.slot == slot ? 1 : 0;
+    return count;
+}
+
+void OrvantisAudioProcessor::emptyLiveSlot (int slot)
+{
+    {
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        if (auto* engine = streamEngines.get (slot))
+        {
+            stopStreamEngine (slot, *engine);
+            retireEngineLocked (slot, streamEngines.take (slot));
+        }
+    }
+    removeFromRebuildQueues (slot);
+    discardPreparedRebuild (slot);
+    CoreLog::info (Line() << "LiveMode: slot " << slot << " emptied, engine stopped");
+}
+
+OrvantisAudioProcessor::PreparedRebuild OrvantisAudioProcessor::prepareRebuild (const std::vector<LiveClipState>& clips) const
+{
+    PreparedRebuild prepared;
+    prepared.ready = true;
+    prepared.numClips = (int) clips.size();
+
+    std::vector<LiveLoopMerger::Clip> sources;
+    for (const auto& clip : clips)
+        sources.push_back ({ &clip.midi, clip.loopLengthSeconds, clip.sampleRate });
+
+    const auto merged = LiveLoopMerger::merge (sources, usableRate (currentSampleRate.load()));
+    if (merged.windowSeconds <= 0.0 || clips.empty())
+        return prepared;
+
+    prepared.windowSeconds = merged.windowSeconds;
+    prepared.tempo = clips.front().tempo;
+    prepared.engine = makeStreamEngine();
+    prepared.engine->playWithLoopRegion (merged.midi, 0.0, prepared.windowSeconds, prepared.tempo, hostTempo.load());
+    return prepared;
+}
+
+void OrvantisAudioProcessor::storePreparedRebuild (int slot, PreparedRebuild prepared)
+{
+    if (! StreamEngineTable::isValidSlot (slot))
+        return;
+
+    const juce::SpinLock::ScopedLockType lock (preparedRebuildLock);
+    std::swap (preparedRebuilds[(size_t) tableIndex (slot)], prepared);
+}
+
+void OrvantisAudioProcessor::discardPreparedRebuild (int slot)
+{
+    if (! StreamEngineTable::isValidSlot (slot))
+        return;
+
+    PreparedRebuild discarded;
+    {
+        const juce::SpinLock::ScopedLockType lock (preparedRebuildLock);
+        std::swap (preparedRebuilds[(size_t) tableIndex (slot)], discarded);
+    }
+
+    // Handed back rather than released: this may run on the audio thread.
+    if (discarded.engine != nullptr)
+    {
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        retireEngineLocked (slot, std::move (discarded.engine));
+    }
+}
+
+void OrvantisAudioProcessor::serveQueuedRebuild (int slot)
+{
+    PreparedRebuild prepared;
+    {
+        const juce::SpinLock::ScopedLockType lock (preparedRebuildLock);
+        std::swap (prepared, preparedRebuilds[(size_t) tableIndex (slot)]);
+    }
+
+    if (! prepared.ready || ! swapInPreparedRebuild (slot, prepared))
+        rebuildLiveEngineForSlot (slot, true);
+
+    if (prepared.engine != nullptr)
+    {
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        retireEngineLocked (slot, std::move (prepared.engine));
+    }
+}
+
+bool OrvantisAudioProcessor::swapInPreparedRebuild (int slot, PreparedRebuild& prepared)
+{
+    const int numClips = countLiveClipsForSlot (slot);
+    if (numClips == 0)
+    {
+        emptyLiveSlot (slot);
+        return true;
+    }
+
+    // Built at another rate than the processor's now: built again here instead.
+    const double rate = usableRate (currentSampleRate.load());
+    if (prepared.engine != nullptr && std::abs (prepared.engine->sampleRate.load() - rate) > 1.0e-9)
+        return false;
+
+    removeFromRebuildQueues (slot);
+
+    // The clips have no loop: nothing plays.
+    if (prepared.engine == nullptr)
+        return true;
+
+    const double window = prepared.windowSeconds;
+    juce::int64 preserved = 0;
+    {
+        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+        if (auto* engine = streamEngines.get (slot))
+        {
+            if (std::abs (engine->sampleRate.load() - rate) > 1.0e-9)
+                return false;
+
+            const auto windowSamples = std::llround (window * rate);
+            const double previousLoop = engine->loopEndSeconds.load() - engine->loopStartSeconds.load();
+
+            if (engine->isPlaying.load() && windowSamples >= 1 && previousLoop + 0.001 >= window)
+                preserved = engine->currentSamplePosition.load() % windowSamples;
+
+            // The playing engine takes the prepared run over, so the notes it holds are closed
+            // by its own next render; the prepared engine leaves with the old events.
+            engine->adoptRun (*prepared.engine, hostTempo.load());
+            if (preserved > 0)
+                engine->setSamplePosition (preserved);
+        }
+        else
+        {
+            retireEngineLocked (slot, streamEngines.exchange (slot, std::move (prepared.engine)));
+        }
+    }
+
+    CoreLog::info (Line() << "LiveMode: slot " << slot << " rebuilt with " << numClips
+                          << " clips, window=" << Line::fixed (window, 2) << "s tempo=" << Line::fixed (prepared.tempo, 1)
+                          << " preservedPos=" << preserved);
+    return true;
+}
+
+//==============================================================================
 // Playhead queries.
 
 int OrvantisAudioProcessor::blocksBehindForSlot (int slot) const
@@ -1465,10 +1730,12 @@ double OrvantisAudioProcessor::timeForSlot (int slot, const PlaybackEngine& engi
     return (double) position / usableRate (engine.sampleRate.load()) / (scale > 0.0 ? scale : 1.0);
 }
 
-float OrvantisAudioProcessor::getParallelPlaybackProgress() const
+template <typename Value, typename Measure>
+Value OrvantisAudioProcessor::measureFirstPlayingStream (Measure measure) const
 {
+    // -1: no stream engine plays.
     const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-    float progress = -1.0f;
+    Value value = Value (-1);
     bool found = false;
 
     streamEngines.forEach ([&] (int slot, const PlaybackEngine& engine)
@@ -1476,11 +1743,16 @@ float OrvantisAudioProcessor::getParallelPlaybackProgress() const
         if (! found && engine.isPlaying.load())
         {
             found = true;
-            progress = progressForSlot (slot, engine);
+            value = measure (slot, engine);
         }
     });
 
-    return progress;
+    return value;
+}
+
+float OrvantisAudioProcessor::getParallelPlaybackProgress() const
+{
+    return measureFirstPlayingStream<float> ([this] (int slot, const PlaybackEngine& engine) { return progressForSlot (slot, engine); });
 }
 
 double OrvantisAudioProcessor::getCurrentPlaybackTimeSeconds() const
@@ -1488,20 +1760,7 @@ double OrvantisAudioProcessor::getCurrentPlaybackTimeSeconds() const
     if (generationEngine.isPlaying.load())
         return timeForSlot (generationTargetSlot.load(), generationEngine);
 
-    const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-    double time = -1.0;
-    bool found = false;
-
-    streamEngines.forEach ([&] (int slot, const PlaybackEngine& engine)
-    {
-        if (! found && engine.isPlaying.load())
-        {
-            found = true;
-            time = timeForSlot (slot, engine);
-        }
-    });
-
-    return time;
+    return measureFirstPlayingStream<double> ([this] (int slot, const PlaybackEngine& engine) { return timeForSlot (slot, engine); });
 }
 
 template <typename Value, typename Measure>

@@ -273,6 +273,27 @@ private:
         bool releaseToHost = false;
     };
 
+    /** The engines of the armed group, built on the message thread with their runs loaded, so
+        that the start at the bar line only puts them into the stream table. */
+    struct PreparedGroup
+    {
+        std::array<std::unique_ptr<PlaybackEngine>, (size_t) StreamEngineTable::numSlots> engines;
+        int numStreams = 0;
+        double sampleRate = 0.0;  ///< rate the engines were built at
+        bool ready = false;
+    };
+
+    /** A queued live-clip rebuild, merged and loaded into an engine when it was queued; the
+        audio thread swaps it in when its bar or sample position comes. */
+    struct PreparedRebuild
+    {
+        std::unique_ptr<PlaybackEngine> engine;  ///< null with `ready`: the clips have no loop
+        int numClips = 0;
+        double windowSeconds = 0.0;
+        double tempo = 120.0;
+        bool ready = false;
+    };
+
     /** The take that an auto-record start replaced, kept until the recording shows whether the
         host brought any notes. */
     struct AutoRecordGuard
@@ -317,6 +338,21 @@ private:
     void stopAndRemoveAllStreamEnginesLocked();
     void releaseRetiredEngines();
     std::unique_ptr<PlaybackEngine> makeStreamEngine() const;
+    std::unique_ptr<PlaybackEngine> makeLoadedStreamEngine (const juce::MidiBuffer& midi, double tempo, double windowSeconds) const;
+
+    PreparedGroup prepareGroup (const std::vector<Stream>& streams, double tempo, double windowSeconds) const;
+    void prepareArmedGroupAgain();
+    void discardPreparedGroup();
+    bool startPreparedGroup();
+    void startGroupFromStreams();
+
+    PreparedRebuild prepareRebuild (const std::vector<LiveClipState>& clips) const;
+    void storePreparedRebuild (int slot, PreparedRebuild prepared);
+    void discardPreparedRebuild (int slot);
+    void serveQueuedRebuild (int slot);
+    bool swapInPreparedRebuild (int slot, PreparedRebuild& prepared);
+    int countLiveClipsForSlot (int slot) const;
+    void emptyLiveSlot (int slot);
 
     void clearLiveClips();
     void removeFromRebuildQueues (int slot);
@@ -325,6 +361,8 @@ private:
 
     float progressForSlot (int slot, const PlaybackEngine& engine) const;
     double timeForSlot (int slot, const PlaybackEngine& engine) const;
+    template <typename Value, typename Measure>
+    Value measureFirstPlayingStream (Measure measure) const;
     template <typename Value, typename Measure>
     Value measureLiveClip (const juce::String& generationId, Measure measure) const;
 
@@ -349,6 +387,14 @@ private:
     std::array<bool, StreamEngineTable::numSlots> barRebuildQueue {};
     mutable juce::SpinLock sampleRebuildLock;
     std::array<juce::int64, StreamEngineTable::numSlots> sampleRebuildQueue {};  // -1: not queued
+    juce::SpinLock preparedRebuildLock;
+    std::array<PreparedRebuild, StreamEngineTable::numSlots> preparedRebuilds;
+
+    // The armed group's engines, under pendingGenerationLock; the serial tells a preparation
+    // made from an older arming from the current one.
+    PreparedGroup preparedGroup;
+    juce::uint64 groupArmSerial = 0;
+    std::atomic<bool> groupPreparationNeeded { false };
 
     // The master phrase waiting for its start.
     juce::SpinLock pendingAlignedLock;
