@@ -2,9 +2,12 @@
 
 #include <cstdint>
 
+/** Counts the heap calls made on the calling thread while an instance lives: every operator new
+    and every malloc, calloc and realloc. Both families count, because JUCE's containers (a
+    MidiBuffer's storage, every juce::Array) take their memory from malloc directly, never through
+    operator new. Releases are not counted. */
 namespace orvantis::bench
 {
-/** Counts heap allocations made on the calling thread while an instance lives. */
 class ScopedAllocationCount
 {
 public:

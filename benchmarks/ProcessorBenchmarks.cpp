@@ -1,5 +1,4 @@
 #include "AllocationCounter.h"
-#include "HeapCallCounter.h"
 #include "core/PluginProcessor.h"
 #include "receiver/MidiRing.h"
 
@@ -155,7 +154,7 @@ void processBlockWithEverythingPlaying (benchmark::State& state)
     {
         const auto start = std::chrono::steady_clock::now();
         {
-            orvantis::bench::ScopedHeapCallCount count;
+            orvantis::bench::ScopedAllocationCount count;
             runBlock();
             allocations += count.count();
         }
@@ -278,7 +277,7 @@ private:
 
             const auto start = std::chrono::steady_clock::now();
             {
-                orvantis::bench::ScopedHeapCallCount count;
+                orvantis::bench::ScopedAllocationCount count;
                 (*pending)();
                 result.allocations = count.count();
             }

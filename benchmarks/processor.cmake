@@ -1,5 +1,3 @@
 orvantis_add_benchmark(orvantis_processor_benchmarks
-    SOURCES
-        ${CMAKE_CURRENT_LIST_DIR}/ProcessorBenchmarks.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/HeapCallCounter.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProcessorBenchmarks.cpp
     DEPENDS orvantis_core orvantis_registry)
