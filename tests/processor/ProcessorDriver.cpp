@@ -88,6 +88,14 @@ std::vector<std::pair<juce::int64, int>> noteOnsOf (const std::vector<SeenEvent>
     return notes;
 }
 
+int countAllNotesOff (const std::vector<SeenEvent>& events)
+{
+    int count = 0;
+    for (const auto& event : events)
+        count += event.message.isAllNotesOff() ? 1 : 0;
+    return count;
+}
+
 std::vector<SeenEvent> eventsOf (const juce::MidiBuffer& buffer, juce::int64 offset)
 {
     std::vector<SeenEvent> events;

@@ -68,6 +68,9 @@ void flushLog();
 /** The note-ons of `events` as (sample, note). */
 std::vector<std::pair<juce::int64, int>> noteOnsOf (const std::vector<SeenEvent>& events);
 
+/** How many all-notes-off messages (controller 123) `events` holds. */
+int countAllNotesOff (const std::vector<SeenEvent>& events);
+
 /** Events of a buffer with their positions. */
 std::vector<SeenEvent> eventsOf (const juce::MidiBuffer& buffer, juce::int64 offset = 0);
 

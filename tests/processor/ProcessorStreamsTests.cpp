@@ -39,14 +39,6 @@ OrvantisAudioProcessor::LiveClipState clip (const juce::String& id, int note, do
     state.sampleRate = sampleRate;
     return state;
 }
-
-int countAllNotesOff (const std::vector<SeenEvent>& events)
-{
-    int count = 0;
-    for (const auto& event : events)
-        count += event.message.isAllNotesOff() ? 1 : 0;
-    return count;
-}
 } // namespace
 
 TEST (ProcessorStreams, OneEnginePerDestinationTheLaterStreamWinning)
@@ -285,4 +277,104 @@ TEST (ProcessorStreams, ReceiverLagShowsInTheBlocksBehind)
     EXPECT_EQ (processor.blocksBehindForSlot (receiver.slot()), 2);
     receiver.markConsumed (10);
     EXPECT_EQ (processor.blocksBehindForSlot (receiver.slot()), 0);
+}
+
+TEST (ProcessorStreams, DawSyncGroupStartsAgainOnTheBarAfterTheHostPlaysAgain)
+{
+    OrvantisAudioProcessor processor;
+    processor.autoRecordOnPlay = false;
+    ProcessorDriver driver (processor);
+    driver.setPpq (1.0);
+    driver.setPlaying (true);
+
+    processor.syncToDAWEnabled = true;
+    processor.armParallelGroupForSync ({ { noteAt (60, 1000), -1 } }, 120.0, 2.0);
+    ASSERT_FALSE (noteOnsOf (driver.runUntilPpq (5.0)).empty());
+
+    driver.setPlaying (false);
+    driver.runBlocks (3);
+    EXPECT_EQ (processor.getParallelPlaybackProgress(), -1.0f);
+
+    // The message thread gets its turn between the stop and the restart, as in a host.
+    runMessageLoopUntil ([] { return false; }, 100);
+
+    driver.setPpq (2.0);
+    driver.setPlaying (true);
+    const auto restartedAt = driver.samplesRun;
+    const auto notes = noteOnsOf (driver.runUntilPpq (5.0));
+
+    // Beat 4 falls in block 87 after the restart (beat 4.002); the group starts there again.
+    ASSERT_FALSE (notes.empty());
+    EXPECT_EQ (notes.front(), (std::pair<juce::int64, int> { restartedAt + 87 * 512 + 1000, 60 }));
+}
+
+TEST (ProcessorStreams, ArmingAGenerationAfterAGroupStartsOnlyTheGeneration)
+{
+    OrvantisAudioProcessor processor;
+    processor.autoRecordOnPlay = false;
+    ProcessorDriver driver (processor);
+    driver.setPpq (1.0);
+    driver.setPlaying (true);
+
+    processor.armParallelGroupForSync ({ { noteAt (60, 1000), -1 } }, 120.0, 2.0);
+    processor.armGenerationForSync (noteAt (72, 1000), 120.0, 2.0, "single", -1);
+    processor.pendingGenAlignedPlayback = true;
+
+    const auto notes = noteOnsOf (driver.runUntilPpq (6.0));
+    ASSERT_FALSE (notes.empty());
+    for (const auto& [sample, note] : notes)
+        EXPECT_EQ (note, 72) << "at " << sample;
+    EXPECT_EQ (processor.getParallelPlaybackProgress(), -1.0f);
+}
+
+TEST (ProcessorStreams, QueuedLiveRebuildPlaysTheClipAsItIsAtTheBar)
+{
+    OrvantisAudioProcessor processor;
+    processor.autoRecordOnPlay = false;
+    ProcessorDriver driver (processor);
+    driver.setPpq (1.0);
+    driver.setPlaying (true);
+    driver.runBlock();
+
+    processor.syncToDAWEnabled = true;
+    processor.setLiveModeEnabled (true);
+    processor.setLiveClip (clip ("live-a", 60, 2.0, -1));
+    driver.runUntilPpq (2.0);
+
+    // Replaced while it waits: the bar brings the new notes, not the ones first queued.
+    processor.setLiveClip (clip ("live-a", 67, 2.0, -1));
+    const auto notes = noteOnsOf (driver.runUntilPpq (6.0));
+    flushLog();
+
+    ASSERT_FALSE (notes.empty());
+    for (const auto& [sample, note] : notes)
+        EXPECT_EQ (note, 67) << "at " << sample;
+    EXPECT_TRUE (logContains ("LiveMode: slot -1 rebuilt with 1 clips, window=2.00s tempo=120.0 preservedPos=0"));
+}
+
+TEST (ProcessorStreams, LiveClipRemovedBeforeItsBarNeverSounds)
+{
+    ReceiverTap receiver;
+    ASSERT_GE (receiver.slot(), 0);
+
+    OrvantisAudioProcessor processor;
+    processor.autoRecordOnPlay = false;
+    ProcessorDriver driver (processor);
+    driver.setPpq (1.0);
+    driver.setPlaying (true);
+    driver.runBlock();
+
+    processor.syncToDAWEnabled = true;
+    processor.setLiveModeEnabled (true);
+    processor.setLiveClip (clip ("brief", 60, 2.0, receiver.slot()));
+    driver.runUntilPpq (2.0);
+    processor.removeLiveClip ("brief");
+
+    driver.runUntilPpq (6.0);
+    flushLog();
+
+    for (const auto& message : receiver.drain())
+        EXPECT_FALSE (message.isNoteOn()) << message.getDescription();
+    EXPECT_FALSE (logContains ("LiveMode: slot " + juce::String (receiver.slot()) + " rebuilt"));
+    EXPECT_EQ (processor.getLiveProgressForGenId ("brief"), -1.0f);
 }

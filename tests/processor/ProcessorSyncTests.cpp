@@ -47,14 +47,6 @@ juce::MidiBuffer longNote (int note, int lengthSamples)
     midi.addEvent (juce::MidiMessage::noteOff (1, note), lengthSamples);
     return midi;
 }
-
-int countAllNotesOff (const std::vector<SeenEvent>& events)
-{
-    int count = 0;
-    for (const auto& event : events)
-        count += event.message.isAllNotesOff() ? 1 : 0;
-    return count;
-}
 } // namespace
 
 TEST (ProcessorSync, ArmedGenerationStartsOnTheNextBarLineAtTheHostsPlaceInItsLoop)
