@@ -547,6 +547,34 @@ const std::vector<EventScenario>& eventScenarios()
               return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
           } },
 
+        { "ParallelGroupStartsAgainAfterHostStop",
+          [] (EventRig& rig)
+          {
+              rig.processor.syncToDAWEnabled = true;
+
+              std::vector<OrvantisAudioProcessor::Stream> streams { { denseLoop (36), -1 } };
+              for (int i = 0; i < 3; ++i)
+                  streams.push_back ({ denseLoop (48 + 4 * i), rig.receiverSlot (i) });
+
+              rig.processor.armParallelGroupForSync (streams, tempo, 2.0);
+              rig.goToBarEnd();
+              rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() >= 0.0f; });
+          },
+          [] (EventRig& rig)
+          {
+              // The host's stop ends the group; its start plays the same group again at the bar,
+              // from engines the message thread built in between.
+              rig.head.playing = false;
+              const auto stopTime = rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() < 0.0f; });
+              rig.runBlocks (2);
+              EventRig::runMessageLoop (60);
+
+              rig.head.playing = true;
+              rig.goToBarEnd();
+              const auto startTime = rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() >= 0.0f; });
+              return juce::jmax (stopTime, startTime);
+          } },
+
         { "AutoRecordStartAndStop",
           [] (EventRig& rig)
           {

@@ -169,6 +169,9 @@ void OrvantisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
 
     previewNotes.prepare();
 
+    // An armed group's engines are built at the rate the blocks will run at.
+    prepareArmedGroupAgain();
+
     CoreLog::info ("PluginProcessor::prepareToPlay sampleRate=" + juce::String (rate)
                    + ", block=" + juce::String (samplesPerBlock));
 }
@@ -999,7 +1002,7 @@ void OrvantisAudioProcessor::armGenerationForSync (const juce::MidiBuffer& midi,
 
 void OrvantisAudioProcessor::armParallelGroupForSync (const std::vector<Stream>& streams, double tempo, double windowSeconds)
 {
-    auto prepared = prepareGroup (streams, tempo, windowSeconds);
+    auto prepared = prepareGroup (streams, tempo, windowSeconds, currentSampleRate.load());
     {
         const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
         ++groupArmSerial;
@@ -1143,16 +1146,26 @@ void OrvantisAudioProcessor::releaseRetiredEngines()
 // again after each start, for the next one), so the audio thread only swaps them in at the bar.
 
 OrvantisAudioProcessor::PreparedGroup OrvantisAudioProcessor::prepareGroup (const std::vector<Stream>& streams, double tempo,
-                                                                           double windowSeconds) const
+                                                                           double windowSeconds, double streamsRate) const
 {
     PreparedGroup group;
     group.numStreams = (int) streams.size();
     group.sampleRate = usableRate (currentSampleRate.load());
 
+    const bool convert = streamsRate > 0.0 && std::abs (streamsRate - currentSampleRate.load()) > 1.0e-9;
+    juce::MidiBuffer converted;
+
     // A later stream to the same destination replaces the earlier one, as at a start.
     for (const auto& [midi, slot] : streams)
-        if (StreamEngineTable::isValidSlot (slot))
-            group.engines[(size_t) tableIndex (slot)] = makeLoadedStreamEngine (midi, tempo, windowSeconds);
+    {
+        if (! StreamEngineTable::isValidSlot (slot))
+            continue;
+
+        if (convert)
+            LiveLoopMerger::convertRate (midi, streamsRate, currentSampleRate.load(), converted);
+
+        group.engines[(size_t) tableIndex (slot)] = makeLoadedStreamEngine (convert ? converted : midi, tempo, windowSeconds);
+    }
 
     group.ready = true;
     return group;
@@ -1165,7 +1178,8 @@ void OrvantisAudioProcessor::prepareArmedGroupAgain()
     juce::uint64 serial = 0;
     {
         const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        if (preparedGroup.ready || pendingGeneration.parallelStreams.empty())
+        const bool current = preparedGroup.ready && std::abs (preparedGroup.sampleRate - usableRate (currentSampleRate.load())) <= 1.0e-9;
+        if (current || pendingGeneration.parallelStreams.empty())
             return;
 
         streams = pendingGeneration.parallelStreams;
@@ -1175,13 +1189,9 @@ void OrvantisAudioProcessor::prepareArmedGroupAgain()
         serial = groupArmSerial;
     }
 
-    // Streams armed at another rate are converted when they start: left to that path.
-    if (rate > 0.0 && std::abs (rate - currentSampleRate.load()) > 1.0e-9)
-        return;
-
-    auto prepared = prepareGroup (streams, tempo, window);
+    auto prepared = prepareGroup (streams, tempo, window, rate);
     const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-    if (serial == groupArmSerial && ! preparedGroup.ready && ! pendingGeneration.parallelStreams.empty())
+    if (serial == groupArmSerial && ! pendingGeneration.parallelStreams.empty())
         std::swap (preparedGroup, prepared);
 }
 
@@ -1198,11 +1208,8 @@ bool OrvantisAudioProcessor::startPreparedGroup()
     PreparedGroup group;
     {
         const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        const double rate = pendingGeneration.sampleRate;
-        const double current = currentSampleRate.load();
-        const bool sameRate = ! (rate > 0.0 && std::abs (rate - current) > 1.0e-9)
-                              && std::abs (preparedGroup.sampleRate - usableRate (current)) <= 1.0e-9;
-
+        // Engines built at another rate than the processor's now are built again at the start.
+        const bool sameRate = std::abs (preparedGroup.sampleRate - usableRate (currentSampleRate.load())) <= 1.0e-9;
         if (! preparedGroup.ready || ! sameRate)
             return false;
 

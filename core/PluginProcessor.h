@@ -340,7 +340,7 @@ private:
     std::unique_ptr<PlaybackEngine> makeStreamEngine() const;
     std::unique_ptr<PlaybackEngine> makeLoadedStreamEngine (const juce::MidiBuffer& midi, double tempo, double windowSeconds) const;
 
-    PreparedGroup prepareGroup (const std::vector<Stream>& streams, double tempo, double windowSeconds) const;
+    PreparedGroup prepareGroup (const std::vector<Stream>& streams, double tempo, double windowSeconds, double streamsRate) const;
     void prepareArmedGroupAgain();
     void discardPreparedGroup();
     bool startPreparedGroup();

@@ -378,3 +378,22 @@ TEST (ProcessorStreams, LiveClipRemovedBeforeItsBarNeverSounds)
     EXPECT_FALSE (logContains ("LiveMode: slot " + juce::String (receiver.slot()) + " rebuilt"));
     EXPECT_EQ (processor.getLiveProgressForGenId ("brief"), -1.0f);
 }
+
+TEST (ProcessorStreams, DawSyncGroupArmedBeforeARateChangeStartsAtTheNewRate)
+{
+    OrvantisAudioProcessor processor;
+    processor.autoRecordOnPlay = false;
+    ProcessorDriver driver (processor);
+    driver.setPpq (1.0);
+    driver.setPlaying (true);
+
+    processor.syncToDAWEnabled = true;
+    processor.armParallelGroupForSync ({ { noteAt (60, 30000), -1 } }, 120.0, 2.0);
+    processor.prepareToPlay (48000.0, 512);
+
+    const auto notes = noteOnsOf (driver.runUntilPpq (6.0));
+
+    // The bar still falls in block 130; the note, armed at 44.1 kHz, keeps its time in seconds.
+    ASSERT_FALSE (notes.empty());
+    EXPECT_EQ (notes.front().first, 130 * 512 + 32653);
+}
