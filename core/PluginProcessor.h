@@ -35,11 +35,13 @@ class MessageThreadTicker;
     set after the lock is released; the block tests the flag, copies the data out under the lock
     and acts outside it. The audio thread waits only for these short spin locks (the preview lock
     it merely tries), never allocates in steady state and writes its log lines through the
-    logger's real-time queue.
+    logger's real-time queue. Engines that a block would otherwise build (an armed group's, a
+    queued live rebuild's) are built with their runs loaded on the message thread when the start
+    is arranged; the block swaps them in and hands the replaced ones back for release.
 
     Lock order: the stream engines' lock before any engine's own lock; the live-clip lock, the two
-    live-rebuild locks and the pending-generation lock are never held while the stream engines'
-    lock is taken, nor across a rebuild or a start of parallel streams.
+    live-rebuild locks, the prepared-rebuild lock and the pending-generation lock are never held
+    while the stream engines' lock is taken, nor across a rebuild or a start of parallel streams.
 */
 class OrvantisAudioProcessor : public juce::AudioProcessor,
                                public juce::AsyncUpdater,

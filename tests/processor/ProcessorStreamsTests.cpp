@@ -397,3 +397,31 @@ TEST (ProcessorStreams, DawSyncGroupArmedBeforeARateChangeStartsAtTheNewRate)
     ASSERT_FALSE (notes.empty());
     EXPECT_EQ (notes.front().first, 130 * 512 + 32653);
 }
+
+TEST (ProcessorStreams, SlotWhoseClipHadNoNotesPlaysAClipQueuedLater)
+{
+    OrvantisAudioProcessor processor;
+    processor.autoRecordOnPlay = false;
+    ProcessorDriver driver (processor);
+    driver.setPpq (1.0);
+    driver.setPlaying (true);
+    driver.runBlock();
+
+    processor.syncToDAWEnabled = true;
+    processor.setLiveModeEnabled (true);
+    auto silent = clip ("silent", 60, 2.0, -1);
+    silent.midi.clear();
+    processor.setLiveClip (silent);
+    EXPECT_TRUE (noteOnsOf (driver.runUntilPpq (4.5)).empty());
+
+    // The slot's engine stands idle, so the new clip waits for the next bar (beat 8, in block
+    // 302) and starts there from its beginning.
+    processor.setLiveClip (clip ("heard", 64, 2.0, -1));
+    const auto notes = noteOnsOf (driver.runUntilPpq (9.0));
+    flushLog();
+
+    ASSERT_FALSE (notes.empty());
+    EXPECT_EQ (notes.front(), (std::pair<juce::int64, int> { 302 * 512, 64 }));
+    EXPECT_TRUE (logContains ("LiveMode: slot -1 rebuilt with 2 clips, window=2.00s tempo=120.0 preservedPos=0"));
+    EXPECT_GT (processor.getLiveProgressForGenId ("heard"), 0.0f);
+}
