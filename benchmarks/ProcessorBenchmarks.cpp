@@ -183,9 +183,10 @@ BENCHMARK (processBlockWithEverythingPlaying)->UseManualTime()->Unit (benchmark:
 namespace
 {
 // The block in which an armed generation starts on the bar line, taking over from another one:
-// what a start costs on the audio thread. Allocations are reported, not judged: a start copies
-// the armed clip into the engine, which grows its event list only when the new clip is longer
-// than any before.
+// what a start costs on the audio thread. A start copies the armed clip into the engine, which
+// grows its event lists only when the new clip is longer than any before. The engine swaps the
+// list it plays with the one it builds into, so two starts made before the measured ones size
+// both, and every later start must leave the heap alone.
 void blockThatStartsAnArmedGeneration (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -200,6 +201,18 @@ void blockThatStartsAnArmedGeneration (benchmark::State& state)
     juce::MidiBuffer midi;
     midi.ensureSize (16384);
     std::uint64_t allocations = 0, starts = 0;
+
+    const auto startOnce = [&]
+    {
+        processor.armGenerationForSync (clip, tempo, 2.0, "benchmark-generation", -1);
+        processor.genStartImmediately = true;
+        processor.pendingGenAlignedPlayback = true;
+        midi.clear();
+        processor.processBlock (audio, midi);
+        playHead.advance (blockSize);
+    };
+    startOnce();
+    startOnce();
 
     for (auto _ : state)
     {
@@ -221,6 +234,9 @@ void blockThatStartsAnArmedGeneration (benchmark::State& state)
 
     state.counters["allocationsPerStart"] = starts > 0 ? (double) allocations / (double) starts : 0.0;
     processor.setPlayHead (nullptr);
+
+    if (allocations != 0)
+        state.SkipWithError ("a start allocated on the audio thread");
 }
 } // namespace
 
