@@ -1336,15 +1336,7 @@ void OrvantisAudioProcessor::setLiveModeEnabled (bool enabled)
     if (enabled)
     {
         stopPlayback();
-        discardPreparedGroup();
-
-        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        pendingGeneration.midi.clear();
-        pendingGeneration.parallelStreams.clear();
-        pendingGeneration.generationId.clear();
-        armedGenerationId.clear();
-        playingGenerationId.clear();
-        genSwitchAtLoopEnd = false;
+        clearPendingGeneration();
         return;
     }
 
