@@ -124,26 +124,11 @@ public:
     float loudest = 0.0f;
 };
 
-/** The plug-in's own chunk inside the host's state (the VST3 component's state). */
+/** The plug-in's own chunk inside the host's state, as XML. */
 std::unique_ptr<juce::XmlElement> pluginXmlOf (const juce::MemoryBlock& hostState)
 {
-    const auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    if (host == nullptr || host->getChildByName ("IComponent") == nullptr)
-        return {};
-
-    juce::MemoryBlock chunk;
-    chunk.fromBase64Encoding (host->getChildByName ("IComponent")->getAllSubText());
+    const auto chunk = pluginStateOf (hostState);
     return juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-}
-
-/** A host state whose component state is `chunk`. */
-juce::MemoryBlock hostStateWithChunk (const juce::MemoryBlock& chunk)
-{
-    juce::XmlElement host ("VST3PluginState");
-    host.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
-    juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary (host, state);
-    return state;
 }
 
 juce::MemoryBlock chunkOf (const juce::XmlElement& xml)
@@ -389,7 +374,7 @@ TEST (MasterInHost, SavedStateSurvivesIntoAFreshInstance)
     {
         MasterInHost first;
         ASSERT_NE (first.plugin, nullptr);
-        const auto state = hostStateWithChunk (chunkOf (written));
+        const auto state = wrapInHostState (chunkOf (written));
         first.plugin->setStateInformation (state.getData(), (int) state.getSize());
         first.runBlocks (4);
         saved = first.hostState();
@@ -470,7 +455,7 @@ TEST (MasterInHost, BrokenTruncatedOrForeignChunkLeavesTheInstanceUnchangedAndRu
 
     for (const auto& [label, chunk] : chunks)
     {
-        const auto state = hostStateWithChunk (chunk);
+        const auto state = wrapInHostState (chunk);
         host.plugin->setStateInformation (state.getData(), (int) state.getSize());
 
         host.setPlaying (true);

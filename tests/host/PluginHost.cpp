@@ -49,6 +49,24 @@ juce::Image captureWindow (void* nativeWindowHandle)
    #endif
 }
 
+juce::MemoryBlock wrapInHostState (const juce::MemoryBlock& pluginState)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (state, wrapped);
+    return wrapped;
+}
+
+juce::MemoryBlock pluginStateOf (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock bytes;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            bytes.fromBase64Encoding (component->getAllSubText());
+    return bytes;
+}
+
 std::unique_ptr<juce::PluginDescription> describeBundle (const juce::File& bundle)
 {
     juce::VST3PluginFormat format;

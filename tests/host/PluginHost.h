@@ -25,6 +25,13 @@ void tolerateXErrors();
 /** What the screen shows of a native window (an X screenshot), or an invalid image. */
 juce::Image captureWindow (void* nativeWindowHandle);
 
+/** The host's wrapping of a plug-in's own state bytes, as JUCE's VST3 hosting keeps it
+    (the component state, Base64 inside a "VST3PluginState" element). */
+juce::MemoryBlock wrapInHostState (const juce::MemoryBlock& pluginState);
+
+/** The plug-in's own state bytes inside the host's wrapping; empty when there are none. */
+juce::MemoryBlock pluginStateOf (const juce::MemoryBlock& hostState);
+
 /** A play head a test moves by hand, as a host's transport would. */
 class ManualPlayHead : public juce::AudioPlayHead
 {

@@ -48,26 +48,6 @@ juce::StringArray describe (const juce::MidiBuffer& midi)
         events.add (juce::String (m.samplePosition) + ":" + juce::String::toHexString (m.data, m.numBytes));
     return events;
 }
-
-/** The host's wrapping of a plug-in's own state bytes, as JUCE's VST3 hosting keeps it. */
-juce::MemoryBlock hostState (const juce::MemoryBlock& pluginState)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
-    juce::MemoryBlock wrapped;
-    juce::AudioProcessor::copyXmlToBinary (state, wrapped);
-    return wrapped;
-}
-
-/** The plug-in's own state bytes inside the host's wrapping. */
-juce::MemoryBlock pluginState (const juce::MemoryBlock& wrapped)
-{
-    juce::MemoryBlock bytes;
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (wrapped.getData(), (int) wrapped.getSize()))
-        if (auto* component = xml->getChildByName ("IComponent"))
-            bytes.fromBase64Encoding (component->getAllSubText());
-    return bytes;
-}
 } // namespace
 
 TEST_P (ReceiverInHost, RegistersOnLoadBeatsAndGivesTheSlotBackOnUnload)
@@ -148,7 +128,7 @@ TEST_P (ReceiverInHost, SavesAndRestoresItsNameAndUuid)
     {
         auto plugin = load();
         ASSERT_NE (plugin, nullptr);
-        const auto state = hostState (raw);
+        const auto state = wrapInHostState (raw);
         plugin->setStateInformation (state.getData(), (int) state.getSize());
         plugin->getStateInformation (saved);
 
@@ -159,7 +139,7 @@ TEST_P (ReceiverInHost, SavesAndRestoresItsNameAndUuid)
     }
 
     // The plug-in's own part of the host's state: the name and the uuid, each with its zero byte.
-    const auto own = pluginState (saved);
+    const auto own = pluginStateOf (saved);
     ASSERT_GE (own.getSize(), raw.getSize());
     EXPECT_EQ (juce::MemoryBlock (own.getData(), raw.getSize()), raw);
 
