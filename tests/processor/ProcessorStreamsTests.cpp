@@ -39,6 +39,22 @@ OrvantisAudioProcessor::LiveClipState clip (const juce::String& id, int note, do
     state.sampleRate = sampleRate;
     return state;
 }
+/** The host plays from beat 1; auto-record stays off so no take interferes. */
+void playFromBeatOne (OrvantisAudioProcessor& processor, ProcessorDriver& driver)
+{
+    processor.autoRecordOnPlay = false;
+    driver.setPpq (1.0);
+    driver.setPlaying (true);
+}
+
+/** After one block of playing from beat 1, live mode with "DAW-Sync" on. */
+void startLiveModeWithDawSync (OrvantisAudioProcessor& processor, ProcessorDriver& driver)
+{
+    playFromBeatOne (processor, driver);
+    driver.runBlock();
+    processor.syncToDAWEnabled = true;
+    processor.setLiveModeEnabled (true);
+}
 } // namespace
 
 TEST (ProcessorStreams, OneEnginePerDestinationTheLaterStreamWinning)
@@ -110,10 +126,8 @@ TEST (ProcessorStreams, ReplacingTheStreamsReleasesTheOldHostNotes)
 TEST (ProcessorStreams, DawSyncGroupStartsOnTheNextBarLine)
 {
     OrvantisAudioProcessor processor;
-    processor.autoRecordOnPlay = false;
     ProcessorDriver driver (processor);
-    driver.setPpq (1.0);
-    driver.setPlaying (true);
+    playFromBeatOne (processor, driver);
 
     processor.syncToDAWEnabled = true;
     processor.armParallelGroupForSync ({ { noteAt (60, 30000), -1 } }, 120.0, 2.0);
@@ -130,14 +144,8 @@ TEST (ProcessorStreams, DawSyncGroupStartsOnTheNextBarLine)
 TEST (ProcessorStreams, LiveClipWaitsForTheNextBarWithDawSync)
 {
     OrvantisAudioProcessor processor;
-    processor.autoRecordOnPlay = false;
     ProcessorDriver driver (processor);
-    driver.setPpq (1.0);
-    driver.setPlaying (true);
-    driver.runBlock();
-
-    processor.syncToDAWEnabled = true;
-    processor.setLiveModeEnabled (true);
+    startLiveModeWithDawSync (processor, driver);
     processor.setLiveClip (clip ("live-a", 60, 2.0, -1));
     flushLog();
 
@@ -282,10 +290,8 @@ TEST (ProcessorStreams, ReceiverLagShowsInTheBlocksBehind)
 TEST (ProcessorStreams, DawSyncGroupStartsAgainOnTheBarAfterTheHostPlaysAgain)
 {
     OrvantisAudioProcessor processor;
-    processor.autoRecordOnPlay = false;
     ProcessorDriver driver (processor);
-    driver.setPpq (1.0);
-    driver.setPlaying (true);
+    playFromBeatOne (processor, driver);
 
     processor.syncToDAWEnabled = true;
     processor.armParallelGroupForSync ({ { noteAt (60, 1000), -1 } }, 120.0, 2.0);
@@ -311,10 +317,8 @@ TEST (ProcessorStreams, DawSyncGroupStartsAgainOnTheBarAfterTheHostPlaysAgain)
 TEST (ProcessorStreams, ArmingAGenerationAfterAGroupStartsOnlyTheGeneration)
 {
     OrvantisAudioProcessor processor;
-    processor.autoRecordOnPlay = false;
     ProcessorDriver driver (processor);
-    driver.setPpq (1.0);
-    driver.setPlaying (true);
+    playFromBeatOne (processor, driver);
 
     processor.armParallelGroupForSync ({ { noteAt (60, 1000), -1 } }, 120.0, 2.0);
     processor.armGenerationForSync (noteAt (72, 1000), 120.0, 2.0, "single", -1);
@@ -330,14 +334,8 @@ TEST (ProcessorStreams, ArmingAGenerationAfterAGroupStartsOnlyTheGeneration)
 TEST (ProcessorStreams, QueuedLiveRebuildPlaysTheClipAsItIsAtTheBar)
 {
     OrvantisAudioProcessor processor;
-    processor.autoRecordOnPlay = false;
     ProcessorDriver driver (processor);
-    driver.setPpq (1.0);
-    driver.setPlaying (true);
-    driver.runBlock();
-
-    processor.syncToDAWEnabled = true;
-    processor.setLiveModeEnabled (true);
+    startLiveModeWithDawSync (processor, driver);
     processor.setLiveClip (clip ("live-a", 60, 2.0, -1));
     driver.runUntilPpq (2.0);
 
@@ -358,14 +356,8 @@ TEST (ProcessorStreams, LiveClipRemovedBeforeItsBarNeverSounds)
     ASSERT_GE (receiver.slot(), 0);
 
     OrvantisAudioProcessor processor;
-    processor.autoRecordOnPlay = false;
     ProcessorDriver driver (processor);
-    driver.setPpq (1.0);
-    driver.setPlaying (true);
-    driver.runBlock();
-
-    processor.syncToDAWEnabled = true;
-    processor.setLiveModeEnabled (true);
+    startLiveModeWithDawSync (processor, driver);
     processor.setLiveClip (clip ("brief", 60, 2.0, receiver.slot()));
     driver.runUntilPpq (2.0);
     processor.removeLiveClip ("brief");
@@ -382,10 +374,8 @@ TEST (ProcessorStreams, LiveClipRemovedBeforeItsBarNeverSounds)
 TEST (ProcessorStreams, DawSyncGroupArmedBeforeARateChangeStartsAtTheNewRate)
 {
     OrvantisAudioProcessor processor;
-    processor.autoRecordOnPlay = false;
     ProcessorDriver driver (processor);
-    driver.setPpq (1.0);
-    driver.setPlaying (true);
+    playFromBeatOne (processor, driver);
 
     processor.syncToDAWEnabled = true;
     processor.armParallelGroupForSync ({ { noteAt (60, 30000), -1 } }, 120.0, 2.0);
@@ -401,14 +391,8 @@ TEST (ProcessorStreams, DawSyncGroupArmedBeforeARateChangeStartsAtTheNewRate)
 TEST (ProcessorStreams, SlotWhoseClipHadNoNotesPlaysAClipQueuedLater)
 {
     OrvantisAudioProcessor processor;
-    processor.autoRecordOnPlay = false;
     ProcessorDriver driver (processor);
-    driver.setPpq (1.0);
-    driver.setPlaying (true);
-    driver.runBlock();
-
-    processor.syncToDAWEnabled = true;
-    processor.setLiveModeEnabled (true);
+    startLiveModeWithDawSync (processor, driver);
     auto silent = clip ("silent", 60, 2.0, -1);
     silent.midi.clear();
     processor.setLiveClip (silent);
