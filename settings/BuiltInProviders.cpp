@@ -49,13 +49,18 @@ juce::var BuiltInProviders::toVar (const LLMProviderConfig& config)
 {
     auto* object = new juce::DynamicObject();
     object->setProperty ("id", config.id);
-    object->setProperty ("name", config.name);
-    object->setProperty ("type", config.type);
-    object->setProperty ("endpoint", config.endpoint);
-    object->setProperty ("model", config.model);
-    object->setProperty ("apiKey", config.apiKey);
-    object->setProperty ("enabled", config.enabled);
+    writeFieldsExceptId (*object, config);
     return juce::var (object);
+}
+
+void BuiltInProviders::writeFieldsExceptId (juce::DynamicObject& entry, const LLMProviderConfig& config)
+{
+    entry.setProperty ("name", config.name);
+    entry.setProperty ("type", config.type);
+    entry.setProperty ("endpoint", config.endpoint);
+    entry.setProperty ("model", config.model);
+    entry.setProperty ("apiKey", config.apiKey);
+    entry.setProperty ("enabled", config.enabled);
 }
 
 LLMProviderConfig BuiltInProviders::fromVar (const juce::var& entry)

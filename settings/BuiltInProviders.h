@@ -24,6 +24,9 @@ struct BuiltInProviders
     /** An entry in its stored form: an object with the seven properties in their order. */
     static juce::var toVar (const LLMProviderConfig& config);
 
+    /** Sets every field but "id" of a stored entry, keeping the entry's property order. */
+    static void writeFieldsExceptId (juce::DynamicObject& entry, const LLMProviderConfig& config);
+
     /** Reads an entry from its stored form; missing texts are empty, a missing "enabled" false. */
     static LLMProviderConfig fromVar (const juce::var& entry);
 };

@@ -421,12 +421,7 @@ void SettingsManager::updateProvider (const LLMProviderConfig& config)
             {
                 if (auto* object = entry.getDynamicObject(); object != nullptr && object->getProperty ("id").toString() == config.id)
                 {
-                    object->setProperty ("name", config.name);
-                    object->setProperty ("type", config.type);
-                    object->setProperty ("endpoint", config.endpoint);
-                    object->setProperty ("model", config.model);
-                    object->setProperty ("apiKey", config.apiKey);
-                    object->setProperty ("enabled", config.enabled);
+                    BuiltInProviders::writeFieldsExceptId (*object, config);
                     return;
                 }
             }
