@@ -41,12 +41,13 @@ void reportAllocations (benchmark::State& state, std::uint64_t allocations, cons
 }
 
 // One audio block of a looping engine playing a dense phrase: the audio thread's cost per engine.
-void fillNextBlockOfDenseLoop (benchmark::State& state)
+// At a host tempo other than the phrase's, every event time is scaled.
+void fillNextBlockOfDenseLoop (benchmark::State& state, double hostTempo)
 {
     const OVLogger::ScopedRealtimeContext audioThread;
     PlaybackEngine engine;
     engine.sampleRate = sampleRate;
-    engine.playWithLoopRegion (denseEightBarLoop(), 0.0, 8 * barSeconds, tempo, tempo);
+    engine.playWithLoopRegion (denseEightBarLoop(), 0.0, 8 * barSeconds, tempo, hostTempo);
 
     juce::MidiBuffer out;
     out.ensureSize (8192);
@@ -56,7 +57,7 @@ void fillNextBlockOfDenseLoop (benchmark::State& state)
     {
         out.clear();
         const orvantis::bench::ScopedAllocationCount count;
-        engine.fillNextBlock (out, blockSize, tempo);
+        engine.fillNextBlock (out, blockSize, hostTempo);
         allocations += count.count();
         benchmark::DoNotOptimize (out.data.getRawDataPointer());
     }
@@ -64,32 +65,8 @@ void fillNextBlockOfDenseLoop (benchmark::State& state)
     reportAllocations (state, allocations, "fillNextBlock allocated on the audio thread");
     state.counters["blocks/s"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK (fillNextBlockOfDenseLoop);
-
-// The same at half the host tempo, so every event time is scaled.
-void fillNextBlockOfDenseLoopAtHalfTempo (benchmark::State& state)
-{
-    const OVLogger::ScopedRealtimeContext audioThread;
-    PlaybackEngine engine;
-    engine.sampleRate = sampleRate;
-    engine.playWithLoopRegion (denseEightBarLoop(), 0.0, 8 * barSeconds, tempo, tempo / 2.0);
-
-    juce::MidiBuffer out;
-    out.ensureSize (8192);
-    std::uint64_t allocations = 0;
-
-    for (auto _ : state)
-    {
-        out.clear();
-        const orvantis::bench::ScopedAllocationCount count;
-        engine.fillNextBlock (out, blockSize, tempo / 2.0);
-        allocations += count.count();
-        benchmark::DoNotOptimize (out.data.getRawDataPointer());
-    }
-
-    reportAllocations (state, allocations, "fillNextBlock allocated on the audio thread");
-}
-BENCHMARK (fillNextBlockOfDenseLoopAtHalfTempo);
+BENCHMARK_CAPTURE (fillNextBlockOfDenseLoop, atThePhrasesTempo, tempo);
+BENCHMARK_CAPTURE (fillNextBlockOfDenseLoop, atHalfTheTempo, tempo / 2.0);
 
 // A bar-aligned start of the dense loop on the audio thread, once the engine has made room.
 void restartDenseLoopOnTheAudioThread (benchmark::State& state)
