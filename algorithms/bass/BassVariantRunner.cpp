@@ -1,7 +1,7 @@
 #include "algorithms/bass/BassVariantRunner.h"
 
 #include "algorithms/bass/BassAlgorithmLog.h"
-#include "algorithms/bass/BassMidiFileIO.h"
+#include "algorithms/AlgorithmFileIO.h"
 
 #include <exception>
 
@@ -36,7 +36,7 @@ BaseAlgorithm::Result BassVariantRunner::rewriteTracks (const juce::File& inputM
     BaseAlgorithm::Result result;
     result.variantLabel = variantLabel;
 
-    const auto input = BassMidiFileIO::read (inputMidiFile);
+    const auto input = AlgorithmFileIO::read (inputMidiFile);
 
     if (! input.wasRead())
     {
@@ -44,7 +44,7 @@ BaseAlgorithm::Result BassVariantRunner::rewriteTracks (const juce::File& inputM
         return result;
     }
 
-    auto output = BassMidiFileIO::makeOutput (input);
+    auto output = AlgorithmFileIO::makeOutput (input);
 
     for (int trackIndex = 0; trackIndex < input.midi.getNumTracks(); ++trackIndex)
     {
@@ -63,7 +63,7 @@ BaseAlgorithm::Result BassVariantRunner::rewriteTracks (const juce::File& inputM
     }
 
     const auto file = BaseAlgorithm::createOutputFile (outputDir, inputMidiFile.getFileName(), fileTag, variantLabel);
-    const auto error = BassMidiFileIO::write (output, file, wording.openFailureMessage);
+    const auto error = AlgorithmFileIO::write (output, file, wording.openFailureMessage);
 
     if (error.isNotEmpty())
     {

@@ -4,7 +4,7 @@
 #include "algorithms/BuiltInAlgorithms.h"
 #include "algorithms/bass/AcidBassAlgorithm.h"
 #include "algorithms/bass/BassFromChordAlgorithm.h"
-#include "algorithms/bass/BassMidiFileIO.h"
+#include "algorithms/AlgorithmFileIO.h"
 #include "algorithms/bass/ChordMelodyShuffleAlgorithm.h"
 #include "algorithms/bass/ShrinkExpandAlgorithm.h"
 #include "helpers/TestHome.h"
@@ -212,7 +212,7 @@ TEST (BassMidiFileWriting, ReplacesWhatTheTargetHeldInsteadOfAppending)
     midi.setTicksPerQuarterNote (480);
     midi.addTrack (makeSequence ({ { 60, 0.0, 1.0, 100, 1 } }));
 
-    EXPECT_TRUE (BassMidiFileIO::write (midi, target, "Failed to create output file").isEmpty());
+    EXPECT_TRUE (AlgorithmFileIO::write (midi, target, "Failed to create output file").isEmpty());
 
     juce::MemoryOutputStream expected;
     midi.writeTo (expected, 1);

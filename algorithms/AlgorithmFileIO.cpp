@@ -1,4 +1,4 @@
-#include "algorithms/bass/BassMidiFileIO.h"
+#include "algorithms/AlgorithmFileIO.h"
 
 namespace
 {
@@ -32,7 +32,7 @@ void removeEmptyClaim (const juce::File& target)
 }
 } // namespace
 
-BassMidiFileIO::Input BassMidiFileIO::read (const juce::File& file)
+AlgorithmFileIO::Input AlgorithmFileIO::read (const juce::File& file)
 {
     Input input;
     juce::FileInputStream stream (file);
@@ -64,14 +64,14 @@ BassMidiFileIO::Input BassMidiFileIO::read (const juce::File& file)
     return input;
 }
 
-juce::MidiFile BassMidiFileIO::makeOutput (const Input& input)
+juce::MidiFile AlgorithmFileIO::makeOutput (const Input& input)
 {
     juce::MidiFile output;
     output.setTicksPerQuarterNote (input.ticksPerQuarter);
     return output;
 }
 
-juce::String BassMidiFileIO::write (const juce::MidiFile& midi, const juce::File& target, const juce::String& openFailureMessage)
+juce::String AlgorithmFileIO::write (const juce::MidiFile& midi, const juce::File& target, const juce::String& openFailureMessage)
 {
     juce::MemoryOutputStream rendered;
     auto written = midi.writeTo (rendered, 1);

@@ -2,14 +2,14 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-/** Reading the input file and writing the result files of the bass and rearranging algorithms.
+/** Reading the input file and writing the result files of every algorithm.
 
-    Every algorithm of this family reads one standard MIDI file and writes new ones; doing both in
-    one place keeps their failure texts and their guards the same. */
-class BassMidiFileIO
+    Each algorithm reads one standard MIDI file and writes new ones; doing both in one place keeps
+    their failure texts and their guards the same. */
+class AlgorithmFileIO
 {
 public:
-    BassMidiFileIO() = delete;
+    AlgorithmFileIO() = delete;
 
     /** The resolution used when a file's own cannot be worked with. */
     static constexpr int fallbackTicksPerQuarter = 480;
