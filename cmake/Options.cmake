@@ -29,3 +29,16 @@ if(CCACHE_PROGRAM)
 endif()
 
 set(ORVANTIS_WARNING_FLAGS -Wall -Wextra)
+
+# Sanitizer builds: a list of address, undefined and thread. Everything, JUCE included, is built
+# with them, so a report points at the line that misbehaved.
+set(ORVANTIS_SANITIZERS "" CACHE STRING "Sanitizers to build with (a list of address, undefined, thread)")
+if(ORVANTIS_SANITIZERS)
+    list(JOIN ORVANTIS_SANITIZERS "," orvantis_sanitizer_list)
+    add_compile_options(-fsanitize=${orvantis_sanitizer_list} -fno-omit-frame-pointer -g)
+    add_link_options(-fsanitize=${orvantis_sanitizer_list})
+    if("undefined" IN_LIST ORVANTIS_SANITIZERS)
+        # A report fails the test that caused it instead of scrolling past.
+        add_compile_options(-fno-sanitize-recover=undefined)
+    endif()
+endif()
