@@ -1,9 +1,9 @@
-#include "BassTestSupport.h"
+#include "helpers/AlgorithmTestFiles.h"
 
 #include "algorithms/MidiConverter.h"
 #include "helpers/TestHome.h"
 
-namespace orvantis::test::bass
+namespace orvantis::test::algorithms
 {
 juce::File outputFolder()
 {
@@ -110,4 +110,4 @@ MidiAlgorithms::NoteEvent note (int pitch, int start, int duration, int velocity
 {
     return { pitch, start, duration, velocity, channel };
 }
-} // namespace orvantis::test::bass
+} // namespace orvantis::test::algorithms
