@@ -1,0 +1,3 @@
+orvantis_add_benchmark(orvantis_melody_benchmarks
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/melody/MelodyAlgorithmBenchmarks.cpp
+    DEPENDS orvantis_algorithms)
