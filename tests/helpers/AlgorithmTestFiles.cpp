@@ -3,6 +3,13 @@
 #include "algorithms/MidiConverter.h"
 #include "helpers/TestHome.h"
 
+#include <gtest/gtest.h>
+
+#if JUCE_LINUX || JUCE_MAC
+ #include <csignal>
+ #include <sys/resource.h>
+#endif
+
 namespace orvantis::test::algorithms
 {
 juce::File outputFolder()
@@ -104,6 +111,36 @@ std::vector<BaseAlgorithm::Result> run (BaseAlgorithm& algorithm, const juce::Fi
 juce::File chordProgressionInput (const juce::String& name)
 {
     return writeInput (fourBarChordProgression(), name);
+}
+
+bool expectAFailedWriteLeavesNoFile (BaseAlgorithm& algorithm, const juce::File& input)
+{
+#if JUCE_LINUX || JUCE_MAC
+    std::signal (SIGXFSZ, SIG_IGN);
+    rlimit limit { 40, 40 };
+
+    if (setrlimit (RLIMIT_FSIZE, &limit) != 0)
+    {
+        ADD_FAILURE() << "the file size limit could not be set";
+        return false;
+    }
+
+    const auto results = run (algorithm, input, makeParams ({}), 1, 6);
+
+    EXPECT_EQ (results.size(), 1u);
+    for (const auto& result : results)
+    {
+        EXPECT_FALSE (result.success);
+        EXPECT_EQ (result.errorMessage, "Failed to write MIDI file");
+        EXPECT_TRUE (result.outputFile.isEmpty());
+    }
+
+    EXPECT_EQ (outputFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+    return true;
+#else
+    juce::ignoreUnused (algorithm, input);
+    return false;
+#endif
 }
 
 MidiAlgorithms::NoteEvent note (int pitch, int start, int duration, int velocity, int channel)

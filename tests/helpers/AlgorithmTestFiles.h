@@ -44,6 +44,13 @@ std::vector<BaseAlgorithm::Result> run (BaseAlgorithm& algorithm, const juce::Fi
 /** The chord progression of MidiFixtures (four bars, four voices) as a file. */
 juce::File chordProgressionInput (const juce::String& name = "chords.mid");
 
+/** Runs `algorithm` once on `input` while no file can grow beyond 40 bytes, so that the result's
+    write fails part way, and expects a failed Result ("Failed to write MIDI file") that names no
+    file and no file left in the output folder. The limit stays for the rest of the test process
+    (every test case runs in a process of its own). Only where the platform has file size limits:
+    answers whether it could run. */
+bool expectAFailedWriteLeavesNoFile (BaseAlgorithm& algorithm, const juce::File& input);
+
 /** A note in ticks, on MIDI channel 0 unless given. */
 MidiAlgorithms::NoteEvent note (int pitch, int start, int duration, int velocity = 100, int channel = 0);
 } // namespace orvantis::test::algorithms

@@ -8,13 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <memory>
-
-#if JUCE_LINUX || JUCE_MAC
- #include <sys/resource.h>
-#endif
 
 using namespace orvantis::test;
 using namespace orvantis::test::melody;
@@ -122,26 +117,13 @@ TEST_P (MelodyFamily, AnOutputFolderThatCannotHoldFilesFailsEveryVariant)
     }
 }
 
-#if JUCE_LINUX || JUCE_MAC
 TEST_P (MelodyFamily, AWriteThatFailsIsAFailureAndLeavesNoBrokenFile)
 {
     const auto algorithm = GetParam().make();
-    const auto input = melodyInput();
 
-    // Files beyond a few bytes cannot be written from here on: the result's write fails part way.
-    std::signal (SIGXFSZ, SIG_IGN);
-    rlimit limit { 40, 40 };
-    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limit), 0);
-
-    const auto results = run (*algorithm, input, makeParams ({}), 1, 6);
-
-    ASSERT_EQ (results.size(), 1u);
-    EXPECT_FALSE (results[0].success);
-    EXPECT_EQ (results[0].errorMessage, "Failed to write MIDI file");
-    EXPECT_TRUE (results[0].outputFile.isEmpty());
-    EXPECT_EQ (outputFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+    if (! expectAFailedWriteLeavesNoFile (*algorithm, melodyInput()))
+        GTEST_SKIP() << "no file size limits on this platform";
 }
-#endif
 
 struct TimeFormatCase
 {

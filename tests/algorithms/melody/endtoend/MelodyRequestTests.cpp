@@ -1,6 +1,5 @@
-#include "algorithms/BuiltInAlgorithms.h"
 #include "helpers/MidiFixtures.h"
-#include "helpers/RequestRunnerHarness.h"
+#include "helpers/BuiltInRequestHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -19,30 +18,16 @@ std::vector<orvantis::test::FixtureNote> recordedMelody()
     return notes;
 }
 
-/** The processor's members a request reads, with the real registry of algorithms. */
-struct RequestHarness : orvantis::test::RequestRunnerHarness
+/** A request on the recorded phrase, run to its completion. */
+juce::Array<Generation> runOnMelody (const juce::Array<juce::String>& ids, const juce::var& params)
 {
-    RequestHarness()
-    {
-        registerBuiltInAlgorithms (*algorithms);
-        recording.tempo = 120.0;
-    }
-
-    juce::Array<Generation> run (const juce::Array<juce::String>& ids, const juce::var& params)
-    {
-        return runRequest (ids, params, orvantis::test::makeBuffer (recordedMelody(), 120.0, 44100.0), 30000);
-    }
-};
+    orvantis::test::BuiltInRequestHarness harness;
+    return harness.run (ids, params, orvantis::test::makeBuffer (recordedMelody(), 120.0, 44100.0));
+}
 
 juce::var requestParams (std::initializer_list<std::pair<const char*, juce::var>> properties)
 {
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("loopDurationSeconds", 4.0);
-
-    for (const auto& [name, value] : properties)
-        object->setProperty (name, value);
-
-    return juce::var (object);
+    return orvantis::test::requestParams (4.0, properties);
 }
 
 struct RequestCase
@@ -63,8 +48,7 @@ class MelodyRequest : public ::testing::TestWithParam<RequestCase> {};
 TEST_P (MelodyRequest, ARecordedPhraseGivesThreeNamedGenerationsInTheLoop)
 {
     const auto& c = GetParam();
-    RequestHarness harness;
-    const auto generations = harness.run ({ c.id }, c.params);
+    const auto generations = runOnMelody ({ c.id }, c.params);
 
     ASSERT_EQ (generations.size(), 3);
 
@@ -89,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P (Algorithms, MelodyRequest, ::testing::Values (
 
 TEST (MelodyRequest, BothInOneRequestAreNumberedInOrder)
 {
-    RequestHarness harness;
-    const auto generations = harness.run ({ "melodyvariationy", "melodyvariationmarkov" }, requestParams ({ { "variationCount", 2 } }));
+    const auto generations = runOnMelody ({ "melodyvariationy", "melodyvariationmarkov" }, requestParams ({ { "variationCount", 2 } }));
 
     juce::StringArray names;
     for (const auto& generation : generations)
