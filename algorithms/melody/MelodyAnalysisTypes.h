@@ -1,6 +1,7 @@
 #pragma once
 
 #include "algorithms/MidiPattern.h"
+#include "algorithms/bass/BassParameterReader.h"
 
 #include <juce_core/juce_core.h>
 
@@ -27,13 +28,7 @@ struct MelodyAnalysisTypes
     };
 
     /** One chord supplied with the request, in seconds from the loop start at the chord tempo. */
-    struct PrecomputedChord
-    {
-        int root = 0;
-        juce::String type;
-        double startTime = 0.0;
-        double endTime = 0.0;
-    };
+    using PrecomputedChord = BassParameterReader::SuppliedChord;
 
     /** A chord's place: whole beats for chords found in the notes, ticks for supplied ones. */
     struct ChordInfo

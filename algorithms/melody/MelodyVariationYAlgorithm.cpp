@@ -18,33 +18,7 @@ using Notes = std::vector<NoteEvent>;
 namespace
 {
 const juce::Identifier intensityKey ("intensity"), rhythmKey ("rhythm"), tonalityKey ("tonality"),
-    precomputedChordsKey ("precomputedChords"), chordTempoKey ("chordTempo"), rootKey ("root"), typeKey ("type");
-
-/** The supplied chords in their order. An element without a usable span (not an object, times
-    missing or not finite, an end not after its start) would catch notes by garbage times: it is
-    left out. */
-std::vector<MelodyVariationYAlgorithm::PrecomputedChord> readChords (const juce::var& chords)
-{
-    std::vector<MelodyVariationYAlgorithm::PrecomputedChord> result;
-
-    if (const auto* elements = chords.getArray())
-    {
-        for (const auto& element : *elements)
-        {
-            if (const auto span = BassParameterReader::timeSpan (element))
-            {
-                MelodyVariationYAlgorithm::PrecomputedChord chord;
-                chord.root = (int) element[rootKey];
-                chord.type = element[typeKey].toString();
-                chord.startTime = span->start;
-                chord.endTime = span->end;
-                result.push_back (chord);
-            }
-        }
-    }
-
-    return result;
-}
+    precomputedChordsKey ("precomputedChords"), chordTempoKey ("chordTempo");
 
 Notes runStrategy (const juce::String& strategy, const MidiAlgorithms::MidiPattern& pattern,
                    const MelodyVariationYAlgorithm::AnalysisResult& analysis,
@@ -105,7 +79,7 @@ MelodyVariationYAlgorithm::RunSettings MelodyVariationYAlgorithm::readSettings (
 
         if (values[precomputedChordsKey].isArray())
         {
-            settings.precomputedChords = readChords (values[precomputedChordsKey]);
+            settings.precomputedChords = BassParameterReader::suppliedChords (values[precomputedChordsKey]);
             OVLogger::getInstance()->logDebug ("MelodyVarY: Loaded " + juce::String ((int) settings.precomputedChords.size())
                                                + " precomputed chord segments");
         }
