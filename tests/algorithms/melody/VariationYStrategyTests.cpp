@@ -7,6 +7,9 @@
 #include "algorithms/melody/MelodyDeveloper.h"
 #include "algorithms/melody/MelodyPatternAnalyzer.h"
 
+#include "helpers/DebugLogging.h"
+#include "helpers/LogReader.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvantis::test::melody;
@@ -153,6 +156,76 @@ TEST (VariationYChords, ChordsMoveAsBlocksInsideTheWindowAndLoosenVelocities)
                 EXPECT_GE (varied[i].velocity, 40);
             }
         }
+    }
+}
+
+TEST (VariationYChords, TheWindowIsTakenOnceFromTheInputWithinItsLimits)
+{
+    orvantis::test::enableDebugLogging();
+    const std::vector<NoteEvent> notes { { 40, 0, 480, 30, 0 }, { 100, 0, 480, 30, 0 } };
+    MidiAlgorithms::RandomGenerator random (2);
+
+    const auto varied = ChordGroupVariation::applyIntelligentChordVariation (notes, 0.0, random);
+
+    EXPECT_TRUE (orvantis::test::logContains ("ChordVar: input range 40-100 " + juce::String (juce::CharPointer_UTF8 ("\xe2\x86\x92"))
+                                              + " clamp 36-108 events=2"));
+    EXPECT_TRUE (orvantis::test::logContains ("ChordVar: output range "));
+
+    // A chord that did not move had its velocities loosened, never below 40.
+    if (varied[0].pitch == 40)
+    {
+        EXPECT_GE (varied[0].velocity, 40);
+        EXPECT_GE (varied[1].velocity, 40);
+    }
+}
+
+TEST (VariationYAnswerForms, TheTransposedFormMovesOneToThreeSemitonesAtIntensityZeroAndUpToSevenAtFull)
+{
+    const std::vector<NoteEvent> notes { { 60, 0, 480, 90, 0 } };
+    int transposed = 0;
+
+    for (juce::uint64 seed = 1; seed <= 200; ++seed)
+    {
+        MidiAlgorithms::RandomGenerator probe (seed);
+        const auto form = probe.next();
+        if (form < 0.33 || form >= 0.66)
+            continue;
+
+        ++transposed;
+        for (const auto& [intensity, widest] : { std::pair { 0.0, 3 }, std::pair { 100.0, 7 } })
+        {
+            MidiAlgorithms::RandomGenerator random (seed);
+            const auto answer = MelodicAnswerGenerator::generateMelodicAnswer (notes, cMajorMelody(), random, true, intensity);
+            // The shift is snapped into C major afterwards, which may add or take one semitone
+            // (C sharp goes back to C).
+            EXPECT_LE (std::abs (answer[0].pitch - 60), widest + 1);
+        }
+    }
+
+    EXPECT_GT (transposed, 20);
+}
+
+TEST (VariationYDevelopment, ASequenceRepeatsItsFourNoteMotifTwoSemitonesAway)
+{
+    std::vector<NoteEvent> notes;
+    for (int i = 0; i < 8; ++i)
+        notes.push_back ({ 60 + 2 * (i % 4) + (i >= 4 ? 5 : 0), i * 480, 400, 90, 0 });
+
+    for (juce::uint64 seed = 1; seed <= 200; ++seed)
+    {
+        MidiAlgorithms::RandomGenerator probe (seed);
+        const auto technique = probe.next();
+        if (technique < 0.25 || technique >= 0.5)
+            continue;
+
+        MidiAlgorithms::RandomGenerator random (seed);
+        const auto developed = MelodyDeveloper::developMelody (notes, cMajorMelody(), random, "strong", false, 50.0);
+        ASSERT_EQ (developed.size(), 8u);
+
+        // Note 5 repeats motif note 1 (C) two semitones up or down, snapped: B flat snaps to B
+        // or A, D stays.
+        EXPECT_TRUE (developed[4].pitch == 62 || developed[4].pitch == 59 || developed[4].pitch == 57) << developed[4].pitch;
+        EXPECT_EQ (developed[4].startTick, notes[4].startTick);
     }
 }
 

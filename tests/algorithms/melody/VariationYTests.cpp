@@ -218,6 +218,24 @@ TEST (VariationYRun, EachVariantLogsItsSeedAndItsOutput)
     EXPECT_TRUE (logContains ("VariationY output: " + juce::File (results[1].outputFile).getFileName() + " events="));
 }
 
+TEST (VariationYRun, EveryVariantsSeedCarriesTheTagAndItsOwnGoldenRatioStep)
+{
+    MelodyVariationYAlgorithm algorithm;
+    ASSERT_EQ (run (algorithm, melodyInput ("y.mid"), makeParams ({}), 3).size(), 3u);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto marker = "[" + juce::String (i + 1) + "/3] seed=";
+        const auto line = logMessages().joinIntoString ("\n").fromFirstOccurrenceOf (marker, false, false).upToFirstOccurrenceOf ("\n", false, false);
+        const auto seed = (juce::uint64) line.getLargeIntValue();
+
+        // Without its step every seed is the clock's 16 bits under the tag's hash byte (214 for
+        // "MelodyVariationY"), so variants drawn in one millisecond still differ.
+        const auto base = seed ^ MidiAlgorithms::variantSeed32 (0, (juce::uint64) i);
+        EXPECT_EQ (base >> 16, 214u) << line;
+    }
+}
+
 TEST (VariationYRun, ConcurrentRunsKeepTheirOwnSuppliedChords)
 {
     // With supplied chords a monophonic melody is chord content, whose chord variation leaves
