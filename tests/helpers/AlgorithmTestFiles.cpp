@@ -113,6 +113,33 @@ juce::File chordProgressionInput (const juce::String& name)
     return writeInput (fourBarChordProgression(), name);
 }
 
+std::vector<BaseAlgorithm::Result> expectUnreadableInputsFail (BaseAlgorithm& algorithm, int variationCount)
+{
+    const auto garbage = home().getChildFile ("garbage.mid");
+    garbage.replaceWithText ("MThd but not really");
+    std::vector<BaseAlgorithm::Result> all;
+
+    for (const auto& [file, message] : { std::pair { home().getChildFile ("missing.mid"), "Failed to open source file" },
+                                         std::pair { garbage, "Failed to parse MIDI file" } })
+    {
+        const auto results = run (algorithm, file, makeParams ({}), variationCount, 1);
+        EXPECT_EQ (results.size(), (size_t) variationCount);
+
+        for (const auto& result : results)
+        {
+            EXPECT_FALSE (result.success);
+            EXPECT_EQ (result.errorMessage, juce::String (message));
+            EXPECT_TRUE (result.outputFile.isEmpty());
+            EXPECT_FALSE (result.variantLabel.isEmpty());
+        }
+
+        all.insert (all.end(), results.begin(), results.end());
+    }
+
+    EXPECT_EQ (outputFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+    return all;
+}
+
 bool expectAFailedWriteLeavesNoFile (BaseAlgorithm& algorithm, const juce::File& input)
 {
 #if JUCE_LINUX || JUCE_MAC

@@ -44,6 +44,11 @@ std::vector<BaseAlgorithm::Result> run (BaseAlgorithm& algorithm, const juce::Fi
 /** The chord progression of MidiFixtures (four bars, four voices) as a file. */
 juce::File chordProgressionInput (const juce::String& name = "chords.mid");
 
+/** Runs `algorithm` for `variationCount` variants on a missing file and on a file that is not
+    MIDI, and expects every Result to fail with "Failed to open source file" or "Failed to parse
+    MIDI file", to name no file and to carry a label; returns the Results of both runs. */
+std::vector<BaseAlgorithm::Result> expectUnreadableInputsFail (BaseAlgorithm& algorithm, int variationCount);
+
 /** Runs `algorithm` once on `input` while no file can grow beyond 40 bytes, so that the result's
     write fails part way, and expects a failed Result ("Failed to write MIDI file") that names no
     file and no file left in the output folder. The limit stays for the rest of the test process

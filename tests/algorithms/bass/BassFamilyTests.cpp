@@ -1,12 +1,12 @@
 #include "BassTestSupport.h"
 
-#include "algorithms/AlgorithmManager.h"
-#include "algorithms/BuiltInAlgorithms.h"
 #include "algorithms/bass/AcidBassAlgorithm.h"
 #include "algorithms/bass/BassFromChordAlgorithm.h"
 #include "algorithms/AlgorithmFileIO.h"
 #include "algorithms/bass/ChordMelodyShuffleAlgorithm.h"
 #include "algorithms/bass/ShrinkExpandAlgorithm.h"
+#include "algorithms/AlgorithmManager.h"
+#include "algorithms/BuiltInAlgorithms.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -57,22 +57,7 @@ TEST_P (BassFamily, IsRegisteredUnderItsId)
 
 TEST_P (BassFamily, AMissingInputAndAFileThatIsNotMidiFailWithoutAFile)
 {
-    const auto algorithm = GetParam().make();
-    const auto garbage = home().getChildFile ("garbage.mid");
-    garbage.replaceWithText ("MThd but not really");
-
-    for (const auto& [file, message] : { std::pair { home().getChildFile ("missing.mid"), "Failed to open source file" },
-                                         std::pair { garbage, "Failed to parse MIDI file" } })
-    {
-        const auto results = run (*algorithm, file, makeParams ({}), 1, 1);
-        ASSERT_EQ (results.size(), 1u);
-        EXPECT_FALSE (results[0].success);
-        EXPECT_EQ (results[0].errorMessage, juce::String (message));
-        EXPECT_TRUE (results[0].outputFile.isEmpty());
-        EXPECT_FALSE (results[0].variantLabel.isEmpty());
-    }
-
-    EXPECT_EQ (outputFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+    expectUnreadableInputsFail (*GetParam().make(), 1);
 }
 
 TEST_P (BassFamily, AnOutputFolderThatCannotHoldFilesFailsTheVariant)

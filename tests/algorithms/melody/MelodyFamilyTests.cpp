@@ -1,9 +1,9 @@
 #include "MelodyTestSupport.h"
 
-#include "algorithms/AlgorithmManager.h"
-#include "algorithms/BuiltInAlgorithms.h"
 #include "algorithms/melody/MelodyVariationMarkovAlgorithm.h"
 #include "algorithms/melody/MelodyVariationYAlgorithm.h"
+#include "algorithms/AlgorithmManager.h"
+#include "algorithms/BuiltInAlgorithms.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -74,26 +74,11 @@ TEST_P (MelodyFamily, NoVariantsGiveNoResultsAndNoFiles)
 
 TEST_P (MelodyFamily, AMissingInputAndAFileThatIsNotMidiFailEveryVariantWithItsLabel)
 {
-    const auto algorithm = GetParam().make();
-    const auto garbage = home().getChildFile ("garbage.mid");
-    garbage.replaceWithText ("MThd but not really");
+    const auto results = expectUnreadableInputsFail (*GetParam().make(), 2);
+    ASSERT_EQ (results.size(), 4u);
 
-    for (const auto& [file, message] : { std::pair { home().getChildFile ("missing.mid"), "Failed to open source file" },
-                                         std::pair { garbage, "Failed to parse MIDI file" } })
-    {
-        const auto results = run (*algorithm, file, makeParams ({}), 2, 1);
-        ASSERT_EQ (results.size(), 2u);
-
-        for (size_t i = 0; i < results.size(); ++i)
-        {
-            EXPECT_FALSE (results[i].success);
-            EXPECT_EQ (results[i].errorMessage, juce::String (message));
-            EXPECT_TRUE (results[i].outputFile.isEmpty());
-            EXPECT_EQ (results[i].variantLabel, GetParam().labels[(int) i]);
-        }
-    }
-
-    EXPECT_EQ (outputFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+    for (size_t i = 0; i < results.size(); ++i)
+        EXPECT_EQ (results[i].variantLabel, GetParam().labels[(int) i % 2]);
 }
 
 TEST_P (MelodyFamily, AnOutputFolderThatCannotHoldFilesFailsEveryVariant)
