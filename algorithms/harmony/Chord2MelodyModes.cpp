@@ -5,6 +5,7 @@
 #include "algorithms/MusicTheory.h"
 #include "algorithms/ScaleIntervals.h"
 #include "algorithms/harmony/ChordTypeVocabulary.h"
+#include "algorithms/harmony/MelodyFromScratchGenerator.h"
 #include "algorithms/harmony/MelodyLibrary.h"
 #include "settings/OVLogger.h"
 
@@ -46,24 +47,6 @@ int noteDuration (const std::vector<int>& grid, size_t index, double noteLength,
     const auto share = f < 0.2 ? 0.2 : std::min (f, 0.98);
     const auto minimum = (int) (noteLength * noteLength * (tpq - tpq / 8) + tpq / 8);
     return std::max ((int) ((grid[index + 1] - grid[index]) * share), minimum);
-}
-
-/** The nearest pitch of the scale to `pitch`, trying one semitone up, one down, two up, ... up
-    to six; the pitch itself when none is. */
-int snapToScale (int pitch, const MidiAlgorithms::ScaleInfo& scale)
-{
-    if (scale.containsPitch (pitch))
-        return pitch;
-
-    for (int distance = 1; distance <= 6; ++distance)
-    {
-        if (scale.containsPitch (pitch + distance))
-            return pitch + distance;
-        if (scale.containsPitch (pitch - distance))
-            return pitch - distance;
-    }
-
-    return pitch;
 }
 
 /** `c` moved by octaves into the range, then an octave nearer to `previous` where one fits. */
@@ -345,7 +328,7 @@ std::vector<MidiAlgorithms::NoteEvent> Chord2MelodyAlgorithm::patternMelody (con
         if (j > 0)
             c += pattern.intervals[k++ % pattern.count];
 
-        previous = placeInRange (snapToScale (c, scale), previous, params.lowNote, params.highNote);
+        previous = placeInRange (MelodyFromScratchGenerator::snapToScale (c, scale), previous, params.lowNote, params.highNote);
 
         const auto duration = noteDuration (grid, j, params.noteLength, tpq, random);
         const auto velocity = 80 + random.drawInt (0, 20);
