@@ -268,3 +268,41 @@ TEST (Findings, AnInputFileAtAnyTempoAndLoopHoldsTicksTheWriterCanWrite)
             EXPECT_LT (holder->message.getTimeStamp(), (double) std::numeric_limits<int>::max());
     }
 }
+
+TEST (Findings, AChordSpanOfAMillionSecondsInTheParametersEndsAtTheInputSpan)
+{
+    const auto input = home().getChildFile ("one-chord.mid");
+    juce::MidiMessageSequence track;
+    for (int pitch : { 48, 52, 55 })
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 100), 0.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, pitch), 1920.0);
+    }
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    {
+        juce::FileOutputStream out (input);
+        ASSERT_TRUE (midi.writeTo (out, 1));
+    }
+
+    AlgorithmManager manager;
+    registerBuiltInAlgorithms (manager);
+    BaseAlgorithm::Parameters parameters;
+    parameters.values = juce::JSON::parse (R"({"precomputedChords": [{"root": 0, "type": "maj", "startTime": 0, "endTime": 1000000}], "chordTempo": 1000})");
+    const auto output = home().getChildFile ("results");
+    output.createDirectory();
+
+    for (const auto* id : { "bassfromchord", "acidbass" })
+    {
+        const auto results = manager.find (id)->process (input, output, parameters, 1);
+        ASSERT_EQ (results.size(), 1u) << id;
+        if (! results[0].success)
+            continue;
+
+        juce::FileInputStream in ((juce::File (results[0].outputFile)));
+        juce::MidiFile written;
+        ASSERT_TRUE (written.readFrom (in, false)) << id;
+        EXPECT_LE (written.getLastTimestamp(), (double) AlgorithmFileIO::maximumInputBars * 4 * 480) << id;
+    }
+}
