@@ -26,6 +26,10 @@ juce::String mappedFiles()
 TEST (TranscriberBundle, OnlyTheMasterCarriesOnnxRuntime)
 {
     EXPECT_TRUE (binaryFolder (masterBundle()).getChildFile (runtimeLibrary).existsAsFile());
+    const auto resources = masterBundle().getChildFile ("Contents").getChildFile ("Resources");
+    for (const char* licence : { "onnxruntime-LICENSE.txt", "transcriber-models-NOTICE.txt", "transcriber-models-LICENSE.txt" })
+        EXPECT_TRUE (resources.getChildFile (licence).existsAsFile()) << licence;
+
     EXPECT_FALSE (binaryFolder (receiverInstrumentBundle()).getChildFile (runtimeLibrary).exists());
     EXPECT_FALSE (binaryFolder (receiverFxBundle()).getChildFile (runtimeLibrary).exists());
 }
