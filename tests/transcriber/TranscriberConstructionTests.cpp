@@ -92,6 +92,10 @@ TEST (TranscriberConstruction, EmbeddedModelsAreTheConvertedFiles)
     for (const auto* json : { &models.contour, &models.note, &models.onsetInput, &models.onsetOutput })
         EXPECT_EQ (bytesOf (*json).rfind ("{\"in_shape\"", 0), 0u);
     EXPECT_EQ (bytesOf (models.features).substr (4, 4), "ORTM");
+
+    // Operators that only the "all" optimisation level inserts, for the CPU the build ran on.
+    for (const char* layoutOperator : { "ReorderInput", "ReorderOutput" })
+        EXPECT_EQ (bytesOf (models.features).find (layoutOperator), std::string::npos) << layoutOperator;
 }
 
 TEST (TranscriberConstruction, ABrokenModelIsRefusedWithAClearError)
