@@ -21,11 +21,21 @@ void TranscriptionParameters::store (const TranscriptionOptions& options) noexce
     minNoteLength.exchange (options.minNoteLength);
     noteRangeLow.exchange (options.noteRangeLow);
     noteRangeHigh.exchange (options.noteRangeHigh);
-    scaleQuantize.exchange (options.scaleQuantize);
-    if (options.scaleQuantize)
+    storeScale ({ options.scaleQuantize, options.scaleRoot, options.scaleMode });
+}
+
+void TranscriptionParameters::selectScale (int scaleCode) noexcept
+{
+    storeScale (TranscriptionOptions::scaleFromCode (scaleCode));
+}
+
+void TranscriptionParameters::storeScale (const TranscriptionOptions::Scale& scale) noexcept
+{
+    scaleQuantize.exchange (scale.on);
+    if (scale.on)
     {
-        scaleRoot.exchange (options.scaleRoot);
-        scaleMode.exchange (options.scaleMode);
+        scaleRoot.exchange (scale.root);
+        scaleMode.exchange (scale.mode);
     }
 }
 

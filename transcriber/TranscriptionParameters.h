@@ -9,8 +9,9 @@ class SettingsManager;
 
 /** The transcription parameters the processor keeps beside its transcriber, as atomics: the
     message thread (the master panel's scale control) writes them while others may read. */
-struct TranscriptionParameters
+class TranscriptionParameters
 {
+public:
     std::atomic<float> noteSensitivity { 0.7f };
     std::atomic<float> splitSensitivity { 0.5f };
     std::atomic<float> minNoteLength { 0.04f };
@@ -24,9 +25,16 @@ struct TranscriptionParameters
         limited to what the transcriber accepts; a scale code of 1 or less leaves root and mode. */
     void configureTranscription (SettingsManager& settings);
 
+    /** Switches scale snapping by a scale code (TranscriptionOptions::scaleFromCode), as the master
+        panel's scale selector does; off leaves root and mode as they were. */
+    void selectScale (int scaleCode) noexcept;
+
     /** Stores every field; the scale's root and mode only when the options switch snapping on. */
     void store (const TranscriptionOptions& options) noexcept;
 
     /** A copy of all fields. */
     TranscriptionOptions load() const noexcept;
+
+private:
+    void storeScale (const TranscriptionOptions::Scale& scale) noexcept;
 };

@@ -98,3 +98,18 @@ TEST (TranscriptionParameters, ScaleSnapOffKeepsTheRootAndMode)
     EXPECT_EQ (parameters.scaleRoot.load(), 7);
     EXPECT_EQ (parameters.scaleMode.load(), 1);
 }
+
+TEST (TranscriptionParameters, TheScaleSelectorSwitchesSnappingByItsId)
+{
+    struct Case { int id; bool on; int root, mode; };
+    const Case cases[] = { { 5, true, 1, 1 }, { 2, true, 0, 0 }, { 24, true, 11, 0 }, { 1, false, 11, 0 }, { 25, true, 11, 1 } };
+
+    TranscriptionParameters parameters;
+    for (const auto& c : cases)
+    {
+        parameters.selectScale (c.id);
+        EXPECT_EQ (parameters.scaleQuantize.load(), c.on) << c.id;
+        EXPECT_EQ (parameters.scaleRoot.load(), c.root) << c.id;
+        EXPECT_EQ (parameters.scaleMode.load(), c.mode) << c.id;
+    }
+}
