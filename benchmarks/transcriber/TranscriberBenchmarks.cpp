@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "transcriber/AudioTranscriber.h"
 #include "transcriber/BasicPitchCNN.h"
 #include "transcriber/Features.h"
 
@@ -65,4 +66,16 @@ void BM_FeatureModelWindow (benchmark::State& state)
     state.counters["audio_seconds_per_second"] = benchmark::Counter (windowSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK (BM_FeatureModelWindow)->Unit (benchmark::kMillisecond);
+
+/** Building the whole transcriber from the embedded models: what every master instance adds to its
+    construction. */
+void BM_BuildTranscriber (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        AudioTranscriber transcriber;
+        benchmark::DoNotOptimize (&transcriber);
+    }
+}
+BENCHMARK (BM_BuildTranscriber)->Unit (benchmark::kMillisecond);
 } // namespace
