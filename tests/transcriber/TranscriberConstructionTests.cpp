@@ -8,6 +8,7 @@
 #include "helpers/LogReader.h"
 #include "settings/SettingsManager.h"
 
+#include <BinaryData.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,6 +97,26 @@ TEST (TranscriberConstruction, EmbeddedModelsAreTheConvertedFiles)
     // Operators that only the "all" optimisation level inserts, for the CPU the build ran on.
     for (const char* layoutOperator : { "ReorderInput", "ReorderOutput" })
         EXPECT_EQ (bytesOf (models.features).find (layoutOperator), std::string::npos) << layoutOperator;
+}
+
+TEST (TranscriberConstruction, TheModelsCloseTheResourceTableAfterTheIcons)
+{
+    const char* const names[] = { "cnn_contour_model_json", "cnn_note_model_json", "cnn_onset_1_model_json",
+                                  "cnn_onset_2_model_json", "features_model_ort" };
+    const char* const files[] = { "cnn_contour_model.json", "cnn_note_model.json", "cnn_onset_1_model.json",
+                                  "cnn_onset_2_model.json", "features_model.ort" };
+    const auto models = TranscriberModels::embedded();
+    const ModelBytes* bytes[] = { &models.contour, &models.note, &models.onsetInput, &models.onsetOutput, &models.features };
+
+    ASSERT_EQ (BinaryData::namedResourceListSize, 35);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_STREQ (BinaryData::namedResourceList[30 + i], names[i]);
+        EXPECT_STREQ (BinaryData::getNamedResourceOriginalFilename (names[i]), files[i]);
+        int size = 0;
+        EXPECT_EQ (BinaryData::getNamedResource (names[i], size), bytes[i]->data) << names[i];
+        EXPECT_EQ ((size_t) size, bytes[i]->size) << names[i];
+    }
 }
 
 TEST (TranscriberConstruction, ABrokenModelIsRefusedWithAClearError)
