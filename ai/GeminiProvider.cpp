@@ -20,25 +20,13 @@ const juce::String aiStudioHost ("aistudio.google.com");
 
 void logInfo (const juce::String& line) { OVLogger::getInstance()->logInfo (line); }
 
-juce::var member (const juce::var& object, const char* name)
-{
-    if (auto* o = object.getDynamicObject())
-        return o->getProperty (name);
-    return {};
-}
-
-bool hasMember (const juce::var& object, const char* name)
-{
-    auto* o = object.getDynamicObject();
-    return o != nullptr && o->hasProperty (name);
-}
 
 /** Google names a rejected key in the error's details: {"reason": "API_KEY_INVALID"}. */
 bool detailsNameInvalidKey (const juce::var& error)
 {
-    if (const auto* details = member (error, "details").getArray())
+    if (const auto* details = JsonText::member (error, "details").getArray())
         for (const auto& detail : *details)
-            if (member (detail, "reason").toString() == "API_KEY_INVALID")
+            if (JsonText::member (detail, "reason").toString() == "API_KEY_INVALID")
                 return true;
     return false;
 }
@@ -51,19 +39,19 @@ juce::String quotaText (const juce::String& raw)
 
 juce::String classifyError (const juce::var& reply, int statusCode, const juce::String& key)
 {
-    const auto error = member (reply, "error");
+    const auto error = JsonText::member (reply, "error");
     juce::String errorMessage ("Gemini API Error");
     juce::String errorCode;
     const auto raw = juce::JSON::toString (error, false);
 
     if (error.getDynamicObject() != nullptr)
     {
-        if (hasMember (error, "message"))
-            errorMessage = member (error, "message").toString();
-        if (hasMember (error, "code"))
-            errorCode = member (error, "code").toString();
-        if (hasMember (error, "status"))
-            errorCode = member (error, "status").toString();
+        if (JsonText::hasMember (error, "message"))
+            errorMessage = JsonText::member (error, "message").toString();
+        if (JsonText::hasMember (error, "code"))
+            errorCode = JsonText::member (error, "code").toString();
+        if (JsonText::hasMember (error, "status"))
+            errorCode = JsonText::member (error, "status").toString();
     }
 
     logInfo ("Gemini raw error response: " + LLMRequestSupport::withoutSecret (raw, key));
@@ -89,35 +77,21 @@ juce::String classifyError (const juce::var& reply, int statusCode, const juce::
 
 Result readReply (const HttpExchange::Reply& reply, const juce::String& key)
 {
-    switch (reply.outcome)
-    {
-        case HttpExchange::Outcome::noConnection:
-            logInfo ("Gemini connection failed - check internet connection");
-            return { false, connectionFailedText };
-        case HttpExchange::Outcome::timedOut:
-            logInfo ("Gemini request timed out");
-            return { false, timedOutText };
-        case HttpExchange::Outcome::cancelled:
-            return { false, {}, false };
-        case HttpExchange::Outcome::replied:
-        case HttpExchange::Outcome::tooLarge:
-            break;
-    }
+    const auto read = LLMRequestSupport::readReplyObject (reply, { "Gemini", connectionFailedText, timedOutText });
+    if (read.failure.has_value())
+        return *read.failure;
 
-    const auto parsed = reply.outcome == HttpExchange::Outcome::replied ? JsonText::parse (reply.body) : juce::var();
-    if (parsed.getDynamicObject() == nullptr)
-        return { false, "Invalid response from Gemini API. Response: " + reply.body.substring (0, 200) };
-
-    if (hasMember (parsed, "error"))
+    const auto& parsed = read.object;
+    if (JsonText::hasMember (parsed, "error"))
         return { false, classifyError (parsed, reply.statusCode, key) };
 
-    const auto candidates = member (parsed, "candidates");
-    const auto content = candidates.isArray() && candidates.size() > 0 ? member (candidates[0], "content") : juce::var();
-    const auto parts = member (content, "parts");
-    if (! parts.isArray() || parts.size() == 0 || ! hasMember (parts[0], "text"))
+    const auto candidates = JsonText::member (parsed, "candidates");
+    const auto content = candidates.isArray() && candidates.size() > 0 ? JsonText::member (candidates[0], "content") : juce::var();
+    const auto parts = JsonText::member (content, "parts");
+    if (! parts.isArray() || parts.size() == 0 || ! JsonText::hasMember (parts[0], "text"))
         return { false, parseFailedText };
 
-    const auto answer = member (parts[0], "text").toString();
+    const auto answer = JsonText::member (parts[0], "text").toString();
     logInfo ("Gemini generation received");
     OVLogger::getInstance()->logDebug ("Response content length: " + juce::String (answer.length()) + " chars");
     return { true, answer };

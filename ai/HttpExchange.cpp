@@ -87,6 +87,12 @@ bool isRedirect (int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+bool isWebAddress (const juce::String& url)
+{
+    const auto origin = UrlOrigin::parse (url);
+    return origin.valid && (origin.scheme == "https" || origin.scheme == "http");
+}
+
 struct Hop
 {
     juce::String url;
@@ -137,6 +143,13 @@ HttpExchange::Reply HttpExchange::perform (const Request& request, const std::fu
 
     for (int redirects = 0;; ++redirects)
     {
+        // Only the web: a redirect must not turn the request into a read of a local file.
+        if (! isWebAddress (hop.url))
+        {
+            reply.outcome = Outcome::noConnection;
+            break;
+        }
+
         auto url = juce::URL (hop.url);
         if (hop.post)
             url = url.withPOSTData (request.body);

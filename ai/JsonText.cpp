@@ -1,5 +1,6 @@
 #include "ai/JsonText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -25,15 +26,22 @@ int leadingInteger (const juce::String& text)
 }
 } // namespace
 
-bool JsonText::nestingWithin (const juce::String& text, int limit)
+bool JsonText::isSafeToParse (const juce::String& text, int depthLimit, int digitLimit)
 {
+    enum class Run { whole, fraction, exponent };
+
     int depth = 0;
+    int digits = 0;
+    Run run = Run::whole;
+    bool expectExponent = false;
     bool inString = false;
     bool escaped = false;
+    juce::juce_wchar previous = 0, beforePrevious = 0;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
+        const auto isDigit = c >= '0' && c <= '9';
 
         if (inString)
         {
@@ -43,18 +51,48 @@ bool JsonText::nestingWithin (const juce::String& text, int limit)
                 escaped = true;
             else if (c == '"')
                 inString = false;
-            continue;
         }
+        else if (isDigit)
+        {
+            if (digits++ == 0)
+                run = expectExponent ? Run::exponent
+                    : (previous == '.' && beforePrevious >= '0' && beforePrevious <= '9') ? Run::fraction
+                                                                                         : Run::whole;
+            expectExponent = false;
 
-        if (c == '"')
+            // The reader gathers whole numbers in 64 bits and exponents in 32, unchecked.
+            if ((run == Run::whole && digits > digitLimit) || (run == Run::exponent && digits > maximumExponentDigits))
+                return false;
+        }
+        else if (c == 'e' || c == 'E')
+            expectExponent = (previous >= '0' && previous <= '9') || previous == '.';
+        else if (c == '"')
             inString = true;
         else if (c == '[' || c == '{')
         {
-            if (++depth > limit)
+            if (++depth > depthLimit)
                 return false;
         }
         else if ((c == ']' || c == '}') && depth > 0)
             --depth;
+
+        if (! isDigit)
+        {
+            digits = 0;
+            const auto keepsExponentPending = c == '+' || c == '-' || c == 'e' || c == 'E' || juce::CharacterFunctions::isWhitespace (c);
+            if (! keepsExponentPending)
+                expectExponent = false;
+            if (! juce::CharacterFunctions::isWhitespace (c))
+            {
+                beforePrevious = previous;
+                previous = c;
+            }
+        }
+        else
+        {
+            beforePrevious = previous;
+            previous = c;
+        }
     }
 
     return true;
@@ -62,10 +100,23 @@ bool JsonText::nestingWithin (const juce::String& text, int limit)
 
 juce::var JsonText::parse (const juce::String& text)
 {
-    if (! nestingWithin (text, maximumDepth))
+    if (! isSafeToParse (text, maximumDepth, maximumIntegerDigits))
         return {};
 
     return juce::JSON::parse (text);
+}
+
+juce::var JsonText::member (const juce::var& object, const char* name)
+{
+    if (auto* o = object.getDynamicObject())
+        return o->getProperty (name);
+    return {};
+}
+
+bool JsonText::hasMember (const juce::var& object, const char* name)
+{
+    auto* o = object.getDynamicObject();
+    return o != nullptr && o->hasProperty (name);
 }
 
 int JsonText::toInt (const juce::var& value)
@@ -87,14 +138,14 @@ int JsonText::toInt (const juce::var& value)
 
 juce::String JsonText::decode (const void* data, size_t size)
 {
-    const auto* bytes = static_cast<const char*> (data);
+    // A zero byte would end the text early for some readers and not for others.
+    std::string text (static_cast<const char*> (data), size);
+    std::replace (text.begin(), text.end(), '\0', '?');
 
-    if (juce::CharPointer_UTF8::isValidString (bytes, (int) size))
-        return juce::String::fromUTF8 (bytes, (int) size);
+    if (! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
+        for (auto& c : text)
+            if ((c & 0x80) != 0)
+                c = '?';
 
-    juce::String text;
-    text.preallocateBytes (size);
-    for (size_t i = 0; i < size; ++i)
-        text += (bytes[i] & 0x80) != 0 ? '?' : bytes[i];
-    return text;
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
 }

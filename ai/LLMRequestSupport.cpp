@@ -1,5 +1,8 @@
 #include "ai/LLMRequestSupport.h"
 
+#include "ai/JsonText.h"
+#include "settings/OVLogger.h"
+
 #include <atomic>
 
 namespace
@@ -34,6 +37,9 @@ void LLMRequestSupport::setDeadlineForTesting (int milliseconds)
 
 BackgroundJobs::Owner& LLMRequestSupport::sharedOwner()
 {
+    // The registry is made first so that it is destroyed last: at unload this owner retires
+    // (cancelling its requests) before the registry joins what is left.
+    BackgroundJobs::getInstance();
     static BackgroundJobs::Owner owner;
     return owner;
 }
@@ -48,6 +54,31 @@ int LLMRequestSupport::noteListLength (const juce::String& text)
 juce::String LLMRequestSupport::withoutSecret (const juce::String& text, const juce::String& secret)
 {
     return secret.isEmpty() ? text : text.replace (secret, "[key]");
+}
+
+LLMRequestSupport::ReplyObject LLMRequestSupport::readReplyObject (const HttpExchange::Reply& reply, const ServiceTexts& texts)
+{
+    switch (reply.outcome)
+    {
+        case HttpExchange::Outcome::noConnection:
+            OVLogger::getInstance()->logInfo (texts.serviceName + " connection failed - check internet connection");
+            return { {}, Result { false, texts.connectionFailed } };
+        case HttpExchange::Outcome::timedOut:
+            OVLogger::getInstance()->logInfo (texts.serviceName + " request timed out");
+            return { {}, Result { false, texts.timedOut } };
+        case HttpExchange::Outcome::cancelled:
+            return { {}, Result { false, {}, false } };
+        case HttpExchange::Outcome::replied:
+        case HttpExchange::Outcome::tooLarge:
+            break;
+    }
+
+    // A reply cut at the size cap is never read as JSON, even when its first part would parse.
+    auto parsed = reply.outcome == HttpExchange::Outcome::replied ? JsonText::parse (reply.body) : juce::var();
+    if (parsed.getDynamicObject() == nullptr)
+        return { {}, Result { false, "Invalid response from " + texts.serviceName + " API. Response: " + reply.body.substring (0, 200) } };
+
+    return { parsed, std::nullopt };
 }
 
 bool LLMRequestSupport::launch (BackgroundJobs::Owner& owner, const juce::String& threadName,

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 
 /** What the two provider clients and the quota query share: the limits of their requests, the
     job owner of requests whose caller named none, the texts of their log lines, and the one way
@@ -40,6 +41,24 @@ struct LLMRequestSupport
         juce::String text;
         bool deliver = true; ///< false when the request was cancelled: nothing to tell anyone
     };
+
+    /** The texts a provider client gives for an exchange that brought no usable reply. */
+    struct ServiceTexts
+    {
+        juce::String serviceName;     ///< "OpenAI" or "Gemini", as the log lines and texts name it
+        juce::String connectionFailed;
+        juce::String timedOut;
+    };
+
+    /** The reply's JSON object, or the failure to deliver instead (with its log line): no
+        connection, the deadline, a cancelled request, or a reply that is no JSON object. */
+    struct ReplyObject
+    {
+        juce::var object;
+        std::optional<Result> failure;
+    };
+
+    static ReplyObject readReplyObject (const HttpExchange::Reply& reply, const ServiceTexts& texts);
 
     /** Runs `work` as a job of `owner` on a thread of its own and hands its result to one of the
         callbacks on the message thread (dropped when the owner is gone by then). `work` gets a

@@ -20,18 +20,6 @@ const juce::String parseFailedText ("Failed to parse OpenAI response. The API ma
 
 void logInfo (const juce::String& line) { OVLogger::getInstance()->logInfo (line); }
 
-juce::var member (const juce::var& object, const char* name)
-{
-    if (auto* o = object.getDynamicObject())
-        return o->getProperty (name);
-    return {};
-}
-
-bool hasMember (const juce::var& object, const char* name)
-{
-    auto* o = object.getDynamicObject();
-    return o != nullptr && o->hasProperty (name);
-}
 
 bool containsAnyIgnoringCase (const juce::String& text, std::initializer_list<const char*> words)
 {
@@ -49,22 +37,22 @@ bool isRejectedKey (int statusCode, const juce::String& errorCode)
 
 juce::String classifyError (const juce::var& reply, int statusCode, bool hosted, const juce::String& key)
 {
-    const auto error = member (reply, "error");
+    const auto error = JsonText::member (reply, "error");
     juce::String errorMessage ("API Error");
     juce::String errorCode;
 
     if (error.getDynamicObject() != nullptr)
     {
-        if (hasMember (error, "message"))
-            errorMessage = member (error, "message").toString();
-        errorCode = member (error, "code").toString();
+        if (JsonText::hasMember (error, "message"))
+            errorMessage = JsonText::member (error, "message").toString();
+        errorCode = JsonText::member (error, "code").toString();
     }
     else if (error.isString())
     {
         errorMessage = error.toString();
     }
 
-    const auto topMessage = member (reply, "message").toString();
+    const auto topMessage = JsonText::member (reply, "message").toString();
     if (hosted && error.isString() && topMessage.isNotEmpty())
     {
         logInfo ("Orvantis AI error: " + LLMRequestSupport::withoutSecret (error.toString(), key));
@@ -89,34 +77,20 @@ juce::String classifyError (const juce::var& reply, int statusCode, bool hosted,
 
 Result readReply (const HttpExchange::Reply& reply, bool hosted, const juce::String& key)
 {
-    switch (reply.outcome)
-    {
-        case HttpExchange::Outcome::noConnection:
-            logInfo ("OpenAI connection failed - check internet connection");
-            return { false, connectionFailedText };
-        case HttpExchange::Outcome::timedOut:
-            logInfo ("OpenAI request timed out");
-            return { false, timedOutText };
-        case HttpExchange::Outcome::cancelled:
-            return { false, {}, false };
-        case HttpExchange::Outcome::replied:
-        case HttpExchange::Outcome::tooLarge:
-            break;
-    }
+    const auto read = LLMRequestSupport::readReplyObject (reply, { "OpenAI", connectionFailedText, timedOutText });
+    if (read.failure.has_value())
+        return *read.failure;
 
-    const auto parsed = reply.outcome == HttpExchange::Outcome::replied ? JsonText::parse (reply.body) : juce::var();
-    if (parsed.getDynamicObject() == nullptr)
-        return { false, "Invalid response from OpenAI API. Response: " + reply.body.substring (0, 200) };
-
-    if (hasMember (parsed, "error"))
+    const auto& parsed = read.object;
+    if (JsonText::hasMember (parsed, "error"))
         return { false, classifyError (parsed, reply.statusCode, hosted, key) };
 
-    const auto choices = member (parsed, "choices");
-    if (! choices.isArray() || choices.size() == 0 || ! hasMember (choices[0], "message")
-        || ! hasMember (member (choices[0], "message"), "content"))
+    const auto choices = JsonText::member (parsed, "choices");
+    if (! choices.isArray() || choices.size() == 0 || ! JsonText::hasMember (choices[0], "message")
+        || ! JsonText::hasMember (JsonText::member (choices[0], "message"), "content"))
         return { false, parseFailedText };
 
-    const auto content = member (member (choices[0], "message"), "content");
+    const auto content = JsonText::member (JsonText::member (choices[0], "message"), "content");
     const auto answer = content.isVoid() ? juce::String() : content.toString();
 
     logInfo ("OpenAI generation received");

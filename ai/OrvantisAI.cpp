@@ -11,6 +11,18 @@ namespace
 {
 void logInfo (const juce::String& line) { OVLogger::getInstance()->logInfo (line); }
 
+/** The plan the reply names in "mode": 2 or "daily" for a daily allowance, 3 or "credits" for
+    credits; anything else is no plan. */
+int readMode (const juce::var& mode)
+{
+    const auto text = mode.toString().trim().toLowerCase();
+    if (text == "2" || text == "daily")
+        return OrvantisAI::dailyMode;
+    if (text == "3" || text == "credits")
+        return OrvantisAI::creditsMode;
+    return 0;
+}
+
 OrvantisAI::Quota readQuota (const juce::var& reply, const juce::String& key)
 {
     OrvantisAI::Quota quota;
@@ -26,6 +38,7 @@ OrvantisAI::Quota readQuota (const juce::var& reply, const juce::String& key)
         return quota;
     }
 
+    quota.mode = readMode (object->getProperty ("mode"));
     quota.left = JsonText::toInt (object->getProperty ("left"));
     quota.limit = JsonText::toInt (object->getProperty ("limit"));
 

@@ -17,6 +17,7 @@ public:
     struct Quota
     {
         bool ok = false;        ///< the service answered with a usable allowance
+        int mode = 0;           ///< 2: a daily allowance, 3: credits, 0: no plan reported
         int left = 0;           ///< requests left in the current period
         int limit = 0;          ///< requests per period
         juce::int64 resetsAt = 0; ///< when the allowance is renewed, ms since the epoch; 0 when unknown
@@ -36,6 +37,9 @@ public:
         dropped, when the owner retires. */
     static void fetchQuotaAsync (const juce::String& key, std::function<void (const Quota&)> callback,
                                  BackgroundJobs::Owner* owner = nullptr);
+
+    static constexpr int dailyMode = 2;
+    static constexpr int creditsMode = 3;
 
     /** Error texts of a failed query. */
     static constexpr const char* connectionFailed = "Connection failed";

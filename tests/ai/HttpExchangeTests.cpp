@@ -92,6 +92,21 @@ TEST (HttpExchangeTest, AtMostFiveRedirectsAreFollowed)
     EXPECT_EQ (reply.statusCode, 307);
 }
 
+TEST (HttpExchangeTest, OnlyWebAddressesAreAskedEvenAfterARedirect)
+{
+    const auto secretFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("local-secret.txt");
+    secretFile.replaceWithText ("{\"local\": true}");
+
+    LoopbackHttpServer server;
+    server.setReply ("/to-file", redirectTo ("file://" + secretFile.getFullPathName()));
+
+    const auto redirected = HttpExchange::perform (postTo (server.baseUrl() + "/to-file"));
+    EXPECT_EQ (redirected.outcome, HttpExchange::Outcome::noConnection);
+    EXPECT_FALSE (redirected.body.contains ("local"));
+
+    EXPECT_EQ (HttpExchange::perform (postTo ("file://" + secretFile.getFullPathName())).outcome, HttpExchange::Outcome::noConnection);
+}
+
 TEST (HttpExchangeTest, ReplyBeyondTheCapIsCutAndSaidToBeTooLarge)
 {
     LoopbackHttpServer server;

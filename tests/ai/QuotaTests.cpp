@@ -77,6 +77,15 @@ TEST_F (QuotaTest, NumbersAsTextAndMissingMembers)
     EXPECT_EQ (empty.resetsAt, 0);
 }
 
+TEST_F (QuotaTest, PlanIsReadFromMode)
+{
+    EXPECT_EQ (fetch (LoopbackHttpServer::json (R"({"left": 3, "mode": 2})")).mode, 2);
+    EXPECT_EQ (fetch (LoopbackHttpServer::json (R"({"left": 3, "mode": "credits"})")).mode, 3);
+    EXPECT_EQ (fetch (LoopbackHttpServer::json (R"({"left": 3, "mode": "daily"})")).mode, 2);
+    EXPECT_EQ (fetch (LoopbackHttpServer::json (R"({"left": 3})")).mode, 0);
+    EXPECT_EQ (fetch (LoopbackHttpServer::json (R"({"left": 3, "mode": "gold"})")).mode, 0);
+}
+
 TEST_F (QuotaTest, RefusalGivesTheServicesMessage)
 {
     const auto withMessage = fetch (LoopbackHttpServer::json (R"({"error": "invalid_key", "message": "Unknown credit key"})", 401));
