@@ -18,8 +18,10 @@ const juce::String timedOutText ("Google AI Studio API did not answer in time. P
 const juce::String parseFailedText ("Failed to parse Gemini response. The API may have returned an unexpected format.");
 const juce::String aiStudioHost ("aistudio.google.com");
 
-void logInfo (const juce::String& line) { OVLogger::getInstance()->logInfo (line); }
-
+void logInfo (const juce::String& line)
+{
+    OVLogger::getInstance()->logInfo (line);
+}
 
 /** Google names a rejected key in the error's details: {"reason": "API_KEY_INVALID"}. */
 bool detailsNameInvalidKey (const juce::var& error)
@@ -33,8 +35,8 @@ bool detailsNameInvalidKey (const juce::var& error)
 
 juce::String quotaText (const juce::String& raw)
 {
-    return "Gemini API quota exceeded.\n\nTry:\n1. Wait a few minutes and try again\n2. Create a new API key at "
-           + aiStudioHost + "\n3. Check if other apps are using your quota\n\nOriginal error: " + raw.substring (0, 200);
+    return "Gemini API quota exceeded.\n\nTry:\n1. Wait a few minutes and try again\n2. Create a new API key at " + aiStudioHost
+        + "\n3. Check if other apps are using your quota\n\nOriginal error: " + raw.substring (0, 200);
 }
 
 juce::String classifyError (const juce::var& reply, int statusCode, const juce::String& key)
@@ -98,16 +100,12 @@ Result readReply (const HttpExchange::Reply& reply, const juce::String& key)
 }
 } // namespace
 
-GeminiProvider::GeminiProvider (juce::String key, juce::String modelName)
-    : apiKey (std::move (key)), model (std::move (modelName))
-{
-}
+GeminiProvider::GeminiProvider (juce::String key, juce::String modelName) : apiKey (std::move (key)), model (std::move (modelName)) {}
 
 bool GeminiProvider::isValidModelName (const juce::String& name)
 {
     return name.isNotEmpty() && name.length() <= 200
-        && name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-_")
-        && name != "." && name != "..";
+        && name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-_") && name != "." && name != "..";
 }
 
 juce::String GeminiProvider::buildRequestBody (const juce::String& combined, float temperature)
@@ -119,7 +117,7 @@ juce::String GeminiProvider::buildRequestBody (const juce::String& combined, flo
     content->setProperty ("parts", juce::Array<juce::var> { juce::var (part) });
 
     auto* generationConfig = new juce::DynamicObject();
-    generationConfig->setProperty ("temperature", (double) temperature);
+    generationConfig->setProperty ("temperature", (double)temperature);
     generationConfig->setProperty ("maxOutputTokens", maxOutputTokens);
 
     auto* body = new juce::DynamicObject();
@@ -128,8 +126,8 @@ juce::String GeminiProvider::buildRequestBody (const juce::String& combined, flo
     return juce::JSON::toString (juce::var (body), false);
 }
 
-void GeminiProvider::sendRequest (const juce::String& prompt, const juce::String& systemPrompt, float temperature,
-                                  TextCallback onSuccess, TextCallback onError)
+void GeminiProvider::sendRequest (const juce::String& prompt, const juce::String& systemPrompt, float temperature, TextCallback onSuccess,
+                                  TextCallback onError)
 {
     if (apiKey.isEmpty())
     {
@@ -168,8 +166,7 @@ void GeminiProvider::sendRequest (const juce::String& prompt, const juce::String
     const auto key = apiKey;
     const auto launched = LLMRequestSupport::launch (
         requestOwner(), "OrvantisGeminiRequest",
-        [request, key] (const std::function<bool()>& shouldStop)
-        { return readReply (HttpExchange::perform (request, shouldStop), key); },
+        [request, key] (const std::function<bool()>& shouldStop) { return readReply (HttpExchange::perform (request, shouldStop), key); },
         onSuccess, onError);
 
     if (! launched)

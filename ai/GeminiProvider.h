@@ -9,8 +9,8 @@ class GeminiProvider : public LLMProvider
 public:
     GeminiProvider (juce::String apiKey, juce::String model);
 
-    void sendRequest (const juce::String& prompt, const juce::String& systemPrompt, float temperature,
-                      TextCallback onSuccess, TextCallback onError) override;
+    void sendRequest (const juce::String& prompt, const juce::String& systemPrompt, float temperature, TextCallback onSuccess,
+                      TextCallback onError) override;
     void setApiKey (const juce::String& key) override { apiKey = key; }
     juce::String getProviderName() const override { return "Gemini"; }
 

@@ -116,11 +116,11 @@ void readBody (juce::WebInputStream& stream, size_t cap, HttpExchange::Reply& re
 
     while (! stream.isExhausted())
     {
-        const auto got = stream.read (chunk, (int) sizeof (chunk));
+        const auto got = stream.read (chunk, (int)sizeof (chunk));
         if (got <= 0)
             break;
 
-        data.append (chunk, (size_t) got);
+        data.append (chunk, (size_t)got);
         if (data.getSize() > cap)
         {
             data.setSize (cap);
@@ -156,8 +156,8 @@ HttpExchange::Reply HttpExchange::perform (const Request& request, const std::fu
 
         juce::WebInputStream stream (url, false);
         stream.withExtraHeaders (headerText (request, hop.withCredentials))
-              .withConnectionTimeout (request.limits.connectTimeoutMs)
-              .withNumRedirectsToFollow (0);
+            .withConnectionTimeout (request.limits.connectTimeoutMs)
+            .withNumRedirectsToFollow (0);
 
         if (! watchdog.watch (&stream))
             break;

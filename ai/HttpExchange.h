@@ -18,7 +18,7 @@ public:
     struct Limits
     {
         int connectTimeoutMs = 30000;
-        int deadlineMs = 120000;            ///< for the whole exchange, redirects included
+        int deadlineMs = 120000; ///< for the whole exchange, redirects included
         size_t maximumReplyBytes = 4 * 1024 * 1024;
         int maximumRedirects = 5;
     };
@@ -27,8 +27,8 @@ public:
     {
         juce::String url;
         bool post = false;
-        juce::String body;                  ///< sent as the POST content
-        juce::StringArray headers;          ///< ordinary header lines
+        juce::String body;                   ///< sent as the POST content
+        juce::StringArray headers;           ///< ordinary header lines
         juce::StringArray credentialHeaders; ///< header lines holding a key
         Limits limits;
     };

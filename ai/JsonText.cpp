@@ -7,8 +7,8 @@ namespace
 {
 int limitMagnitude (double value)
 {
-    const auto limit = (double) JsonText::maximumMagnitude;
-    return (int) juce::jlimit (-limit, limit, value);
+    const auto limit = (double)JsonText::maximumMagnitude;
+    return (int)juce::jlimit (-limit, limit, value);
 }
 
 int leadingInteger (const juce::String& text)
@@ -22,42 +22,59 @@ int leadingInteger (const juce::String& text)
     for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
         magnitude = std::min<juce::int64> (magnitude * 10 + (c - '0'), JsonText::maximumMagnitude);
 
-    return (int) (negative ? -magnitude : magnitude);
+    return (int)(negative ? -magnitude : magnitude);
 }
 } // namespace
 
 bool JsonText::isSafeToParse (const juce::String& text, int depthLimit, int digitLimit)
 {
-    enum class Run { whole, fraction, exponent };
+    enum class Run
+    {
+        whole,
+        fraction,
+        exponent
+    };
 
     int depth = 0;
     int digits = 0;
     Run run = Run::whole;
     bool expectExponent = false;
-    bool inString = false;
+    juce::juce_wchar quote = 0; // the quote of the text being read ('"' or '\''), else 0
     bool escaped = false;
+    bool minusPending = false;
     juce::juce_wchar previous = 0, beforePrevious = 0;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
         const auto isDigit = c >= '0' && c <= '9';
+        const auto isSpace = juce::CharacterFunctions::isWhitespace (c);
 
-        if (inString)
+        if (quote != 0)
         {
             if (escaped)
                 escaped = false;
             else if (c == '\\')
                 escaped = true;
-            else if (c == '"')
-                inString = false;
+            else if (c == quote)
+                quote = 0;
+            continue;
         }
-        else if (isDigit)
+
+        // The reader takes whatever follows a minus sign as the number's first digit.
+        if (minusPending && ! isSpace)
+        {
+            if (! isDigit)
+                return false;
+            minusPending = false;
+        }
+
+        if (isDigit)
         {
             if (digits++ == 0)
-                run = expectExponent ? Run::exponent
+                run = expectExponent                                                      ? Run::exponent
                     : (previous == '.' && beforePrevious >= '0' && beforePrevious <= '9') ? Run::fraction
-                                                                                         : Run::whole;
+                                                                                          : Run::whole;
             expectExponent = false;
 
             // The reader gathers whole numbers in 64 bits and exponents in 32, unchecked.
@@ -66,8 +83,10 @@ bool JsonText::isSafeToParse (const juce::String& text, int depthLimit, int digi
         }
         else if (c == 'e' || c == 'E')
             expectExponent = (previous >= '0' && previous <= '9') || previous == '.';
-        else if (c == '"')
-            inString = true;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '-' && ! expectExponent)
+            minusPending = true;
         else if (c == '[' || c == '{')
         {
             if (++depth > depthLimit)
@@ -79,10 +98,10 @@ bool JsonText::isSafeToParse (const juce::String& text, int depthLimit, int digi
         if (! isDigit)
         {
             digits = 0;
-            const auto keepsExponentPending = c == '+' || c == '-' || c == 'e' || c == 'E' || juce::CharacterFunctions::isWhitespace (c);
+            const auto keepsExponentPending = c == '+' || c == '-' || c == 'e' || c == 'E' || isSpace;
             if (! keepsExponentPending)
                 expectExponent = false;
-            if (! juce::CharacterFunctions::isWhitespace (c))
+            if (! isSpace)
             {
                 beforePrevious = previous;
                 previous = c;
@@ -123,12 +142,12 @@ int JsonText::toInt (const juce::var& value)
 {
     if (value.isDouble())
     {
-        const auto number = (double) value;
+        const auto number = (double)value;
         return std::isnan (number) ? 0 : limitMagnitude (std::trunc (number));
     }
 
     if (value.isInt() || value.isInt64() || value.isBool())
-        return limitMagnitude ((double) (juce::int64) value);
+        return limitMagnitude ((double)(juce::int64)value);
 
     if (value.isString())
         return leadingInteger (value.toString());
@@ -142,10 +161,10 @@ juce::String JsonText::decode (const void* data, size_t size)
     std::string text (static_cast<const char*> (data), size);
     std::replace (text.begin(), text.end(), '\0', '?');
 
-    if (! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
+    if (! juce::CharPointer_UTF8::isValidString (text.data(), (int)text.size()))
         for (auto& c : text)
             if ((c & 0x80) != 0)
                 c = '?';
 
-    return juce::String::fromUTF8 (text.data(), (int) text.size());
+    return juce::String::fromUTF8 (text.data(), (int)text.size());
 }

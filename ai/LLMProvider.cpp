@@ -10,8 +10,8 @@ BackgroundJobs::Owner& LLMProvider::requestOwner() const
     return jobOwner != nullptr ? *jobOwner : LLMRequestSupport::sharedOwner();
 }
 
-std::unique_ptr<LLMProvider> createProviderInstance (const juce::String& type, const juce::String& endpoint,
-                                                     const juce::String& model, const juce::String& apiKey)
+std::unique_ptr<LLMProvider> createProviderInstance (const juce::String& type, const juce::String& endpoint, const juce::String& model,
+                                                     const juce::String& apiKey)
 {
     if (type == "openai-compatible")
     {

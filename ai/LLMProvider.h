@@ -27,8 +27,8 @@ public:
 
     /** Sends the user text and the system instructions; returns at once. Call on the message
         thread; both callbacks must be callable. */
-    virtual void sendRequest (const juce::String& prompt, const juce::String& systemPrompt, float temperature,
-                              TextCallback onSuccess, TextCallback onError) = 0;
+    virtual void sendRequest (const juce::String& prompt, const juce::String& systemPrompt, float temperature, TextCallback onSuccess,
+                              TextCallback onError) = 0;
 
     /** Replaces the key for later requests. */
     virtual void setApiKey (const juce::String& key) = 0;
@@ -51,8 +51,8 @@ private:
 /** A client for the entry's type: "openai-compatible" gives an OpenAIProvider, "gemini" a
     GeminiProvider (the endpoint is then not used); any other text (compared exactly) gives none.
     Nothing else is checked here. */
-std::unique_ptr<LLMProvider> createProviderInstance (const juce::String& type, const juce::String& endpoint,
-                                                     const juce::String& model, const juce::String& apiKey);
+std::unique_ptr<LLMProvider> createProviderInstance (const juce::String& type, const juce::String& endpoint, const juce::String& model,
+                                                     const juce::String& apiKey);
 
 /** The same for a provider entry of the settings. */
 std::unique_ptr<LLMProvider> createProviderInstance (const LLMProviderConfig& config);

@@ -60,17 +60,17 @@ LLMRequestSupport::ReplyObject LLMRequestSupport::readReplyObject (const HttpExc
 {
     switch (reply.outcome)
     {
-        case HttpExchange::Outcome::noConnection:
-            OVLogger::getInstance()->logInfo (texts.serviceName + " connection failed - check internet connection");
-            return { {}, Result { false, texts.connectionFailed } };
-        case HttpExchange::Outcome::timedOut:
-            OVLogger::getInstance()->logInfo (texts.serviceName + " request timed out");
-            return { {}, Result { false, texts.timedOut } };
-        case HttpExchange::Outcome::cancelled:
-            return { {}, Result { false, {}, false } };
-        case HttpExchange::Outcome::replied:
-        case HttpExchange::Outcome::tooLarge:
-            break;
+    case HttpExchange::Outcome::noConnection:
+        OVLogger::getInstance()->logInfo (texts.serviceName + " connection failed - check internet connection");
+        return { {}, Result { false, texts.connectionFailed } };
+    case HttpExchange::Outcome::timedOut:
+        OVLogger::getInstance()->logInfo (texts.serviceName + " request timed out");
+        return { {}, Result { false, texts.timedOut } };
+    case HttpExchange::Outcome::cancelled:
+        return { {}, Result { false, {}, false } };
+    case HttpExchange::Outcome::replied:
+    case HttpExchange::Outcome::tooLarge:
+        break;
     }
 
     // A reply cut at the size cap is never read as JSON, even when its first part would parse.
@@ -83,22 +83,23 @@ LLMRequestSupport::ReplyObject LLMRequestSupport::readReplyObject (const HttpExc
 
 bool LLMRequestSupport::launch (BackgroundJobs::Owner& owner, const juce::String& threadName,
                                 std::function<Result (const std::function<bool()>&)> work,
-                                std::function<void (const juce::String&)> onSuccess,
-                                std::function<void (const juce::String&)> onError)
+                                std::function<void (const juce::String&)> onSuccess, std::function<void (const juce::String&)> onError)
 {
-    return owner.launch (threadName, [work = std::move (work), onSuccess = std::move (onSuccess),
-                                      onError = std::move (onError)] (const BackgroundJobs::Ticket& ticket)
-    {
-        const auto result = work ([ticket] { return ticket.isCancelled(); });
-        if (! result.deliver)
-            return;
-
-        ticket.postToMessageThread ([result, onSuccess, onError]
+    return owner.launch (
+        threadName,
+        [work = std::move (work), onSuccess = std::move (onSuccess), onError = std::move (onError)] (const BackgroundJobs::Ticket& ticket)
         {
-            if (result.success)
-                onSuccess (result.text);
-            else
-                onError (result.text);
+            const auto result = work ([ticket] { return ticket.isCancelled(); });
+            if (! result.deliver)
+                return;
+
+            ticket.postToMessageThread (
+                [result, onSuccess, onError]
+                {
+                    if (result.success)
+                        onSuccess (result.text);
+                    else
+                        onError (result.text);
+                });
         });
-    });
 }

@@ -45,7 +45,7 @@ struct LLMRequestSupport
     /** The texts a provider client gives for an exchange that brought no usable reply. */
     struct ServiceTexts
     {
-        juce::String serviceName;     ///< "OpenAI" or "Gemini", as the log lines and texts name it
+        juce::String serviceName; ///< "OpenAI" or "Gemini", as the log lines and texts name it
         juce::String connectionFailed;
         juce::String timedOut;
     };
@@ -66,6 +66,5 @@ struct LLMRequestSupport
         could be started. */
     static bool launch (BackgroundJobs::Owner& owner, const juce::String& threadName,
                         std::function<Result (const std::function<bool()>& shouldStop)> work,
-                        std::function<void (const juce::String&)> onSuccess,
-                        std::function<void (const juce::String&)> onError);
+                        std::function<void (const juce::String&)> onSuccess, std::function<void (const juce::String&)> onError);
 };

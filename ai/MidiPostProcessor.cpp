@@ -132,8 +132,7 @@ int endOf (const NoteEvent& note)
     held to the end, so the clip keeps its length. */
 void trimToLength (std::vector<NoteEvent>& notes, int length)
 {
-    notes.erase (std::remove_if (notes.begin(), notes.end(), [length] (const NoteEvent& n) { return n.startTick >= length; }),
-                 notes.end());
+    notes.erase (std::remove_if (notes.begin(), notes.end(), [length] (const NoteEvent& n) { return n.startTick >= length; }), notes.end());
 
     for (auto& note : notes)
         if (endOf (note) > length)
@@ -154,8 +153,9 @@ void trimToLength (std::vector<NoteEvent>& notes, int length)
 
 void removeInvalid (std::vector<NoteEvent>& notes)
 {
-    notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const NoteEvent& n)
-                 { return n.durationTicks <= 0 || n.pitch < 0 || n.pitch > 127 || n.startTick < 0; }),
+    notes.erase (std::remove_if (notes.begin(), notes.end(),
+                                 [] (const NoteEvent& n)
+                                 { return n.durationTicks <= 0 || n.pitch < 0 || n.pitch > 127 || n.startTick < 0; }),
                  notes.end());
 }
 
@@ -184,7 +184,7 @@ juce::String withoutLineComments (const juce::String& text)
     lines.addTokens (text, "\n", {});
 
     juce::String joined;
-    joined.preallocateBytes (text.getNumBytesAsUTF8() + (size_t) lines.size());
+    joined.preallocateBytes (text.getNumBytesAsUTF8() + (size_t)lines.size());
     for (const auto& line : lines)
         joined << line.upToFirstOccurrenceOf ("//", false, false) << "\n";
     return joined;
@@ -196,9 +196,8 @@ int MidiPostProcessor::keyRoot (const juce::String& key)
     const auto root = key.upToFirstOccurrenceOf (" ", false, false).trim();
 
     static constexpr std::pair<const char*, int> names[] = {
-        { "c#", 1 }, { "db", 1 }, { "c", 0 },  { "d#", 3 }, { "eb", 3 }, { "d", 2 },   { "e", 4 },  { "f#", 6 },
-        { "gb", 6 }, { "f", 5 },  { "g#", 8 }, { "ab", 8 },  { "g", 7 },  { "a#", 10 }, { "bb", 10 }, { "a", 9 },
-        { "b", 11 },
+        { "c#", 1 }, { "db", 1 }, { "c", 0 },  { "d#", 3 }, { "eb", 3 },  { "d", 2 },   { "e", 4 }, { "f#", 6 }, { "gb", 6 },
+        { "f", 5 },  { "g#", 8 }, { "ab", 8 }, { "g", 7 },  { "a#", 10 }, { "bb", 10 }, { "a", 9 }, { "b", 11 },
     };
 
     for (const auto& [name, pitchClass] : names)
@@ -229,8 +228,8 @@ std::vector<NoteEvent> MidiPostProcessor::jsonToNoteEvents (const juce::String& 
 
     for (const auto& element : *list.getArray())
         if (element.isArray() && element.size() >= 4)
-            notes.push_back ({ JsonText::toInt (element[0]), JsonText::toInt (element[1]), JsonText::toInt (element[2]),
-                               JsonText::toInt (element[3]) });
+            notes.push_back (
+                { JsonText::toInt (element[0]), JsonText::toInt (element[1]), JsonText::toInt (element[2]), JsonText::toInt (element[3]) });
 
     return notes;
 }
@@ -268,7 +267,7 @@ std::vector<NoteEvent> MidiPostProcessor::process (std::vector<NoteEvent> notes,
     if (config.enforceKey && config.key.isNotEmpty())
         snapToKey (notes, config);
 
-    if (config.limitPolyphony && config.maxVoices < (int) notes.size())
+    if (config.limitPolyphony && config.maxVoices < (int)notes.size())
         notes = limitPolyphony (std::move (notes), config.maxVoices);
 
     if (config.clampDuration && ! notes.empty())

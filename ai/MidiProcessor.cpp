@@ -12,8 +12,14 @@ namespace
 {
 constexpr double ticksPerQuarter = 480.0;
 
-double effectiveSampleRate (double sampleRate) { return sampleRate > 0.0 ? sampleRate : 44100.0; }
-double beatsPerSecond (double tempo) { return (tempo > 0.0 ? tempo : 120.0) / 60.0; }
+double effectiveSampleRate (double sampleRate)
+{
+    return sampleRate > 0.0 ? sampleRate : 44100.0;
+}
+double beatsPerSecond (double tempo)
+{
+    return (tempo > 0.0 ? tempo : 120.0) / 60.0;
+}
 
 /** Nearest integer, halves to the even neighbour, kept inside the int range. */
 int roundToInt (double value)
@@ -21,7 +27,7 @@ int roundToInt (double value)
     const auto rounded = std::nearbyint (value);
     if (std::isnan (rounded))
         return 0;
-    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), rounded);
+    return (int)juce::jlimit ((double)std::numeric_limits<int>::min(), (double)std::numeric_limits<int>::max(), rounded);
 }
 
 bool isNoteOff (const juce::MidiMessage& message)
@@ -45,7 +51,7 @@ juce::String withoutWhiteSpace (const juce::String& text)
 juce::String MidiProcessor::toNoteListText (const std::vector<NoteEvent>& notes)
 {
     juce::Array<juce::var> list;
-    list.ensureStorageAllocated ((int) notes.size());
+    list.ensureStorageAllocated ((int)notes.size());
 
     for (const auto& note : notes)
         list.add (juce::Array<juce::var> { note.pitch, note.startTick, note.durationTicks, note.velocity });
@@ -96,14 +102,14 @@ juce::String MidiProcessor::midiToJson (const juce::MidiBuffer& buffer, double s
         openStarts.erase (start);
         openVelocities.erase (pitch);
 
-        limitReached = maxNotes > 0 && (int) notes.size() >= maxNotes;
+        limitReached = maxNotes > 0 && (int)notes.size() >= maxNotes;
     }
 
     if (inputHadMore)
         OVLogger::getInstance()->logInfo ("midiToJson: limited to " + juce::String (maxNotes) + " notes (input had more)");
 
-    OVLogger::getInstance()->logDebug ("MidiProcessor::midiToJson input=" + describeBuffer (buffer) + ", sampleRate="
-                                       + NumberText::general (sampleRate) + ", tempo=" + NumberText::general (tempo));
+    OVLogger::getInstance()->logDebug ("MidiProcessor::midiToJson input=" + describeBuffer (buffer)
+                                       + ", sampleRate=" + NumberText::general (sampleRate) + ", tempo=" + NumberText::general (tempo));
 
     return toNoteListText (notes);
 }
@@ -136,8 +142,8 @@ juce::MidiBuffer MidiProcessor::jsonToMidi (const juce::String& json, double sam
         if (! element.isArray() || element.size() < 4)
             continue;
 
-        const NoteEvent note { JsonText::toInt (element[0]), JsonText::toInt (element[1]),
-                               JsonText::toInt (element[2]), JsonText::toInt (element[3]) };
+        const NoteEvent note { JsonText::toInt (element[0]), JsonText::toInt (element[1]), JsonText::toInt (element[2]),
+                               JsonText::toInt (element[3]) };
 
         if (note.pitch < 0 || note.pitch > 127 || note.startTick < 0)
         {
@@ -152,13 +158,13 @@ juce::MidiBuffer MidiProcessor::jsonToMidi (const juce::String& json, double sam
         }
 
         const auto onSample = std::min (roundToInt (rate * note.startTick * secondsPerTick), std::numeric_limits<int>::max() - 1);
-        auto offSample = roundToInt (rate * ((double) note.startTick * secondsPerTick + (double) note.durationTicks * secondsPerTick));
+        auto offSample = roundToInt (rate * ((double)note.startTick * secondsPerTick + (double)note.durationTicks * secondsPerTick));
         if (offSample <= onSample)
             offSample = onSample + 1;
 
-        const auto velocity = (juce::uint8) juce::jlimit (1, 127, note.velocity);
+        const auto velocity = (juce::uint8)juce::jlimit (1, 127, note.velocity);
         buffer.addEvent (juce::MidiMessage::noteOn (1, note.pitch, velocity), onSample);
-        buffer.addEvent (juce::MidiMessage::noteOff (1, note.pitch, (juce::uint8) 0), offSample);
+        buffer.addEvent (juce::MidiMessage::noteOff (1, note.pitch, (juce::uint8)0), offSample);
         ++converted;
     }
 
@@ -185,7 +191,7 @@ juce::MidiBuffer MidiProcessor::jsonToMidiWithPostProcess (const juce::String& a
     const auto readCount = notes.size();
     notes = MidiPostProcessor::process (std::move (notes), *config);
 
-    OVLogger::getInstance()->logInfo ("Post-process: " + juce::String ((int) readCount) + " -> " + juce::String ((int) notes.size())
+    OVLogger::getInstance()->logInfo ("Post-process: " + juce::String ((int)readCount) + " -> " + juce::String ((int)notes.size())
                                       + " notes, key=" + config->key);
 
     if (notes.empty())
@@ -212,8 +218,8 @@ juce::String MidiProcessor::describeBuffer (const juce::MidiBuffer& buffer)
         {
             ++noteOns;
             if (firstNotes.size() < 8)
-                firstNotes.add ("note " + juce::String (message.getNoteNumber()) + " vel " + juce::String (message.getVelocity())
-                                + " samp " + juce::String (event.samplePosition));
+                firstNotes.add ("note " + juce::String (message.getNoteNumber()) + " vel " + juce::String (message.getVelocity()) + " samp "
+                                + juce::String (event.samplePosition));
         }
         else if (isNoteOff (message))
             ++noteOffs;
@@ -225,8 +231,8 @@ juce::String MidiProcessor::describeBuffer (const juce::MidiBuffer& buffer)
         return "events=0";
 
     juce::String text;
-    text << "events=" << events << ", noteOn=" << noteOns << ", noteOff=" << noteOffs << ", other=" << others
-         << ", sampleRange=" << lowest << "-" << highest;
+    text << "events=" << events << ", noteOn=" << noteOns << ", noteOff=" << noteOffs << ", other=" << others << ", sampleRange=" << lowest
+         << "-" << highest;
     if (noteOns > 0)
         text << ", firstNotes=[" << firstNotes.joinIntoString (", ") << "]";
     return text;

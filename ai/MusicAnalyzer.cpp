@@ -36,8 +36,8 @@ MusicMetadata MusicAnalyzer::extractMetadata (const juce::MidiBuffer& buffer, do
     const auto estimate = MidiAlgorithms::MusicTheory::detectKeyKS (keyNotes, 480);
     if (estimate.lowConfidence)
         OVLogger::getInstance()->logDebug ("MusicAnalyzer: low-confidence key estimate (correlation="
-                                           + NumberText::fixed (estimate.correlation, 3) + ", evidence="
-                                           + NumberText::fixed (estimate.evidenceBeats, 2) + " beats)");
+                                           + NumberText::fixed (estimate.correlation, 3)
+                                           + ", evidence=" + NumberText::fixed (estimate.evidenceBeats, 2) + " beats)");
 
     metadata.key = noteName (estimate.tonic) + " " + estimate.mode;
     return metadata;

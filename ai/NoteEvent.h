@@ -11,8 +11,5 @@ struct NoteEvent
     int durationTicks = 0;
     int velocity = 0;
 
-    bool operator< (const NoteEvent& other) const noexcept
-    {
-        return std::tie (startTick, pitch) < std::tie (other.startTick, other.pitch);
-    }
+    bool operator<(const NoteEvent& other) const noexcept { return std::tie (startTick, pitch) < std::tie (other.startTick, other.pitch); }
 };

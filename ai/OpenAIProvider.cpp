@@ -18,8 +18,10 @@ const juce::String connectionFailedText ("Failed to connect to OpenAI API. Pleas
 const juce::String timedOutText ("OpenAI API did not answer in time. Please try again.");
 const juce::String parseFailedText ("Failed to parse OpenAI response. The API may have returned an unexpected format.");
 
-void logInfo (const juce::String& line) { OVLogger::getInstance()->logInfo (line); }
-
+void logInfo (const juce::String& line)
+{
+    OVLogger::getInstance()->logInfo (line);
+}
 
 bool containsAnyIgnoringCase (const juce::String& text, std::initializer_list<const char*> words)
 {
@@ -31,8 +33,8 @@ bool containsAnyIgnoringCase (const juce::String& text, std::initializer_list<co
 
 bool isRejectedKey (int statusCode, const juce::String& errorCode)
 {
-    return statusCode == 401 || statusCode == 403
-        || errorCode.equalsIgnoreCase ("invalid_api_key") || errorCode.equalsIgnoreCase ("invalid_key");
+    return statusCode == 401 || statusCode == 403 || errorCode.equalsIgnoreCase ("invalid_api_key")
+        || errorCode.equalsIgnoreCase ("invalid_key");
 }
 
 juce::String classifyError (const juce::var& reply, int statusCode, bool hosted, const juce::String& key)
@@ -61,8 +63,7 @@ juce::String classifyError (const juce::var& reply, int statusCode, bool hosted,
 
     juce::String result;
     if (isRejectedKey (statusCode, errorCode))
-        result = hosted ? "Invalid Credit-Key. Please check your Orvantis AI Credit-Key."
-                        : "Invalid API key. Please check your API key.";
+        result = hosted ? "Invalid Credit-Key. Please check your Orvantis AI Credit-Key." : "Invalid API key. Please check your API key.";
     else if (containsAnyIgnoringCase (errorMessage, { "credit", "insufficient", "quota", "balance", "remaining" }))
         result = hosted ? "No Orvantis AI credits left. Please use your own API key (Gemini, Groq or OpenAI)."
                         : "Quota exceeded. Please check your account billing.";
@@ -100,12 +101,14 @@ Result readReply (const HttpExchange::Reply& reply, bool hosted, const juce::Str
 } // namespace
 
 OpenAIProvider::OpenAIProvider (juce::String key, juce::String modelName, juce::String endpointUrl)
-    : apiKey (std::move (key)), model (std::move (modelName)), endpoint (std::move (endpointUrl))
+    : apiKey (std::move (key)),
+      model (std::move (modelName)),
+      endpoint (std::move (endpointUrl))
 {
 }
 
-juce::String OpenAIProvider::buildRequestBody (const juce::String& model, float temperature,
-                                               const juce::String& systemPrompt, const juce::String& prompt)
+juce::String OpenAIProvider::buildRequestBody (const juce::String& model, float temperature, const juce::String& systemPrompt,
+                                               const juce::String& prompt)
 {
     auto message = [] (const char* role, const juce::String& content)
     {
@@ -119,14 +122,14 @@ juce::String OpenAIProvider::buildRequestBody (const juce::String& model, float 
 
     auto* body = new juce::DynamicObject();
     body->setProperty ("model", model);
-    body->setProperty ("temperature", (double) temperature);
+    body->setProperty ("temperature", (double)temperature);
     body->setProperty ("max_tokens", 8000);
     body->setProperty ("messages", messages);
     return juce::JSON::toString (juce::var (body), false);
 }
 
-void OpenAIProvider::sendRequest (const juce::String& prompt, const juce::String& systemPrompt, float temperature,
-                                  TextCallback onSuccess, TextCallback onError)
+void OpenAIProvider::sendRequest (const juce::String& prompt, const juce::String& systemPrompt, float temperature, TextCallback onSuccess,
+                                  TextCallback onError)
 {
     const auto hosted = ServiceAddresses::isHostedServiceUrl (endpoint);
 
@@ -160,9 +163,7 @@ void OpenAIProvider::sendRequest (const juce::String& prompt, const juce::String
     const auto launched = LLMRequestSupport::launch (
         requestOwner(), "OrvantisOpenAIRequest",
         [request, hosted, key] (const std::function<bool()>& shouldStop)
-        {
-            return readReply (HttpExchange::perform (request, shouldStop), hosted, key);
-        },
+        { return readReply (HttpExchange::perform (request, shouldStop), hosted, key); },
         onSuccess, onError);
 
     if (! launched)

@@ -13,15 +13,15 @@ class OpenAIProvider : public LLMProvider
 public:
     OpenAIProvider (juce::String apiKey, juce::String model, juce::String endpoint);
 
-    void sendRequest (const juce::String& prompt, const juce::String& systemPrompt, float temperature,
-                      TextCallback onSuccess, TextCallback onError) override;
+    void sendRequest (const juce::String& prompt, const juce::String& systemPrompt, float temperature, TextCallback onSuccess,
+                      TextCallback onError) override;
     void setApiKey (const juce::String& key) override { apiKey = key; }
     juce::String getProviderName() const override { return "OpenAI"; }
 
     /** The request body: model, temperature, max_tokens 8000 and the system and user messages,
         as indented JSON. */
-    static juce::String buildRequestBody (const juce::String& model, float temperature,
-                                          const juce::String& systemPrompt, const juce::String& prompt);
+    static juce::String buildRequestBody (const juce::String& model, float temperature, const juce::String& systemPrompt,
+                                          const juce::String& prompt);
 
 private:
     juce::String apiKey;

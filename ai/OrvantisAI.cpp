@@ -9,7 +9,10 @@
 
 namespace
 {
-void logInfo (const juce::String& line) { OVLogger::getInstance()->logInfo (line); }
+void logInfo (const juce::String& line)
+{
+    OVLogger::getInstance()->logInfo (line);
+}
 
 /** The plan the reply names in "mode": 2 or "daily" for a daily allowance, 3 or "credits" for
     credits; anything else is no plan. */
@@ -85,20 +88,20 @@ OrvantisAI::Quota OrvantisAI::fetchQuota (const juce::String& key, const std::fu
 
     switch (reply.outcome)
     {
-        case HttpExchange::Outcome::noConnection:
-        case HttpExchange::Outcome::cancelled:
-            logInfo ("Orvantis quota: connection failed");
-            quota.error = connectionFailed;
-            return quota;
-        case HttpExchange::Outcome::timedOut:
-            logInfo ("Orvantis quota: timed out");
-            quota.error = timedOut;
-            return quota;
-        case HttpExchange::Outcome::tooLarge:
-            quota.error = invalidResponse;
-            return quota;
-        case HttpExchange::Outcome::replied:
-            break;
+    case HttpExchange::Outcome::noConnection:
+    case HttpExchange::Outcome::cancelled:
+        logInfo ("Orvantis quota: connection failed");
+        quota.error = connectionFailed;
+        return quota;
+    case HttpExchange::Outcome::timedOut:
+        logInfo ("Orvantis quota: timed out");
+        quota.error = timedOut;
+        return quota;
+    case HttpExchange::Outcome::tooLarge:
+        quota.error = invalidResponse;
+        return quota;
+    case HttpExchange::Outcome::replied:
+        break;
     }
 
     const auto parsed = JsonText::parse (reply.body);
@@ -111,17 +114,17 @@ OrvantisAI::Quota OrvantisAI::fetchQuota (const juce::String& key, const std::fu
     return readQuota (parsed, key);
 }
 
-void OrvantisAI::fetchQuotaAsync (const juce::String& key, std::function<void (const Quota&)> callback,
-                                  BackgroundJobs::Owner* owner)
+void OrvantisAI::fetchQuotaAsync (const juce::String& key, std::function<void (const Quota&)> callback, BackgroundJobs::Owner* owner)
 {
     auto& jobOwner = owner != nullptr ? *owner : LLMRequestSupport::sharedOwner();
 
-    jobOwner.launch ("OrvantisQuotaQuery", [key, callback = std::move (callback)] (const BackgroundJobs::Ticket& ticket)
-    {
-        const auto quota = fetchQuota (key, [ticket] { return ticket.isCancelled(); });
-        if (ticket.isCancelled())
-            return;
+    jobOwner.launch ("OrvantisQuotaQuery",
+                     [key, callback = std::move (callback)] (const BackgroundJobs::Ticket& ticket)
+                     {
+                         const auto quota = fetchQuota (key, [ticket] { return ticket.isCancelled(); });
+                         if (ticket.isCancelled())
+                             return;
 
-        ticket.postToMessageThread ([quota, callback] { callback (quota); });
-    });
+                         ticket.postToMessageThread ([quota, callback] { callback (quota); });
+                     });
 }

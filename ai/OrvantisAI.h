@@ -16,12 +16,12 @@ public:
     /** The hosted service's allowance. */
     struct Quota
     {
-        bool ok = false;        ///< the service answered with a usable allowance
-        int mode = 0;           ///< 2: a daily allowance, 3: credits, 0: no plan reported
-        int left = 0;           ///< requests left in the current period
-        int limit = 0;          ///< requests per period
+        bool ok = false;          ///< the service answered with a usable allowance
+        int mode = 0;             ///< 2: a daily allowance, 3: credits, 0: no plan reported
+        int left = 0;             ///< requests left in the current period
+        int limit = 0;            ///< requests per period
         juce::int64 resetsAt = 0; ///< when the allowance is renewed, ms since the epoch; 0 when unknown
-        juce::String error;     ///< why `ok` is false; empty when it is true
+        juce::String error;       ///< why `ok` is false; empty when it is true
     };
 
     /** "ovcode:" + code + "|" + message, nothing escaped. */

@@ -52,15 +52,14 @@ const GenreTexts genreTexts[] = {
 };
 // clang-format on
 
-const char* const outputFormat =
-    "OUTPUT FORMAT: Return ONLY a JSON array of notes.\n"
-    "Each note: [pitch, startTicks, durationTicks, velocity]\n"
-    "- pitch: 0-127 (MIDI note number)\n"
-    "- startTicks: position (PPQ=480, quarter=480)\n"
-    "- durationTicks: length in ticks\n"
-    "- velocity: 1-127\n\n"
-    "Example: [[60,0,480,100],[64,480,480,90]]\n\n"
-    "CRITICAL: No text, no markdown, no explanation. Only the JSON array.";
+const char* const outputFormat = "OUTPUT FORMAT: Return ONLY a JSON array of notes.\n"
+                                 "Each note: [pitch, startTicks, durationTicks, velocity]\n"
+                                 "- pitch: 0-127 (MIDI note number)\n"
+                                 "- startTicks: position (PPQ=480, quarter=480)\n"
+                                 "- durationTicks: length in ticks\n"
+                                 "- velocity: 1-127\n\n"
+                                 "Example: [[60,0,480,100],[64,480,480,90]]\n\n"
+                                 "CRITICAL: No text, no markdown, no explanation. Only the JSON array.";
 
 const GenreTexts* findGenre (const juce::String& genre)
 {
@@ -70,7 +69,10 @@ const GenreTexts* findGenre (const juce::String& genre)
     return nullptr;
 }
 
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
 
 juce::String requestLine (const GenerationConfig& config, const juce::String& request)
 {
@@ -110,8 +112,7 @@ juce::String chordLine (const GenerationConfig& config, const juce::String& note
         notes.push_back ({ n.pitch, n.startTick, n.durationTicks, n.velocity, 0 });
 
     const auto role = config.fromRole.toLowerCase();
-    const auto readsAsChords = role == "chords"
-                            || (role == "auto" && MidiAlgorithms::ChordDetector::isChordProgression (notes, 480));
+    const auto readsAsChords = role == "chords" || (role == "auto" && MidiAlgorithms::ChordDetector::isChordProgression (notes, 480));
     if (! readsAsChords)
         return {};
 
@@ -154,9 +155,8 @@ juce::String PromptGenerator::generateUserPromptLLMFriendly (const GenerationCon
     const auto metadata = MusicAnalyzer::extractMetadata (input, sampleRate, effectiveTempo);
     const auto noteList = MidiProcessor::midiToJson (input, sampleRate, effectiveTempo, maximumInputNotes);
 
-    const auto duration = durationTicks > 0
-                            ? durationTicks
-                            : (int) std::nearbyint (metadata.ticksPerQuarter * effectiveTempo / 60.0 * metadata.lengthSeconds);
+    const auto duration =
+        durationTicks > 0 ? durationTicks : (int)std::nearbyint (metadata.ticksPerQuarter * effectiveTempo / 60.0 * metadata.lengthSeconds);
 
     const auto* genre = findGenre (config.genre);
 
@@ -172,16 +172,19 @@ juce::String PromptGenerator::generateUserPromptLLMFriendly (const GenerationCon
     }
     prompt << "\n";
 
-    prompt << "CONTEXT: " << "Key=" << metadata.key << ", Tempo=" << NumberText::general (metadata.bpm) << "BPM"
-           << ", Duration=" << duration << " ticks" << ", PPQ=480\n";
+    prompt << "CONTEXT: "
+           << "Key=" << metadata.key << ", Tempo=" << NumberText::general (metadata.bpm) << "BPM"
+           << ", Duration=" << duration << " ticks"
+           << ", PPQ=480\n";
     prompt << chordLine (config, noteList, duration);
-    prompt << "\n" << "INPUT NOTES: " << noteList << "\n\n";
+    prompt << "\n"
+           << "INPUT NOTES: " << noteList << "\n\n";
 
     if (genre != nullptr && config.genre != "Natural")
         prompt << "STYLE REMINDER: Apply " << config.genre << " conventions.\n\n";
 
     prompt << "CONSTRAINTS:\n";
-    prompt << "- Duration: EXACTLY " << duration << " ticks (" << NumberText::fixed ((double) ((float) duration / 1920.0f), 1)
+    prompt << "- Duration: EXACTLY " << duration << " ticks (" << NumberText::fixed ((double)((float)duration / 1920.0f), 1)
            << " bars). Last note must END at tick " << duration << "\n";
     prompt << "- Key: " << metadata.key << "\n";
 

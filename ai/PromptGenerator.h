@@ -18,9 +18,8 @@ public:
 
     /** The user prompt for `input` (the loop region, from sample 0) at `tempo` (0 or less: 120
         BPM); `durationTicks` of 0 or less derives the length from the input. */
-    static juce::String generateUserPromptLLMFriendly (const GenerationConfig& config, const juce::MidiBuffer& input,
-                                                       double sampleRate, double tempo, const juce::String& request,
-                                                       int durationTicks);
+    static juce::String generateUserPromptLLMFriendly (const GenerationConfig& config, const juce::MidiBuffer& input, double sampleRate,
+                                                       double tempo, const juce::String& request, int durationTicks);
 
     /** Notes of the input the prompt lists at most. */
     static constexpr int maximumInputNotes = 128;

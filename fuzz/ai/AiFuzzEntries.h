@@ -18,11 +18,11 @@ inline void useScratchSettingsFolder()
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvantis-fuzz-home");
     folder.createDirectory();
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     _putenv_s ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8());
-   #else
+#else
     ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-   #endif
+#endif
 }
 
 /** Every note-on has a pitch of 0 to 127 and a velocity of 1 to 127 and is followed by its
@@ -63,9 +63,8 @@ inline bool runAnswerParser (const std::uint8_t* data, std::size_t size)
     config.targetLengthTicks = 7680;
 
     for (const auto& note : MidiPostProcessor::process (notes, config))
-        if (note.pitch < config.minPitch || note.pitch > config.maxPitch || note.startTick < 0
-            || note.startTick >= config.targetLengthTicks || note.durationTicks <= 0
-            || note.startTick + note.durationTicks > config.targetLengthTicks)
+        if (note.pitch < config.minPitch || note.pitch > config.maxPitch || note.startTick < 0 || note.startTick >= config.targetLengthTicks
+            || note.durationTicks <= 0 || note.startTick + note.durationTicks > config.targetLengthTicks)
             return false;
 
     return isPlayable (MidiProcessor::jsonToMidiWithPostProcess (answer, 44100.0, 120.0, &config));

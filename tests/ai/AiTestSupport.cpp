@@ -8,20 +8,18 @@
 
 namespace orvantis::test
 {
-RequestOutcome sendAndWait (LLMProvider& provider, const juce::String& prompt, const juce::String& systemPrompt,
-                            float temperature, int timeoutMs)
+RequestOutcome sendAndWait (LLMProvider& provider, const juce::String& prompt, const juce::String& systemPrompt, float temperature,
+                            int timeoutMs)
 {
     auto outcome = std::make_shared<RequestOutcome>();
     auto returned = std::make_shared<bool> (false);
 
     provider.sendRequest (
         prompt, systemPrompt, temperature,
-        [outcome, returned] (const juce::String& text)
-        {
+        [outcome, returned] (const juce::String& text) {
             *outcome = { true, true, text, ! *returned, outcome->callbacks + 1 };
         },
-        [outcome, returned] (const juce::String& text)
-        {
+        [outcome, returned] (const juce::String& text) {
             *outcome = { true, false, text, ! *returned, outcome->callbacks + 1 };
         });
     *returned = true;

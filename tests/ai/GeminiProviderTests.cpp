@@ -28,7 +28,8 @@ const juce::String goodReply (R"({"candidates": [{"content": {"parts": [{"text":
 juce::String quotaText (const juce::String& raw)
 {
     return "Gemini API quota exceeded.\n\nTry:\n1. Wait a few minutes and try again\n2. Create a new API key at aistudio.google.com"
-           "\n3. Check if other apps are using your quota\n\nOriginal error: " + raw.substring (0, 200);
+           "\n3. Check if other apps are using your quota\n\nOriginal error: "
+        + raw.substring (0, 200);
 }
 } // namespace
 
@@ -53,8 +54,8 @@ TEST_F (GeminiProviderTest, AnswerIsTheFirstPartAndTheKeyTravelsInItsHeader)
     const auto body = bodyOf (request);
     EXPECT_EQ (body["contents"][0]["parts"][0]["text"].toString(), "Be a producer\n\n[[60,0,480,100]] vary it");
     EXPECT_FALSE (body["contents"][0].getDynamicObject()->hasProperty ("role"));
-    EXPECT_DOUBLE_EQ ((double) body["generationConfig"]["temperature"], (double) 0.75f);
-    EXPECT_EQ ((int) body["generationConfig"]["maxOutputTokens"], 8000);
+    EXPECT_DOUBLE_EQ ((double)body["generationConfig"]["temperature"], (double)0.75f);
+    EXPECT_EQ ((int)body["generationConfig"]["maxOutputTokens"], 8000);
 
     EXPECT_TRUE (logContains ("Sending request to Gemini - model: gemini-test, temperature: 0.75, maxTokens: 8000"));
     EXPECT_TRUE (logContains ("Input MIDI: 16 chars sent to LLM"));
@@ -131,7 +132,8 @@ TEST_P (GeminiErrorTest, ErrorReplyBecomesTheUsersText)
 
 namespace
 {
-const char* quotaBody = R"({"error": {"code": 429, "message": "You exceeded your current quota, please check your plan.", "status": "RESOURCE_EXHAUSTED"}})";
+const char* quotaBody =
+    R"({"error": {"code": 429, "message": "You exceeded your current quota, please check your plan.", "status": "RESOURCE_EXHAUSTED"}})";
 
 juce::String rawErrorOf (const char* body)
 {
@@ -155,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P (Replies, GeminiErrorTest, ::testing::Values (
 
 TEST_F (GeminiProviderTest, ErrorLogLinesShowTheRawErrorAndTheStatusName)
 {
-    server.setReply (modelPath, LoopbackHttpServer::json (R"({"error": {"code": 404, "message": "not found here", "status": "NOT_FOUND"}})", 404));
+    server.setReply (modelPath,
+                     LoopbackHttpServer::json (R"({"error": {"code": 404, "message": "not found here", "status": "NOT_FOUND"}})", 404));
     GeminiProvider client (key, "gemini-test");
     sendAndWait (client);
 

@@ -48,18 +48,22 @@ TEST (KeyLeakTest, KeysReachNoLogLineAndNoFileThroughAnyRequest)
 
     // Services that quote the key back, in answers, errors and refusals.
     service.setReply ("/chat", LoopbackHttpServer::json (R"({"choices": [{"message": {"content": "echo )" + openAiKey + R"("}}]})"));
-    service.setReply ("/bad", LoopbackHttpServer::json (R"({"error": {"message": "Incorrect API key provided: )" + openAiKey + R"("}})", 401));
+    service.setReply ("/bad",
+                      LoopbackHttpServer::json (R"({"error": {"message": "Incorrect API key provided: )" + openAiKey + R"("}})", 401));
     service.setReply ("/odd", LoopbackHttpServer::json (R"({"error": {"message": "odd )" + openAiKey + R"("}})", 500));
     service.setReply ("/v1beta/models/gemini-x:generateContent",
-                      LoopbackHttpServer::json (R"({"error": {"code": 400, "message": "key )" + geminiKey + R"( rejected", "status": "INVALID_ARGUMENT"}})", 400));
+                      LoopbackHttpServer::json (R"({"error": {"code": 400, "message": "key )" + geminiKey
+                                                    + R"( rejected", "status": "INVALID_ARGUMENT"}})",
+                                                400));
     service.setReply ("/v1/quota", LoopbackHttpServer::json (R"({"error": ")" + openAiKey + R"(", "message": ""})", 401));
-    service.setReply ("/moved", [&]
-    {
-        LoopbackHttpServer::Reply reply;
-        reply.status = 307;
-        reply.headers.add ("Location: " + elsewhere.baseUrl() + "/catch");
-        return reply;
-    }());
+    service.setReply ("/moved",
+                      [&]
+                      {
+                          LoopbackHttpServer::Reply reply;
+                          reply.status = 307;
+                          reply.headers.add ("Location: " + elsewhere.baseUrl() + "/catch");
+                          return reply;
+                      }());
     elsewhere.setReply ("/catch", LoopbackHttpServer::json (R"({"choices": []})"));
 
     const auto openAi = settings->getProvider ("leak-openai");

@@ -12,23 +12,34 @@ juce::String reasonPhrase (int status)
 {
     switch (status)
     {
-        case 200: return "OK";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 307: return "Temporary Redirect";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 429: return "Too Many Requests";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 307:
+        return "Temporary Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
 void writeAll (juce::StreamingSocket& connection, const juce::MemoryBlock& data)
 {
-    connection.write (data.getData(), (int) data.getSize());
+    connection.write (data.getData(), (int)data.getSize());
 }
 } // namespace
 
@@ -67,7 +78,7 @@ std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const
 int LoopbackHttpServer::requestCount() const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    return (int) received.size();
+    return (int)received.size();
 }
 
 LoopbackHttpServer::Reply LoopbackHttpServer::json (const juce::String& body, int status)
@@ -131,11 +142,11 @@ bool LoopbackHttpServer::readRequest (juce::StreamingSocket& connection, Request
             if (! continueSent && request.headers["Expect"].equalsIgnoreCase ("100-continue"))
             {
                 const juce::String go ("HTTP/1.1 100 Continue\r\n\r\n");
-                connection.write (go.toRawUTF8(), (int) go.getNumBytesAsUTF8());
+                connection.write (go.toRawUTF8(), (int)go.getNumBytesAsUTF8());
                 continueSent = true;
             }
 
-            if ((int) data.getSize() - headerEnd >= contentLength)
+            if ((int)data.getSize() - headerEnd >= contentLength)
             {
                 request.body = juce::String::fromUTF8 (static_cast<const char*> (data.getData()) + headerEnd, contentLength);
                 request.raw = data.toString();
@@ -146,10 +157,10 @@ bool LoopbackHttpServer::readRequest (juce::StreamingSocket& connection, Request
         if (connection.waitUntilReady (true, ioTimeoutMs) != 1)
             return false;
 
-        const auto got = connection.read (chunk, (int) sizeof (chunk), false);
+        const auto got = connection.read (chunk, (int)sizeof (chunk), false);
         if (got <= 0)
             return false;
-        data.append (chunk, (size_t) got);
+        data.append (chunk, (size_t)got);
     }
 }
 
@@ -183,7 +194,7 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
     juce::String head;
     head << "HTTP/1.1 " << reply.status << " " << reasonPhrase (reply.status) << "\r\n"
          << "Content-Type: " << reply.contentType << "\r\n"
-         << "Content-Length: " << (int) announced << "\r\n"
+         << "Content-Length: " << (int)announced << "\r\n"
          << "Connection: close\r\n";
     for (const auto& line : reply.headers)
         head << line << "\r\n";

@@ -21,19 +21,19 @@ public:
         int status = 200;
         juce::String body;
         juce::String contentType { "application/json" };
-        juce::StringArray headers;  ///< extra header lines ("Location: ...")
-        int delayMs = 0;            ///< wait before answering
-        bool truncated = false;     ///< announce more bytes than are sent, then close
-        bool noReply = false;       ///< close the connection without a word
+        juce::StringArray headers; ///< extra header lines ("Location: ...")
+        int delayMs = 0;           ///< wait before answering
+        bool truncated = false;    ///< announce more bytes than are sent, then close
+        bool noReply = false;      ///< close the connection without a word
     };
 
     struct Request
     {
         juce::String method;
-        juce::String target;        ///< path and query
+        juce::String target;           ///< path and query
         juce::StringPairArray headers; ///< names compared ignoring case
         juce::String body;
-        juce::String raw;           ///< the request as it arrived
+        juce::String raw; ///< the request as it arrived
     };
 
     LoopbackHttpServer();

@@ -32,10 +32,12 @@ std::vector<int> pitchesOf (const std::vector<NoteEvent>& notes)
 
 TEST (AnswerParsingTest, FencesCommentsAndWhiteSpaceAreTolerated)
 {
-    const auto fenced = MidiPostProcessor::jsonToNoteEvents ("Sure!\n```json\n[[60, 0, 480, 100], // root\n [64, 480, 480, 90] // third\n]\n```");
+    const auto fenced =
+        MidiPostProcessor::jsonToNoteEvents ("Sure!\n```json\n[[60, 0, 480, 100], // root\n [64, 480, 480, 90] // third\n]\n```");
     EXPECT_TRUE (fenced.empty()) << "text before the fence is no note list";
 
-    const auto notes = MidiPostProcessor::jsonToNoteEvents ("  ```json\n[[60, 0, 480, 100], // root\n// a remark\n [64, 480, 480, 90] // third\n]\n```  ");
+    const auto notes =
+        MidiPostProcessor::jsonToNoteEvents ("  ```json\n[[60, 0, 480, 100], // root\n// a remark\n [64, 480, 480, 90] // third\n]\n```  ");
     ASSERT_EQ (notes.size(), 2u);
     EXPECT_EQ (notes[1].pitch, 64);
     EXPECT_EQ (notes[1].startTick, 480);
@@ -121,9 +123,8 @@ TEST (PostProcessTest, KeySnapMovesForeignNotesToTheScale)
 
 TEST (PostProcessTest, PolyphonyKeepsTheLowestVoicesOfEachStart)
 {
-    const auto kept = MidiPostProcessor::limitPolyphony ({ { 72, 0, 10, 1 }, { 60, 0, 10, 1 }, { 67, 0, 10, 1 }, { 64, 0, 10, 1 },
-                                                          { 50, 5, 10, 1 } },
-                                                        2);
+    const auto kept =
+        MidiPostProcessor::limitPolyphony ({ { 72, 0, 10, 1 }, { 60, 0, 10, 1 }, { 67, 0, 10, 1 }, { 64, 0, 10, 1 }, { 50, 5, 10, 1 } }, 2);
     EXPECT_EQ (pitchesOf (kept), (std::vector<int> { 60, 64, 50 }));
     EXPECT_TRUE (MidiPostProcessor::limitPolyphony ({ { 60, 0, 10, 1 } }, 0).empty());
     EXPECT_EQ (MidiPostProcessor::limitPolyphony ({ { 60, 0, 10, 1 }, { 61, 0, 10, 1 } }, -1).size(), 2u);

@@ -33,13 +33,16 @@ juce::MidiBuffer bufferOf (std::initializer_list<std::tuple<int, int, int, int>>
 {
     juce::MidiBuffer buffer;
     for (const auto& [sample, pitch, velocity, channel] : events)
-        buffer.addEvent (velocity > 0 ? juce::MidiMessage::noteOn (channel, pitch, (juce::uint8) velocity)
+        buffer.addEvent (velocity > 0 ? juce::MidiMessage::noteOn (channel, pitch, (juce::uint8)velocity)
                                       : juce::MidiMessage::noteOff (channel, pitch),
                          sample);
     return buffer;
 }
 
-juce::var listOf (const juce::String& text) { return juce::JSON::parse (text); }
+juce::var listOf (const juce::String& text)
+{
+    return juce::JSON::parse (text);
+}
 } // namespace
 
 TEST (MidiToJsonTest, QuarterNoteAt120BpmIs480TicksInTheMultiLineLayout)
@@ -51,16 +54,16 @@ TEST (MidiToJsonTest, QuarterNoteAt120BpmIs480TicksInTheMultiLineLayout)
 
 TEST (MidiToJsonTest, SecondNoteOnRestartsTheNoteAndSameSampleOffLastsOneTick)
 {
-    const auto restarted = listOf (MidiProcessor::midiToJson (bufferOf ({ { 0, 60, 50, 1 }, { 11025, 60, 70, 2 }, { 22050, 60, 0, 1 } }),
-                                                              44100.0, 120.0, 0));
+    const auto restarted =
+        listOf (MidiProcessor::midiToJson (bufferOf ({ { 0, 60, 50, 1 }, { 11025, 60, 70, 2 }, { 22050, 60, 0, 1 } }), 44100.0, 120.0, 0));
     ASSERT_EQ (restarted.size(), 1);
-    EXPECT_EQ ((int) restarted[0][1], 240);
-    EXPECT_EQ ((int) restarted[0][2], 240);
-    EXPECT_EQ ((int) restarted[0][3], 70);
+    EXPECT_EQ ((int)restarted[0][1], 240);
+    EXPECT_EQ ((int)restarted[0][2], 240);
+    EXPECT_EQ ((int)restarted[0][3], 70);
 
     const auto instant = listOf (MidiProcessor::midiToJson (bufferOf ({ { 100, 64, 90, 1 }, { 100, 64, 0, 1 } }), 44100.0, 120.0, 0));
     ASSERT_EQ (instant.size(), 1);
-    EXPECT_EQ ((int) instant[0][2], 1);
+    EXPECT_EQ ((int)instant[0][2], 1);
 
     EXPECT_EQ (MidiProcessor::midiToJson (bufferOf ({ { 0, 60, 100, 1 } }), 44100.0, 120.0, 0), "[]");
 }
@@ -70,7 +73,7 @@ TEST (MidiToJsonTest, LimitKeepsTheNotesThatEndFirstAndSaysSo)
     const auto five = makeBuffer ({ { 60, 0, 1 }, { 62, 1, 1 }, { 64, 2, 1 }, { 65, 3, 1 }, { 67, 4, 1 } });
     const auto limited = listOf (MidiProcessor::midiToJson (five, 44100.0, 120.0, 3));
     ASSERT_EQ (limited.size(), 3);
-    EXPECT_EQ ((int) limited[2][0], 64);
+    EXPECT_EQ ((int)limited[2][0], 64);
     EXPECT_TRUE (logContains ("midiToJson: limited to 3 notes (input had more)"));
 
     const auto three = makeBuffer ({ { 60, 0, 1 }, { 62, 1, 1 }, { 64, 2, 1 } });
@@ -109,7 +112,8 @@ TEST (JsonToMidiTest, ElementsAndValuesOfEveryShape)
 {
     // zero duration, three values, five values, numbers as text, fractions truncated
     const auto events = eventsOf (MidiProcessor::jsonToMidi (
-        R"([[60, 0, 0, 100], [61, 0, 480], [62, 480, 480, 90, 7], ["64", "960", "480", "80"], [65.9, 1440.7, 480, 70.2]])", 44100.0, 120.0));
+        R"([[60, 0, 0, 100], [61, 0, 480], [62, 480, 480, 90, 7], ["64", "960", "480", "80"], [65.9, 1440.7, 480, 70.2]])", 44100.0,
+        120.0));
     ASSERT_EQ (events.size(), 8u);
     EXPECT_EQ (events[0].pitch, 60);
     EXPECT_EQ (events[1].sample, 1) << "a note of no length ends one sample after it starts";
@@ -123,8 +127,8 @@ TEST (JsonToMidiTest, ElementsAndValuesOfEveryShape)
 TEST (JsonToMidiTest, AnswerNotesOutsideTheRangeAreLeftOutAndVelocitiesLimited)
 {
     const auto events = eventsOf (MidiProcessor::jsonToMidi (
-        "[[128, 0, 480, 100], [-1, 0, 480, 100], [60, -480, 480, 100], [61, 0, 480, 200], [62, 0, 480, 300], [63, 0, 480, 0]]",
-        44100.0, 120.0));
+        "[[128, 0, 480, 100], [-1, 0, 480, 100], [60, -480, 480, 100], [61, 0, 480, 200], [62, 0, 480, 300], [63, 0, 480, 0]]", 44100.0,
+        120.0));
 
     std::vector<int> onVelocities;
     for (const auto& e : events)
@@ -167,8 +171,8 @@ TEST (DescribeBufferTest, CountsAndFirstEightNotes)
 
     juce::MidiBuffer buffer;
     for (int i = 0; i < 10; ++i)
-        buffer.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), 10 + i);
-    buffer.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0), 50);
+        buffer.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8)100), 10 + i);
+    buffer.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)0), 50);
     buffer.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 60);
 
     const auto text = MidiProcessor::describeBuffer (buffer);

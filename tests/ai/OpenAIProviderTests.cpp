@@ -65,8 +65,8 @@ TEST_F (OpenAIProviderTest, AnswerArrivesOnTheMessageThreadAndTheRequestIsTheCha
         order.add (property.name.toString());
     EXPECT_EQ (order, expectedOrder);
     EXPECT_EQ (body["model"].toString(), "gpt-test");
-    EXPECT_DOUBLE_EQ ((double) body["temperature"], (double) 0.75f);
-    EXPECT_EQ ((int) body["max_tokens"], 8000);
+    EXPECT_DOUBLE_EQ ((double)body["temperature"], (double)0.75f);
+    EXPECT_EQ ((int)body["max_tokens"], 8000);
     EXPECT_EQ (body["messages"][0]["role"].toString(), "system");
     EXPECT_EQ (body["messages"][0]["content"].toString(), "You are a producer.");
     EXPECT_EQ (body["messages"][1]["role"].toString(), "user");
@@ -272,7 +272,8 @@ TEST_F (OpenAIProviderTest, AnswerArrivesAfterTheClientIsGone)
 
     auto client = std::make_unique<OpenAIProvider> (key, "gpt-test", server.baseUrl() + chatPath);
     juce::String answer;
-    client->sendRequest ("p", "s", 0.5f, [&answer] (const juce::String& text) { answer = text; }, [] (const juce::String&) {});
+    client->sendRequest (
+        "p", "s", 0.5f, [&answer] (const juce::String& text) { answer = text; }, [] (const juce::String&) {});
     client.reset();
 
     EXPECT_TRUE (runMessageLoopUntil ([&answer] { return answer.isNotEmpty(); }));
@@ -290,8 +291,8 @@ TEST_F (OpenAIProviderTest, RetiredOwnerEndsTheRequestAndDropsItsCallback)
         BackgroundJobs::Owner owner;
         auto client = ordinaryClient();
         client.setJobOwner (owner);
-        client.sendRequest ("p", "s", 0.5f, [&called] (const juce::String&) { called = true; },
-                            [&called] (const juce::String&) { called = true; });
+        client.sendRequest (
+            "p", "s", 0.5f, [&called] (const juce::String&) { called = true; }, [&called] (const juce::String&) { called = true; });
         runMessageLoopUntil ([&] { return server.requestCount() == 1; });
 
         const auto started = juce::Time::getMillisecondCounter();

@@ -33,12 +33,15 @@ juce::MidiBuffer melody()
 TEST (SystemPromptTest, GenrePersonaOrTheGenericOne)
 {
     const auto jazz = PromptGenerator::generateSystemPromptLLMFriendly ("Jazz");
-    EXPECT_TRUE (jazz.startsWith ("You are a seasoned jazz composer and arranger with decades of experience in bebop, cool jazz, and fusion. "
-                                  "Your improvisations flow through extended harmonies" + juce::String::fromUTF8 ("\xe2\x80\x94") + "7ths, 9ths, 13ths"));
+    EXPECT_TRUE (
+        jazz.startsWith ("You are a seasoned jazz composer and arranger with decades of experience in bebop, cool jazz, and fusion. "
+                         "Your improvisations flow through extended harmonies"
+                         + juce::String::fromUTF8 ("\xe2\x80\x94") + "7ths, 9ths, 13ths"));
     EXPECT_TRUE (jazz.endsWith ("\n\n" + outputBlock));
 
     const auto funk = PromptGenerator::generateSystemPromptLLMFriendly ("Funk");
-    EXPECT_TRUE (funk.startsWith ("You are a funk bassist and producer steeped in the classic funk tradition. Your grooves live in the pocket"));
+    EXPECT_TRUE (
+        funk.startsWith ("You are a funk bassist and producer steeped in the classic funk tradition. Your grooves live in the pocket"));
 
     EXPECT_EQ (PromptGenerator::generateSystemPromptLLMFriendly ("Natural"), genericPersona + "\n\n" + outputBlock);
     EXPECT_EQ (PromptGenerator::generateSystemPromptLLMFriendly (""), genericPersona + "\n\n" + outputBlock);
@@ -48,22 +51,24 @@ TEST (SystemPromptTest, GenrePersonaOrTheGenericOne)
 
 TEST (UserPromptTest, JazzRequestCarriesTheStyleBlockContextAndConstraints)
 {
-    const auto prompt = PromptGenerator::generateUserPromptLLMFriendly (autoConfig ("Jazz"), melody(), 44100.0, 120.0,
-                                                                        "make it swing", 7680);
+    const auto prompt =
+        PromptGenerator::generateUserPromptLLMFriendly (autoConfig ("Jazz"), melody(), 44100.0, 120.0, "make it swing", 7680);
 
-    EXPECT_TRUE (prompt.startsWith ("TASK: Take the INPUT NOTES and transform them into a reasonable musical output according to this prompt:\n"
-                                    "***make it swing***\n"
-                                    "Do your best to create a number 1 hit phrase that pleases the user.\n"
-                                    "STYLE: JAZZ\n"
-                                    "RHYTHM: Swing feel (triplet subdivision), syncopated, anticipations on beat 4\n"
-                                    "HARMONY: Use 7ths, 9ths, 13ths. Chromatic approach notes to chord tones.\n"
-                                    "PHRASING: 2-4 bar phrases, start on beat 2 or after beat 1\n"
-                                    "\n"
-                                    "CONTEXT: Key="));
+    EXPECT_TRUE (
+        prompt.startsWith ("TASK: Take the INPUT NOTES and transform them into a reasonable musical output according to this prompt:\n"
+                           "***make it swing***\n"
+                           "Do your best to create a number 1 hit phrase that pleases the user.\n"
+                           "STYLE: JAZZ\n"
+                           "RHYTHM: Swing feel (triplet subdivision), syncopated, anticipations on beat 4\n"
+                           "HARMONY: Use 7ths, 9ths, 13ths. Chromatic approach notes to chord tones.\n"
+                           "PHRASING: 2-4 bar phrases, start on beat 2 or after beat 1\n"
+                           "\n"
+                           "CONTEXT: Key="));
     EXPECT_TRUE (prompt.contains (", Tempo=120BPM, Duration=7680 ticks, PPQ=480\n\nINPUT NOTES: [\r\n  [\r\n    60,"));
     EXPECT_TRUE (prompt.contains ("\n\nSTYLE REMINDER: Apply Jazz conventions.\n\nCONSTRAINTS:\n"
                                   "- Duration: EXACTLY 7680 ticks (4.0 bars). Last note must END at tick 7680\n- Key: "));
-    EXPECT_TRUE (prompt.endsWith ("- Format: JSON array [[pitch,start,duration,velocity],...]\n\nOUTPUT: Return ONLY the JSON array, no text."));
+    EXPECT_TRUE (
+        prompt.endsWith ("- Format: JSON array [[pitch,start,duration,velocity],...]\n\nOUTPUT: Return ONLY the JSON array, no text."));
     EXPECT_FALSE (prompt.contains ("Monophonic"));
     EXPECT_FALSE (prompt.contains ("Chords: "));
 }
@@ -93,8 +98,8 @@ TEST (UserPromptTest, NaturalAndUnknownGenresHaveNoStyleAndMonophonicRolesSaySo)
         EXPECT_FALSE (prompt.contains ("STYLE")) << genre;
     }
 
-    const auto bass = PromptGenerator::generateUserPromptLLMFriendly ({ "Natural", "Melody", "Bassline", "", 0.0f }, melody(),
-                                                                      44100.0, 120.0, {}, 1920);
+    const auto bass =
+        PromptGenerator::generateUserPromptLLMFriendly ({ "Natural", "Melody", "Bassline", "", 0.0f }, melody(), 44100.0, 120.0, {}, 1920);
     EXPECT_TRUE (bass.contains ("- Monophonic: one note at a time\n"));
 }
 
@@ -111,8 +116,8 @@ TEST (UserPromptTest, DurationComesFromTheInputWhenNotGiven)
 
 TEST (UserPromptTest, UnknownTempoIsWrittenAs120)
 {
-    const auto prompt = PromptGenerator::generateUserPromptLLMFriendly (autoConfig ("Natural"), makeBuffer ({ { 60, 0, 4 } }),
-                                                                        44100.0, 0.0, {}, 0);
+    const auto prompt =
+        PromptGenerator::generateUserPromptLLMFriendly (autoConfig ("Natural"), makeBuffer ({ { 60, 0, 4 } }), 44100.0, 0.0, {}, 0);
     EXPECT_TRUE (prompt.contains ("Tempo=120BPM, Duration=1920 ticks"));
     EXPECT_FALSE (prompt.contains ("Tempo=0BPM"));
 }
@@ -144,6 +149,7 @@ TEST (UserPromptTest, BlockChordsGiveTheChordLine)
         for (const auto interval : { 0, 4, 7 })
             chords.push_back ({ roots[bar] + interval, bar * 4.0, 4.0 });
 
-    const auto prompt = PromptGenerator::generateUserPromptLLMFriendly (autoConfig ("Natural"), makeBuffer (chords), 44100.0, 120.0, {}, 7680);
+    const auto prompt =
+        PromptGenerator::generateUserPromptLLMFriendly (autoConfig ("Natural"), makeBuffer (chords), 44100.0, 120.0, {}, 7680);
     EXPECT_TRUE (prompt.contains ("PPQ=480\nChords: C(1) | F(2) | G(3) | C(4)\n\nINPUT NOTES: ")) << prompt;
 }

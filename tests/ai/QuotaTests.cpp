@@ -145,12 +145,13 @@ TEST_F (QuotaTest, AsyncQueryAnswersOnTheMessageThread)
     bool called = false;
     bool onMessageThread = false;
     OrvantisAI::Quota received;
-    OrvantisAI::fetchQuotaAsync ("credit-key", [&] (const OrvantisAI::Quota& quota)
-    {
-        called = true;
-        onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
-        received = quota;
-    });
+    OrvantisAI::fetchQuotaAsync ("credit-key",
+                                 [&] (const OrvantisAI::Quota& quota)
+                                 {
+                                     called = true;
+                                     onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+                                     received = quota;
+                                 });
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return called; }));
     EXPECT_TRUE (onMessageThread);
@@ -168,7 +169,8 @@ TEST_F (QuotaTest, AsyncQueryOfARetiredOwnerIsDropped)
     bool called = false;
     {
         BackgroundJobs::Owner owner;
-        OrvantisAI::fetchQuotaAsync ("k", [&] (const OrvantisAI::Quota&) { called = true; }, &owner);
+        OrvantisAI::fetchQuotaAsync (
+            "k", [&] (const OrvantisAI::Quota&) { called = true; }, &owner);
         runMessageLoopUntil ([&] { return server.requestCount() == 1; });
         owner.retire();
         EXPECT_EQ (owner.getNumRunningJobs(), 0);
