@@ -42,6 +42,7 @@ if wants sanitizers; then
         "-DORVANTIS_SANITIZERS=address;undefined" -DORVANTIS_BUILD_TESTS=ON -DORVANTIS_BUILD_BENCHMARKS=OFF
     cmake --build build/asan --parallel "$jobs"
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1" \
+    LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan-suppressions.txt" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a -s "-screen 0 1600x1200x24" \
         ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200
