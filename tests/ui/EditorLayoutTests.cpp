@@ -179,3 +179,15 @@ TEST (EditorLayoutDetails, ANarrowChoiceIsSavedAtTheLowestShareAndLoggedAsChosen
     EXPECT_TRUE (logContains ("Window size saved: 1000x600, separator: 0.10"));
     EXPECT_TRUE (logContains ("Editor created: 900x600"));
 }
+
+TEST (EditorLayoutDetails, FlowArrowShaftAndHead)
+{
+    HorizontalFlowArrow arrow;
+    arrow.setSize (32, 32);
+    const auto image = render (arrow);
+    EXPECT_EQ (argbAt (image, 10, 16), 0xff808080u) << "shaft";
+    EXPECT_EQ (juce::Colour (argbAt (image, 10, 12)).getAlpha(), 0) << "the shaft is 3 pixels high";
+    EXPECT_EQ (argbAt (image, 22, 16), 0xff808080u) << "head";
+    EXPECT_EQ (juce::Colour (argbAt (image, 31, 16)).getAlpha(), 0) << "tip at x = 30";
+    EXPECT_EQ (arrow.getTooltip(), "Generated variations appear in the right panel");
+}
