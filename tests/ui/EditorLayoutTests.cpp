@@ -104,6 +104,9 @@ TEST (EditorLayoutDetails, AHandEditedSeparatorShareIsLimitedBeforeItBecomesAWid
         EXPECT_GE (editor.getLeftPanel().getWidth(), 0);
         EXPECT_GE (editor.getRightPanel().getWidth(), 0);
     }
+    EXPECT_TRUE (logContains ("Editor: the setting ui/separatorRatio -7.5 lies outside 0.2 to 0.8; using 0.20"));
+    EXPECT_TRUE (logContains ("Editor: the setting ui/separatorRatio is not a number (wide); using 0.5"));
+    EXPECT_FALSE (logContains ("separatorRatio 0.3"));
 }
 
 TEST (EditorLayoutDetails, ADragPastTheMinimumMustBeUndoneBeforeTheSeparatorMovesBack)
