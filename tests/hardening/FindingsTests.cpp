@@ -180,9 +180,9 @@ TEST (Findings, AnOverlongIntegerInTheReceiverPresetsGivesTheDefaults)
     EXPECT_EQ (ReceiverNamePresets::load(), juce::StringArray ("Bass"));
 }
 
-TEST (Findings, ANoteAtTick2Pow28IsRefusedAsTooLongByEveryBassAlgorithm)
+TEST (Findings, ANoteAtTick2Pow28IsRefusedAsTooLongByEveryBuiltAlgorithm)
 {
-    for (const auto* id : { "acidbass", "bassfromchord", "shrinkexpand", "chordmelodyshuffle" })
+    for (const auto* id : { "acidbass", "bassfromchord", "shrinkexpand", "chordmelodyshuffle", "melodyvariationmarkov", "melodyvariationy" })
     {
         const auto results = runAlgorithm (id, finding ("far-note-2pow28.mid"));
         ASSERT_FALSE (results.empty()) << id;
