@@ -113,14 +113,10 @@ std::vector<BaseAlgorithm::Result> Chord2MelodyAlgorithm::process (const juce::F
                                        + " phrasing=" + params.phrasing + " variations=" + juce::String (variationCount));
 
     juce::StringArray usedPatternNames;
-    std::vector<Result> results;
 
-    for (int i = 0; i < variationCount; ++i)
+    return BassVariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount,
+                                                      [&] (int i, MidiAlgorithms::RandomGenerator& random)
     {
-        const auto seed = MidiAlgorithms::variantSeed32 (MidiAlgorithms::makeSeed (inputMidiFile.getFullPathName(), getFileTag()),
-                                                         (juce::uint64) i);
-        MidiAlgorithms::RandomGenerator random (seed);
-
         auto result = params.source == "Patterns" ? processPatternMode (inputMidiFile, outputDir, params, random, usedPatternNames)
                                                   : processGenerated (inputMidiFile, outputDir, params, random);
 
@@ -130,10 +126,8 @@ std::vector<BaseAlgorithm::Result> Chord2MelodyAlgorithm::process (const juce::F
         if (variationCount != 1)
             result.variantLabel = c2mLabel + juce::String (i + 1);
 
-        results.push_back (std::move (result));
-    }
-
-    return results;
+        return result;
+    });
 }
 
 namespace

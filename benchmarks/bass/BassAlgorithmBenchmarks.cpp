@@ -3,6 +3,8 @@
 #include "algorithms/bass/ChordMelodyShuffleAlgorithm.h"
 #include "algorithms/bass/ShrinkExpandAlgorithm.h"
 
+#include "AlgorithmRequestBenchmark.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -50,28 +52,12 @@ void runRequest (benchmark::State& state, std::unique_ptr<BaseAlgorithm> algorit
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("bass-benchmark");
     folder.createDirectory();
     const auto input = writeEightBarChordPhrase (folder);
-    const auto results = folder.getChildFile ("results");
 
     BaseAlgorithm::Parameters parameters;
     parameters.values = juce::var (new juce::DynamicObject());
     parameters.seed = 0x5eed;
 
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        results.deleteRecursively();
-        results.createDirectory();
-        state.ResumeTiming();
-
-        const auto produced = algorithm->process (input, results, parameters, algorithm->getExpectedVariantCount());
-
-        for (const auto& result : produced)
-            if (! result.success)
-                state.SkipWithError (result.errorMessage.toRawUTF8());
-
-        benchmark::DoNotOptimize (produced.data());
-    }
-
+    timeAlgorithmRequests (state, *algorithm, input, parameters);
     folder.deleteRecursively();
 }
 

@@ -3,6 +3,8 @@
 #include "algorithms/harmony/ChordGeneratorAlgorithm.h"
 #include "algorithms/harmony/MelodyFromScratchGenerator.h"
 
+#include "AlgorithmRequestBenchmark.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -66,34 +68,16 @@ juce::File writeEightBarPhrase (const juce::File& folder, bool chords)
     return file;
 }
 
-/** One request of `algorithm` with one variant on an eight-bar input. Result files are removed
-    outside the timed part, so every iteration names its files in an empty folder. */
+/** One request of `algorithm` with one variant on an eight-bar input. */
 void runRequest (benchmark::State& state, std::unique_ptr<BaseAlgorithm> algorithm, bool chordInput, juce::var values)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("harmony-benchmark");
     folder.createDirectory();
     const auto input = writeEightBarPhrase (folder, chordInput);
-    const auto results = folder.getChildFile ("results");
 
     BaseAlgorithm::Parameters parameters;
     parameters.values = values;
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        results.deleteRecursively();
-        results.createDirectory();
-        state.ResumeTiming();
-
-        const auto produced = algorithm->process (input, results, parameters, algorithm->getExpectedVariantCount());
-
-        for (const auto& result : produced)
-            if (! result.success)
-                state.SkipWithError (result.errorMessage.toRawUTF8());
-
-        benchmark::DoNotOptimize (produced.data());
-    }
-
+    timeAlgorithmRequests (state, *algorithm, input, parameters);
     folder.deleteRecursively();
 }
 

@@ -1,7 +1,10 @@
 #include "algorithms/MidiConverter.h"
 #include "algorithms/harmony/Chord2MelodyAlgorithm.h"
 #include "algorithms/harmony/MelodyLibrary.h"
+#include "helpers/DebugLogging.h"
+#include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
+#include <thread>
 #include "../bass/BassTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -431,5 +434,39 @@ TEST (Chord2MelodyPhrasing, LeavesDrumTracksAndKeepsAnUnreadableFile)
     broken.replaceWithText ("garbage");
     C2M::applyPhrasing (broken, "Natural");
     EXPECT_EQ (broken.loadFileAsString(), "garbage");
+}
+} // namespace
+
+namespace
+{
+using namespace orvantis::test;
+using namespace orvantis::test::bass;
+
+TEST (Chord2Melody, TinyAndTimecodeFormatsAreReadAtFourHundredEightyTicks)
+{
+    for (auto format : { 2, -1 })
+    {
+        const auto input = writeTracks ({ makeSequence (fourBarChordProgression(), 2) }, "format.mid", format);
+        Chord2MelodyAlgorithm algorithm;
+        const auto results = run (algorithm, input, makeParams ({ { "source", "Random" } }), 1);
+        ASSERT_TRUE (results[0].success) << results[0].errorMessage;
+        EXPECT_EQ (timeFormatOf (juce::File (results[0].outputFile)), 480);
+        EXPECT_FALSE (notesOfTrack (juce::File (results[0].outputFile), 0).empty());
+    }
+}
+
+TEST (Chord2Melody, LogsTheRunAtDebugLevel)
+{
+    enableDebugLogging();
+    const auto input = chordProgressionInput();
+    Chord2MelodyAlgorithm algorithm;
+    run (algorithm, input, {}, 1);
+    run (algorithm, input, makeParams ({ { "source", "Random" } }), 1);
+
+    EXPECT_TRUE (logContains ("Chord2Mel: Processing chords.mid source=Patterns density=0.50 noteLength=0.60 range=48-72 phrasing=None/Legato variations=1"));
+    EXPECT_TRUE (logContains ("Chord2Mel [Patterns]: Using '"));
+    EXPECT_TRUE (logContains (", lowNote=48 highNote=72, "));
+    EXPECT_TRUE (logContains ("Chord2Mel [Generated]: Input = chords, found "));
+    EXPECT_TRUE (logContains ("notes generated"));
 }
 } // namespace

@@ -355,3 +355,24 @@ TEST (ChordGenerator, LogsTheRunAtDebugLevel)
     EXPECT_TRUE (logContains ("ChordGen: Created take_ChordGen_Chords_"));
 }
 } // namespace
+
+namespace
+{
+using namespace orvantis::test::bass;
+
+TEST (ChordGenerator, AFileOfOnlyDrumsAndEmptyTracksComesBackUnchanged)
+{
+    std::vector<juce::MidiMessageSequence> tracks (2);
+    for (int i = 0; i < 4; ++i)
+    {
+        tracks[0].addEvent (juce::MidiMessage::noteOn (10, 38, (juce::uint8) 100), i * 480);
+        tracks[0].addEvent (juce::MidiMessage::noteOff (10, 38), i * 480 + 120);
+    }
+    const auto input = writeTracks (tracks, "drums.mid");
+
+    ChordGeneratorAlgorithm algorithm;
+    const auto results = run (algorithm, input, {}, 1);
+    ASSERT_TRUE (results[0].success) << results[0].errorMessage;
+    EXPECT_EQ (eventsOf (juce::File (results[0].outputFile)), eventsOf (input));
+}
+} // namespace

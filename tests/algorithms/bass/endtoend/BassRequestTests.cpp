@@ -1,4 +1,3 @@
-#include "algorithms/BuiltInAlgorithms.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/RequestRunnerHarness.h"
 
@@ -6,32 +5,18 @@
 
 namespace
 {
-/** The processor's members a request reads, with the real registry of algorithms. */
-struct RequestHarness : orvantis::test::RequestRunnerHarness
+/** The real registry of algorithms, run on a recorded four-bar chord progression. */
+struct RequestHarness : orvantis::test::BuiltInRequestHarness
 {
-    RequestHarness()
-    {
-        registerBuiltInAlgorithms (*algorithms);
-        recording.tempo = 120.0;
-    }
-
-    /** Runs one request on a recorded four-bar chord progression to its completion. */
     juce::Array<Generation> run (const juce::Array<juce::String>& ids, const juce::var& params)
     {
-        const auto phrase = orvantis::test::makeBuffer (orvantis::test::fourBarChordProgression(), 120.0, 44100.0);
-        return runRequest (ids, params, phrase, 30000);
+        return BuiltInRequestHarness::run (ids, params, orvantis::test::fourBarChordProgression());
     }
 };
 
 juce::var requestParams (std::initializer_list<std::pair<const char*, juce::var>> properties)
 {
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("loopDurationSeconds", 8.0);
-
-    for (const auto& [name, value] : properties)
-        object->setProperty (name, value);
-
-    return juce::var (object);
+    return orvantis::test::makeRequestParams (8.0, properties);
 }
 
 struct RequestCase
@@ -55,18 +40,7 @@ TEST_P (BassRequest, ARecordedPhraseGivesNamedGenerations)
     RequestHarness harness;
     const auto generations = harness.run ({ c.id }, c.params);
 
-    ASSERT_EQ (generations.size(), c.filenames.size());
-
-    for (int i = 0; i < generations.size(); ++i)
-    {
-        const auto& generation = generations.getReference (i);
-        EXPECT_EQ (generation.filename, c.filenames[i]);
-        EXPECT_EQ (generation.transformationType, c.transformationTypes[i]);
-        EXPECT_EQ (generation.algorithmName, c.id);
-        EXPECT_DOUBLE_EQ (generation.loopEndTime, 8.0);
-        EXPECT_GT (orvantis::test::countNoteOns (generation.midi), 0);
-        EXPECT_LE (generation.midi.getLastEventTime(), 8 * 44100);
-    }
+    orvantis::test::expectNamedGenerations (generations, c.id, c.transformationTypes, c.filenames, 8.0, 44100.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Algorithms, BassRequest, ::testing::Values (
