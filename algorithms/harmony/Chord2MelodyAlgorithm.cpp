@@ -2,6 +2,7 @@
 
 #include "algorithms/ChordDetector.h"
 #include "algorithms/MidiConverter.h"
+#include "algorithms/bass/BassChordAnalysis.h"
 #include "algorithms/bass/BassParameterReader.h"
 #include "algorithms/bass/BassVariantRunner.h"
 #include "algorithms/harmony/HarmonyNoteCleanup.h"
@@ -23,12 +24,6 @@ const juce::Identifier sourceKey ("source"), densityKey ("density"), noteLengthK
 
 const juce::String c2mLabel ("C2M");
 
-int positiveModulo (int value, int divisor) noexcept
-{
-    const auto remainder = value % divisor;
-    return remainder < 0 ? remainder + divisor : remainder;
-}
-
 double percentage (const juce::var& value, double fallback)
 {
     const auto number = BassParameterReader::finiteOr (BassParameterReader::leadingNumber (value), fallback * 100.0);
@@ -46,7 +41,7 @@ std::vector<Chord2MelodyAlgorithm::PrecomputedChord> readChords (const juce::var
             // A span that is missing, not finite or empty would give the walk a chord that holds
             // no tick; such entries are left out.
             if (const auto span = BassParameterReader::timeSpan (element))
-                result.push_back ({ positiveModulo (BassParameterReader::leadingInteger (element[rootKey]), 12),
+                result.push_back ({ BassChordAnalysis::pitchClass (BassParameterReader::leadingInteger (element[rootKey])),
                                     element[typeKey].toString(), span->start, span->end });
         }
     }
@@ -224,7 +219,7 @@ std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::findChords 
     }
 
     if (chords.empty())
-        chords.push_back ({ notes.empty() ? 0 : positiveModulo (notes.front().pitch, 12), "Major", 0, length });
+        chords.push_back ({ notes.empty() ? 0 : BassChordAnalysis::pitchClass (notes.front().pitch), "Major", 0, length });
 
     return chords;
 }
@@ -255,7 +250,7 @@ std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::inferChords
 
     for (const auto& note : notes)
         if (note.startTick >= 0 && note.startTick < totalTicks)
-            ++countsByBar[note.startTick / bar][(size_t) positiveModulo (note.pitch, 12)];
+            ++countsByBar[note.startTick / bar][(size_t) BassChordAnalysis::pitchClass (note.pitch)];
 
     // An empty bar continues the harmony around it rather than jumping to C.
     auto root = countsByBar.empty() ? 0 : -1;
