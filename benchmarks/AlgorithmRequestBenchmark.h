@@ -3,31 +3,22 @@
 #include "algorithms/BaseAlgorithm.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
-/** Times one request of `algorithm` per iteration on `input` with `parameters` and the
-    algorithm's own variant count. Result files go into a folder beside the input that is
-    emptied outside the timed part, so every iteration names its files in an empty folder; a
-    failed result ends the benchmark with its message. For benchmarks that link the algorithms. */
-inline void timeAlgorithmRequests (benchmark::State& state,
-                                   BaseAlgorithm& algorithm,
-                                   const juce::File& input,
-                                   const BaseAlgorithm::Parameters& parameters)
+/** Times whole algorithm requests as the request runner makes them: the input is a format-1 file
+    at 480 ticks per quarter note with a tempo track (120 BPM, 4/4) and one note track. */
+namespace orvantis::benchmarks
 {
-    const auto results = input.getParentDirectory().getChildFile ("results");
+/** Each iteration runs `algorithm` for `variationCount` variants on `notes` (ticks at 480) with
+    `values` and a fixed seed; its result files are removed outside the timed part, so every
+    iteration names its files in an empty folder. A failed variant ends the benchmark with its
+    error. */
+void runAlgorithmRequest (benchmark::State& state,
+                          BaseAlgorithm& algorithm,
+                          const juce::MidiMessageSequence& notes,
+                          const juce::var& values,
+                          int variationCount);
 
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        results.deleteRecursively();
-        results.createDirectory();
-        state.ResumeTiming();
-
-        const auto produced = algorithm.process (input, results, parameters, algorithm.getExpectedVariantCount());
-
-        for (const auto& result : produced)
-            if (! result.success)
-                state.SkipWithError (result.errorMessage.toRawUTF8());
-
-        benchmark::DoNotOptimize (produced.data());
-    }
-}
+/** An empty parameter object, or one with the given properties. */
+juce::var parameterObject (std::initializer_list<std::pair<const char*, juce::var>> properties = {});
+} // namespace orvantis::benchmarks

@@ -20,7 +20,7 @@ namespace
 {
 const juce::Identifier sourceKey ("source"), densityKey ("density"), noteLengthKey ("noteLength"), lowNoteKey ("lowNote"),
     highNoteKey ("highNote"), phrasingKey ("phrasing"), precomputedChordsKey ("precomputedChords"),
-    chordTempoKey ("chordTempo"), rootKey ("root"), typeKey ("type");
+    chordTempoKey ("chordTempo");
 
 const juce::String c2mLabel ("C2M");
 
@@ -28,25 +28,6 @@ double percentage (const juce::var& value, double fallback)
 {
     const auto number = BassParameterReader::finiteOr (BassParameterReader::leadingNumber (value), fallback * 100.0);
     return juce::jlimit (0.0, 1.0, number / 100.0);
-}
-
-std::vector<Chord2MelodyAlgorithm::PrecomputedChord> readChords (const juce::var& chords)
-{
-    std::vector<Chord2MelodyAlgorithm::PrecomputedChord> result;
-
-    if (const auto* elements = chords.getArray())
-    {
-        for (const auto& element : *elements)
-        {
-            // A span that is missing, not finite or empty would give the walk a chord that holds
-            // no tick; such entries are left out.
-            if (const auto span = BassParameterReader::timeSpan (element))
-                result.push_back ({ BassChordAnalysis::pitchClass (BassParameterReader::leadingInteger (element[rootKey])),
-                                    element[typeKey].toString(), span->start, span->end });
-        }
-    }
-
-    return result;
 }
 
 /** The track length rounded up to whole four-beat bars, at least one bar (a track whose notes
@@ -86,7 +67,7 @@ Chord2MelodyAlgorithm::Chord2MelParams Chord2MelodyAlgorithm::readParams (const 
 
         if (values[precomputedChordsKey].isArray())
         {
-            params.precomputedChords = readChords (values[precomputedChordsKey]);
+            params.precomputedChords = BassParameterReader::suppliedChords (values[precomputedChordsKey]);
             OVLogger::getInstance()->logDebug ("Chord2Mel: Loaded " + juce::String ((int) params.precomputedChords.size())
                                                + " precomputed chord segments");
         }
@@ -197,7 +178,7 @@ std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::findChords 
         const auto ticksPerSecond = BassParameterReader::ticksPerSecond (params.chordTempo, ticksPerQuarter);
 
         for (const auto& chord : params.precomputedChords)
-            chords.push_back ({ chord.root, chord.type,
+            chords.push_back ({ BassChordAnalysis::pitchClass (chord.root), chord.type,
                                 BassParameterReader::secondsToTicksTruncated (chord.startTime, ticksPerSecond),
                                 BassParameterReader::secondsToTicksTruncated (chord.endTime, ticksPerSecond) });
 

@@ -4,6 +4,7 @@
 #include "algorithms/MidiPattern.h"
 #include "algorithms/RandomGenerator.h"
 #include "algorithms/ScaleInfo.h"
+#include "algorithms/bass/BassParameterReader.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -23,14 +24,9 @@
 class Chord2MelodyAlgorithm : public BaseAlgorithm
 {
 public:
-    /** One chord span handed in by the caller. */
-    struct PrecomputedChord
-    {
-        int root = 0;           ///< pitch class 0 to 11
-        juce::String type;      ///< chord quality name
-        double startTime = 0.0; ///< seconds from the loop start at the chord tempo
-        double endTime = 0.0;
-    };
+    /** One chord span handed in by the caller ("root", "type", "startTime" and "endTime" in
+        seconds from the loop start at the chord tempo). */
+    using PrecomputedChord = BassParameterReader::SuppliedChord;
 
     /** One chord as both modes use it, in ticks of the input file. */
     struct ChordInfo

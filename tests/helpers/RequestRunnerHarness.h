@@ -4,7 +4,6 @@
 #include "core/AlgorithmRequestRunner.h"
 #include "core/GenerationManager.h"
 #include "core/RecordingEngine.h"
-#include "helpers/MidiFixtures.h"
 
 #include <atomic>
 #include <memory>
@@ -32,26 +31,4 @@ struct RequestRunnerHarness
     std::atomic<double> hostTempo { 120.0 };
     std::unique_ptr<AlgorithmRequestRunner> runner; ///< declared last: it goes before what it reads
 };
-
-/** The harness with the real registry of algorithms and a take recorded at 120 BPM. */
-struct BuiltInRequestHarness : RequestRunnerHarness
-{
-    BuiltInRequestHarness();
-
-    /** Runs one request on `notes` as a phrase recorded at 120 BPM and 44.1 kHz. */
-    juce::Array<Generation> run (const juce::Array<juce::String>& ids, const juce::var& params, const std::vector<FixtureNote>& notes);
-};
-
-/** A panel's parameter object: "loopDurationSeconds" and the given properties. */
-juce::var makeRequestParams (double loopDurationSeconds, std::initializer_list<std::pair<const char*, juce::var>> properties);
-
-/** Expects `generations` to be the results of `algorithmId` in order, named `filenames` with the
-    transformation types `types`, each holding notes and looping over `loopSeconds` with no event
-    after the loop's end at `sampleRate`. */
-void expectNamedGenerations (const juce::Array<Generation>& generations,
-                             const juce::String& algorithmId,
-                             const juce::StringArray& types,
-                             const juce::StringArray& filenames,
-                             double loopSeconds,
-                             double sampleRate);
 } // namespace orvantis::test

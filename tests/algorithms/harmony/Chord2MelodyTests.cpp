@@ -5,7 +5,7 @@
 #include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
 #include <thread>
-#include "../bass/BassTestSupport.h"
+#include "helpers/AlgorithmTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace
 {
 using namespace orvantis::test;
-using namespace orvantis::test::bass;
+using namespace orvantis::test::algorithms;
 using C2M = Chord2MelodyAlgorithm;
 using Notes = std::vector<MidiAlgorithms::NoteEvent>;
 using Chords = std::vector<C2M::ChordInfo>;
@@ -71,11 +71,12 @@ TEST (Chord2MelodyParameters, SuppliedChordsConvertAtTheirTempoAndBadSpansAreLef
 
     const auto p = C2M::readParams (makeParams ({ { "precomputedChords", chords }, { "chordTempo", 0 } }));
     ASSERT_EQ (p.precomputedChords.size(), 1u);
-    EXPECT_EQ (p.precomputedChords[0].root, 2);
+    EXPECT_EQ (p.precomputedChords[0].root, 14);
 
     // A tempo of 0 counts as 120 BPM: 0.5 s is one quarter note.
     const auto found = C2M::findChords ({ { 60, 0, 480, 90, 0 } }, 480, 1920, p, "test: ");
     ASSERT_EQ (found.size(), 1u);
+    EXPECT_EQ (found[0].root, 2); // 14 read as a pitch class
     EXPECT_EQ (found[0].startTick, 480);
     EXPECT_EQ (found[0].endTick, 960);
     EXPECT_EQ (found[0].type, "Minor");
@@ -440,7 +441,7 @@ TEST (Chord2MelodyPhrasing, LeavesDrumTracksAndKeepsAnUnreadableFile)
 namespace
 {
 using namespace orvantis::test;
-using namespace orvantis::test::bass;
+using namespace orvantis::test::algorithms;
 
 TEST (Chord2Melody, TinyAndTimecodeFormatsAreReadAtFourHundredEightyTicks)
 {

@@ -4,7 +4,7 @@
 #include "helpers/DebugLogging.h"
 #include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
-#include "../bass/BassTestSupport.h"
+#include "helpers/AlgorithmTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace
 {
 using namespace orvantis::test;
-using namespace orvantis::test::bass;
+using namespace orvantis::test::algorithms;
 using Gen = ChordGeneratorAlgorithm;
 using Notes = std::vector<MidiAlgorithms::NoteEvent>;
 
@@ -358,7 +358,7 @@ TEST (ChordGenerator, LogsTheRunAtDebugLevel)
 
 namespace
 {
-using namespace orvantis::test::bass;
+using namespace orvantis::test::algorithms;
 
 TEST (ChordGenerator, AFileOfOnlyDrumsAndEmptyTracksComesBackUnchanged)
 {

@@ -1,22 +1,20 @@
 #include "helpers/MidiFixtures.h"
-#include "helpers/RequestRunnerHarness.h"
+#include "helpers/BuiltInRequestHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-/** The real registry of algorithms, run on a recorded four-bar chord progression. */
-struct RequestHarness : orvantis::test::BuiltInRequestHarness
+/** A request on a recorded four-bar chord progression, run to its completion. */
+juce::Array<Generation> runOnChords (const juce::Array<juce::String>& ids, const juce::var& params)
 {
-    juce::Array<Generation> run (const juce::Array<juce::String>& ids, const juce::var& params)
-    {
-        return BuiltInRequestHarness::run (ids, params, orvantis::test::fourBarChordProgression());
-    }
-};
+    orvantis::test::BuiltInRequestHarness harness;
+    return harness.run (ids, params, orvantis::test::makeBuffer (orvantis::test::fourBarChordProgression(), 120.0, 44100.0));
+}
 
 juce::var requestParams (std::initializer_list<std::pair<const char*, juce::var>> properties)
 {
-    return orvantis::test::makeRequestParams (8.0, properties);
+    return orvantis::test::requestParams (8.0, properties);
 }
 
 struct RequestCase
@@ -37,10 +35,20 @@ class BassRequest : public ::testing::TestWithParam<RequestCase> {};
 TEST_P (BassRequest, ARecordedPhraseGivesNamedGenerations)
 {
     const auto& c = GetParam();
-    RequestHarness harness;
-    const auto generations = harness.run ({ c.id }, c.params);
+    const auto generations = runOnChords ({ c.id }, c.params);
 
-    orvantis::test::expectNamedGenerations (generations, c.id, c.transformationTypes, c.filenames, 8.0, 44100.0);
+    ASSERT_EQ (generations.size(), c.filenames.size());
+
+    for (int i = 0; i < generations.size(); ++i)
+    {
+        const auto& generation = generations.getReference (i);
+        EXPECT_EQ (generation.filename, c.filenames[i]);
+        EXPECT_EQ (generation.transformationType, c.transformationTypes[i]);
+        EXPECT_EQ (generation.algorithmName, c.id);
+        EXPECT_DOUBLE_EQ (generation.loopEndTime, 8.0);
+        EXPECT_GT (orvantis::test::countNoteOns (generation.midi), 0);
+        EXPECT_LE (generation.midi.getLastEventTime(), 8 * 44100);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Algorithms, BassRequest, ::testing::Values (
@@ -56,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P (Algorithms, BassRequest, ::testing::Values (
 
 TEST (BassRequest, AllFourInOneRequestAreNumberedInOrder)
 {
-    RequestHarness harness;
-    const auto generations = harness.run ({ "shrinkexpand", "bassfromchord", "chordmelodyshuffle", "acidbass" },
+    const auto generations = runOnChords ({ "shrinkexpand", "bassfromchord", "chordmelodyshuffle", "acidbass" },
                                           requestParams ({ { "variationCount", 2 }, { "expansionFactor", "0.5x" } }));
 
     const juce::StringArray expected { "ShrinkExpand_0_5x-01.mid", "BassFromChord_Root-02.mid", "BassFromChord_Root-03.mid",

@@ -1,5 +1,5 @@
 #include "helpers/MidiFixtures.h"
-#include "helpers/RequestRunnerHarness.h"
+#include "helpers/BuiltInRequestHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace
 {
 juce::var requestParams (std::initializer_list<std::pair<const char*, juce::var>> properties)
 {
-    return orvantis::test::makeRequestParams (8.0, properties);
+    return orvantis::test::requestParams (8.0, properties);
 }
 
 /** A four-bar melody of quarter notes in C major. */
@@ -40,9 +40,21 @@ TEST_P (HarmonyRequest, ARecordedPhraseGivesNamedGenerations)
 {
     const auto& c = GetParam();
     orvantis::test::BuiltInRequestHarness harness;
-    const auto generations = harness.run ({ c.id }, c.params, c.chordInput ? orvantis::test::fourBarChordProgression() : fourBarMelody());
+    const auto notes = c.chordInput ? orvantis::test::fourBarChordProgression() : fourBarMelody();
+    const auto generations = harness.run ({ c.id }, c.params, orvantis::test::makeBuffer (notes, 120.0, 44100.0));
 
-    orvantis::test::expectNamedGenerations (generations, c.id, c.transformationTypes, c.filenames, 8.0, 44100.0);
+    ASSERT_EQ (generations.size(), c.filenames.size());
+
+    for (int i = 0; i < generations.size(); ++i)
+    {
+        const auto& generation = generations.getReference (i);
+        EXPECT_EQ (generation.filename, c.filenames[i]);
+        EXPECT_EQ (generation.transformationType, c.transformationTypes[i]);
+        EXPECT_EQ (generation.algorithmName, c.id);
+        EXPECT_DOUBLE_EQ (generation.loopEndTime, 8.0);
+        EXPECT_GT (orvantis::test::countNoteOns (generation.midi), 0);
+        EXPECT_LE (generation.midi.getLastEventTime(), 8 * 44100);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Algorithms, HarmonyRequest, ::testing::Values (
@@ -58,7 +70,7 @@ TEST (HarmonyRequest, BothInOneRequestAreNumberedInOrder)
 {
     orvantis::test::BuiltInRequestHarness harness;
     const auto generations = harness.run ({ "chordgen", "chord2melody" }, requestParams ({ { "variationCount", 2 }, { "source", "Random" } }),
-                                          fourBarMelody());
+                                          orvantis::test::makeBuffer (fourBarMelody(), 120.0, 44100.0));
 
     juce::StringArray names;
     for (const auto& generation : generations)
