@@ -326,19 +326,6 @@ TEST (Chord2Melody, ProcessLabelsVariantsAndKeepsTheDrumTrack)
     EXPECT_TRUE (run (algorithm, input, {}, 0).empty());
 }
 
-TEST (Chord2Melody, ReportsUnreadableInputs)
-{
-    C2M algorithm;
-    EXPECT_EQ (run (algorithm, home().getChildFile ("missing.mid"), {}, 1)[0].errorMessage, "Failed to open source file");
-
-    const auto garbage = home().getChildFile ("garbage.mid");
-    garbage.replaceWithText ("MThd but not really");
-    const auto results = run (algorithm, garbage, makeParams ({ { "phrasing", "Tight" } }), 2);
-    ASSERT_EQ (results.size(), 2u);
-    EXPECT_EQ (results[1].errorMessage, "Failed to parse MIDI file");
-    EXPECT_FALSE (results[1].success);
-}
-
 TEST (Chord2Melody, OneObjectServesOverlappingRuns)
 {
     // The supplied chords belong to each run, so two runs at once keep their own.

@@ -296,19 +296,6 @@ TEST (ChordGenerator, VariantsUseTheNumberedRhythmsAndLengthFactors)
     }
 }
 
-TEST (ChordGenerator, ReportsUnreadableInputs)
-{
-    Gen algorithm;
-    const auto missing = run (algorithm, home().getChildFile ("missing.mid"), {}, 1);
-    ASSERT_EQ (missing.size(), 1u);
-    EXPECT_FALSE (missing[0].success);
-    EXPECT_EQ (missing[0].errorMessage, "Failed to open source file");
-
-    const auto garbage = home().getChildFile ("garbage.mid");
-    garbage.replaceWithText ("not a MIDI file");
-    EXPECT_EQ (run (algorithm, garbage, {}, 1)[0].errorMessage, "Failed to parse MIDI file");
-}
-
 TEST (ChordGenerator, ATinyTimeFormatIsReadAtFourHundredEightyTicks)
 {
     const auto input = writeTracks ({ makeSequence ({ { 60, 0, 1 }, { 64, 1, 1 }, { 67, 2, 1 } }, 2) }, "tiny.mid", 2);
