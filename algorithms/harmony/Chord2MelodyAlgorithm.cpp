@@ -145,7 +145,7 @@ BaseAlgorithm::Result Chord2MelodyAlgorithm::processPatternMode (const juce::Fil
     return runFrame (inputMidiFile, outputDir, getFileTag(), [&] (const MidiAlgorithms::MidiPattern& pattern, int length)
     {
         const auto tpq = pattern.ticksPerQuarter;
-        const auto chords = findChords (pattern.notes, tpq, length, params, "Chord2Mel [Pattern]: ");
+        const auto chords = findChords (pattern.notes, tpq, length, params, false);
         return patternMelody (pattern.notes, chords, tpq, length, params, random, usedPatternNames);
     });
 }
@@ -158,7 +158,7 @@ BaseAlgorithm::Result Chord2MelodyAlgorithm::processGenerated (const juce::File&
     return runFrame (inputMidiFile, outputDir, getFileTag(), [&] (const MidiAlgorithms::MidiPattern& pattern, int length)
     {
         const auto tpq = pattern.ticksPerQuarter;
-        const auto chords = findChords (pattern.notes, tpq, length, params, "Chord2Mel [Generated]: ");
+        const auto chords = findChords (pattern.notes, tpq, length, params, true);
         return generatedMelody (chords, tpq, length, params, random);
     });
 }
@@ -168,10 +168,11 @@ std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::findChords 
                                                                                  int ticksPerQuarter,
                                                                                  int length,
                                                                                  const Chord2MelParams& params,
-                                                                                 const juce::String& logPrefix)
+                                                                                 bool generatedMode)
 {
     std::vector<ChordInfo> chords;
-    const auto generated = logPrefix.contains ("[Generated]");
+    const auto generated = generatedMode;
+    const juce::String logPrefix (generatedMode ? "Chord2Mel [Generated]: " : "Chord2Mel [Pattern]: ");
 
     if (! params.precomputedChords.empty())
     {

@@ -86,12 +86,12 @@ public:
 
     /** The chords of a track: the supplied ones, else detected ones when the notes are chords,
         else one per bar inferred from the melody; never empty. `barRoundedLength` is the track's
-        length rounded up to whole bars. */
+        length rounded up to whole bars; `generatedMode` says which mode's log lines to write. */
     static std::vector<ChordInfo> findChords (const std::vector<MidiAlgorithms::NoteEvent>& notes,
                                               int ticksPerQuarter,
                                               int barRoundedLength,
                                               const Chord2MelParams& params,
-                                              const juce::String& logPrefix);
+                                              bool generatedMode);
 
     /** The detected chord segments of the notes over 0 to totalTicks. */
     static std::vector<ChordInfo> detectChords (const std::vector<MidiAlgorithms::NoteEvent>& notes, int ticksPerQuarter, int totalTicks);

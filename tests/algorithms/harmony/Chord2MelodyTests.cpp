@@ -74,7 +74,7 @@ TEST (Chord2MelodyParameters, SuppliedChordsConvertAtTheirTempoAndBadSpansAreLef
     EXPECT_EQ (p.precomputedChords[0].root, 14);
 
     // A tempo of 0 counts as 120 BPM: 0.5 s is one quarter note.
-    const auto found = C2M::findChords ({ { 60, 0, 480, 90, 0 } }, 480, 1920, p, "test: ");
+    const auto found = C2M::findChords ({ { 60, 0, 480, 90, 0 } }, 480, 1920, p, false);
     ASSERT_EQ (found.size(), 1u);
     EXPECT_EQ (found[0].root, 2); // 14 read as a pitch class
     EXPECT_EQ (found[0].startTick, 480);
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P (Bars, InferredChords, ::testing::Values (
 
 TEST (Chord2MelodyChords, ASingleMelodyNoteGivesOneChordOnItsPitchClass)
 {
-    const auto chords = C2M::findChords ({ { 65, 0, 480, 90, 0 } }, 480, 1920, defaults(), "test: ");
+    const auto chords = C2M::findChords ({ { 65, 0, 480, 90, 0 } }, 480, 1920, defaults(), false);
     ASSERT_EQ (chords.size(), 1u);
     EXPECT_EQ (chords[0].root, 5);
 }
