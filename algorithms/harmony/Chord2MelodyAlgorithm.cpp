@@ -96,9 +96,6 @@ std::vector<BaseAlgorithm::Result> Chord2MelodyAlgorithm::process (const juce::F
         auto result = params.source == "Patterns" ? processPatternMode (inputMidiFile, outputDir, params, random, usedPatternNames)
                                                   : processGenerated (inputMidiFile, outputDir, params, random);
 
-        if (params.phrasing != "None/Legato" && result.success)
-            applyPhrasing (juce::File (result.outputFile), params.phrasing);
-
         if (variationCount != 1)
             result.variantLabel = c2mLabel + juce::String (i + 1);
 
@@ -110,9 +107,15 @@ namespace
 {
 using TrackMelody = std::function<std::vector<MidiAlgorithms::NoteEvent> (const MidiAlgorithms::MidiPattern& pattern, int barRoundedLength)>;
 
-/** The frame both modes share: every melodic track's notes replaced by `melody`, drum tracks
-    and tracks without notes copied, the result written under the "C2M" suffix. */
-BaseAlgorithm::Result runFrame (const juce::File& inputMidiFile, const juce::File& outputDir, const juce::String& fileTag, const TrackMelody& melody)
+/** The frame both modes share: every melodic track's notes replaced by `melody` and phrased,
+    drum tracks and tracks without notes copied, the result written under the "C2M" suffix. The
+    phrasing works on the new tracks before the file is written, so a result is written once and
+    never left half rewritten. */
+BaseAlgorithm::Result runFrame (const juce::File& inputMidiFile,
+                                const juce::File& outputDir,
+                                const juce::String& fileTag,
+                                const juce::String& phrasing,
+                                const TrackMelody& melody)
 {
     return BassVariantRunner::guarded (c2mLabel, { "Exception: ", {} }, [&]
     {
@@ -128,7 +131,7 @@ BaseAlgorithm::Result runFrame (const juce::File& inputMidiFile, const juce::Fil
             HarmonyNoteCleanup::separateSamePitchNotes (pattern.notes);
             pattern.lengthTicks = length;
             pattern.pitchBends.clear();
-            return MidiAlgorithms::MidiConverter::toJuce (pattern);
+            return Chord2MelodyAlgorithm::applyPhrasing (MidiAlgorithms::MidiConverter::toJuce (pattern), ticksPerQuarter, phrasing);
         };
 
         return BassVariantRunner::rewriteTracks (inputMidiFile, outputDir, fileTag, c2mLabel, { "Failed to write output file", false }, rewrite);
@@ -142,7 +145,7 @@ BaseAlgorithm::Result Chord2MelodyAlgorithm::processPatternMode (const juce::Fil
                                                                  MidiAlgorithms::RandomGenerator& random,
                                                                  juce::StringArray& usedPatternNames) const
 {
-    return runFrame (inputMidiFile, outputDir, getFileTag(), [&] (const MidiAlgorithms::MidiPattern& pattern, int length)
+    return runFrame (inputMidiFile, outputDir, getFileTag(), params.phrasing, [&] (const MidiAlgorithms::MidiPattern& pattern, int length)
     {
         const auto tpq = pattern.ticksPerQuarter;
         const auto chords = findChords (pattern.notes, tpq, length, params, false);
@@ -155,7 +158,7 @@ BaseAlgorithm::Result Chord2MelodyAlgorithm::processGenerated (const juce::File&
                                                                const Chord2MelParams& params,
                                                                MidiAlgorithms::RandomGenerator& random) const
 {
-    return runFrame (inputMidiFile, outputDir, getFileTag(), [&] (const MidiAlgorithms::MidiPattern& pattern, int length)
+    return runFrame (inputMidiFile, outputDir, getFileTag(), params.phrasing, [&] (const MidiAlgorithms::MidiPattern& pattern, int length)
     {
         const auto tpq = pattern.ticksPerQuarter;
         const auto chords = findChords (pattern.notes, tpq, length, params, true);

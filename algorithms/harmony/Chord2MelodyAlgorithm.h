@@ -134,4 +134,8 @@ public:
         it alone). The new file replaces the old one only once it is written whole, so a failure
         keeps the original; drum tracks stay as they are. */
     static void applyPhrasing (const juce::File& midiFile, const juce::String& phrasing);
+
+    /** One track rewritten in phrases for "Tight", "Natural" or "Loose"; the track itself for any
+        other text. `process` phrases its new tracks this way before it writes them. */
+    static juce::MidiMessageSequence applyPhrasing (const juce::MidiMessageSequence& track, int ticksPerQuarter, const juce::String& phrasing);
 };

@@ -458,3 +458,32 @@ TEST (Chord2Melody, LogsTheRunAtDebugLevel)
     EXPECT_TRUE (logContains ("notes generated"));
 }
 } // namespace
+
+namespace
+{
+using namespace orvantis::test::algorithms;
+
+TEST (Chord2MelodyPhrasing, ProcessPhrasesItsMelodyBeforeWritingIt)
+{
+    const auto input = chordProgressionInput();
+    Chord2MelodyAlgorithm algorithm;
+
+    for (auto source : { "Patterns", "Random" })
+    {
+        const auto results = run (algorithm, input, makeParams ({ { "phrasing", "Tight" }, { "source", source }, { "density", 100 } }), 1);
+        ASSERT_TRUE (results[0].success) << results[0].errorMessage;
+
+        auto notes = notesOfTrack (juce::File (results[0].outputFile), 1);
+        std::stable_sort (notes.begin(), notes.end(), [] (const auto& a, const auto& b) { return a.startTick < b.startTick; });
+        ASSERT_GT (notes.size(), 5u) << source;
+
+        // Pattern mode's notes end by the next onset, so each phrase end is followed by the whole
+        // gap; generated mode's notes may reach over the next onset.
+        for (size_t i = 4; i + 1 < notes.size() && juce::String (source) == "Patterns"; i += 5)
+            EXPECT_GE (notes[i + 1].startTick - (notes[i].startTick + notes[i].durationTicks), 119) << source << " after note " << i;
+
+        for (const auto& note : notes)
+            EXPECT_GE (note.durationTicks, 30);
+    }
+}
+} // namespace
