@@ -3,6 +3,7 @@
 #include "algorithms/AlgorithmFileIO.h"
 #include "algorithms/MidiConverter.h"
 #include "algorithms/band/BandParameters.h"
+#include "algorithms/band/BandTrackFiles.h"
 #include "settings/OVLogger.h"
 
 #include <algorithm>
@@ -106,14 +107,10 @@ void appendShifted (MidiAlgorithms::MidiPattern& track, const std::vector<MidiAl
     }
 }
 
-juce::int64 latestNoteEnd (const MidiAlgorithms::MidiPattern& pattern)
+/** Where the phrase ends: its last note's end, or its track's end when that lies later. */
+juce::int64 phraseEnd (const MidiAlgorithms::MidiPattern& pattern)
 {
-    juce::int64 end = pattern.lengthTicks;
-
-    for (const auto& note : pattern.notes)
-        end = juce::jmax (end, (juce::int64) note.startTick + note.durationTicks);
-
-    return end;
+    return juce::jmax ((juce::int64) pattern.lengthTicks, BandTrackFiles::latestNoteEnd (pattern.notes));
 }
 
 int roundedMeanPitch (const std::vector<MidiAlgorithms::NoteEvent>& notes)
@@ -142,7 +139,7 @@ auto guardedRun (const juce::String& label, Function&& run) -> decltype (run())
     catch (const std::exception& e)
     {
         auto failed = failedTrack (label, "Exception: " + juce::String (e.what()));
-        logInfo ("Arranger: " + failed.errorMessage);
+        logDebug ("Arranger: " + failed.errorMessage);
 
         if constexpr (std::is_same_v<decltype (run()), BaseAlgorithm::Result>)
             return failed;
@@ -500,7 +497,7 @@ std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::processSongMode (const juc
     // A song always has bars: without a count it takes the loop's own length.
     auto barsPerPhase = BandParameters::clampBars (numBars);
     if (barsPerPhase == 0)
-        barsPerPhase = BandParameters::barsCovering (latestNoteEnd (input), BandParameters::ticksPerBar);
+        barsPerPhase = BandParameters::barsCovering (phraseEnd (input), BandParameters::ticksPerBar);
 
     const auto phaseTicks = barsPerPhase * BandParameters::ticksPerBar;
     const auto factor = energyFactor (BandParameters::text (values, energyKey, "Mid"));
@@ -773,7 +770,7 @@ BaseAlgorithm::Result ArrangerAlgorithm::writeCombinedResult (const MidiAlgorith
 
     const auto target = BaseAlgorithm::createOutputFile (outputFolder, baseName, getFileTag(), label);
     auto sorted = pattern;
-    std::stable_sort (sorted.notes.begin(), sorted.notes.end(), [] (const auto& a, const auto& b) { return a.startTick < b.startTick; });
+    BandTrackFiles::sortByStart (sorted.notes);
 
     juce::MidiFile midi;
     midi.setTicksPerQuarterNote (sorted.ticksPerQuarter);

@@ -3,6 +3,7 @@
 #include "algorithms/AlgorithmFileIO.h"
 #include "algorithms/MidiConverter.h"
 #include "algorithms/band/BandParameters.h"
+#include "algorithms/band/BandTrackFiles.h"
 #include "algorithms/bass/BassVariantRunner.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
@@ -158,7 +159,7 @@ std::vector<MidiAlgorithms::NoteEvent> DrumPatternAlgorithm::buildHits (const Se
         }
     }
 
-    std::stable_sort (hits.begin(), hits.end(), [] (const auto& a, const auto& b) { return a.startTick < b.startTick; });
+    BandTrackFiles::sortByStart (hits);
     return hits;
 }
 
@@ -193,18 +194,8 @@ BaseAlgorithm::Result DrumPatternAlgorithm::generateDrumPattern (const juce::Fil
     if (firstTrackIsEmpty (input.midi))
         pattern.tempoEvents.push_back ({ 0, 120.0 });
 
-    auto output = AlgorithmFileIO::makeOutput (input);
-    output.addTrack (MidiAlgorithms::MidiConverter::toJuce (pattern));
-
-    const auto file = BaseAlgorithm::createOutputFile (outputDir, inputMidiFile.getFileName(), getFileTag(), trackLabel);
-    result.errorMessage = AlgorithmFileIO::write (output, file, "Failed to create output file");
-
-    if (result.errorMessage.isEmpty())
-    {
-        result.outputFile = file.getFullPathName();
-        result.success = true;
+    if (BandTrackFiles::writePattern (pattern, input, inputMidiFile, outputDir, getFileTag(), trackLabel, result))
         OVLogger::getInstance()->logDebug ("DrumPattern: Generated " + juce::String ((int) pattern.notes.size()) + " events");
-    }
 
     return result;
 }

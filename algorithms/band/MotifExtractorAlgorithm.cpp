@@ -3,6 +3,7 @@
 #include "algorithms/AlgorithmFileIO.h"
 #include "algorithms/MidiConverter.h"
 #include "algorithms/band/BandParameters.h"
+#include "algorithms/band/BandTrackFiles.h"
 #include "algorithms/bass/BassVariantRunner.h"
 #include "settings/OVLogger.h"
 
@@ -208,23 +209,6 @@ struct Statement
     juce::int64 tick;
 };
 
-Notes notesOf (const juce::MidiFile& midi, int ticksPerQuarter)
-{
-    Notes notes;
-
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-    {
-        const auto* track = midi.getTrack (t);
-
-        if (track != nullptr && track->getNumEvents() > 0)
-        {
-            const auto pattern = MidiAlgorithms::MidiConverter::fromJuce (*track, ticksPerQuarter);
-            notes.insert (notes.end(), pattern.notes.begin(), pattern.notes.end());
-        }
-    }
-
-    return notes;
-}
 } // namespace
 
 MotifExtractorAlgorithm::MotifParams MotifExtractorAlgorithm::readParams (const juce::var& values)
@@ -426,10 +410,7 @@ MotifExtractorAlgorithm::Arrangement MotifExtractorAlgorithm::arrange (const std
         arranged = schemeFor (arrangement) == Scheme::call ? 3 * lA + lB : 2 * lA + 2 * lB;
 
     // The phrase lasts until its last note ends, which need not be the note that starts last.
-    juce::int64 latestEnd = 0;
-    for (const auto& note : notes)
-        latestEnd = juce::jmax (latestEnd, (juce::int64) note.startTick + note.durationTicks);
-
+    const auto latestEnd = BandTrackFiles::latestNoteEnd (notes);
     const juce::int64 barTicks = 4 * (juce::int64) ticksPerQuarter;
     auto target = numBars > 0 ? numBars * barTicks : latestEnd;
     if (target <= 0)
@@ -481,7 +462,7 @@ BaseAlgorithm::Result MotifExtractorAlgorithm::processMotifExtractor (const juce
     }
 
     const auto tpq = input.ticksPerQuarter;
-    auto notes = notesOf (input.midi, tpq);
+    auto notes = BandTrackFiles::notesOfAllTracks (input.midi, tpq);
 
     if (notes.empty())
     {
@@ -489,7 +470,7 @@ BaseAlgorithm::Result MotifExtractorAlgorithm::processMotifExtractor (const juce
         return result;
     }
 
-    std::stable_sort (notes.begin(), notes.end(), [] (const auto& a, const auto& b) { return a.startTick < b.startTick; });
+    BandTrackFiles::sortByStart (notes);
 
     if (notes.size() < 6)
     {
@@ -524,18 +505,8 @@ BaseAlgorithm::Result MotifExtractorAlgorithm::processMotifExtractor (const juce
     pattern.ticksPerQuarter = tpq;
     pattern.lengthTicks = arranged.targetLength;
 
-    auto output = AlgorithmFileIO::makeOutput (input);
-    output.addTrack (MidiAlgorithms::MidiConverter::toJuce (pattern));
-
-    const auto file = BaseAlgorithm::createOutputFile (outputDir, inputMidiFile.getFileName(), getFileTag(), "1");
-    result.errorMessage = AlgorithmFileIO::write (output, file, "Failed to create output file");
-
-    if (result.errorMessage.isEmpty())
-    {
-        result.success = true;
-        result.outputFile = file.getFullPathName();
+    if (BandTrackFiles::writePattern (pattern, input, inputMidiFile, outputDir, getFileTag(), "1", result))
         result.variantLabel = params.arrangement;
-    }
 
     return result;
 }

@@ -4,6 +4,7 @@
 #include "algorithms/MidiConverter.h"
 #include "algorithms/RandomGenerator.h"
 #include "algorithms/band/BandParameters.h"
+#include "algorithms/band/BandTrackFiles.h"
 #include "algorithms/bass/BassVariantRunner.h"
 #include "settings/OVLogger.h"
 
@@ -66,34 +67,6 @@ void mirror (std::vector<int>& pitches, const std::vector<int>& tones)
     }
 }
 
-std::vector<MidiAlgorithms::NoteEvent> notesOf (const juce::MidiFile& midi, int ticksPerQuarter)
-{
-    std::vector<MidiAlgorithms::NoteEvent> notes;
-
-    for (int t = 0; t < midi.getNumTracks(); ++t)
-    {
-        const auto* track = midi.getTrack (t);
-
-        if (track == nullptr || track->getNumEvents() == 0)
-            continue;
-
-        const auto pattern = MidiAlgorithms::MidiConverter::fromJuce (*track, ticksPerQuarter);
-        notes.insert (notes.end(), pattern.notes.begin(), pattern.notes.end());
-    }
-
-    std::stable_sort (notes.begin(), notes.end(), [] (const auto& a, const auto& b) { return a.startTick < b.startTick; });
-    return notes;
-}
-
-juce::int64 latestEnd (const std::vector<MidiAlgorithms::NoteEvent>& notes)
-{
-    juce::int64 end = 0;
-
-    for (const auto& note : notes)
-        end = juce::jmax (end, (juce::int64) note.startTick + note.durationTicks);
-
-    return end;
-}
 } // namespace
 
 std::vector<BaseAlgorithm::Result> RiffGeneratorAlgorithm::process (const juce::File& inputMidiFile,
@@ -234,7 +207,8 @@ BaseAlgorithm::Result RiffGeneratorAlgorithm::generateVariant (const juce::File&
 
     const auto q = input.ticksPerQuarter;
     const auto ticksPerBar = 4 * q;
-    const auto notes = notesOf (input.midi, q);
+    auto notes = BandTrackFiles::notesOfAllTracks (input.midi, q);
+    BandTrackFiles::sortByStart (notes);
 
     if (notes.empty())
     {
@@ -243,7 +217,7 @@ BaseAlgorithm::Result RiffGeneratorAlgorithm::generateVariant (const juce::File&
     }
 
     // The phrase lasts until its last note ends, which need not be the note that starts last.
-    const auto contentEnd = latestEnd (notes);
+    const auto contentEnd = BandTrackFiles::latestNoteEnd (notes);
     const auto bars = numBars >= 1 ? numBars : BandParameters::barsCovering (contentEnd, ticksPerBar);
     const auto totalTicks = bars * ticksPerBar;
 
@@ -269,19 +243,9 @@ BaseAlgorithm::Result RiffGeneratorAlgorithm::generateVariant (const juce::File&
         return result;
     }
 
-    auto output = AlgorithmFileIO::makeOutput (input);
-    output.addTrack (MidiAlgorithms::MidiConverter::toJuce (pattern));
-
-    const auto file = BaseAlgorithm::createOutputFile (outputDir, inputMidiFile.getFileName(), getFileTag(), juce::String (variantIndex + 1));
-    result.errorMessage = AlgorithmFileIO::write (output, file, "Failed to create output file");
-
-    if (result.errorMessage.isEmpty())
-    {
-        result.success = true;
-        result.outputFile = file.getFullPathName();
+    if (BandTrackFiles::writePattern (pattern, input, inputMidiFile, outputDir, getFileTag(), juce::String (variantIndex + 1), result))
         OVLogger::getInstance()->logDebug ("RiffGenerator: Variant " + juce::String (variantIndex + 1) + " " + BandParameters::emDash() + " "
                                            + juce::String ((int) pattern.notes.size()) + " notes arrangement=" + preset.arrangement);
-    }
 
     return result;
 }

@@ -5,39 +5,6 @@
 
 namespace orvantis::test::band
 {
-juce::File outputFolder()
-{
-    auto folder = home().getChildFile ("results");
-    folder.createDirectory();
-    return folder;
-}
-
-juce::File writeInput (const std::vector<FixtureNote>& notes, const juce::String& name, int ticksPerQuarter)
-{
-    auto file = home().getChildFile (name);
-    writeMidiFile (file, notes, 120.0, ticksPerQuarter);
-    return file;
-}
-
-juce::File writeTracks (const std::vector<juce::MidiMessageSequence>& tracks, const juce::String& name, int timeFormat)
-{
-    juce::MidiFile midi;
-
-    if (timeFormat > 0)
-        midi.setTicksPerQuarterNote (timeFormat);
-    else
-        midi.setSmpteTimeFormat (25, 40);
-
-    for (const auto& track : tracks)
-        midi.addTrack (track);
-
-    auto file = home().getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out, 1);
-    return file;
-}
-
 juce::File chordInput (const juce::String& name)
 {
     return writeInput (fourBarChordProgression(), name);
@@ -53,25 +20,6 @@ juce::File melodyInput (const juce::String& name)
             notes.push_back ({ figure[k] + (bar % 2 == 1 ? 2 : 0), bar * 4.0 + k * 0.5, 0.5, 90 });
 
     return writeInput (notes, name);
-}
-
-juce::var makeParams (std::initializer_list<std::pair<const char*, juce::var>> properties)
-{
-    auto* object = new juce::DynamicObject();
-
-    for (const auto& property : properties)
-        object->setProperty (property.first, property.second);
-
-    return juce::var (object);
-}
-
-std::vector<BaseAlgorithm::Result> run (BaseAlgorithm& algorithm, const juce::File& input, const juce::var& values,
-                                        int variationCount, juce::uint64 seed)
-{
-    BaseAlgorithm::Parameters parameters;
-    parameters.values = values;
-    parameters.seed = seed;
-    return algorithm.process (input, outputFolder(), parameters, variationCount);
 }
 
 std::vector<MidiAlgorithms::NoteEvent> notesIn (const juce::String& path)

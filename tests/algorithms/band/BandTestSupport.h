@@ -3,6 +3,7 @@
 #include "algorithms/BaseAlgorithm.h"
 #include "algorithms/MidiPattern.h"
 #include "algorithms/band/ArrangerAlgorithm.h"
+#include "helpers/AlgorithmFixtures.h"
 #include "helpers/MidiFixtures.h"
 
 #include <functional>
@@ -14,28 +15,17 @@
 /** Fixture builders shared by the tests of the band arranger and its generators. */
 namespace orvantis::test::band
 {
-/** A folder for result files inside the test home, created empty. */
-juce::File outputFolder();
-
-/** Writes a format-1 file with a tempo track and one note track into the test home. */
-juce::File writeInput (const std::vector<FixtureNote>& notes, const juce::String& name = "take.mid", int ticksPerQuarter = 480);
-
-/** Writes a file of the given tracks (time stamps in ticks) with a raw time-format word (0 or
-    less: timecode-based). */
-juce::File writeTracks (const std::vector<juce::MidiMessageSequence>& tracks, const juce::String& name, int timeFormat = 480);
+using orvantis::test::makeParams;
+using orvantis::test::outputFolder;
+using orvantis::test::run;
+using orvantis::test::writeInput;
+using orvantis::test::writeTracks;
 
 /** The chord progression of MidiFixtures (four bars, four voices) as a file. */
 juce::File chordInput (const juce::String& name = "chords.mid");
 
 /** A four-bar melody that repeats a two-bar figure, as a file. */
 juce::File melodyInput (const juce::String& name = "melody.mid");
-
-/** A parameter object with the given properties. */
-juce::var makeParams (std::initializer_list<std::pair<const char*, juce::var>> properties);
-
-/** Runs `algorithm` and returns its results. */
-std::vector<BaseAlgorithm::Result> run (BaseAlgorithm& algorithm, const juce::File& input, const juce::var& values,
-                                        int variationCount, juce::uint64 seed = 0);
 
 /** The notes of every track of a MIDI file at 480 ticks per quarter note. */
 std::vector<MidiAlgorithms::NoteEvent> notesIn (const juce::String& path);

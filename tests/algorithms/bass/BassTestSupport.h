@@ -2,6 +2,7 @@
 
 #include "algorithms/BaseAlgorithm.h"
 #include "algorithms/MidiPattern.h"
+#include "helpers/AlgorithmFixtures.h"
 #include "helpers/MidiFixtures.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -12,17 +13,11 @@
 /** Fixture builders shared by the tests of the bass and rearranging algorithms. */
 namespace orvantis::test::bass
 {
-/** A folder for result files inside the test home, created empty. */
-juce::File outputFolder();
-
-/** Writes a format-1 file with a tempo track and one note track into the test home. */
-juce::File writeInput (const std::vector<FixtureNote>& notes, const juce::String& name = "take.mid", int ticksPerQuarter = 480);
-
-/** Writes a file of the given tracks (time stamps in ticks) with a raw time-format word. */
-juce::File writeTracks (const std::vector<juce::MidiMessageSequence>& tracks, const juce::String& name, int timeFormat = 480);
-
-/** A parameter object with the given properties. */
-juce::var makeParams (std::initializer_list<std::pair<const char*, juce::var>> properties);
+using orvantis::test::makeParams;
+using orvantis::test::outputFolder;
+using orvantis::test::run;
+using orvantis::test::writeInput;
+using orvantis::test::writeTracks;
 
 /** A "precomputedChords" array of { root, type, startTime, endTime }. */
 juce::var makeChords (std::initializer_list<std::pair<double, double>> spans);
@@ -35,10 +30,6 @@ int timeFormatOf (const juce::File& file);
 
 /** The tracks' events of a MIDI file as comparable text (time, bytes), track by track. */
 juce::StringArray eventsOf (const juce::File& file);
-
-/** Runs `algorithm` and returns its results. */
-std::vector<BaseAlgorithm::Result> run (BaseAlgorithm& algorithm, const juce::File& input, const juce::var& values,
-                                        int variationCount, juce::uint64 seed = 0);
 
 /** The chord progression of MidiFixtures (four bars, four voices) as a file. */
 juce::File chordProgressionInput (const juce::String& name = "chords.mid");
