@@ -1,53 +1,43 @@
+#include "AlgorithmRequestBenchmark.h"
 #include "algorithms/bass/AcidBassAlgorithm.h"
 #include "algorithms/bass/BassFromChordAlgorithm.h"
 #include "algorithms/bass/ChordMelodyShuffleAlgorithm.h"
 #include "algorithms/bass/ShrinkExpandAlgorithm.h"
 
-#include "BenchmarkPhrases.h"
-
-#include <benchmark/benchmark.h>
-#include <juce_audio_basics/juce_audio_basics.h>
-
-#include <memory>
-
 namespace
 {
-/** One request of `algorithm` with its default parameters and variant count. Result files are
-    removed outside the timed part, so every iteration names its files in an empty folder. */
-void runRequest (benchmark::State& state, std::unique_ptr<BaseAlgorithm> algorithm)
+/** An eight-bar phrase of four-voice block chords at 480 ticks per quarter note. */
+juce::MidiMessageSequence eightBarChordPhrase()
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("bass-benchmark");
-    folder.createDirectory();
-    const auto input = orvantis::benchmarks::writeEightBarChordPhrase (folder);
-    const auto results = folder.getChildFile ("results");
+    const int chords[8][4] = { { 48, 60, 64, 67 }, { 45, 57, 60, 64 }, { 41, 57, 60, 65 }, { 43, 55, 59, 62 },
+                               { 48, 60, 64, 67 }, { 40, 55, 59, 64 }, { 41, 53, 57, 60 }, { 43, 50, 55, 59 } };
+    juce::MidiMessageSequence notes;
 
-    BaseAlgorithm::Parameters parameters;
-    parameters.values = juce::var (new juce::DynamicObject());
-    parameters.seed = 0x5eed;
+    for (int bar = 0; bar < 8; ++bar)
+        for (auto pitch : chords[bar])
+        {
+            notes.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 90), bar * 1920);
+            notes.addEvent (juce::MidiMessage::noteOff (1, pitch), bar * 1920 + 1900);
+        }
 
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        results.deleteRecursively();
-        results.createDirectory();
-        state.ResumeTiming();
-
-        const auto produced = algorithm->process (input, results, parameters, algorithm->getExpectedVariantCount());
-
-        for (const auto& result : produced)
-            if (! result.success)
-                state.SkipWithError (result.errorMessage.toRawUTF8());
-
-        benchmark::DoNotOptimize (produced.data());
-    }
-
-    folder.deleteRecursively();
+    notes.sort();
+    notes.updateMatchedPairs();
+    return notes;
 }
 
-void shrinkExpandRequest (benchmark::State& state) { runRequest (state, std::make_unique<ShrinkExpandAlgorithm>()); }
-void bassFromChordRequest (benchmark::State& state) { runRequest (state, std::make_unique<BassFromChordAlgorithm>()); }
-void chordMelodyShuffleRequest (benchmark::State& state) { runRequest (state, std::make_unique<ChordMelodyShuffleAlgorithm>()); }
-void acidBassRequest (benchmark::State& state) { runRequest (state, std::make_unique<AcidBassAlgorithm>()); }
+/** One request of the algorithm with its default parameters and variant count. */
+template <typename Algorithm>
+void defaultRequest (benchmark::State& state)
+{
+    Algorithm algorithm;
+    orvantis::benchmarks::runAlgorithmRequest (state, algorithm, eightBarChordPhrase(), orvantis::benchmarks::parameterObject(),
+                                               algorithm.getExpectedVariantCount());
+}
+
+void shrinkExpandRequest (benchmark::State& state) { defaultRequest<ShrinkExpandAlgorithm> (state); }
+void bassFromChordRequest (benchmark::State& state) { defaultRequest<BassFromChordAlgorithm> (state); }
+void chordMelodyShuffleRequest (benchmark::State& state) { defaultRequest<ChordMelodyShuffleAlgorithm> (state); }
+void acidBassRequest (benchmark::State& state) { defaultRequest<AcidBassAlgorithm> (state); }
 } // namespace
 
 BENCHMARK (shrinkExpandRequest)->Unit (benchmark::kMillisecond);

@@ -35,7 +35,7 @@ struct ScriptedLoop : RecordingArranger
 TEST (ArrangerLoop, AnEmptyParameterObjectArrangesAChordInputAsAHouseLoop)
 {
     ScriptedLoop arranger;
-    const auto results = run (arranger, chordInput(), makeParams ({}), 1, 0);
+    const auto results = run (arranger, chordProgressionInput(), makeParams ({}), 1, 0);
 
     EXPECT_EQ (labelsOf (results), (juce::StringArray { "Original", "Melody", "Bass", "Motif", "Drums" }));
     for (const auto& result : results)
@@ -87,7 +87,7 @@ TEST (ArrangerLoop, SuppliedChordSpansGoToTheMelodyAndTheBassWithADefaultTempo)
 {
     ScriptedLoop arranger;
     const auto spans = juce::var (juce::Array<juce::var> { makeParams ({ { "startTime", 0.0 }, { "endTime", 2.0 } }) });
-    run (arranger, chordInput(), makeParams ({ { "precomputedChords", spans }, { "numBars", 4 } }), 1, 0);
+    run (arranger, chordProgressionInput(), makeParams ({ { "precomputedChords", spans }, { "numBars", 4 } }), 1, 0);
 
     for (auto part : { Part::melody, Part::bass })
     {
@@ -120,7 +120,7 @@ TEST (ArrangerLoop, TheMotifFallsBackToTheExtractorAndFailsQuietlyWithoutAMelody
 {
     ScriptedLoop arranger;
     arranger.scripts[Part::riff] = RecordingArranger::fails ("no riff");
-    auto results = run (arranger, chordInput(), makeParams ({ { "loopDurationSeconds", 8.0 } }), 1, 0);
+    auto results = run (arranger, chordProgressionInput(), makeParams ({ { "loopDurationSeconds", 8.0 } }), 1, 0);
 
     ASSERT_TRUE (results[3].success);
     const auto extractor = arranger.callsOf (Part::motifExtractor);
@@ -131,10 +131,10 @@ TEST (ArrangerLoop, TheMotifFallsBackToTheExtractorAndFailsQuietlyWithoutAMelody
     EXPECT_EQ (extractor[0].seed, 400u);
 
     arranger.scripts[Part::motifExtractor] = RecordingArranger::fails ("no motif");
-    EXPECT_EQ (run (arranger, chordInput(), makeParams ({}), 1, 0)[3].errorMessage, "Both RiffGenerator and MotifExtractor failed");
+    EXPECT_EQ (run (arranger, chordProgressionInput(), makeParams ({}), 1, 0)[3].errorMessage, "Both RiffGenerator and MotifExtractor failed");
 
     arranger.scripts[Part::melody] = RecordingArranger::fails ("no melody");
-    results = run (arranger, chordInput(), makeParams ({}), 1, 0);
+    results = run (arranger, chordProgressionInput(), makeParams ({}), 1, 0);
     EXPECT_FALSE (results[3].success);
     EXPECT_TRUE (results[3].errorMessage.isEmpty());
     EXPECT_EQ (results[3].variantLabel, "Motif");
@@ -144,7 +144,7 @@ TEST (ArrangerLoop, AFailedDrumResultKeepsItsOwnText)
 {
     ScriptedLoop arranger;
     arranger.scripts[Part::drums] = RecordingArranger::fails ("drum trouble");
-    const auto results = run (arranger, chordInput(), makeParams ({}), 1, 0);
+    const auto results = run (arranger, chordProgressionInput(), makeParams ({}), 1, 0);
 
     EXPECT_EQ (results[4].variantLabel, "Drums");
     EXPECT_EQ (results[4].errorMessage, "drum trouble");
@@ -172,19 +172,19 @@ TEST (ArrangerLoop, AThrowingSubAlgorithmGivesAFailedResultNotACrash)
         throw std::runtime_error ("bass exploded");
     };
 
-    const auto results = run (arranger, chordInput(), makeParams ({}), 1, 0);
+    const auto results = run (arranger, chordProgressionInput(), makeParams ({}), 1, 0);
     ASSERT_EQ (results.size(), 1u);
     EXPECT_FALSE (results[0].success);
     EXPECT_EQ (results[0].errorMessage, "Exception: bass exploded");
 
-    EXPECT_EQ (arranger.processSingleTrack (chordInput(), outputFolder(), {}, "Bass").errorMessage, "Exception: bass exploded");
+    EXPECT_EQ (arranger.processSingleTrack (chordProgressionInput(), outputFolder(), {}, "Bass").errorMessage, "Exception: bass exploded");
 }
 
 TEST (ArrangerLoop, TheRealGeneratorsArrangeAChordLoop)
 {
     enableDebugLogging();
     ArrangerAlgorithm arranger;
-    const auto input = chordInput();
+    const auto input = chordProgressionInput();
     const auto results = run (arranger, input, makeParams ({ { "genre", "Techno" }, { "variationCount", 3 } }), 3, 0);
 
     ASSERT_EQ (results.size(), 5u);

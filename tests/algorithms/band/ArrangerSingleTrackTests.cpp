@@ -49,7 +49,7 @@ TEST_P (ArrangerSingleTrack, RunsTheTracksOwnGeneratorWithTheRequestSeed)
     const auto values = juce::String (c.inputType).isEmpty() ? makeParams ({ { "numBars", 4 }, { "genre", "Trap" } })
                                                              : makeParams ({ { "inputType", c.inputType }, { "numBars", 4 }, { "genre", "Trap" } });
 
-    const auto result = arranger.regenerate (chordInput(), values, c.track);
+    const auto result = arranger.regenerate (chordProgressionInput(), values, c.track);
 
     ASSERT_TRUE (result.success);
     EXPECT_EQ (result.variantLabel, c.track);
@@ -110,7 +110,7 @@ TEST (ArrangerSingleTrackRequests, AFailedRiffOrAnUnknownNameGivesAFailedTrack)
     ScriptedTracks arranger;
     arranger.scripts[Part::riff] = RecordingArranger::fails ("no riff");
 
-    const auto motif = arranger.regenerate (chordInput(), makeParams ({}), "Motif");
+    const auto motif = arranger.regenerate (chordProgressionInput(), makeParams ({}), "Motif");
     EXPECT_FALSE (motif.success);
     EXPECT_TRUE (motif.errorMessage.isEmpty());
     EXPECT_EQ (motif.variantLabel, "Motif");
@@ -120,7 +120,7 @@ TEST (ArrangerSingleTrackRequests, AFailedRiffOrAnUnknownNameGivesAFailedTrack)
     arranger.calls.clear();
     for (const auto* name : { "Original", "", "drums" })
     {
-        const auto result = arranger.regenerate (chordInput(), makeParams ({}), name);
+        const auto result = arranger.regenerate (chordProgressionInput(), makeParams ({}), name);
         EXPECT_FALSE (result.success);
         EXPECT_EQ (result.variantLabel, name);
     }
@@ -131,7 +131,7 @@ TEST (ArrangerSingleTrackRequests, AFailedRiffOrAnUnknownNameGivesAFailedTrack)
 TEST (ArrangerSingleTrackRequests, InASongTheWholeSongIsRebuiltAndOnlyTheTrackKept)
 {
     ScriptedTracks arranger;
-    const auto result = arranger.regenerate (chordInput(), makeParams ({ { "structure", "Song" } }), "Bass", 0);
+    const auto result = arranger.regenerate (chordProgressionInput(), makeParams ({ { "structure", "Song" } }), "Bass", 0);
 
     ASSERT_TRUE (result.success);
     EXPECT_EQ (result.variantLabel, "Bass");
@@ -144,7 +144,7 @@ TEST (ArrangerSingleTrackRequests, InASongTheWholeSongIsRebuiltAndOnlyTheTrackKe
 TEST (ArrangerSingleTrackRequests, InASongATrackThatIsNotThereIsReportedMissing)
 {
     ScriptedTracks arranger;
-    const auto chordsOfAChordInput = arranger.regenerate (chordInput(), makeParams ({ { "structure", "Song" }, { "numBars", 1 } }), "Chords");
+    const auto chordsOfAChordInput = arranger.regenerate (chordProgressionInput(), makeParams ({ { "structure", "Song" }, { "numBars", 1 } }), "Chords");
 
     EXPECT_FALSE (chordsOfAChordInput.success);
     EXPECT_EQ (chordsOfAChordInput.errorMessage, "Song regen: track 'Chords' not found");
@@ -156,7 +156,7 @@ TEST (ArrangerSingleTrackRequests, InASongATrackThatIsNotThereIsReportedMissing)
 TEST (ArrangerSingleTrackRequests, TheRealGeneratorsRegenerateTheTracksThatNeedNoHarmony)
 {
     ArrangerAlgorithm arranger;
-    const auto input = chordInput();
+    const auto input = chordProgressionInput();
 
     for (const auto* track : { "Bass", "Motif", "Drums" })
     {

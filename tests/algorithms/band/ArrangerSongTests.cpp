@@ -49,7 +49,7 @@ std::vector<int> startsOf (const juce::String& path)
 TEST (ArrangerSong, TenPhasesOfFourBarsMakeAFortyBarSong)
 {
     ScriptedSong arranger;
-    const auto results = run (arranger, chordInput(), songParams ({ { "numBars", 4 } }), 1, 0);
+    const auto results = run (arranger, chordProgressionInput(), songParams ({ { "numBars", 4 } }), 1, 0);
 
     ASSERT_EQ (results.size(), 5u);
     const juce::StringArray labels { "Original", "Melody", "Bass", "Motif", "Drums" };
@@ -79,7 +79,7 @@ TEST (ArrangerSong, TenPhasesOfFourBarsMakeAFortyBarSong)
 TEST (ArrangerSong, TheThemePlaysInTheIntroAndTheBreaksMirroredInTheSecondBreak)
 {
     ScriptedSong arranger;
-    const auto results = run (arranger, chordInput(), songParams ({ { "numBars", 4 } }), 1, 0);
+    const auto results = run (arranger, chordProgressionInput(), songParams ({ { "numBars", 4 } }), 1, 0);
     const auto motif = notesIn (results[3].outputFile);
 
     ASSERT_EQ (motif.size(), 6u);
@@ -95,7 +95,7 @@ TEST (ArrangerSong, TheThemePlaysInTheIntroAndTheBreaksMirroredInTheSecondBreak)
 TEST (ArrangerSong, PhasesAskForScaledDensitiesAndTheBreaksPresets)
 {
     ScriptedSong arranger;
-    run (arranger, chordInput(), songParams ({ { "energy", "High" }, { "numBars", 2 } }), 1, 0);
+    run (arranger, chordProgressionInput(), songParams ({ { "energy", "High" }, { "numBars", 2 } }), 1, 0);
 
     const auto drums = arranger.callsOf (Part::drums);
     ASSERT_EQ (drums.size(), 10u);
@@ -135,7 +135,7 @@ TEST (ArrangerSong, AMelodyInputBuildsTheBassOnChordsThatNoTrackKeeps)
 TEST (ArrangerSong, WithoutABarCountTheSongTakesTheLoopsOwnLength)
 {
     ScriptedSong arranger;
-    const auto results = run (arranger, chordInput(), songParams(), 1, 0);
+    const auto results = run (arranger, chordProgressionInput(), songParams(), 1, 0);
 
     ASSERT_EQ (results.size(), 5u);
     EXPECT_EQ (readMidiFile (juce::File (results[0].outputFile)).getTrack (0)->getEndTime(), 76800.0);
@@ -146,7 +146,7 @@ TEST (ArrangerSong, WithoutAThemeTheMotifPhasesMakeRiffsOfTheirOwn)
 {
     ScriptedSong arranger;
     arranger.scripts[Part::riff] = RecordingArranger::fails ("no riff");
-    run (arranger, chordInput(), songParams ({ { "numBars", 1 } }), 1, 0);
+    run (arranger, chordProgressionInput(), songParams ({ { "numBars", 1 } }), 1, 0);
 
     const auto riffs = arranger.callsOf (Part::riff);
     ASSERT_EQ (riffs.size(), 4u);
@@ -159,7 +159,7 @@ TEST (ArrangerSong, WithoutAThemeTheMotifPhasesMakeRiffsOfTheirOwn)
 TEST (ArrangerSong, TheRealGeneratorsBuildEveryTrackThatNeedsNoHarmony)
 {
     ArrangerAlgorithm arranger;
-    const auto results = run (arranger, chordInput(), songParams ({ { "numBars", 4 }, { "genre", "HipHop" } }), 1, 0x5eed);
+    const auto results = run (arranger, chordProgressionInput(), songParams ({ { "numBars", 4 }, { "genre", "HipHop" } }), 1, 0x5eed);
 
     ASSERT_EQ (results.size(), 5u);
     for (const auto& result : results)

@@ -5,11 +5,6 @@
 
 namespace orvantis::test::band
 {
-juce::File chordInput (const juce::String& name)
-{
-    return writeInput (fourBarChordProgression(), name);
-}
-
 juce::File melodyInput (const juce::String& name)
 {
     std::vector<FixtureNote> notes;

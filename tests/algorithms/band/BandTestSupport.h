@@ -3,7 +3,7 @@
 #include "algorithms/BaseAlgorithm.h"
 #include "algorithms/MidiPattern.h"
 #include "algorithms/band/ArrangerAlgorithm.h"
-#include "helpers/AlgorithmFixtures.h"
+#include "helpers/AlgorithmTestFiles.h"
 #include "helpers/MidiFixtures.h"
 
 #include <functional>
@@ -12,17 +12,11 @@
 #include <utility>
 #include <vector>
 
-/** Fixture builders shared by the tests of the band arranger and its generators. */
+/** Fixture builders of the tests of the band arranger and its generators, beside the shared ones
+    for every algorithm that reads and writes MIDI files. */
 namespace orvantis::test::band
 {
-using orvantis::test::makeParams;
-using orvantis::test::outputFolder;
-using orvantis::test::run;
-using orvantis::test::writeInput;
-using orvantis::test::writeTracks;
-
-/** The chord progression of MidiFixtures (four bars, four voices) as a file. */
-juce::File chordInput (const juce::String& name = "chords.mid");
+using namespace orvantis::test::algorithms;
 
 /** A four-bar melody that repeats a two-bar figure, as a file. */
 juce::File melodyInput (const juce::String& name = "melody.mid");

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P (Lengths, DrumPatternBars, ::testing::Values (
 
 TEST (DrumPattern, SeveralVariantsAreNumberedAndNoneGivesNothing)
 {
-    const auto input = chordInput();
+    const auto input = chordProgressionInput();
     DrumPatternAlgorithm drums;
 
     const auto three = run (drums, input, makeParams ({}), 3, 11);

@@ -103,7 +103,7 @@ TEST (RiffGenerator, BarsBeforeTheFirstOnsetUseTheFirstSoundingBar)
 
 TEST (RiffGenerator, ARunOfSeveralUsesThePresetsInOrderAndNumbersTheResults)
 {
-    const auto input = chordInput();
+    const auto input = chordProgressionInput();
     Riff riff;
 
     EXPECT_TRUE (run (riff, input, makeParams ({}), 0).empty());
@@ -125,7 +125,7 @@ TEST (RiffGenerator, ARunOfSeveralUsesThePresetsInOrderAndNumbersTheResults)
 
 TEST (RiffGenerator, ASingleRiffTakesTheSamePresetForTheSameSeed)
 {
-    const auto input = chordInput();
+    const auto input = chordProgressionInput();
     Riff riff;
     const auto first = run (riff, input, makeParams ({}), 1, 424242);
     const auto second = run (riff, input, makeParams ({}), 1, 424242);
@@ -148,7 +148,7 @@ TEST (RiffGenerator, TheRiffSpansUntilTheLastNoteEnds)
 
 TEST (RiffGenerator, AGivenBarCountCutsOrExtendsTheRiff)
 {
-    const auto input = chordInput();
+    const auto input = chordProgressionInput();
     Riff riff;
 
     for (const auto& [bars, end] : { std::pair<int, double> { 2, 3840.0 }, { 6, 11520.0 }, { 1000, 256 * 1920.0 } })

@@ -1,6 +1,5 @@
-#include "algorithms/BuiltInAlgorithms.h"
+#include "helpers/BuiltInRequestHarness.h"
 #include "helpers/MidiFixtures.h"
-#include "helpers/RequestRunnerHarness.h"
 
 #include "../BandTestSupport.h"
 
@@ -11,28 +10,10 @@ namespace
 using namespace orvantis::test;
 using Part = ArrangerAlgorithm::Part;
 
-/** The processor's members a request reads, with the real registry of algorithms. */
-struct RequestHarness : RequestRunnerHarness
+/** Runs one request on a recorded four-bar chord progression to its completion. */
+juce::Array<Generation> runOnChords (BuiltInRequestHarness& harness, const juce::Array<juce::String>& ids, const juce::var& params)
 {
-    RequestHarness()
-    {
-        registerBuiltInAlgorithms (*algorithms);
-        recording.tempo = 120.0;
-    }
-
-    /** Runs one request on a recorded four-bar phrase to its completion. */
-    juce::Array<Generation> run (const juce::Array<juce::String>& ids, const juce::var& params,
-                                 const std::vector<FixtureNote>& phrase = fourBarChordProgression())
-    {
-        return runRequest (ids, params, makeBuffer (phrase, 120.0, 44100.0), 60000);
-    }
-};
-
-juce::var requestParams (std::initializer_list<std::pair<const char*, juce::var>> properties)
-{
-    auto values = band::makeParams (properties);
-    values.getDynamicObject()->setProperty ("loopDurationSeconds", 8.0);
-    return values;
+    return harness.run (ids, params, makeBuffer (fourBarChordProgression(), 120.0, 44100.0));
 }
 
 juce::StringArray namesOf (const juce::Array<Generation>& generations)
@@ -55,14 +36,14 @@ void expectPlayableLoops (const juce::Array<Generation>& generations)
 
 TEST (BandRequest, AnArrangementsFiveTracksBecomeFiveNamedGenerations)
 {
-    RequestHarness harness;
+    BuiltInRequestHarness harness;
 
     // The chord-to-melody generator is scripted so that all five tracks are made.
     auto arranger = std::make_unique<band::RecordingArranger>();
     arranger->scripts[Part::melody] = band::RecordingArranger::writes ({ 0.0, 2.0, 4.0, 6.0 }, 72);
     harness.algorithms->algorithms["arranger"] = std::move (arranger);
 
-    const auto generations = harness.run ({ "arranger" }, requestParams ({ { "variationCount", 3 } }));
+    const auto generations = runOnChords (harness, { "arranger" }, requestParams (8.0, { { "variationCount", 3 } }));
 
     EXPECT_EQ (namesOf (generations), (juce::StringArray { "Band_Original-01.mid | Band: Original", "Band_Melody-02.mid | Band: Melody",
                                                            "Band_Bass-03.mid | Band: Bass", "Band_Motif-04.mid | Band: Motif",
@@ -75,8 +56,8 @@ TEST (BandRequest, AnArrangementsFiveTracksBecomeFiveNamedGenerations)
 
 TEST (BandRequest, TheRegisteredArrangerDeliversEveryTrackItMade)
 {
-    RequestHarness harness;
-    const auto generations = harness.run ({ "arranger" }, requestParams ({ { "genre", "Techno" } }));
+    BuiltInRequestHarness harness;
+    const auto generations = runOnChords (harness, { "arranger" }, requestParams (8.0, { { "genre", "Techno" } }));
 
     ASSERT_GE (generations.size(), 4);
     EXPECT_EQ (generations.getFirst().filename, "Band_Original-01.mid");
@@ -86,8 +67,8 @@ TEST (BandRequest, TheRegisteredArrangerDeliversEveryTrackItMade)
 
 TEST (BandRequest, ASongArrangementIsTrimmedToTheLoopOfTheRequest)
 {
-    RequestHarness harness;
-    const auto generations = harness.run ({ "arranger" }, requestParams ({ { "structure", "Song" }, { "numBars", 4 } }));
+    BuiltInRequestHarness harness;
+    const auto generations = runOnChords (harness, { "arranger" }, requestParams (8.0, { { "structure", "Song" }, { "numBars", 4 } }));
 
     ASSERT_EQ (generations.size(), 5);
     EXPECT_EQ (generations[3].filename, "Band_Motif-04.mid");
@@ -95,8 +76,8 @@ TEST (BandRequest, ASongArrangementIsTrimmedToTheLoopOfTheRequest)
 
 TEST (BandRequest, RiffAndMotifRequestsAreNamedByTheRunner)
 {
-    RequestHarness harness;
-    const auto generations = harness.run ({ "riffgenerator", "motifextractor" }, requestParams ({ { "variationCount", 2 } }));
+    BuiltInRequestHarness harness;
+    const auto generations = runOnChords (harness, { "riffgenerator", "motifextractor" }, requestParams (8.0, { { "variationCount", 2 } }));
 
     EXPECT_EQ (namesOf (generations), (juce::StringArray { "generation_01.mid | riffgenerator", "generation_02.mid | riffgenerator",
                                                            "MotifExtract_03.mid | Motif Extractor", "MotifExtract_04.mid | Motif Extractor" }));
