@@ -11,7 +11,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
     libgtk-3-dev libsecret-1-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth x11-apps imagemagick fonts-dejavu-core
+    xvfb xauth x11-apps imagemagick fonts-dejavu-core librsvg2-bin python3
     dbus dbus-x11 gnome-keyring libsecret-tools
 )
 
