@@ -142,6 +142,18 @@ TEST (ArrangerSong, WithoutABarCountTheSongTakesTheLoopsOwnLength)
     EXPECT_TRUE (logContains ("Arranger Song: Complete " + dash + " 5/5 tracks, 76800 total ticks (40 bars)"));
 }
 
+TEST (ArrangerSong, ABarCountIsKeptWithinTwoHundredFiftySixBarsAPhase)
+{
+    ScriptedSong arranger;
+    run (arranger, chordProgressionInput(), songParams ({ { "numBars", 1000000 } }), 1, 0);
+    EXPECT_TRUE (logContains ("Arranger Song: Drop2 B (offset=" + juce::String (9 * 256 * 1920) + " ticks)"));
+    EXPECT_TRUE (logContains ("Arranger Song: Complete " + dash + " 5/5 tracks, 4915200 total ticks (2560 bars)"));
+
+    ScriptedSong negative;
+    run (negative, chordProgressionInput(), songParams ({ { "numBars", -3 } }), 1, 0);
+    EXPECT_TRUE (logContains ("76800 total ticks (40 bars)"));
+}
+
 TEST (ArrangerSong, WithoutAThemeTheMotifPhasesMakeRiffsOfTheirOwn)
 {
     ScriptedSong arranger;
