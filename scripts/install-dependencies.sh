@@ -13,6 +13,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth x11-apps imagemagick fonts-dejavu-core librsvg2-bin python3
     dbus dbus-x11 gnome-keyring libsecret-tools
+    clang libclang-rt-14-dev llvm
 )
 
 missing=()
