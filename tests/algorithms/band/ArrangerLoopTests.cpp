@@ -180,6 +180,23 @@ TEST (ArrangerLoop, AThrowingSubAlgorithmGivesAFailedResultNotACrash)
     EXPECT_EQ (arranger.processSingleTrack (chordProgressionInput(), outputFolder(), {}, "Bass").errorMessage, "Exception: bass exploded");
 }
 
+TEST (ArrangerLoop, TheRealGeneratorsArrangeAMelodyLoop)
+{
+    ArrangerAlgorithm arranger;
+    const auto results = run (arranger, melodyInput(), makeParams ({ { "inputType", "Melody" }, { "genre", "House" } }), 1, 77);
+
+    ASSERT_EQ (results.size(), 5u);
+    EXPECT_EQ (labelsOf (results), (juce::StringArray { "Original", "Chords", "Bass", "Motif", "Drums" }));
+
+    for (const auto& result : results)
+    {
+        ASSERT_TRUE (result.success) << result.variantLabel << ": " << result.errorMessage;
+        EXPECT_FALSE (notesIn (result.outputFile).empty()) << result.variantLabel;
+    }
+
+    EXPECT_TRUE (juce::File (results[1].outputFile).getFileName().contains ("_ChordGen_"));
+}
+
 TEST (ArrangerLoop, TheRealGeneratorsArrangeAChordLoop)
 {
     enableDebugLogging();
@@ -190,11 +207,13 @@ TEST (ArrangerLoop, TheRealGeneratorsArrangeAChordLoop)
     ASSERT_EQ (results.size(), 5u);
     EXPECT_EQ (labelsOf (results), (juce::StringArray { "Original", "Melody", "Bass", "Motif", "Drums" }));
 
-    for (int track : { 0, 2, 3, 4 })
+    for (const auto& result : results)
     {
-        ASSERT_TRUE (results[(size_t) track].success) << results[(size_t) track].variantLabel << ": " << results[(size_t) track].errorMessage;
-        EXPECT_FALSE (notesIn (results[(size_t) track].outputFile).empty());
+        ASSERT_TRUE (result.success) << result.variantLabel << ": " << result.errorMessage;
+        EXPECT_FALSE (notesIn (result.outputFile).empty()) << result.variantLabel;
     }
+
+    EXPECT_TRUE (juce::File (results[1].outputFile).getFileName().contains ("_Chord2Mel_"));
 
     EXPECT_TRUE (juce::File (results[0].outputFile).hasIdenticalContentTo (input));
     EXPECT_TRUE (juce::File (results[3].outputFile).getFileName().contains ("_Riff_"));

@@ -153,20 +153,37 @@ TEST (ArrangerSingleTrackRequests, InASongATrackThatIsNotThereIsReportedMissing)
     EXPECT_TRUE (logContains ("Arranger: Single-track Song regen 'Chords' FAILED"));
 }
 
-TEST (ArrangerSingleTrackRequests, TheRealGeneratorsRegenerateTheTracksThatNeedNoHarmony)
+struct RealTrackCase
+{
+    const char* inputType;
+    const char* track;
+};
+
+void PrintTo (const RealTrackCase& c, std::ostream* os)
+{
+    *os << c.track << " from " << c.inputType;
+}
+
+class ArrangerRealSingleTrack : public ::testing::TestWithParam<RealTrackCase> {};
+
+TEST_P (ArrangerRealSingleTrack, RegeneratesEveryTrackTypeWithTheRealGenerators)
 {
     ArrangerAlgorithm arranger;
-    const auto input = chordProgressionInput();
+    const auto& c = GetParam();
+    const auto input = juce::String (c.inputType) == "Chords" ? chordProgressionInput() : melodyInput();
 
-    for (const auto* track : { "Bass", "Motif", "Drums" })
-    {
-        BaseAlgorithm::Parameters parameters;
-        parameters.values = makeParams ({ { "genre", "RnB" }, { "numBars", 4 } });
-        parameters.seed = 12345;
-        const auto result = arranger.processSingleTrack (input, outputFolder(), parameters, track);
+    BaseAlgorithm::Parameters parameters;
+    parameters.values = makeParams ({ { "genre", "RnB" }, { "numBars", 4 }, { "inputType", c.inputType } });
+    parameters.seed = 12345;
+    const auto result = arranger.processSingleTrack (input, outputFolder(), parameters, c.track);
 
-        ASSERT_TRUE (result.success) << track << ": " << result.errorMessage;
-        EXPECT_FALSE (notesIn (result.outputFile).empty()) << track;
-    }
+    ASSERT_TRUE (result.success) << result.errorMessage;
+    EXPECT_EQ (result.variantLabel, c.track);
+    EXPECT_FALSE (notesIn (result.outputFile).empty());
+    EXPECT_EQ (fileNamesIn (outputFolder()).size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P (Tracks, ArrangerRealSingleTrack, ::testing::Values (
+    RealTrackCase { "Chords", "Melody" }, RealTrackCase { "Chords", "Bass" }, RealTrackCase { "Chords", "Motif" },
+    RealTrackCase { "Chords", "Drums" }, RealTrackCase { "Melody", "Chords" }, RealTrackCase { "Melody", "Bass" }));
 } // namespace

@@ -54,14 +54,14 @@ TEST (BandRequest, AnArrangementsFiveTracksBecomeFiveNamedGenerations)
         EXPECT_EQ (generation.algorithmName, "arranger");
 }
 
-TEST (BandRequest, TheRegisteredArrangerDeliversEveryTrackItMade)
+TEST (BandRequest, TheRegisteredArrangerMakesFiveGenerationsFromAChordLoop)
 {
     BuiltInRequestHarness harness;
     const auto generations = runOnChords (harness, { "arranger" }, requestParams (8.0, { { "genre", "Techno" } }));
 
-    ASSERT_GE (generations.size(), 4);
-    EXPECT_EQ (generations.getFirst().filename, "Band_Original-01.mid");
-    EXPECT_EQ (generations.getLast().transformationType, "Band: Drums");
+    EXPECT_EQ (namesOf (generations), (juce::StringArray { "Band_Original-01.mid | Band: Original", "Band_Melody-02.mid | Band: Melody",
+                                                           "Band_Bass-03.mid | Band: Bass", "Band_Motif-04.mid | Band: Motif",
+                                                           "Band_Drums-05.mid | Band: Drums" }));
     expectPlayableLoops (generations);
 }
 
