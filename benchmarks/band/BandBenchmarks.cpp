@@ -1,19 +1,15 @@
+#include "AlgorithmRequestBenchmark.h"
 #include "algorithms/band/ArrangerAlgorithm.h"
-
-#include <benchmark/benchmark.h>
-#include <juce_audio_basics/juce_audio_basics.h>
 
 namespace
 {
 /** An eight-bar loop of seventh chords (I vi IV V twice, one bar each) at 480 ticks per quarter
-    note, written as the request runner writes its input: a tempo track and a note track. */
-juce::File writeEightBarLoop (const juce::File& folder)
+    note. */
+juce::MidiMessageSequence eightBarLoop()
 {
     const int roots[] = { 48, 45, 41, 43 };
     const int minorSeventh[] = { 0, 3, 7, 10 }, majorSeventh[] = { 0, 4, 7, 11 };
-
-    juce::MidiMessageSequence tempo, notes;
-    tempo.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0);
+    juce::MidiMessageSequence notes;
 
     for (int bar = 0; bar < 8; ++bar)
     {
@@ -28,53 +24,16 @@ juce::File writeEightBarLoop (const juce::File& folder)
     }
 
     notes.updateMatchedPairs();
-
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (tempo);
-    midi.addTrack (notes);
-
-    auto file = folder.getChildFile ("band_input_bench.mid");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out, 1);
-    return file;
+    return notes;
 }
 
-/** One arrangement of the eight-bar phrase. Result files are removed outside the timed part. */
+/** One arrangement of the eight-bar loop, as the Band tab asks for it; every track must succeed. */
 void arrange (benchmark::State& state, const char* structure)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("band-benchmark");
-    folder.createDirectory();
-    const auto input = writeEightBarLoop (folder);
-    const auto results = folder.getChildFile ("results");
-
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("structure", structure);
-    object->setProperty ("numBars", 8);
-    object->setProperty ("loopDurationSeconds", 16.0);
-
-    BaseAlgorithm::Parameters parameters;
-    parameters.values = juce::var (object);
-    parameters.seed = 0x5eed;
     ArrangerAlgorithm arranger;
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        results.deleteRecursively();
-        results.createDirectory();
-        state.ResumeTiming();
-
-        const auto produced = arranger.process (input, results, parameters, 1);
-
-        if (produced.size() != 5)
-            state.SkipWithError ("the arrangement did not give five tracks");
-
-        benchmark::DoNotOptimize (produced.data());
-    }
-
-    folder.deleteRecursively();
+    const auto values = orvantis::benchmarks::parameterObject ({ { "structure", structure }, { "numBars", 8 },
+                                                                 { "loopDurationSeconds", 16.0 } });
+    orvantis::benchmarks::runAlgorithmRequest (state, arranger, eightBarLoop(), values, 1);
 }
 
 /** The motif search on a long dropped phrase: 4000 notes that never repeat exactly. */
