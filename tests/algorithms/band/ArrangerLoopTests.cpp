@@ -64,8 +64,9 @@ TEST (ArrangerLoop, AnEmptyParameterObjectArrangesAChordInputAsAHouseLoop)
 TEST (ArrangerLoop, AMelodyInputGetsChordsAndABassFromThem)
 {
     ScriptedLoop arranger;
-    const auto results = run (arranger, melodyInput(), makeParams ({ { "inputType", "chords" }, { "genre", "TRAP" },
-                                                                     { "chordPattern", "Block" }, { "energy", "High" } }), 1, 1000);
+    const auto spans = juce::var (juce::Array<juce::var> { makeParams ({ { "startTime", 0.0 }, { "endTime", 2.0 } }) });
+    const auto results = run (arranger, melodyInput(), makeParams ({ { "inputType", "chords" }, { "genre", "TRAP" }, { "chordPattern", "Block" },
+                                                                     { "energy", "High" }, { "precomputedChords", spans } }), 1, 1000);
 
     EXPECT_EQ (labelsOf (results), (juce::StringArray { "Original", "Chords", "Bass", "Motif", "Drums" }));
 
@@ -81,6 +82,8 @@ TEST (ArrangerLoop, AMelodyInputGetsChordsAndABassFromThem)
     EXPECT_EQ (bass[0].source.getFullPathName(), results[1].outputFile);
     EXPECT_EQ (bass[0].values["pattern"].toString(), "Root");
     EXPECT_EQ (bass[0].values["density"], juce::var (75));
+    EXPECT_FALSE (bass[0].values.hasProperty ("precomputedChords"));
+    EXPECT_FALSE (chords[0].values.hasProperty ("precomputedChords"));
 }
 
 TEST (ArrangerLoop, SuppliedChordSpansGoToTheMelodyAndTheBassWithADefaultTempo)

@@ -95,7 +95,8 @@ TEST (ArrangerSong, TheThemePlaysInTheIntroAndTheBreaksMirroredInTheSecondBreak)
 TEST (ArrangerSong, PhasesAskForScaledDensitiesAndTheBreaksPresets)
 {
     ScriptedSong arranger;
-    run (arranger, chordProgressionInput(), songParams ({ { "energy", "High" }, { "numBars", 2 } }), 1, 0);
+    const auto spans = juce::var (juce::Array<juce::var> { makeParams ({ { "startTime", 0.0 }, { "endTime", 2.0 } }) });
+    run (arranger, chordProgressionInput(), songParams ({ { "energy", "High" }, { "numBars", 2 }, { "precomputedChords", spans } }), 1, 0);
 
     const auto drums = arranger.callsOf (Part::drums);
     ASSERT_EQ (drums.size(), 10u);
@@ -115,6 +116,8 @@ TEST (ArrangerSong, PhasesAskForScaledDensitiesAndTheBreaksPresets)
     EXPECT_EQ (bass[3].values["pattern"].toString(), "Rolling 8th");
     EXPECT_EQ (bass[0].values["density"], juce::var (19));
     EXPECT_EQ (bass[0].source.getFileName(), "chords.mid");
+    EXPECT_EQ (bass[0].values["chordTempo"], juce::var (120.0));
+    EXPECT_EQ (arranger.callsOf (Part::melody)[0].values["chordTempo"], juce::var (120.0));
 }
 
 TEST (ArrangerSong, AMelodyInputBuildsTheBassOnChordsThatNoTrackKeeps)
