@@ -83,3 +83,19 @@ TEST (SafeJson, InvalidJsonFailsAsBefore)
     EXPECT_TRUE (orvantis::parseJson ("{\"a\": ", value).failed());
     EXPECT_TRUE (orvantis::parseJson ("not json").isVoid());
 }
+
+TEST (SafeJson, FileBytesMustBeUtf8AndMayStartWithAByteOrderMark)
+{
+    juce::var value;
+    const char withMark[] = "\xef\xbb\xbf{\"a\": 1}";
+    ASSERT_TRUE (orvantis::parseJsonBytes (withMark, sizeof (withMark) - 1, value).wasOk());
+    EXPECT_EQ ((int) value["a"], 1);
+
+    for (const std::string bytes : { std::string ("{\"a\": \"\xff\"}"), std::string ("{\"a\": \"\xe2\x82\"}"),
+                                     std::string ("{\"a\": 1}\xf0"), std::string ("{\"a\": 1}") + '\0' })
+    {
+        value = juce::var (5);
+        EXPECT_TRUE (orvantis::parseJsonBytes (bytes.data(), bytes.size(), value).failed()) << bytes;
+        EXPECT_TRUE (value.isVoid());
+    }
+}
