@@ -12,6 +12,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh
+# The compiler cache serves every clone of the tree: paths inside it are taken relative to the
+# tree, and the sanitizer builds' debug information does not tie an entry to one folder.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-25G}"
 jobs=$(nproc)
 stages=" ${ORVANTIS_CI_STAGES:-release sanitizers fuzz} "
 
