@@ -56,6 +56,27 @@ juce::ColourGradient noteShading (juce::Colour base, float velocity, float x, fl
     return gradient;
 }
 
+/** Below this height a note's corners, shading and outline are each less than a pixel: it is
+    drawn as a filled rectangle in its middle shade with a half-pixel light edge, which looks
+    the same and costs a fraction, so a dense phrase still paints within a frame. */
+constexpr float smallNoteHeight = 4.0f;
+
+void paintSmallNote (juce::Graphics& g, juce::Rectangle<float> bar, juce::Colour base, float velocity, bool selected)
+{
+    const auto k = 0.5f + 0.5f * velocity;
+    g.setColour (juce::Colour ((juce::uint8) (base.getRed() * k), (juce::uint8) (base.getGreen() * k), (juce::uint8) (base.getBlue() * k)));
+    g.fillRect (bar);
+
+    if (selected)
+        return;
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x4c));
+    g.fillRect (bar.withHeight (0.5f));
+    g.fillRect (bar.withTop (bar.getBottom() - 0.5f));
+    g.fillRect (bar.withWidth (0.5f));
+    g.fillRect (bar.withLeft (bar.getRight() - 0.5f));
+}
+
 double roundToStep (double value, double step)
 {
     return step > 0.0 ? std::round (value / step) * step : value;
@@ -267,15 +288,22 @@ void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
         const bool selected = roll.selectedNotes.contains (i);
         const auto base = selected ? selectedOrange : baseBlue.withMultipliedBrightness (juce::jlimit (0.3f, 1.0f, velocity));
 
-        g.setGradientFill (noteShading (base, velocity, x, rowTop + 1.0f, rowTop + rowH - 1.0f));
-        g.fillRoundedRectangle (bar, 2.0f);
+        if (noteH < smallNoteHeight)
+        {
+            paintSmallNote (g, bar, base, velocity, selected);
+        }
+        else
+        {
+            g.setGradientFill (noteShading (base, velocity, x, rowTop + 1.0f, rowTop + rowH - 1.0f));
+            g.fillRoundedRectangle (bar, 2.0f);
+        }
 
         if (selected)
         {
             g.setColour (juce::Colour (0xffffa63a));
             g.drawRoundedRectangle (x - 1.0f, rowTop, juce::jmax (0.0f, noteW + 2.0f), juce::jmax (0.0f, noteH + 2.0f), 3.0f, 2.0f);
         }
-        else
+        else if (noteH >= smallNoteHeight)
         {
             g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x4c));
             g.drawRoundedRectangle (bar, 2.0f, 0.5f);

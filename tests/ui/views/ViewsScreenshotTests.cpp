@@ -39,6 +39,12 @@ struct ShownRoll
 
 juce::Colour at (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y); }
 
+/** The editor's ground under an overlay, as the user sees it dimmed. */
+struct WindowBackdrop : juce::Component
+{
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff232323)); }
+};
+
 std::vector<PianoRoll::ChordSegment> chordsOfFourBars()
 {
     return { { "C", 0.0, 2.0, 0.9f, 0, "Major" }, { "Am", 2.0, 4.0, 0.8f, 9, "Minor" },
@@ -140,7 +146,7 @@ TEST (ViewsScreenshots, HistoryOverlayWithOneSixAndTwentyEntries)
         }
         writeHistory (count);
 
-        juce::Component window;
+        WindowBackdrop window;
         window.setSize (900, 600);
         MidiHistoryOverlay overlay;
         window.addAndMakeVisible (overlay);
