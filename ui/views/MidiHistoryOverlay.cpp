@@ -162,10 +162,18 @@ void MidiHistoryOverlay::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xffe8e8e8));
     g.drawText ("Recent Clips", panelBounds.getX() + 12, panelBounds.getY() + 8, 200, 20, juce::Justification::centredLeft, true);
 
+    // The subtitle stands beside the title only where it fits whole: a one-card panel has no
+    // room left of its buttons.
     const auto titleWidth = (int) std::ceil (titleFont.getStringWidthFloat ("Recent Clips"));
-    g.setFont (juce::Font (11.0f));
-    g.setColour (juce::Colour (0x80e8e8e8));
-    g.drawText ("last 20", panelBounds.getX() + 20 + titleWidth, panelBounds.getY() + 8, 80, 20, juce::Justification::centredLeft, true);
+    const juce::Font subtitleFont (11.0f);
+    const auto subtitleX = panelBounds.getX() + 20 + titleWidth;
+    const auto room = (trashActive() ? trashBounds.getX() : closeButton.getX()) - 4 - subtitleX;
+    if (room >= (int) std::ceil (subtitleFont.getStringWidthFloat ("last 20")))
+    {
+        g.setFont (subtitleFont);
+        g.setColour (juce::Colour (0x80e8e8e8));
+        g.drawText ("last 20", subtitleX, panelBounds.getY() + 8, juce::jmin (80, room), 20, juce::Justification::centredLeft, true);
+    }
 
     if (trashActive())
         paintTrashButton (g);

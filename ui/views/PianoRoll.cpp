@@ -656,7 +656,11 @@ void PianoRoll::paint (juce::Graphics& g)
     g.fillRect (0, 0, getWidth(), juce::jmin (getHeight(), headerHeight));
 
     paintKeyboard (g);
+}
 
+void PianoRoll::paintOverChildren (juce::Graphics& g)
+{
+    // Over the note area and the header, which would hide it otherwise.
     if (isFileDragOver)
         paintDropHighlight (g);
 }

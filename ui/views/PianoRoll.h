@@ -88,6 +88,7 @@ public:
         void paintChordBoundaries (juce::Graphics&, int height);
         void paintChordNames (juce::Graphics&, int height);
         void paintLoopMarkers (juce::Graphics&, int width);
+        juce::Range<float> visibleLoopSpan (int width) const;
         void paintEmptyState (juce::Graphics&, int width, int height);
         void paintRecordingCursor (juce::Graphics&, int height);
         void paintRubberBand (juce::Graphics&);
@@ -173,6 +174,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 

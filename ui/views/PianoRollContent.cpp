@@ -2,6 +2,7 @@
 
 #include "core/PluginProcessor.h"
 #include "settings/OVLogger.h"
+#include "ui/views/NotePainting.h"
 #include "ui/views/PlayheadRenderer.h"
 #include "ui/views/ProcessorPlayback.h"
 
@@ -27,35 +28,6 @@ juce::Colour segmentColour (size_t index)
     return juce::Colour (kSegmentColours[index % kSegmentColours.size()]);
 }
 
-/** The loop strip's orange, bright at both ends and nearly clear in the middle. */
-void fillLoopGradient (juce::Graphics& g, juce::Rectangle<float> area)
-{
-    juce::ColourGradient gradient (juce::Colour (0x47ff8c00), area.getX(), 0.0f, juce::Colour (0x47ff8c00), area.getRight(), 0.0f, false);
-    gradient.addColour (0.15, juce::Colour (0x08ff8c00));
-    gradient.addColour (0.5, juce::Colour (0x03ff8c00));
-    gradient.addColour (0.85, juce::Colour (0x08ff8c00));
-    g.setGradientFill (gradient);
-    g.fillRect (area);
-}
-
-/** The shading of a note bar: lighter at the top, darker at the bottom, scaled by velocity. */
-juce::ColourGradient noteShading (juce::Colour base, float velocity, float x, float top, float bottom)
-{
-    const auto k = 0.5f + 0.5f * velocity;
-    const auto r = (int) (base.getRed() * k);
-    const auto gr = (int) (base.getGreen() * k);
-    const auto b = (int) (base.getBlue() * k);
-
-    juce::ColourGradient gradient (juce::Colour ((juce::uint8) juce::jmin (r + 30, 255), (juce::uint8) juce::jmin (gr + 30, 255),
-                                                 (juce::uint8) juce::jmin (b + 30, 255)),
-                                   x, top,
-                                   juce::Colour ((juce::uint8) juce::jmax (r - 30, 0), (juce::uint8) juce::jmax (gr - 30, 0),
-                                                 (juce::uint8) juce::jmax (b - 30, 0)),
-                                   x, bottom, false);
-    gradient.addColour (0.5, juce::Colour ((juce::uint8) r, (juce::uint8) gr, (juce::uint8) b));
-    return gradient;
-}
-
 /** Below this height a note's corners, shading and outline are each less than a pixel: it is
     drawn as a filled rectangle in its middle shade with a half-pixel light edge, which looks
     the same and costs a fraction, so a dense phrase still paints within a frame. */
@@ -63,8 +35,7 @@ constexpr float smallNoteHeight = 4.0f;
 
 void paintSmallNote (juce::Graphics& g, juce::Rectangle<float> bar, juce::Colour base, float velocity, bool selected)
 {
-    const auto k = 0.5f + 0.5f * velocity;
-    g.setColour (juce::Colour ((juce::uint8) (base.getRed() * k), (juce::uint8) (base.getGreen() * k), (juce::uint8) (base.getBlue() * k)));
+    g.setColour (NotePainting::middleShade (base, velocity));
     g.fillRect (bar);
 
     if (selected)
@@ -193,26 +164,26 @@ void PianoRoll::PianoRollContent::paintGrid (juce::Graphics& g, int w, int h)
     }
 }
 
-void PianoRoll::PianoRollContent::paintLoopStrip (juce::Graphics& g, int w, int h)
+juce::Range<float> PianoRoll::PianoRollContent::visibleLoopSpan (int w) const
 {
     if (roll.notes.isEmpty())
-        return;
+        return {};
 
     const auto xs = juce::jmax (0.0f, roll.timeToX (roll.loopStart));
     const auto xe = juce::jmin ((float) w, roll.timeToX (roll.loopEnd));
-    if (xs >= xe)
+    return xs < xe ? juce::Range<float> (xs, xe) : juce::Range<float>();
+}
+
+void PianoRoll::PianoRollContent::paintLoopStrip (juce::Graphics& g, int w, int h)
+{
+    const auto span = visibleLoopSpan (w);
+    if (span.isEmpty())
         return;
 
-    const juce::Rectangle<float> strip (xs, 0.0f, xe - xs, stripHeight);
-    if (strip.getWidth() >= 20.0f)
-    {
-        fillLoopGradient (g, strip);
-    }
-    else
-    {
-        g.setColour (juce::Colour (0x26ff8c00));
-        g.fillRect (strip);
-    }
+    const auto xs = span.getStart();
+    const auto xe = span.getEnd();
+
+    NotePainting::fillLoopRegion (g, { xs, 0.0f, xe - xs, stripHeight });
 
     if (h > 0)
     {
@@ -261,7 +232,6 @@ void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
         rowOf[(size_t) pitch] = roll.rowOfPitch (pitch);
 
     const auto now = juce::Time::getMillisecondCounter();
-    const juce::Colour baseBlue (0xff4a9eff);
     const juce::Colour selectedOrange (0xffff8c00);
 
     for (int i = 0; i < roll.notes.size(); ++i)
@@ -286,7 +256,7 @@ void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
 
         const auto velocity = note.velocity / 127.0f;
         const bool selected = roll.selectedNotes.contains (i);
-        const auto base = selected ? selectedOrange : baseBlue.withMultipliedBrightness (juce::jlimit (0.3f, 1.0f, velocity));
+        const auto base = selected ? selectedOrange : NotePainting::velocityBlue (velocity);
 
         if (noteH < smallNoteHeight)
         {
@@ -294,7 +264,7 @@ void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
         }
         else
         {
-            g.setGradientFill (noteShading (base, velocity, x, rowTop + 1.0f, rowTop + rowH - 1.0f));
+            g.setGradientFill (NotePainting::shading (base, velocity, rowTop + 1.0f, rowTop + rowH - 1.0f));
             g.fillRoundedRectangle (bar, 2.0f);
         }
 
@@ -388,16 +358,12 @@ void PianoRoll::PianoRollContent::paintChordNames (juce::Graphics& g, int h)
 
 void PianoRoll::PianoRollContent::paintLoopMarkers (juce::Graphics& g, int w)
 {
-    if (roll.notes.isEmpty())
+    const auto span = visibleLoopSpan (w);
+    if (span.isEmpty())
         return;
 
-    const auto xs = juce::jmax (0.0f, roll.timeToX (roll.loopStart));
-    const auto xe = juce::jmin ((float) w, roll.timeToX (roll.loopEnd));
-    if (xs >= xe)
-        return;
-
-    drawLoopMarker (g, xs, (float) getHeight(), true);
-    drawLoopMarker (g, xe, (float) getHeight(), false);
+    drawLoopMarker (g, span.getStart(), (float) getHeight(), true);
+    drawLoopMarker (g, span.getEnd(), (float) getHeight(), false);
 }
 
 void PianoRoll::PianoRollContent::paintEmptyState (juce::Graphics& g, int w, int h)

@@ -2,6 +2,7 @@
 
 #include "algorithms/MidiByteRules.h"
 #include "core/PluginProcessor.h"
+#include "ui/views/NotePainting.h"
 #include "ui/views/OpenNoteQueues.h"
 #include "ui/views/PlayheadRenderer.h"
 #include "ui/views/ProcessorPlayback.h"
@@ -39,42 +40,14 @@ void readEvent (OpenNoteQueues& open, const juce::uint8* data, int numBytes, dou
     }
 }
 
-/** The piano roll's note look without selection: velocity-dimmed blue, shaded top to bottom. */
+/** The piano roll's note look without selection states. */
 void paintBar (juce::Graphics& g, juce::Rectangle<float> bar, float velocity)
 {
-    const auto base = juce::Colour (0xff4a9eff).withMultipliedBrightness (juce::jlimit (0.3f, 1.0f, velocity));
-    const auto k = 0.5f + 0.5f * velocity;
-    const auto r = (int) (base.getRed() * k);
-    const auto gr = (int) (base.getGreen() * k);
-    const auto b = (int) (base.getBlue() * k);
-    const auto channel = [] (int value) { return (juce::uint8) juce::jlimit (0, 255, value); };
-
-    juce::ColourGradient gradient (juce::Colour (channel (r + 30), channel (gr + 30), channel (b + 30)), 0.0f, bar.getY(),
-                                   juce::Colour (channel (r - 30), channel (gr - 30), channel (b - 30)), 0.0f, bar.getBottom(), false);
-    gradient.addColour (0.5, juce::Colour (channel (r), channel (gr), channel (b)));
-    g.setGradientFill (gradient);
+    g.setGradientFill (NotePainting::shading (NotePainting::velocityBlue (velocity), velocity, bar.getY(), bar.getBottom()));
     g.fillRect (bar);
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x4c));
     g.drawRect (bar, 0.5f);
-}
-
-void fillLoopRegion (juce::Graphics& g, juce::Rectangle<float> region)
-{
-    if (region.getWidth() >= 20.0f)
-    {
-        juce::ColourGradient gradient (juce::Colour (0x47ff8c00), region.getX(), 0.0f, juce::Colour (0x47ff8c00), region.getRight(), 0.0f, false);
-        gradient.addColour (0.15, juce::Colour (0x08ff8c00));
-        gradient.addColour (0.5, juce::Colour (0x03ff8c00));
-        gradient.addColour (0.85, juce::Colour (0x08ff8c00));
-        g.setGradientFill (gradient);
-        g.fillRect (region);
-    }
-    else if (region.getWidth() > 0.0f)
-    {
-        g.setColour (juce::Colour (0x26ff8c00));
-        g.fillRect (region);
-    }
 }
 } // namespace
 
@@ -202,7 +175,7 @@ void Thumbnail::paint (juce::Graphics& g)
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
         g.fillRect (0, 0, xs, h);
         g.fillRect (xe, 0, w - xe, h);
-        fillLoopRegion (g, juce::Rectangle<int> (xs, 0, xe - xs, h).toFloat());
+        NotePainting::fillLoopRegion (g, juce::Rectangle<int> (xs, 0, xe - xs, h).toFloat());
     }
 
     if (playheadProgress >= 0.0f && playheadProgress <= 1.0f)

@@ -118,7 +118,12 @@ TEST (ViewsScreenshots, PianoRollStates)
 
     ShownRoll dropping;
     dropping.roll.fileDragEnter ({ "/home/user/Music/groove idea.mid" }, 10, 10);
-    dropping.shoot ("file-drag-over");
+    const auto over = dropping.shoot ("file-drag-over");
+    int dashed = 0;
+    for (int y = 10; y < 290; ++y)
+        dashed += at (over, 4, y) == juce::Colour (0xffff8c00) ? 1 : 0;
+    EXPECT_GT (dashed, 150) << "the dashed frame, over the keyboard";
+    EXPECT_NE (at (over, 600, 250), juce::Colour (0xff1a1a1a)) << "the note area is tinted too";
 }
 
 TEST (ViewsScreenshots, ThumbnailWithLoopAndPlayhead)
