@@ -183,8 +183,8 @@ std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::findChords 
 
         for (const auto& chord : params.precomputedChords)
             chords.push_back ({ BassChordAnalysis::pitchClass (chord.root), chord.type,
-                                BassParameterReader::secondsToTicksTruncated (chord.startTime, ticksPerSecond),
-                                BassParameterReader::secondsToTicksTruncated (chord.endTime, ticksPerSecond) });
+                                BassParameterReader::secondsToTicksTruncated (chord.startTime, ticksPerSecond, ticksPerQuarter),
+                                BassParameterReader::secondsToTicksTruncated (chord.endTime, ticksPerSecond, ticksPerQuarter) });
 
         OVLogger::getInstance()->logDebug (logPrefix + "Using " + juce::String ((int) chords.size()) + " precomputed chord segments");
     }
