@@ -4,8 +4,9 @@
 #include "helpers/DebugLogging.h"
 #include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
-#include <thread>
 #include "helpers/AlgorithmTestFiles.h"
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
