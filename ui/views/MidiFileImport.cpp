@@ -1,7 +1,7 @@
 #include "ui/views/MidiFileImport.h"
 
+#include "algorithms/MidiBufferAppender.h"
 #include "algorithms/MidiByteRules.h"
-#include "core/MidiBufferAppender.h"
 #include "core/TimingLimits.h"
 
 #include <cmath>

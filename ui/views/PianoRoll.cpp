@@ -1,7 +1,7 @@
 #include "ui/views/PianoRoll.h"
 
+#include "algorithms/MidiBufferAppender.h"
 #include "algorithms/MidiByteRules.h"
-#include "core/MidiBufferAppender.h"
 #include "core/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
