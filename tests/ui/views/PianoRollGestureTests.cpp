@@ -1,6 +1,8 @@
 #include "ui/UiTestSupport.h"
 #include "ViewsTestSupport.h"
 
+#include "core/PluginProcessor.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvantis::test;
@@ -250,4 +252,46 @@ TEST (PianoRollGestures, TheDragHandleStartsOncePastFivePixels)
     EXPECT_EQ (starts, 1);
     handle.mouseUp (event (30, 10));
     EXPECT_FALSE (handle.isPressed);
+}
+
+TEST (PianoRollGestures, TheKeyboardStripSoundsTheKeyUnderTheMouse)
+{
+    OrvantisAudioProcessor processor;
+    EightSeconds fixture;
+    auto& roll = fixture.roll;
+    roll.processor = &processor;
+
+    // The strip starts level with the first pitch row, 14 pixels below the header.
+    const auto rowH = (roll.content.getHeight() - 14.0f) / (roll.highestPitch - roll.lowestPitch + 1);
+    const auto y = 32 + 14 + (int) ((roll.highestPitch - 64) * rowH + rowH / 2.0f);
+    roll.mouseDown (mouseAt (roll, { 10, y }));
+    EXPECT_EQ (roll.pressedKeyPitch, 64);
+    roll.mouseUp (mouseAt (roll, { 10, y }, {}));
+    EXPECT_EQ (roll.pressedKeyPitch, -1);
+
+    roll.mouseDown (mouseAt (roll, { 60, y }));
+    EXPECT_EQ (roll.pressedKeyPitch, -1) << "right of the strip is the note area's";
+}
+
+TEST (PianoRollGestures, RecordingShowsThirtyTwoBeatsAndTheStopFitsTheTake)
+{
+    OrvantisAudioProcessor processor;
+    processor.hostTempo = 60.0;
+    SizedRoll sized;
+    auto& roll = sized.roll;
+    roll.processor = &processor;
+    roll.showChordLane = true;
+
+    roll.startRecording();
+    EXPECT_DOUBLE_EQ (roll.recordingViewSeconds, 32.0);
+    EXPECT_FALSE (roll.showChordLane);
+    roll.setMidiData (makeBuffer ({ { 60, 0, 1 }, { 62, 40, 1 } }, 60.0), 44100.0, 41.0, 60.0);
+    EXPECT_DOUBLE_EQ (roll.recordingViewStart, 9.0) << "the newest notes stay at the right edge";
+    EXPECT_EQ (roll.content.getWidth(), roll.viewport.getWidth());
+
+    roll.stopRecording();
+    EXPECT_FALSE (roll.isRecording);
+    EXPECT_EQ (roll.loopStart, 0.0);
+    EXPECT_EQ (roll.loopEnd, 41.0);
+    EXPECT_DOUBLE_EQ (roll.pixelsPerSecond, 800.0 / 41.0);
 }
