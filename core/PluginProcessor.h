@@ -140,6 +140,13 @@ public:
     /** Stops the master phrase and drops its pending start and re-syncs. */
     void stopMasterPhrase();
 
+    /** "+Master": a generation starts in step with the master phrase, and the host's start
+        starts the master phrase too. */
+    void setPlayBothEnabled (bool enabled) noexcept { playBothEnabled = enabled; }
+    bool isPlayBothEnabled() const noexcept { return playBothEnabled.load(); }
+
+    bool isMasterStartPending() const noexcept { return pendingAlignedPlayback.load(); }
+
     juce::String getArmedGenerationId() const;
     juce::String getPlayingGenerationId() const;
 

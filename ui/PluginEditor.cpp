@@ -321,7 +321,7 @@ void OrvantisAudioProcessorEditor::regenerate (const juce::String& algorithmId, 
 template <typename Action>
 void OrvantisAudioProcessorEditor::coordinatePlayback (Action&& action)
 {
-    if (! orvantisProcessor.playBothEnabled.load() || coordinatingPlayback)
+    if (! orvantisProcessor.isPlayBothEnabled() || coordinatingPlayback)
         return;
 
     coordinatingPlayback = true;

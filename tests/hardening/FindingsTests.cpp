@@ -239,7 +239,7 @@ TEST (Findings, AnInputJustInsideTheSpanIsStillRead)
 
 TEST (Findings, ARestoredTakeTempoOutOfRangeBecomes120)
 {
-    for (const auto* tempo : { "0.001", "5e7", "1e12", "nan", "-inf", "0" })
+    for (const auto* tempo : { "0.001", "5e7", "1e12", "nan", "-inf", "0", "1e4444444444" })
     {
         const juce::String xml = juce::String ("<OrvantisState recordedMidi=\"") + "AAAAAAAAAAADAAAAkDxk" + "\" recordingTempo=\"" + tempo
                                  + "\" loopStart=\"0\" loopEnd=\"1e300\" recordingDuration=\"7.5\"/>";

@@ -124,20 +124,20 @@ TEST (EditorWiring, ClosingTheWindowDoesNotWaitForABandTrackWorker)
 TEST (EditorWiring, PlusMasterStartsTheMasterWithAGenerationOnlyWithATake)
 {
     WiredEditor wired;
-    wired.processor.playBothEnabled = true;
+    wired.processor.setPlayBothEnabled (true);
 
     wired.table().onPlaybackStarted();
-    EXPECT_FALSE (wired.processor.pendingAlignedPlayback.load()) << "no take yet";
+    EXPECT_FALSE (wired.processor.isMasterStartPending()) << "no take yet";
     EXPECT_FALSE (wired.master().playStopButton.isPlaying);
 
     wired.recordTake();
     wired.master().loadMidiFromGeneration (wired.processor.recordingEngine.getTake(), 44100.0, 120.0, 2.0);
     wired.table().onPlaybackStarted();
-    EXPECT_TRUE (wired.processor.pendingAlignedPlayback.load());
+    EXPECT_TRUE (wired.processor.isMasterStartPending());
     EXPECT_TRUE (wired.master().playStopButton.isPlaying);
 
     wired.table().onPlaybackStopped();
-    EXPECT_FALSE (wired.processor.pendingAlignedPlayback.load());
+    EXPECT_FALSE (wired.processor.isMasterStartPending());
     EXPECT_FALSE (wired.master().playStopButton.isPlaying);
     EXPECT_EQ (wired.master().playStopButton.pulsePhase, 0.0f);
 }
@@ -149,7 +149,7 @@ TEST (EditorWiring, StoppingTheMasterStopsGenerationsOnlyWithPlusMaster)
     wired.master().onMasterPlayStopped();
     EXPECT_EQ (wired.table().playingRow, 3) << "\"+ Master\" is off";
 
-    wired.processor.playBothEnabled = true;
+    wired.processor.setPlayBothEnabled (true);
     wired.master().onMasterPlayStopped();
     EXPECT_EQ (wired.table().playingRow, -1);
 }
