@@ -236,13 +236,8 @@ std::vector<BaseAlgorithm::Result> MotifExtractorAlgorithm::process (const juce:
                                        + " minLength=" + juce::String (motifParams.minMotifLength) + " maxLength="
                                        + juce::String (motifParams.maxMotifLength) + " variations=" + juce::String (variationCount));
 
-    std::vector<Result> results;
-
-    for (int i = 0; i < variationCount; ++i)
+    return BassVariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount, [&] (int i, MidiAlgorithms::RandomGenerator& generator)
     {
-        const auto seed = MidiAlgorithms::variantSeed32 (MidiAlgorithms::makeSeed (inputMidiFile.getFullPathName(), getFileTag()), (juce::uint64) i);
-        MidiAlgorithms::RandomGenerator generator (seed);
-
         auto result = BassVariantRunner::guarded ({}, { "Exception: ", {} }, [&]
         {
             return processMotifExtractor (inputMidiFile, outputDir, motifParams, generator);
@@ -251,10 +246,8 @@ std::vector<BaseAlgorithm::Result> MotifExtractorAlgorithm::process (const juce:
         if (variationCount != 1)
             result.variantLabel = "Motif" + juce::String (i + 1);
 
-        results.push_back (result);
-    }
-
-    return results;
+        return result;
+    });
 }
 
 std::vector<MotifExtractorAlgorithm::MotifPattern> MotifExtractorAlgorithm::extractMotifs (const std::vector<MidiAlgorithms::NoteEvent>& notes,

@@ -16,53 +16,25 @@ juce::Array<Generation> runOnChords (BuiltInRequestHarness& harness, const juce:
     return harness.run (ids, params, makeBuffer (fourBarChordProgression(), 120.0, 44100.0));
 }
 
-juce::StringArray namesOf (const juce::Array<Generation>& generations)
-{
-    juce::StringArray names;
-    for (const auto& generation : generations)
-        names.add (generation.filename + " | " + generation.transformationType);
-    return names;
-}
-
-void expectPlayableLoops (const juce::Array<Generation>& generations)
-{
-    for (const auto& generation : generations)
-    {
-        EXPECT_DOUBLE_EQ (generation.loopEndTime, 8.0);
-        EXPECT_GT (countNoteOns (generation.midi), 0) << generation.filename;
-        EXPECT_LE (generation.midi.getLastEventTime(), 8 * 44100);
-    }
-}
-
-TEST (BandRequest, AnArrangementsFiveTracksBecomeFiveNamedGenerations)
-{
-    BuiltInRequestHarness harness;
-
-    // The chord-to-melody generator is scripted so that all five tracks are made.
-    auto arranger = std::make_unique<band::RecordingArranger>();
-    arranger->scripts[Part::melody] = band::RecordingArranger::writes ({ 0.0, 2.0, 4.0, 6.0 }, 72);
-    harness.algorithms->algorithms["arranger"] = std::move (arranger);
-
-    const auto generations = runOnChords (harness, { "arranger" }, requestParams (8.0, { { "variationCount", 3 } }));
-
-    EXPECT_EQ (namesOf (generations), (juce::StringArray { "Band_Original-01.mid | Band: Original", "Band_Melody-02.mid | Band: Melody",
-                                                           "Band_Bass-03.mid | Band: Bass", "Band_Motif-04.mid | Band: Motif",
-                                                           "Band_Drums-05.mid | Band: Drums" }));
-    expectPlayableLoops (generations);
-
-    for (const auto& generation : generations)
-        EXPECT_EQ (generation.algorithmName, "arranger");
-}
+const juce::StringArray bandTypes { "Band: Original", "Band: Melody", "Band: Bass", "Band: Motif", "Band: Drums" };
+const juce::StringArray bandFiles { "Band_Original-01.mid", "Band_Melody-02.mid", "Band_Bass-03.mid", "Band_Motif-04.mid", "Band_Drums-05.mid" };
 
 TEST (BandRequest, TheRegisteredArrangerMakesFiveGenerationsFromAChordLoop)
 {
     BuiltInRequestHarness harness;
-    const auto generations = runOnChords (harness, { "arranger" }, requestParams (8.0, { { "genre", "Techno" } }));
+    const auto generations = runOnChords (harness, { "arranger" }, requestParams (8.0, { { "genre", "Techno" }, { "variationCount", 3 } }));
 
-    EXPECT_EQ (namesOf (generations), (juce::StringArray { "Band_Original-01.mid | Band: Original", "Band_Melody-02.mid | Band: Melody",
-                                                           "Band_Bass-03.mid | Band: Bass", "Band_Motif-04.mid | Band: Motif",
-                                                           "Band_Drums-05.mid | Band: Drums" }));
-    expectPlayableLoops (generations);
+    expectNamedGenerations (generations, "arranger", bandTypes, bandFiles, 8.0);
+}
+
+TEST (BandRequest, AnArrangementWithAScriptedMelodyKeepsItsTrackOrder)
+{
+    BuiltInRequestHarness harness;
+    auto arranger = std::make_unique<band::RecordingArranger>();
+    arranger->scripts[Part::melody] = band::RecordingArranger::writes ({ 0.0, 2.0, 4.0, 6.0 }, 72);
+    harness.algorithms->algorithms["arranger"] = std::move (arranger);
+
+    expectNamedGenerations (runOnChords (harness, { "arranger" }, requestParams (8.0, {})), "arranger", bandTypes, bandFiles, 8.0);
 }
 
 TEST (BandRequest, ASongArrangementIsTrimmedToTheLoopOfTheRequest)
@@ -71,7 +43,12 @@ TEST (BandRequest, ASongArrangementIsTrimmedToTheLoopOfTheRequest)
     const auto generations = runOnChords (harness, { "arranger" }, requestParams (8.0, { { "structure", "Song" }, { "numBars", 4 } }));
 
     ASSERT_EQ (generations.size(), 5);
-    EXPECT_EQ (generations[3].filename, "Band_Motif-04.mid");
+    for (int i = 0; i < generations.size(); ++i)
+    {
+        EXPECT_EQ (generations[i].filename, bandFiles[i]);
+        EXPECT_DOUBLE_EQ (generations[i].loopEndTime, 8.0);
+        EXPECT_LE (generations[i].midi.getLastEventTime(), 8 * 44100);
+    }
 }
 
 TEST (BandRequest, RiffAndMotifRequestsAreNamedByTheRunner)
@@ -79,8 +56,10 @@ TEST (BandRequest, RiffAndMotifRequestsAreNamedByTheRunner)
     BuiltInRequestHarness harness;
     const auto generations = runOnChords (harness, { "riffgenerator", "motifextractor" }, requestParams (8.0, { { "variationCount", 2 } }));
 
-    EXPECT_EQ (namesOf (generations), (juce::StringArray { "generation_01.mid | riffgenerator", "generation_02.mid | riffgenerator",
-                                                           "MotifExtract_03.mid | Motif Extractor", "MotifExtract_04.mid | Motif Extractor" }));
-    expectPlayableLoops (generations);
+    ASSERT_EQ (generations.size(), 4);
+    expectNamedGenerations ({ generations[0], generations[1] }, "riffgenerator", { "riffgenerator", "riffgenerator" },
+                            { "generation_01.mid", "generation_02.mid" }, 8.0);
+    expectNamedGenerations ({ generations[2], generations[3] }, "motifextractor", { "Motif Extractor", "Motif Extractor" },
+                            { "MotifExtract_03.mid", "MotifExtract_04.mid" }, 8.0);
 }
 } // namespace
