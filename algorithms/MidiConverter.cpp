@@ -1,6 +1,6 @@
 #include "algorithms/MidiConverter.h"
 
-#include "algorithms/ToolkitLog.h"
+#include "settings/OVLogger.h"
 
 #include <algorithm>
 #include <array>
@@ -196,7 +196,7 @@ MidiPattern MidiConverter::fromJuce (const juce::MidiMessageSequence& sequence, 
             {
                 note.durationTicks = ticksPerQuarter;
                 openNotes.push_back (pattern.notes.size());
-                ToolkitLog::debug ("fromJuce: note p=" + juce::String (note.pitch) + " t=" + juce::String (note.startTick)
+                OVLogger::getInstance()->logDebug ("fromJuce: note p=" + juce::String (note.pitch) + " t=" + juce::String (note.startTick)
                                    + " dur=DEFAULT(" + juce::String (ticksPerQuarter) + ")");
             }
 
@@ -211,7 +211,7 @@ MidiPattern MidiConverter::fromJuce (const juce::MidiMessageSequence& sequence, 
                           : m.isTimeSignatureMetaEvent()   ? readTimeSignature (m, tick, pattern)
                                                            : true;
             if (! ok)
-                ToolkitLog::debug ("fromJuce: skipped a malformed meta event at t=" + juce::String (tick));
+                OVLogger::getInstance()->logDebug ("fromJuce: skipped a malformed meta event at t=" + juce::String (tick));
         }
         else if (m.isController())
         {

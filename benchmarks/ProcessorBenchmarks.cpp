@@ -108,7 +108,7 @@ void processBlockWithEverythingPlaying (benchmark::State& state)
     Receivers receivers;
 
     OrvantisAudioProcessor processor;
-    processor.autoRecordOnPlay = false;
+    processor.setAutoRecordOnPlay (false);
     RunningPlayHead playHead;
     processor.setPlayHead (&playHead);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -121,7 +121,7 @@ void processBlockWithEverythingPlaying (benchmark::State& state)
     processor.playGenerationsParallel (streams, tempo, 2.0);
     processor.requestAlignedPlayback (denseLoop (60), 2.0);
     processor.armGenerationForSync (denseLoop (72), tempo, 2.0, "benchmark-generation", -1);
-    processor.pendingGenAlignedPlayback = true;
+    processor.requestArmedStart();
 
     juce::AudioBuffer<float> audio (2, blockSize);
     juce::MidiBuffer midi;
@@ -191,7 +191,7 @@ void blockThatStartsAnArmedGeneration (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     OrvantisAudioProcessor processor;
-    processor.autoRecordOnPlay = false;
+    processor.setAutoRecordOnPlay (false);
     RunningPlayHead playHead;
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (sampleRate, blockSize);
@@ -205,8 +205,7 @@ void blockThatStartsAnArmedGeneration (benchmark::State& state)
     const auto startOnce = [&]
     {
         processor.armGenerationForSync (clip, tempo, 2.0, "benchmark-generation", -1);
-        processor.genStartImmediately = true;
-        processor.pendingGenAlignedPlayback = true;
+        processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
         midi.clear();
         processor.processBlock (audio, midi);
         playHead.advance (blockSize);
@@ -217,8 +216,7 @@ void blockThatStartsAnArmedGeneration (benchmark::State& state)
     for (auto _ : state)
     {
         processor.armGenerationForSync (clip, tempo, 2.0, "benchmark-generation", -1);
-        processor.genStartImmediately = true;
-        processor.pendingGenAlignedPlayback = true;
+        processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
         midi.clear();
 
         const auto start = std::chrono::steady_clock::now();
@@ -337,7 +335,7 @@ struct EventRig
         if (withReceivers)
             receivers = std::make_unique<Receivers>();
 
-        processor.autoRecordOnPlay = false;
+        processor.setAutoRecordOnPlay (false);
         processor.setPlayHead (&head);
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
@@ -495,7 +493,7 @@ const std::vector<EventScenario>& eventScenarios()
           {
               rig.processor.requestAlignedPlayback (denseLoop (60), 2.0);
               rig.goToBarEnd();
-              return rig.runUntil ([&] { return ! rig.processor.pendingAlignedPlayback.load(); });
+              return rig.runUntil ([&] { return ! rig.processor.isMasterStartPending(); });
           } },
 
         { "MasterPhraseStartWhileStopped",
@@ -503,7 +501,7 @@ const std::vector<EventScenario>& eventScenarios()
           [] (EventRig& rig)
           {
               rig.processor.requestAlignedPlayback (denseLoop (60), 2.0);
-              return rig.runUntil ([&] { return ! rig.processor.pendingAlignedPlayback.load(); });
+              return rig.runUntil ([&] { return ! rig.processor.isMasterStartPending(); });
           } },
 
         { "ArmedGenerationStartAtBar",
@@ -511,24 +509,23 @@ const std::vector<EventScenario>& eventScenarios()
           [] (EventRig& rig)
           {
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
-              rig.processor.pendingGenAlignedPlayback = true;
+              rig.processor.requestArmedStart();
               rig.goToBarEnd();
-              return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
+              return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
           } },
 
         { "ArmedGenerationFollowsMaster",
           [] (EventRig& rig)
           {
-              rig.processor.playBothEnabled = true;
+              rig.processor.setPlayBothEnabled (true);
               rig.processor.requestAlignedPlayback (denseLoop (36), 2.0);
               rig.runUntil ([&] { return rig.processor.masterEngine.isPlaying.load(); });
           },
           [] (EventRig& rig)
           {
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", rig.receiverSlot (0));
-              rig.processor.genStartImmediately = true;
-              rig.processor.pendingGenAlignedPlayback = true;
-              return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
+              rig.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
+              return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
           } },
 
         { "ArmedGenerationSwitchAtLoopEnd",
@@ -536,9 +533,8 @@ const std::vector<EventScenario>& eventScenarios()
           [] (EventRig& rig)
           {
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
-              rig.processor.genSwitchAtLoopEnd = true;
-              rig.processor.pendingGenAlignedPlayback = true;
-              return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
+              rig.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::atLoopEnd);
+              return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
           } },
 
         { "ArmedGenerationStartWhileStopped",
@@ -546,8 +542,8 @@ const std::vector<EventScenario>& eventScenarios()
           [] (EventRig& rig)
           {
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
-              rig.processor.pendingGenAlignedPlayback = true;
-              return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
+              rig.processor.requestArmedStart();
+              return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
           } },
 
         { "ParallelGroupAlignedStart",
@@ -560,13 +556,13 @@ const std::vector<EventScenario>& eventScenarios()
 
               rig.processor.armParallelGroupForSync (streams, tempo, 2.0);
               rig.goToBarEnd();
-              return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
+              return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
           } },
 
         { "ParallelGroupStartsAgainAfterHostStop",
           [] (EventRig& rig)
           {
-              rig.processor.syncToDAWEnabled = true;
+              rig.processor.setSyncToDawEnabled (true);
 
               std::vector<OrvantisAudioProcessor::Stream> streams { { denseLoop (36), -1 } };
               for (int i = 0; i < 3; ++i)
@@ -594,7 +590,7 @@ const std::vector<EventScenario>& eventScenarios()
         { "AutoRecordStartAndStop",
           [] (EventRig& rig)
           {
-              rig.processor.autoRecordOnPlay = true;
+              rig.processor.setAutoRecordOnPlay (true);
               rig.head.playing = false;
               rig.runBlocks (2);
           },
@@ -622,11 +618,11 @@ const std::vector<EventScenario>& eventScenarios()
         { "DawStopAndRestartWithSync",
           [] (EventRig& rig)
           {
-              rig.processor.syncToDAWEnabled = true;
-              rig.processor.playBothEnabled = true;
+              rig.processor.setSyncToDawEnabled (true);
+              rig.processor.setPlayBothEnabled (true);
               rig.processor.requestAlignedPlayback (denseLoop (36), 2.0);
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
-              rig.processor.pendingGenAlignedPlayback = true;
+              rig.processor.requestArmedStart();
               rig.runUntil ([&] { return rig.processor.generationEngine.isPlaying.load() && rig.processor.masterEngine.isPlaying.load(); });
           },
           [] (EventRig& rig)
@@ -645,8 +641,8 @@ const std::vector<EventScenario>& eventScenarios()
         { "MasterAutoStartFromRecording",
           [] (EventRig& rig)
           {
-              rig.processor.syncToDAWEnabled = true;
-              rig.processor.playBothEnabled = true;
+              rig.processor.setSyncToDawEnabled (true);
+              rig.processor.setPlayBothEnabled (true);
           },
           [] (EventRig& rig)
           {
@@ -664,9 +660,9 @@ const std::vector<EventScenario>& eventScenarios()
         { "GenerationLoopResetOnHostJump",
           [] (EventRig& rig)
           {
-              rig.processor.syncToDAWEnabled = true;
+              rig.processor.setSyncToDawEnabled (true);
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
-              rig.processor.pendingGenAlignedPlayback = true;
+              rig.processor.requestArmedStart();
               rig.runUntil ([&] { return rig.processor.generationEngine.isPlaying.load(); });
           },
           [] (EventRig& rig)
@@ -680,7 +676,7 @@ const std::vector<EventScenario>& eventScenarios()
         { "LiveClipRebuildAtBar",
           [] (EventRig& rig)
           {
-              rig.processor.syncToDAWEnabled = true;
+              rig.processor.setSyncToDawEnabled (true);
               rig.processor.setLiveModeEnabled (true);
               rig.runBlocks (2);
           },

@@ -2,7 +2,7 @@
 
 #include "algorithms/BuiltInAlgorithms.h"
 #include "core/BarGrid.h"
-#include "core/CoreLog.h"
+#include "settings/OVLogger.h"
 #include "core/HostControlBridge.h"
 #include "core/LiveLoopMerger.h"
 #include "core/LoopPlacement.h"
@@ -83,8 +83,8 @@ using Line = LogLineBuilder;
 template <typename MakeLine>
 void logDebug (MakeLine&& makeLine)
 {
-    if (CoreLog::isDebugEnabled())
-        CoreLog::debug (makeLine());
+    if (OVLogger::isDebugEnabled())
+        OVLogger::getInstance()->logDebug (makeLine());
 }
 } // namespace
 
@@ -100,7 +100,6 @@ OrvantisAudioProcessor::OrvantisAudioProcessor()
     generationRender.ensureSize (scratchBytes);
     generationToSlot.ensureSize (scratchBytes);
     streamRender.ensureSize (scratchBytes);
-    startScratch.ensureSize (scratchBytes);
     masterStartScratch.ensureSize (scratchBytes);
     takeScratch.ensureSize (scratchBytes);
     autoRecordGuard.previousTake.ensureSize (scratchBytes);
@@ -140,10 +139,10 @@ void OrvantisAudioProcessor::writeStartupLines()
     const juce::PluginHostType hostType;
     const auto hostPath = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName();
 
-    CoreLog::info (StartupReport::pluginLine (hostType.getHostDescription(),
+    OVLogger::getInstance()->logInfo (StartupReport::pluginLine (hostType.getHostDescription(),
                                               StartupReport::hostVersionFromPath (hostPath),
                                               getWrapperTypeDescription (wrapperType)));
-    CoreLog::info (StartupReport::systemLineForThisMachine());
+    OVLogger::getInstance()->logInfo (StartupReport::systemLineForThisMachine());
 }
 
 void OrvantisAudioProcessor::readTranscriptionSettings()
@@ -169,10 +168,11 @@ void OrvantisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
 
     previewNotes.prepare();
 
-    // An armed group's engines are built at the rate the blocks will run at.
+    // An armed generation and an armed group's engines are made for the rate the blocks will run at.
+    convertArmedGenerationToRate (rate);
     prepareArmedGroupAgain();
 
-    CoreLog::info ("PluginProcessor::prepareToPlay sampleRate=" + juce::String (rate)
+    OVLogger::getInstance()->logInfo ("PluginProcessor::prepareToPlay sampleRate=" + juce::String (rate)
                    + ", block=" + juce::String (samplesPerBlock));
 }
 
@@ -198,7 +198,7 @@ juce::AudioProcessorEditor* OrvantisAudioProcessor::createEditor()
 void OrvantisAudioProcessor::setAutoRecordOnPlay (bool enabled)
 {
     autoRecordOnPlay = enabled;
-    CoreLog::info (juce::String ("Auto-record on DAW play: ") + (enabled ? "ENABLED" : "DISABLED"));
+    OVLogger::getInstance()->logInfo (juce::String ("Auto-record on DAW play: ") + (enabled ? "ENABLED" : "DISABLED"));
 }
 
 void OrvantisAudioProcessor::onRecordingStateChanged (RecordState state)
@@ -259,11 +259,14 @@ void OrvantisAudioProcessor::onMessageThreadTick()
         thumbnail.reset (1, rate > 0.0 ? rate : 48000.0, 0);
     }
 
-    if (retiredEnginesPending.exchange (false))
-        releaseRetiredEngines();
+    if (streamSet.takeReleaseRequest())
+        streamSet.releaseRetired();
+    streamSet.reserveRetiredRoom();
 
     if (groupPreparationNeeded.exchange (false))
         prepareArmedGroupAgain();
+
+    prepareWantedRebuilds();
 
     {
         const juce::SpinLock::ScopedLockType lock (liveClipsLock);
@@ -385,6 +388,9 @@ void OrvantisAudioProcessor::serveLiveRebuilds (const BlockPosition& block)
     for (int i = 0; i < numDue; ++i)
         serveQueuedRebuild (due[(size_t) i]);
 
+    if (liveModeEnabled.load())
+        serveRebuildsThatWaited();
+
     const auto samplesSoFar = runningSampleCount.fetch_add (block.numSamples) + block.numSamples;
 
     if (liveModeEnabled.load())
@@ -422,12 +428,12 @@ void OrvantisAudioProcessor::followRecordingWithTransport (const BlockPosition& 
         autoRecordGuard.active = false;
 
     if (block.justStarted || block.justStopped)
-        CoreLog::info (Line() << "Transport: " << (block.transportPlaying ? "playing" : "stopped")
+        OVLogger::getInstance()->logInfo (Line() << "Transport: " << (block.transportPlaying ? "playing" : "stopped")
                               << ", recording=" << (recording ? "yes" : "no"));
 
     if (block.justStopped && recording)
     {
-        CoreLog::info ("DAW stopped - auto-stopping recording");
+        OVLogger::getInstance()->logInfo ("DAW stopped - auto-stopping recording");
 
         if (recordingEngine.state.load() == RecordState::Recording)
         {
@@ -444,13 +450,13 @@ void OrvantisAudioProcessor::followRecordingWithTransport (const BlockPosition& 
 
     if (! autoRecordLogged)
     {
-        CoreLog::info ("Auto-record feature ENABLED - monitoring DAW transport");
+        OVLogger::getInstance()->logInfo ("Auto-record feature ENABLED - monitoring DAW transport");
         autoRecordLogged = true;
     }
 
     if (block.justStarted && ! recording && ! recordingEndedWhilePlaying)
     {
-        CoreLog::info (Line() << "Auto-record triggered: DAW started playing (tempo=" << Line::fixed (block.tempo, 1)
+        OVLogger::getInstance()->logInfo (Line() << "Auto-record triggered: DAW started playing (tempo=" << Line::fixed (block.tempo, 1)
                               << " BPM, PPQ=" << Line::fixed (block.ppq, 2) << ")");
         resetInputCapture();
 
@@ -471,7 +477,7 @@ void OrvantisAudioProcessor::followRecordingWithTransport (const BlockPosition& 
         recordingEngine.startRecording (block.tempo, block.ppq, currentSampleRate.load());
         guard.active = true;
 
-        CoreLog::info ("Auto-record started successfully (MIDI-only instrument variant)");
+        OVLogger::getInstance()->logInfo ("Auto-record started successfully (MIDI-only instrument variant)");
     }
 }
 
@@ -493,7 +499,7 @@ void OrvantisAudioProcessor::restorePreviousTakeIfNothingArrived()
     recordingEngine.sampleRate = guard.previousSampleRate;
     guard.hasPreviousTake = false;
 
-    CoreLog::info ("Auto-record: no notes arrived, previous take kept");
+    OVLogger::getInstance()->logInfo ("Auto-record: no notes arrived, previous take kept");
 
     lastRecordState = (int) RecordState::Stopped;
     requestRecordStateUpdate();
@@ -568,37 +574,29 @@ void OrvantisAudioProcessor::renderGenerationEngine (const BlockPosition& block,
 
 void OrvantisAudioProcessor::renderStreamEngines (const BlockPosition& block, juce::MidiBuffer& midiMessages)
 {
-    const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-
-    streamEngines.forEach ([&] (int slot, PlaybackEngine& engine)
     {
-        if (! engine.isPlaying.load())
-            return;
+        auto engines = streamSet.lock();
 
-        streamRender.clear();
-        engine.fillNextBlock (streamRender, block.numSamples, block.tempo);
+        engines.forEach ([&] (int slot, PlaybackEngine& engine)
+        {
+            if (! engine.isPlaying.load())
+                return;
 
-        if (streamRender.isEmpty())
-            return;
+            streamRender.clear();
+            engine.fillNextBlock (streamRender, block.numSamples, block.tempo);
 
-        if (slot >= 0)
-            receiverRegistry.sendMidi (slot, streamRender, block.sequence);
-        else
-            addEventsInsideBlock (midiMessages, streamRender, block.numSamples);
-    });
+            if (streamRender.isEmpty())
+                return;
+
+            if (slot >= 0)
+                receiverRegistry.sendMidi (slot, streamRender, block.sequence);
+            else
+                addEventsInsideBlock (midiMessages, streamRender, block.numSamples);
+        });
+    }
 
     // Engines taken off the host output still switch their notes off there.
-    for (auto& retired : retiredEngines)
-    {
-        if (retired.engine == nullptr || ! retired.releaseToHost)
-            continue;
-
-        streamRender.clear();
-        retired.engine->fillNextBlock (streamRender, block.numSamples, block.tempo);
-        addEventsInsideBlock (midiMessages, streamRender, block.numSamples);
-        retired.releaseToHost = false;
-        retiredEnginesPending = true;
-    }
+    streamSet.renderRetiredToHost (streamRender, midiMessages, block.numSamples, block.tempo);
 }
 
 void OrvantisAudioProcessor::answerHostAllNotesOff (juce::MidiBuffer& midiMessages)
@@ -643,7 +641,7 @@ void OrvantisAudioProcessor::startPendingMasterPhrase (const BlockPosition& bloc
         pendingAlignedPlayback = false;
         masterNeedsBarResync = true;
         Line line;
-        CoreLog::info (withLoop (line << "IMMEDIATE START (DAW stopped): "));
+        OVLogger::getInstance()->logInfo (withLoop (line << "IMMEDIATE START (DAW stopped): "));
     }
     else if (block.atBarLine)
     {
@@ -652,7 +650,7 @@ void OrvantisAudioProcessor::startPendingMasterPhrase (const BlockPosition& bloc
         masterNeedsBarResync = false;
         lastSyncedTempo = block.tempo;
         Line line;
-        CoreLog::info (withLoop (line << "ALIGNED START: DAW bar=" << Line::fixed (block.ppq / 4.0, 2) << " beat="
+        OVLogger::getInstance()->logInfo (withLoop (line << "ALIGNED START: DAW bar=" << Line::fixed (block.ppq / 4.0, 2) << " beat="
                                       << Line::fixed (block.barPhase, 2) << " "));
     }
     else if (++waitLogCount % 100 == 0)
@@ -668,7 +666,7 @@ void OrvantisAudioProcessor::startPendingGeneration (const BlockPosition& block,
         pendingGenAlignedPlayback = false;
         genStartImmediately = false;
         genSwitchAtLoopEnd = false;
-        CoreLog::info ("LiveMode: suppressed stale pendingGenAlignedPlayback trigger");
+        OVLogger::getInstance()->logInfo ("LiveMode: suppressed stale pendingGenAlignedPlayback trigger");
     }
 
     if (! pendingGenAlignedPlayback.load())
@@ -693,15 +691,18 @@ void OrvantisAudioProcessor::startPendingGeneration (const BlockPosition& block,
 
     if (isGroup)
     {
-        // Built when the group was armed; built here only when that preparation is not there.
+        // Built when the group was armed (and again after each start). When that preparation is
+        // missing or was made for another rate, the start waits for the message thread to make
+        // it and comes in the first block after.
         if (! startPreparedGroup())
-            startGroupFromStreams();
-
         {
-            const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-            playingGenerationId.clear();
+            groupPreparationNeeded = true;
+            genStartImmediately = true;
+            return;
         }
-        CoreLog::info ("PARALLEL ALIGNED START");
+
+        playingIdSerial = 0;
+        OVLogger::getInstance()->logInfo ("PARALLEL ALIGNED START");
 
         // The streams were placed for this block: they sound in it, not one block late.
         renderStreamEngines (block, midiMessages);
@@ -717,26 +718,28 @@ void OrvantisAudioProcessor::startPendingGeneration (const BlockPosition& block,
 
 void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, bool switchedAtLoopEnd, juce::MidiBuffer& midiMessages)
 {
-    double tempo = 120.0, loopSeconds = 0.0, rate = 0.0;
+    double tempo = 120.0, loopSeconds = 0.0;
     int slot = -1;
-    juce::String id;
     const double current = currentSampleRate.load();
 
     {
         const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        LiveLoopMerger::convertRate (pendingGeneration.midi, pendingGeneration.sampleRate, current, startScratch);
-        tempo = pendingGeneration.tempo;
-        loopSeconds = pendingGeneration.loopLengthSeconds;
         slot = pendingGeneration.targetSlot;
-        rate = pendingGeneration.sampleRate;
-        id = pendingGeneration.generationId;
     }
-    juce::ignoreUnused (rate);
 
     releaseOldDestination (generationTargetSlot.load(), slot, midiMessages, block.numSamples);
 
-    generationTargetSlot = slot;
-    generationEngine.playWithLoopRegion (startScratch, 0.0, loopSeconds, tempo, block.tempo);
+    {
+        // The run was converted to the processor's rate and the engine's room reserved when it
+        // was armed: the start only copies events.
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        tempo = pendingGeneration.tempo;
+        loopSeconds = pendingGeneration.loopLengthSeconds;
+        slot = pendingGeneration.targetSlot;
+        generationTargetSlot = slot;
+        generationEngine.playWithLoopRegion (pendingGeneration.playable, 0.0, loopSeconds, tempo, block.tempo);
+        playingIdSerial = pendingGeneration.idSerial;
+    }
 
     const double sr = current;
     const double scale = generationEngine.tempoScale.load();
@@ -744,7 +747,7 @@ void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, 
 
     if (switchedAtLoopEnd)
     {
-        CoreLog::info ("GEN SYNC: loop-end switch, start from beginning");
+        OVLogger::getInstance()->logInfo ("GEN SYNC: loop-end switch, start from beginning");
     }
     else if (playBothEnabled.load() && masterEngine.isPlaying.load() && loopSeconds > 0.0)
     {
@@ -752,21 +755,18 @@ void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, 
                                                                               - juce::jmax (0, masterEngine.lastBlockSize.load()));
         const double t = LoopPlacement::followMaster (masterSamples / usableRate (masterEngine.sampleRate.load()), loopSeconds, scale);
         generationEngine.setSamplePosition (LoopPlacement::startSample (t, loopSeconds, sr, scale));
-        CoreLog::info (Line() << "GEN SYNC: follow Master at " << Line::fixed (t, 2) << "s");
+        OVLogger::getInstance()->logInfo (Line() << "GEN SYNC: follow Master at " << Line::fixed (t, 2) << "s");
     }
     else if (! playBothEnabled.load() && loopSeconds > 0.0 && block.transportPlaying)
     {
         const double t = LoopPlacement::followHost (block.ppq, block.hostLoopStart, block.hostLoopEnd, block.hostIsLooping, loopSeconds, tempo);
         generationEngine.setSamplePosition (LoopPlacement::startSample (t, loopSeconds, sr, scale));
-        CoreLog::info (Line() << "GEN SYNC: start at " << Line::fixed (t, 2) << "s (DAW ppq=" << Line::fixed (block.ppq, 1) << ")");
+        OVLogger::getInstance()->logInfo (Line() << "GEN SYNC: start at " << Line::fixed (t, 2) << "s (DAW ppq=" << Line::fixed (block.ppq, 1) << ")");
     }
     else
     {
-        CoreLog::info ("GEN SYNC: start from beginning");
+        OVLogger::getInstance()->logInfo ("GEN SYNC: start from beginning");
     }
-
-    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-    playingGenerationId = id;
 }
 
 void OrvantisAudioProcessor::releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int numSamples)
@@ -794,8 +794,8 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
         const bool generationPlaying = generationEngine.isPlaying.load();
         bool streamsPresent = false;
         {
-            const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-            streamsPresent = ! streamEngines.empty();
+            auto engines = streamSet.lock();
+            streamsPresent = ! engines.empty();
         }
 
         if (block.justStopped && (generationPlaying || streamsPresent || pendingGenAlignedPlayback.load()))
@@ -803,24 +803,21 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
             requestReceiverAllNotesOff (generationTargetSlot.load());
             generationEngine.stop();
             {
-                const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-                stopAndRemoveAllStreamEnginesLocked();
+                auto engines = streamSet.lock();
+                stopAndRemoveAllStreamEngines (engines);
             }
             pendingGenAlignedPlayback = false;
             genSwitchAtLoopEnd = false;
-            {
-                const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-                playingGenerationId.clear();
-            }
-            CoreLog::info ("GEN STOPPED (DAW stopped)");
+            playingIdSerial = 0;
+            OVLogger::getInstance()->logInfo ("GEN STOPPED (DAW stopped)");
         }
 
         if (block.justStarted && ! generationEngine.isPlaying.load() && recordingEngine.state.load() != RecordState::Recording)
         {
             bool empty = false;
             {
-                const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-                empty = streamEngines.empty();
+                auto engines = streamSet.lock();
+                empty = engines.empty();
             }
 
             if (empty)
@@ -833,17 +830,17 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
 
         if (block.transportPlaying)
         {
-            const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+            auto engines = streamSet.lock();
             const bool generationNow = generationEngine.isPlaying.load();
 
-            if (generationNow || ! streamEngines.empty())
+            if (generationNow || ! engines.empty())
             {
                 const double previous = lastGenPpq.exchange (block.ppq);
                 if (previous - 1.0 > block.ppq)
                 {
                     generationEngine.setSamplePosition (0);
-                    streamEngines.forEach ([] (int, PlaybackEngine& engine) { engine.setSamplePosition (0); });
-                    CoreLog::info ("GEN LOOP RESET");
+                    engines.forEach ([] (int, PlaybackEngine& engine) { engine.setSamplePosition (0); });
+                    OVLogger::getInstance()->logInfo ("GEN LOOP RESET");
                 }
             }
         }
@@ -860,7 +857,7 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
             if (cached)
             {
                 pendingAlignedPlayback = true;
-                CoreLog::info ("REC MIDI AUTO-START on DAW play (cached)");
+                OVLogger::getInstance()->logInfo ("REC MIDI AUTO-START on DAW play (cached)");
             }
             else
             {
@@ -880,7 +877,7 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
                     pendingAlignedLoopStart = 0.0;
                     pendingAlignedLoopEnd = duration;
                     pendingAlignedPlayback = true;
-                    CoreLog::info (Line() << "REC MIDI AUTO-START on DAW play (from recording, dur=" << Line::fixed (duration, 2) << "s)");
+                    OVLogger::getInstance()->logInfo (Line() << "REC MIDI AUTO-START on DAW play (from recording, dur=" << Line::fixed (duration, 2) << "s)");
                 }
             }
         }
@@ -888,7 +885,7 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
         if (block.justStopped && masterEngine.isPlaying.load())
         {
             masterEngine.stop();
-            CoreLog::info ("REC MIDI STOPPED (DAW stopped)");
+            OVLogger::getInstance()->logInfo ("REC MIDI STOPPED (DAW stopped)");
         }
     }
 }
@@ -898,12 +895,12 @@ void OrvantisAudioProcessor::logMidiIn (const juce::MidiBuffer& midiMessages)
     if (midiMessages.isEmpty())
         return;
 
-    if (++midiLogThrottle % 100 != 1 || ! CoreLog::isDebugEnabled())
+    if (++midiLogThrottle % 100 != 1 || ! OVLogger::isDebugEnabled())
         return;
 
     const int noteOns = countNoteOns (midiMessages);
     if (noteOns > 0)
-        CoreLog::debug (Line() << "MIDI IN: " << noteOns << " notes, recording="
+        OVLogger::getInstance()->logDebug (Line() << "MIDI IN: " << noteOns << " notes, recording="
                                << (recordingEngine.state.load() == RecordState::Recording ? "YES" : "NO"));
 }
 
@@ -979,42 +976,60 @@ void OrvantisAudioProcessor::armGenerationForSync (const juce::MidiBuffer& midi,
         if (const auto* stored = generationManager.findGeneration (generationId))
             rate = stored->getEffectiveSampleRate();
 
+    // Built before the lock is taken, so the audio thread never waits for an allocation; the
+    // replaced buffers leave with these locals, after it is released.
+    juce::MidiBuffer source (midi);
+    juce::MidiBuffer playable;
+    LiveLoopMerger::convertRate (midi, rate, currentSampleRate.load(), playable);
+    generationEngine.reserveEvents (playable.getNumEvents());
+    const auto serial = rememberArmedId (generationId);
+    std::vector<Stream> droppedStreams;
+
     {
         const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
 
-        if (&midi != &pendingGeneration.midi)
-            pendingGeneration.midi = midi;
-
+        pendingGeneration.midi.swapWith (source);
+        pendingGeneration.playable.swapWith (playable);
         pendingGeneration.tempo = tempo;
         pendingGeneration.loopLengthSeconds = loopLengthSeconds;
-        pendingGeneration.generationId = generationId;
+        pendingGeneration.idSerial = serial;
         pendingGeneration.targetSlot = targetSlot;
         pendingGeneration.sampleRate = rate;
-        pendingGeneration.parallelStreams.clear();
-        armedGenerationId = generationId;
+        pendingGeneration.parallelStreams.swap (droppedStreams);
     }
 
     discardPreparedGroup();
 
     // Written after the lock is released: the audio block waits for that lock, never for the file.
-    CoreLog::info ("GEN ARMED: " + firstCharacters (generationId, 8));
+    OVLogger::getInstance()->logInfo ("GEN ARMED: " + firstCharacters (generationId, 8));
 }
 
 void OrvantisAudioProcessor::armParallelGroupForSync (const std::vector<Stream>& streams, double tempo, double windowSeconds)
 {
     auto prepared = prepareGroup (streams, tempo, windowSeconds, currentSampleRate.load());
+    auto copied = streams;
+    juce::MidiBuffer droppedMidi, droppedPlayable;
+    forgetArmedId();
     {
         const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
         ++groupArmSerial;
         std::swap (preparedGroup, prepared);
-        pendingGeneration.parallelStreams = streams;
+        pendingGeneration.parallelStreams.swap (copied);
         pendingGeneration.tempo = tempo;
         pendingGeneration.loopLengthSeconds = windowSeconds;
         pendingGeneration.sampleRate = currentSampleRate.load();
-        pendingGeneration.midi.clear();
-        pendingGeneration.generationId.clear();
+        pendingGeneration.midi.swapWith (droppedMidi);
+        pendingGeneration.playable.swapWith (droppedPlayable);
+        pendingGeneration.idSerial = 0;
     }
 
+    pendingGenAlignedPlayback = true;
+}
+
+void OrvantisAudioProcessor::requestArmedStart (ArmedStart when)
+{
+    genStartImmediately = when == ArmedStart::inNextBlock;
+    genSwitchAtLoopEnd = when == ArmedStart::atLoopEnd;
     pendingGenAlignedPlayback = true;
 }
 
@@ -1022,13 +1037,62 @@ void OrvantisAudioProcessor::clearPendingGeneration()
 {
     discardPreparedGroup();
 
+    juce::MidiBuffer droppedMidi, droppedPlayable;
+    std::vector<Stream> droppedStreams;
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        pendingGeneration.midi.swapWith (droppedMidi);
+        pendingGeneration.playable.swapWith (droppedPlayable);
+        pendingGeneration.parallelStreams.swap (droppedStreams);
+        pendingGeneration.idSerial = 0;
+        genSwitchAtLoopEnd = false;
+    }
+
+    forgetArmedId();
+    playingIdSerial = 0;
+}
+
+void OrvantisAudioProcessor::convertArmedGenerationToRate (double rate)
+{
+    juce::MidiBuffer source;
+    double sourceRate = 0.0;
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        if (pendingGeneration.midi.isEmpty())
+            return;
+        source = pendingGeneration.midi;
+        sourceRate = pendingGeneration.sampleRate;
+    }
+
+    juce::MidiBuffer playable;
+    LiveLoopMerger::convertRate (source, sourceRate, rate, playable);
+    generationEngine.reserveEvents (playable.getNumEvents());
+
     const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-    pendingGeneration.midi.clear();
-    pendingGeneration.parallelStreams.clear();
-    pendingGeneration.generationId.clear();
+    pendingGeneration.playable.swapWith (playable);
+}
+
+juce::uint64 OrvantisAudioProcessor::rememberArmedId (const juce::String& generationId)
+{
+    const std::lock_guard<std::mutex> lock (idsLock);
+    const auto serial = ++lastIdSerial;
+    armedGenerationId = generationId;
+
+    // The audio thread names the playing generation by its serial; the ids it may still name
+    // are the playing one's and the newer ones, plus a few for a start already under way.
+    constexpr size_t idsKeptAnyway = 8;
+    const auto playing = playingIdSerial.load();
+    recentIds.erase (std::remove_if (recentIds.begin(), recentIds.end(),
+                                     [&] (const auto& entry) { return entry.first < playing && entry.first + idsKeptAnyway < serial; }),
+                     recentIds.end());
+    recentIds.emplace_back (serial, generationId);
+    return serial;
+}
+
+void OrvantisAudioProcessor::forgetArmedId()
+{
+    const std::lock_guard<std::mutex> lock (idsLock);
     armedGenerationId.clear();
-    playingGenerationId.clear();
-    genSwitchAtLoopEnd = false;
 }
 
 void OrvantisAudioProcessor::stopMasterPhrase()
@@ -1041,14 +1105,21 @@ void OrvantisAudioProcessor::stopMasterPhrase()
 
 juce::String OrvantisAudioProcessor::getArmedGenerationId() const
 {
-    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+    const std::lock_guard<std::mutex> lock (idsLock);
     return armedGenerationId;
 }
 
 juce::String OrvantisAudioProcessor::getPlayingGenerationId() const
 {
-    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-    return playingGenerationId;
+    const auto playing = playingIdSerial.load();
+    if (playing == 0)
+        return {};
+
+    const std::lock_guard<std::mutex> lock (idsLock);
+    for (const auto& [serial, id] : recentIds)
+        if (serial == playing)
+            return id;
+    return {};
 }
 
 //==============================================================================
@@ -1081,6 +1152,9 @@ void OrvantisAudioProcessor::stopStreamEngine (int slot, PlaybackEngine& engine)
 
 std::unique_ptr<PlaybackEngine> OrvantisAudioProcessor::makeStreamEngine() const
 {
+    // Every engine made may be retired by the audio thread: its place in the retired list comes first.
+    streamSet.reserveRetiredRoom();
+
     auto engine = std::make_unique<PlaybackEngine>();
     engine->sampleRate = usableRate (currentSampleRate.load());
     engine->looping = true;
@@ -1098,46 +1172,15 @@ std::unique_ptr<PlaybackEngine> OrvantisAudioProcessor::makeLoadedStreamEngine (
     return engine;
 }
 
-void OrvantisAudioProcessor::retireEngineLocked (int slot, std::unique_ptr<PlaybackEngine> engine)
-{
-    if (engine == nullptr)
-        return;
-
-    for (auto& retired : retiredEngines)
-    {
-        if (retired.engine == nullptr)
-        {
-            retired.engine = std::move (engine);
-            retired.releaseToHost = slot < 0 && retired.engine->hasPendingRelease();
-            retiredEnginesPending = ! retired.releaseToHost;
-            return;
-        }
-    }
-
-    // No room left to hand it over: release it here.
-    engine.reset();
-}
-
-void OrvantisAudioProcessor::stopAndRemoveAllStreamEnginesLocked()
+void OrvantisAudioProcessor::stopAndRemoveAllStreamEngines (StreamEngineSet::Locked& engines)
 {
     for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
     {
-        if (auto* engine = streamEngines.get (slot))
+        if (auto* engine = engines.get (slot))
         {
             stopStreamEngine (slot, *engine);
-            retireEngineLocked (slot, streamEngines.take (slot));
+            engines.remove (slot);
         }
-    }
-}
-
-void OrvantisAudioProcessor::releaseRetiredEngines()
-{
-    std::array<std::unique_ptr<PlaybackEngine>, maxRetiredEngines> released;
-    {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        for (size_t i = 0; i < retiredEngines.size(); ++i)
-            if (retiredEngines[i].engine != nullptr && ! retiredEngines[i].releaseToHost)
-                released[i] = std::move (retiredEngines[i].engine);
     }
 }
 
@@ -1220,8 +1263,8 @@ bool OrvantisAudioProcessor::startPreparedGroup()
     groupPreparationNeeded = true;
 
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        stopAndRemoveAllStreamEnginesLocked();
+        auto engines = streamSet.lock();
+        stopAndRemoveAllStreamEngines (engines);
     }
 
     stopPlayback();
@@ -1232,44 +1275,19 @@ bool OrvantisAudioProcessor::startPreparedGroup()
         if (engine == nullptr)
             continue;
 
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        retireEngineLocked (slot, streamEngines.exchange (slot, std::move (engine)));
+        auto engines = streamSet.lock();
+        engines.install (slot, std::move (engine));
     }
 
-    CoreLog::info (Line() << "Started parallel playback with " << group.numStreams << " streams");
+    OVLogger::getInstance()->logInfo (Line() << "Started parallel playback with " << group.numStreams << " streams");
     return true;
-}
-
-void OrvantisAudioProcessor::startGroupFromStreams()
-{
-    std::vector<Stream> streams;
-    double tempo = 120.0, window = 0.0, rate = 0.0;
-    {
-        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        streams = pendingGeneration.parallelStreams;
-        tempo = pendingGeneration.tempo;
-        window = pendingGeneration.loopLengthSeconds;
-        rate = pendingGeneration.sampleRate;
-    }
-
-    const double current = currentSampleRate.load();
-    if (rate > 0.0 && std::abs (rate - current) > 1.0e-9)
-        for (auto& stream : streams)
-        {
-            juce::MidiBuffer converted;
-            LiveLoopMerger::convertRate (stream.first, rate, current, converted);
-            stream.first.swapWith (converted);
-        }
-
-    playGenerationsParallel (streams, tempo, window);
-    groupPreparationNeeded = true;
 }
 
 void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>& streams, double tempo, double windowSeconds)
 {
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        stopAndRemoveAllStreamEnginesLocked();
+        auto engines = streamSet.lock();
+        stopAndRemoveAllStreamEngines (engines);
     }
 
     stopPlayback();
@@ -1280,11 +1298,11 @@ void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>&
             continue;
 
         auto engine = makeLoadedStreamEngine (midi, tempo, windowSeconds);
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        retireEngineLocked (slot, streamEngines.exchange (slot, std::move (engine)));
+        auto engines = streamSet.lock();
+        engines.install (slot, std::move (engine));
     }
 
-    CoreLog::info (Line() << "Started parallel playback with " << (int) streams.size() << " streams");
+    OVLogger::getInstance()->logInfo (Line() << "Started parallel playback with " << (int) streams.size() << " streams");
 }
 
 void OrvantisAudioProcessor::stopPlayback()
@@ -1294,8 +1312,8 @@ void OrvantisAudioProcessor::stopPlayback()
         generationEngine.stop();
 
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        stopAndRemoveAllStreamEnginesLocked();
+        auto engines = streamSet.lock();
+        stopAndRemoveAllStreamEngines (engines);
     }
 
     clearLiveClips();
@@ -1303,15 +1321,13 @@ void OrvantisAudioProcessor::stopPlayback()
     pendingGenAlignedPlayback = false;
     genSwitchAtLoopEnd = false;
     generationTargetSlot = -1;
-
-    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-    playingGenerationId.clear();
+    playingIdSerial = 0;
 }
 
 void OrvantisAudioProcessor::stopAllParallelPlayback()
 {
-    const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-    stopAndRemoveAllStreamEnginesLocked();
+    auto engines = streamSet.lock();
+    stopAndRemoveAllStreamEngines (engines);
 }
 
 void OrvantisAudioProcessor::clearLiveClips()
@@ -1350,10 +1366,13 @@ void OrvantisAudioProcessor::setLiveModeEnabled (bool enabled)
         sampleRebuildQueue.fill (-1);
     }
     for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
-        discardPreparedRebuild (slot);
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        stopAndRemoveAllStreamEnginesLocked();
+        rebuildWaitsForPreparation[(size_t) tableIndex (slot)] = false;
+        discardPreparedRebuild (slot);
+    }
+    {
+        auto engines = streamSet.lock();
+        stopAndRemoveAllStreamEngines (engines);
     }
 }
 
@@ -1397,6 +1416,7 @@ void OrvantisAudioProcessor::removeFromRebuildQueues (int slot)
     if (! StreamEngineTable::isValidSlot (slot))
         return;
 
+    rebuildWaitsForPreparation[(size_t) tableIndex (slot)] = false;
     {
         const juce::SpinLock::ScopedLockType lock (barRebuildLock);
         barRebuildQueue[(size_t) tableIndex (slot)] = false;
@@ -1424,13 +1444,7 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
     if (! StreamEngineTable::isValidSlot (slot))
         return;
 
-    std::vector<LiveClipState> clips;
-    {
-        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-        for (const auto& [id, clip] : liveClips)
-            if (clip.slot == slot)
-                clips.push_back (clip);
-    }
+    const auto clips = liveClipsForSlot (slot);
 
     if (clips.empty())
     {
@@ -1445,11 +1459,11 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
     bool otherPlaying = false;
     juce::int64 otherPosition = 0;
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        auto* own = streamEngines.get (slot);
+        auto engines = streamSet.lock();
+        auto* own = engines.get (slot);
         slotPlaying = own != nullptr && own->isPlaying.load();
 
-        streamEngines.forEach ([&] (int other, PlaybackEngine& engine)
+        engines.forEach ([&] (int other, PlaybackEngine& engine)
         {
             if (! otherPlaying && other != slot && engine.isPlaying.load())
             {
@@ -1468,7 +1482,7 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
                 const juce::SpinLock::ScopedLockType lock (barRebuildLock);
                 barRebuildQueue[(size_t) tableIndex (slot)] = true;
             }
-            CoreLog::info (Line() << "LiveMode: slot " << slot << " queued for next bar (DAW Sync)");
+            OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " queued for next bar (DAW Sync)");
             return;
         }
 
@@ -1486,7 +1500,7 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
                     const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
                     sampleRebuildQueue[(size_t) tableIndex (slot)] = target;
                 }
-                CoreLog::info (Line() << "LiveMode: slot " << slot << " phase-align queued, defer "
+                OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " phase-align queued, defer "
                                       << Line::fixed ((double) (bar - phase) / sampleRate, 3) << "s");
                 return;
             }
@@ -1510,8 +1524,8 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
 
     bool hasEngine = false;
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        hasEngine = streamEngines.get (slot) != nullptr;
+        auto engines = streamSet.lock();
+        hasEngine = engines.get (slot) != nullptr;
     }
 
     if (! hasEngine)
@@ -1520,13 +1534,13 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
         auto fresh = makeStreamEngine();
         fresh->playWithLoopRegion (merged.midi, 0.0, window, tempo, hostBpm);
 
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        retireEngineLocked (slot, streamEngines.exchange (slot, std::move (fresh)));
+        auto engines = streamSet.lock();
+        engines.install (slot, std::move (fresh));
     }
     else
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        if (auto* engine = streamEngines.get (slot))
+        auto engines = streamSet.lock();
+        if (auto* engine = engines.get (slot))
         {
             const auto windowSamples = std::llround (window * rate);
             const double previousLoop = engine->loopEndSeconds.load() - engine->loopStartSeconds.load();
@@ -1541,7 +1555,7 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
         }
     }
 
-    CoreLog::info (Line() << "LiveMode: slot " << slot << " rebuilt with " << (int) clips.size()
+    OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " rebuilt with " << (int) clips.size()
                           << " clips, window=" << Line::fixed (window, 2) << "s tempo=" << Line::fixed (tempo, 1)
                           << " preservedPos=" << preserved);
 }
@@ -1564,16 +1578,16 @@ int OrvantisAudioProcessor::countLiveClipsForSlot (int slot) const
 void OrvantisAudioProcessor::emptyLiveSlot (int slot)
 {
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        if (auto* engine = streamEngines.get (slot))
+        auto engines = streamSet.lock();
+        if (auto* engine = engines.get (slot))
         {
             stopStreamEngine (slot, *engine);
-            retireEngineLocked (slot, streamEngines.take (slot));
+            engines.remove (slot);
         }
     }
     removeFromRebuildQueues (slot);
     discardPreparedRebuild (slot);
-    CoreLog::info (Line() << "LiveMode: slot " << slot << " emptied, engine stopped");
+    OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " emptied, engine stopped");
 }
 
 OrvantisAudioProcessor::PreparedRebuild OrvantisAudioProcessor::prepareRebuild (const std::vector<LiveClipState>& clips) const
@@ -1620,8 +1634,8 @@ void OrvantisAudioProcessor::discardPreparedRebuild (int slot)
     // Handed back rather than released: this may run on the audio thread.
     if (discarded.engine != nullptr)
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        retireEngineLocked (slot, std::move (discarded.engine));
+        auto engines = streamSet.lock();
+        engines.retire (slot, std::move (discarded.engine));
     }
 }
 
@@ -1633,14 +1647,53 @@ void OrvantisAudioProcessor::serveQueuedRebuild (int slot)
         std::swap (prepared, preparedRebuilds[(size_t) tableIndex (slot)]);
     }
 
-    if (! prepared.ready || ! swapInPreparedRebuild (slot, prepared))
-        rebuildLiveEngineForSlot (slot, true);
+    // A rebuild that was discarded, or made for another rate, is not made here: the slot waits
+    // for the message thread to prepare it again and is served in the first block after.
+    const bool served = prepared.ready && swapInPreparedRebuild (slot, prepared);
+    rebuildWaitsForPreparation[(size_t) tableIndex (slot)] = ! served;
+    if (! served)
+        rebuildPreparationWanted[(size_t) tableIndex (slot)] = true;
 
     if (prepared.engine != nullptr)
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        retireEngineLocked (slot, std::move (prepared.engine));
+        auto engines = streamSet.lock();
+        engines.retire (slot, std::move (prepared.engine));
     }
+}
+
+void OrvantisAudioProcessor::serveRebuildsThatWaited()
+{
+    for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
+    {
+        if (! rebuildWaitsForPreparation[(size_t) tableIndex (slot)])
+            continue;
+
+        bool ready = false;
+        {
+            const juce::SpinLock::ScopedLockType lock (preparedRebuildLock);
+            ready = preparedRebuilds[(size_t) tableIndex (slot)].ready;
+        }
+
+        if (ready)
+            serveQueuedRebuild (slot);
+    }
+}
+
+void OrvantisAudioProcessor::prepareWantedRebuilds()
+{
+    for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
+        if (rebuildPreparationWanted[(size_t) tableIndex (slot)].exchange (false))
+            storePreparedRebuild (slot, prepareRebuild (liveClipsForSlot (slot)));
+}
+
+std::vector<OrvantisAudioProcessor::LiveClipState> OrvantisAudioProcessor::liveClipsForSlot (int slot) const
+{
+    std::vector<LiveClipState> clips;
+    const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+    for (const auto& [id, clip] : liveClips)
+        if (clip.slot == slot)
+            clips.push_back (clip);
+    return clips;
 }
 
 bool OrvantisAudioProcessor::swapInPreparedRebuild (int slot, PreparedRebuild& prepared)
@@ -1652,7 +1705,7 @@ bool OrvantisAudioProcessor::swapInPreparedRebuild (int slot, PreparedRebuild& p
         return true;
     }
 
-    // Built at another rate than the processor's now: built again here instead.
+    // Built at another rate than the processor's now: the slot waits for one built again.
     const double rate = usableRate (currentSampleRate.load());
     if (prepared.engine != nullptr && std::abs (prepared.engine->sampleRate.load() - rate) > 1.0e-9)
         return false;
@@ -1666,12 +1719,16 @@ bool OrvantisAudioProcessor::swapInPreparedRebuild (int slot, PreparedRebuild& p
     const double window = prepared.windowSeconds;
     juce::int64 preserved = 0;
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        if (auto* engine = streamEngines.get (slot))
+        auto engines = streamSet.lock();
+        auto* engine = engines.get (slot);
+        if (engine != nullptr && std::abs (engine->sampleRate.load() - rate) > 1.0e-9)
         {
-            if (std::abs (engine->sampleRate.load() - rate) > 1.0e-9)
-                return false;
-
+            // Made for another rate: the prepared engine takes its place instead of its run.
+            stopStreamEngine (slot, *engine);
+            engines.install (slot, std::move (prepared.engine));
+        }
+        else if (engine != nullptr)
+        {
             const auto windowSamples = std::llround (window * rate);
             const double previousLoop = engine->loopEndSeconds.load() - engine->loopStartSeconds.load();
 
@@ -1686,11 +1743,11 @@ bool OrvantisAudioProcessor::swapInPreparedRebuild (int slot, PreparedRebuild& p
         }
         else
         {
-            retireEngineLocked (slot, streamEngines.exchange (slot, std::move (prepared.engine)));
+            engines.install (slot, std::move (prepared.engine));
         }
     }
 
-    CoreLog::info (Line() << "LiveMode: slot " << slot << " rebuilt with " << numClips
+    OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " rebuilt with " << numClips
                           << " clips, window=" << Line::fixed (window, 2) << "s tempo=" << Line::fixed (prepared.tempo, 1)
                           << " preservedPos=" << preserved);
     return true;
@@ -1733,11 +1790,11 @@ template <typename Value, typename Measure>
 Value OrvantisAudioProcessor::measureFirstPlayingStream (Measure measure) const
 {
     // -1: no stream engine plays.
-    const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+    auto engines = streamSet.lock();
     Value value = Value (-1);
     bool found = false;
 
-    streamEngines.forEach ([&] (int slot, const PlaybackEngine& engine)
+    engines.forEach ([&] (int slot, const PlaybackEngine& engine)
     {
         if (! found && engine.isPlaying.load())
         {
@@ -1779,8 +1836,8 @@ Value OrvantisAudioProcessor::measureLiveClip (const juce::String& generationId,
     }
 
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        if (const auto* engine = streamEngines.get (slot); engine != nullptr && engine->isPlaying.load())
+        auto engines = streamSet.lock();
+        if (const auto* engine = engines.get (slot); engine != nullptr && engine->isPlaying.load())
             return measure (slot, *engine);
     }
 
@@ -1870,6 +1927,6 @@ void OrvantisAudioProcessor::setStateInformation (const void* data, int sizeInBy
     PluginStateCodec::applyCap (generations, GenerationManager::maxGenerations);
 
     generationManager.getUndoManager().clearUndoHistory();
-    CoreLog::info ("Restored " + juce::String (generations.size()) + " generations from state");
+    OVLogger::getInstance()->logInfo ("Restored " + juce::String (generations.size()) + " generations from state");
     generationManager.restoreGenerations (generations);
 }

@@ -1,6 +1,6 @@
 #include "core/RecordingEngine.h"
 
-#include "core/CoreLog.h"
+#include "settings/OVLogger.h"
 #include "core/MidiBufferAppender.h"
 
 #include <cmath>
@@ -47,7 +47,7 @@ void RecordingEngine::startRecording (double bpm, double startPositionPpq, doubl
     }
 
     // May run on the audio thread (an auto-record start): a stack-built line, no heap.
-    CoreLog::info (LogLineBuilder() << "Recording: tempo=" << LogLineBuilder::fixed (tempo.load(), 1)
+    OVLogger::getInstance()->logInfo (LogLineBuilder() << "Recording: tempo=" << LogLineBuilder::fixed (tempo.load(), 1)
                                     << " startPPQ=" << LogLineBuilder::fixed (startPPQ.load(), 2));
     notify (RecordState::Recording);
 }
