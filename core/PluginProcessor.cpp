@@ -100,7 +100,6 @@ OrvantisAudioProcessor::OrvantisAudioProcessor()
     generationRender.ensureSize (scratchBytes);
     generationToSlot.ensureSize (scratchBytes);
     streamRender.ensureSize (scratchBytes);
-    masterStartScratch.ensureSize (scratchBytes);
     takeScratch.ensureSize (scratchBytes);
     autoRecordGuard.previousTake.ensureSize (scratchBytes);
     pendingAlignedMidi.ensureSize (scratchBytes);
@@ -267,14 +266,13 @@ void OrvantisAudioProcessor::onMessageThreadTick()
         prepareArmedGroupAgain();
 
     prepareWantedRebuilds();
+    keepMasterPhraseRoomForTake();
 
+    // Released after the lock: the audio thread may be waiting for it.
+    RetiredLiveClips released;
     {
         const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-        if (! retiredLiveClips.empty())
-        {
-            std::map<juce::String, LiveClipState> released;
-            std::swap (released, retiredLiveClips);
-        }
+        std::swap (released, retiredLiveClips);
     }
 }
 
@@ -614,13 +612,9 @@ void OrvantisAudioProcessor::answerHostAllNotesOff (juce::MidiBuffer& midiMessag
 
 void OrvantisAudioProcessor::startMasterPhrase (double blockTempo)
 {
-    {
-        const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
-        masterStartScratch.clear();
-        masterStartScratch.addEvents (pendingAlignedMidi, 0, -1, 0);
-    }
-
-    masterEngine.playWithLoopRegion (masterStartScratch, pendingAlignedLoopStart.load(), pendingAlignedLoopEnd.load(),
+    // The engine's room for the phrase was made when the start was arranged: it only copies.
+    const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
+    masterEngine.playWithLoopRegion (pendingAlignedMidi, pendingAlignedLoopStart.load(), pendingAlignedLoopEnd.load(),
                                      recordingEngine.tempo.load(), blockTempo);
 }
 
@@ -845,8 +839,9 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
             }
         }
 
-        if (playBothEnabled.load() && block.justStarted && recordingEngine.state.load() != RecordState::Recording
-            && ! masterEngine.isPlaying.load())
+        const bool autoStartWaited = masterAutoStartWaiting.exchange (false);
+        if (playBothEnabled.load() && (block.justStarted || (autoStartWaited && block.transportPlaying))
+            && recordingEngine.state.load() != RecordState::Recording && ! masterEngine.isPlaying.load())
         {
             bool cached = false;
             {
@@ -861,14 +856,20 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
             }
             else
             {
-                // Copied into the phrase's own storage, which the message thread sized.
+                // Copied into the phrase's own storage, which the message thread keeps as large as
+                // the take. A take that outgrew it since the message thread's last turn waits a
+                // block for the room.
                 double largest = -1.0;
+                bool fitted = false;
                 {
                     const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
-                    recordingEngine.copyTakeTo (pendingAlignedMidi);
-                    if (! pendingAlignedMidi.isEmpty())
+                    fitted = recordingEngine.copyTakeToIfItFits (pendingAlignedMidi, masterPhraseRoom.load());
+                    if (fitted && ! pendingAlignedMidi.isEmpty())
                         largest = (double) pendingAlignedMidi.getLastEventTime();
                 }
+
+                if (! fitted)
+                    masterAutoStartWaiting = true;
 
                 if (largest >= 0.0)
                 {
@@ -946,14 +947,19 @@ void OrvantisAudioProcessor::emitPreviewNotes (const BlockPosition& block, juce:
 
 void OrvantisAudioProcessor::requestAlignedPlayback (const juce::MidiBuffer& midi, double loopLengthSeconds, double)
 {
+    if (&midi != &pendingAlignedMidi)
     {
+        // Made before the lock is taken, with the room the audio thread copies a take into; the
+        // replaced phrase leaves with `incoming` after the lock is released.
+        juce::MidiBuffer incoming;
+        const int room = juce::jmax (masterPhraseRoom.load(), midi.data.size());
+        incoming.ensureSize ((size_t) room);
+        incoming.data.addArray (midi.data);
+        masterEngine.reserveEvents (midi.getNumEvents());
+
         const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
-        // Copied into the buffer's own storage, so it keeps the room the audio thread copies into.
-        if (&midi != &pendingAlignedMidi)
-        {
-            pendingAlignedMidi.data.clearQuick();
-            pendingAlignedMidi.data.addArray (midi.data);
-        }
+        pendingAlignedMidi.swapWith (incoming);
+        masterPhraseRoom = room;
     }
 
     pendingAlignedLoopStart = 0.0;
@@ -1070,6 +1076,26 @@ void OrvantisAudioProcessor::convertArmedGenerationToRate (double rate)
 
     const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
     pendingGeneration.playable.swapWith (playable);
+}
+
+void OrvantisAudioProcessor::keepMasterPhraseRoomForTake()
+{
+    int takeBytes = 0, takeEvents = 0;
+    recordingEngine.getTakeSize (takeBytes, takeEvents);
+    if (takeBytes <= masterPhraseRoom.load())
+        return;
+
+    // The engine gets room for the take's run, the phrase's buffer room for its bytes; the old
+    // storage leaves with `larger` after the lock is released.
+    masterEngine.reserveEvents (takeEvents);
+    const int room = takeBytes + scratchBytes;
+    juce::MidiBuffer larger;
+    larger.ensureSize ((size_t) room);
+
+    const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
+    larger.data.addArray (pendingAlignedMidi.data);
+    pendingAlignedMidi.swapWith (larger);
+    masterPhraseRoom = room;
 }
 
 juce::uint64 OrvantisAudioProcessor::rememberArmedId (const juce::String& generationId)
@@ -1334,11 +1360,9 @@ void OrvantisAudioProcessor::clearLiveClips()
 {
     const juce::SpinLock::ScopedLockType lock (liveClipsLock);
 
-    // The clips are released on the message thread: this may run on the audio thread.
-    if (retiredLiveClips.empty())
-        std::swap (retiredLiveClips, liveClips);
-    else
-        liveClips.clear();
+    // The clips are released on the message thread: this may run on the audio thread, so they
+    // move over node by node, without touching the heap.
+    retiredLiveClips.merge (liveClips);
 }
 
 //==============================================================================
@@ -1378,9 +1402,15 @@ void OrvantisAudioProcessor::setLiveModeEnabled (bool enabled)
 
 void OrvantisAudioProcessor::setLiveClip (const LiveClipState& clip)
 {
+    // Made before the lock is taken; a replaced clip leaves with `incoming` after it is released.
+    LiveClips incoming;
+    incoming.emplace (clip.generationId, std::make_shared<const LiveClipState> (clip));
     {
         const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-        liveClips[clip.generationId] = clip;
+        if (const auto found = liveClips.find (clip.generationId); found != liveClips.end())
+            std::swap (found->second, incoming.begin()->second);
+        else
+            liveClips.insert (incoming.extract (incoming.begin()));
     }
 
     rebuildLiveEngineForSlot (clip.slot, false);
@@ -1389,19 +1419,18 @@ void OrvantisAudioProcessor::setLiveClip (const LiveClipState& clip)
 void OrvantisAudioProcessor::removeLiveClip (const juce::String& generationId)
 {
     int slot = 0;
-    bool erased = false;
+    LiveClips::node_type removed;
     {
         const juce::SpinLock::ScopedLockType lock (liveClipsLock);
         const auto found = liveClips.find (generationId);
         if (found != liveClips.end())
         {
-            slot = found->second.slot;
-            liveClips.erase (found);
-            erased = true;
+            slot = found->second->slot;
+            removed = liveClips.extract (found);
         }
     }
 
-    if (erased)
+    if (! removed.empty())
         rebuildLiveEngineForSlot (slot, false);
 }
 
@@ -1512,13 +1541,13 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
 
     std::vector<LiveLoopMerger::Clip> sources;
     for (const auto& clip : clips)
-        sources.push_back ({ &clip.midi, clip.loopLengthSeconds, clip.sampleRate });
+        sources.push_back ({ &clip->midi, clip->loopLengthSeconds, clip->sampleRate });
 
     auto merged = LiveLoopMerger::merge (sources, rate);
     if (merged.windowSeconds <= 0.0)
         return;
 
-    const double tempo = clips.front().tempo;
+    const double tempo = clips.front()->tempo;
     const double window = merged.windowSeconds;
     juce::int64 preserved = 0;
 
@@ -1571,7 +1600,7 @@ int OrvantisAudioProcessor::countLiveClipsForSlot (int slot) const
     const juce::SpinLock::ScopedLockType lock (liveClipsLock);
     int count = 0;
     for (const auto& entry : liveClips)
-        count += entry.second.slot == slot ? 1 : 0;
+        count += entry.second->slot == slot ? 1 : 0;
     return count;
 }
 
@@ -1590,7 +1619,7 @@ void OrvantisAudioProcessor::emptyLiveSlot (int slot)
     OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " emptied, engine stopped");
 }
 
-OrvantisAudioProcessor::PreparedRebuild OrvantisAudioProcessor::prepareRebuild (const std::vector<LiveClipState>& clips) const
+OrvantisAudioProcessor::PreparedRebuild OrvantisAudioProcessor::prepareRebuild (const ClipList& clips) const
 {
     PreparedRebuild prepared;
     prepared.ready = true;
@@ -1598,14 +1627,14 @@ OrvantisAudioProcessor::PreparedRebuild OrvantisAudioProcessor::prepareRebuild (
 
     std::vector<LiveLoopMerger::Clip> sources;
     for (const auto& clip : clips)
-        sources.push_back ({ &clip.midi, clip.loopLengthSeconds, clip.sampleRate });
+        sources.push_back ({ &clip->midi, clip->loopLengthSeconds, clip->sampleRate });
 
     const auto merged = LiveLoopMerger::merge (sources, usableRate (currentSampleRate.load()));
     if (merged.windowSeconds <= 0.0 || clips.empty())
         return prepared;
 
     prepared.windowSeconds = merged.windowSeconds;
-    prepared.tempo = clips.front().tempo;
+    prepared.tempo = clips.front()->tempo;
     prepared.engine = makeStreamEngine();
     prepared.engine->playWithLoopRegion (merged.midi, 0.0, prepared.windowSeconds, prepared.tempo, hostTempo.load());
     return prepared;
@@ -1686,14 +1715,22 @@ void OrvantisAudioProcessor::prepareWantedRebuilds()
             storePreparedRebuild (slot, prepareRebuild (liveClipsForSlot (slot)));
 }
 
-std::vector<OrvantisAudioProcessor::LiveClipState> OrvantisAudioProcessor::liveClipsForSlot (int slot) const
+OrvantisAudioProcessor::ClipList OrvantisAudioProcessor::liveClipsForSlot (int slot) const
 {
-    std::vector<LiveClipState> clips;
-    const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-    for (const auto& [id, clip] : liveClips)
-        if (clip.slot == slot)
-            clips.push_back (clip);
-    return clips;
+    // The list's room is made before the lock is taken; the clips themselves are shared, not copied.
+    ClipList clips;
+    for (;;)
+    {
+        clips.reserve (clips.capacity() + 8);
+        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+        if (liveClips.size() > clips.capacity())
+            continue;
+
+        for (const auto& [id, clip] : liveClips)
+            if (clip->slot == slot)
+                clips.push_back (clip);
+        return clips;
+    }
 }
 
 bool OrvantisAudioProcessor::swapInPreparedRebuild (int slot, PreparedRebuild& prepared)
@@ -1832,7 +1869,7 @@ Value OrvantisAudioProcessor::measureLiveClip (const juce::String& generationId,
         const auto found = liveClips.find (generationId);
         if (found == liveClips.end())
             return Value (-1);
-        slot = found->second.slot;
+        slot = found->second->slot;
     }
 
     {

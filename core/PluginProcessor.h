@@ -386,13 +386,18 @@ private:
     void discardPreparedGroup();
     bool startPreparedGroup();
 
-    PreparedRebuild prepareRebuild (const std::vector<LiveClipState>& clips) const;
+    // Live clips are shared, immutable records: lists of them copy pointers, never MIDI, under a lock.
+    using ClipList = std::vector<std::shared_ptr<const LiveClipState>>;
+    using LiveClips = std::map<juce::String, std::shared_ptr<const LiveClipState>>;
+    using RetiredLiveClips = std::multimap<juce::String, std::shared_ptr<const LiveClipState>>;
+
+    PreparedRebuild prepareRebuild (const ClipList& clips) const;
     void storePreparedRebuild (int slot, PreparedRebuild prepared);
     void discardPreparedRebuild (int slot);
     void serveQueuedRebuild (int slot);
     void serveRebuildsThatWaited();
     void prepareWantedRebuilds();
-    std::vector<LiveClipState> liveClipsForSlot (int slot) const;
+    ClipList liveClipsForSlot (int slot) const;
     bool swapInPreparedRebuild (int slot, PreparedRebuild& prepared);
     int countLiveClipsForSlot (int slot) const;
     void emptyLiveSlot (int slot);
@@ -413,6 +418,7 @@ private:
     void forgetArmedId();
     void convertArmedGenerationToRate (double rate);
 
+    void keepMasterPhraseRoomForTake();
     void onMessageThreadTick();
     void readTranscriptionSettings();
     void writeStartupLines();
@@ -425,8 +431,8 @@ private:
 
     // Live clips and their rebuild queues.
     mutable juce::SpinLock liveClipsLock;
-    std::map<juce::String, LiveClipState> liveClips;
-    std::map<juce::String, LiveClipState> retiredLiveClips;
+    LiveClips liveClips;
+    RetiredLiveClips retiredLiveClips;
     mutable juce::SpinLock barRebuildLock;
     std::array<bool, StreamEngineTable::numSlots> barRebuildQueue {};
     mutable juce::SpinLock sampleRebuildLock;
@@ -445,6 +451,8 @@ private:
     // The master phrase waiting for its start.
     juce::SpinLock pendingAlignedLock;
     juce::MidiBuffer pendingAlignedMidi;
+    std::atomic<int> masterPhraseRoom { 16384 };  ///< bytes of storage reserved in pendingAlignedMidi
+    std::atomic<bool> masterAutoStartWaiting { false };
 
     // The transcriber of this version is never handed audio; its captured-audio state stays empty.
     std::shared_ptr<AudioTranscriber> transcriber;
@@ -461,7 +469,6 @@ private:
     juce::MidiBuffer generationRender;
     juce::MidiBuffer generationToSlot;
     juce::MidiBuffer streamRender;
-    juce::MidiBuffer masterStartScratch;
     juce::MidiBuffer takeScratch;
     PreviewNoteQueue::Output previewOutput;
     AutoRecordGuard autoRecordGuard;

@@ -179,6 +179,24 @@ void RecordingEngine::copyTakeTo (juce::MidiBuffer& destination) const
     destination.data.addArray (take.data);
 }
 
+bool RecordingEngine::copyTakeToIfItFits (juce::MidiBuffer& destination, int roomBytes) const
+{
+    const juce::SpinLock::ScopedLockType locked (takeLock);
+    if (take.data.size() > roomBytes)
+        return false;
+
+    destination.data.clearQuick();
+    destination.data.addArray (take.data);
+    return true;
+}
+
+void RecordingEngine::getTakeSize (int& numBytes, int& numEvents) const
+{
+    const juce::SpinLock::ScopedLockType locked (takeLock);
+    numBytes = take.data.size();
+    numEvents = take.getNumEvents();
+}
+
 void RecordingEngine::swapTake (juce::MidiBuffer& other) noexcept
 {
     const juce::SpinLock::ScopedLockType locked (takeLock);

@@ -61,6 +61,13 @@ public:
     /** Copies the take into `destination`, reusing its storage (no allocation while it fits). */
     void copyTakeTo (juce::MidiBuffer& destination) const;
 
+    /** Copies the take into `destination` only when it fits in `roomBytes` of storage, which the
+        caller has reserved there; false (and `destination` unchanged) when it does not. */
+    bool copyTakeToIfItFits (juce::MidiBuffer& destination, int roomBytes) const;
+
+    /** The take's size: its bytes of storage and its number of events. */
+    void getTakeSize (int& numBytes, int& numEvents) const;
+
     /** Exchanges the take's events with `other` without copying or allocating; state, tempo and
         recorded length are left as they are. */
     void swapTake (juce::MidiBuffer& other) noexcept;

@@ -25,15 +25,15 @@ constexpr int pollIntervalMs = 2;
 
 /** One mutex per lock name for the life of the process; never destroyed, so a lock object
     released during static destruction still finds its mutex. */
-std::recursive_timed_mutex& getProcessMutex (const juce::String& name)
+std::recursive_mutex& getProcessMutex (const juce::String& name)
 {
     static auto* guard = new std::mutex();
-    static auto* mutexes = new std::map<juce::String, std::unique_ptr<std::recursive_timed_mutex>>();
+    static auto* mutexes = new std::map<juce::String, std::unique_ptr<std::recursive_mutex>>();
 
     const std::lock_guard<std::mutex> hold (*guard);
     auto& entry = (*mutexes)[name];
     if (entry == nullptr)
-        entry = std::make_unique<std::recursive_timed_mutex>();
+        entry = std::make_unique<std::recursive_mutex>();
     return *entry;
 }
 
@@ -116,10 +116,16 @@ bool RegistryLock::enter()
 
     const auto startMs = nowMs();
 
-    // Waited for in short slices, so that a lowered limit ends a wait that is under way.
-    while (! processMutex.try_lock_for (std::chrono::milliseconds (pollIntervalMs)))
+    // Waited for in short slices, so that a lowered limit ends a wait that is under way. Tried
+    // rather than waited on with a deadline: the C library's deadline lock is invisible to the
+    // thread checker, which would then see every hold as unlocked.
+    while (! processMutex.try_lock())
+    {
         if (hasTimedOut (startMs))
             return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
 
     if (! lockFileWithin (startMs))
     {
