@@ -1,3 +1,5 @@
 orvantis_add_benchmark(orvantis_bass_benchmarks
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/bass/BassAlgorithmBenchmarks.cpp
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/bass/BassAlgorithmBenchmarks.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/AlgorithmRequestBenchmark.cpp
     DEPENDS orvantis_algorithms)

@@ -15,8 +15,7 @@ namespace
 {
 const juce::Identifier melodySourceKey ("melodySource"), accentPatternKey ("accentPattern"),
     slideAmountKey ("slideAmount"), noteDensityKey ("noteDensity"),
-    precomputedChordsKey ("precomputedChords"), chordTempoKey ("chordTempo"),
-    rootKey ("root"), typeKey ("type");
+    precomputedChordsKey ("precomputedChords"), chordTempoKey ("chordTempo");
 
 const juce::String variantLabelBase ("Acid");
 
@@ -29,21 +28,8 @@ std::vector<AcidBassAlgorithm::PrecomputedChord> readChords (const juce::var& ch
 {
     std::vector<AcidBassAlgorithm::PrecomputedChord> result;
 
-    if (const auto* elements = chords.getArray())
-    {
-        for (const auto& element : *elements)
-        {
-            if (const auto span = BassParameterReader::timeSpan (element))
-            {
-                AcidBassAlgorithm::PrecomputedChord chord;
-                chord.root = pitchClass ((int) element[rootKey]);
-                chord.type = element[typeKey].toString();
-                chord.startTime = span->start;
-                chord.endTime = span->end;
-                result.push_back (chord);
-            }
-        }
-    }
+    for (const auto& chord : BassParameterReader::suppliedChords (chords))
+        result.push_back ({ pitchClass (chord.root), chord.type, chord.startTime, chord.endTime });
 
     std::stable_sort (result.begin(), result.end(), [] (const auto& a, const auto& b) { return a.startTime < b.startTime; });
     return result;

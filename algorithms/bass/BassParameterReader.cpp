@@ -64,6 +64,23 @@ std::optional<BassParameterReader::TimeSpan> BassParameterReader::timeSpan (cons
     return span;
 }
 
+std::vector<BassParameterReader::SuppliedChord> BassParameterReader::suppliedChords (const juce::var& chords)
+{
+    static const juce::Identifier rootKey ("root"), typeKey ("type");
+    std::vector<SuppliedChord> result;
+
+    if (const auto* elements = chords.getArray())
+    {
+        for (const auto& element : *elements)
+        {
+            if (const auto span = timeSpan (element))
+                result.push_back ({ (int) element[rootKey], element[typeKey].toString(), span->start, span->end });
+        }
+    }
+
+    return result;
+}
+
 double BassParameterReader::ticksPerSecond (double tempo, int ticksPerQuarter) noexcept
 {
     const auto quartersPerSecond = (std::isfinite (tempo) && tempo > 0.0) ? tempo / 60.0 : 2.0;

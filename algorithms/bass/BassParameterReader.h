@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <vector>
 
 /** Reading the request's parameter object the way the bass and rearranging algorithms take their
     settings: any value may arrive as text or as a number. */
@@ -40,6 +41,20 @@ public:
         double end = 0.0;
     };
     static std::optional<TimeSpan> timeSpan (const juce::var& element);
+
+    /** One element of a "precomputedChords" array: { "root", "type", "startTime", "endTime" }. */
+    struct SuppliedChord
+    {
+        int root = 0;           ///< as given
+        juce::String type;
+        double startTime = 0.0; ///< seconds from the loop start at the chord tempo
+        double endTime = 0.0;
+    };
+
+    /** The elements of `chords` (an array) that carry a usable timeSpan, in array order; an
+        element without one would place a chord by garbage times, so it is left out. Anything
+        but an array gives no chords. */
+    static std::vector<SuppliedChord> suppliedChords (const juce::var& chords);
 
     /** Seconds at `tempo` as a tick count at `ticksPerQuarter`, truncated and kept inside the
         range a tick can hold; a tempo that is not above 0 counts as 120 BPM. */

@@ -31,7 +31,8 @@ BaseAlgorithm::Result BassVariantRunner::rewriteTracks (const juce::File& inputM
                                                         const juce::String& fileTag,
                                                         const juce::String& variantLabel,
                                                         const WriteWording& wording,
-                                                        const TrackRewrite& rewrite)
+                                                        const TrackRewrite& rewrite,
+                                                        const InputObserver& onRead)
 {
     BaseAlgorithm::Result result;
     result.variantLabel = variantLabel;
@@ -43,6 +44,9 @@ BaseAlgorithm::Result BassVariantRunner::rewriteTracks (const juce::File& inputM
         result.errorMessage = input.error;
         return result;
     }
+
+    if (onRead)
+        onRead (input);
 
     auto output = AlgorithmFileIO::makeOutput (input);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "algorithms/AlgorithmFileIO.h"
 #include "algorithms/BaseAlgorithm.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -39,6 +40,9 @@ public:
                                                                                    int trackIndex,
                                                                                    int ticksPerQuarter)>;
 
+    /** Told about the input file once it has been read, before the first track is rewritten. */
+    using InputObserver = std::function<void (const AlgorithmFileIO::Input& input)>;
+
     /** `runVariant`'s Result, or, when it throws a std::exception, a failed Result labelled
         `variantLabel` whose message is the prefix and the exception's text. */
     static BaseAlgorithm::Result guarded (const juce::String& variantLabel,
@@ -48,11 +52,13 @@ public:
     /** Reads `inputMidiFile`, passes each of its non-empty tracks through `rewrite` (an empty
         track stays empty) and writes the tracks into a new file of `outputDir` named with
         `fileTag` and `variantLabel`. The Result carries `variantLabel`; it fails with the reading
-        error, or with the writing error and no file left behind. */
+        error, or with the writing error and no file left behind. `onRead`, when given, sees the
+        input file once it has been read. */
     static BaseAlgorithm::Result rewriteTracks (const juce::File& inputMidiFile,
                                                 const juce::File& outputDir,
                                                 const juce::String& fileTag,
                                                 const juce::String& variantLabel,
                                                 const WriteWording& wording,
-                                                const TrackRewrite& rewrite);
+                                                const TrackRewrite& rewrite,
+                                                const InputObserver& onRead = {});
 };

@@ -1,25 +1,17 @@
+#include "AlgorithmRequestBenchmark.h"
 #include "algorithms/bass/AcidBassAlgorithm.h"
 #include "algorithms/bass/BassFromChordAlgorithm.h"
 #include "algorithms/bass/ChordMelodyShuffleAlgorithm.h"
 #include "algorithms/bass/ShrinkExpandAlgorithm.h"
 
-#include <benchmark/benchmark.h>
-#include <juce_audio_basics/juce_audio_basics.h>
-
-#include <memory>
-
 namespace
 {
-/** An eight-bar phrase of four-voice block chords at 480 ticks per quarter note, as the request
-    runner writes it: a tempo track and a note track. */
-juce::File writeEightBarChordPhrase (const juce::File& folder)
+/** An eight-bar phrase of four-voice block chords at 480 ticks per quarter note. */
+juce::MidiMessageSequence eightBarChordPhrase()
 {
     const int chords[8][4] = { { 48, 60, 64, 67 }, { 45, 57, 60, 64 }, { 41, 57, 60, 65 }, { 43, 55, 59, 62 },
                                { 48, 60, 64, 67 }, { 40, 55, 59, 64 }, { 41, 53, 57, 60 }, { 43, 50, 55, 59 } };
-
-    juce::MidiMessageSequence tempo, notes;
-    tempo.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0);
-    tempo.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0);
+    juce::MidiMessageSequence notes;
 
     for (int bar = 0; bar < 8; ++bar)
         for (auto pitch : chords[bar])
@@ -30,55 +22,22 @@ juce::File writeEightBarChordPhrase (const juce::File& folder)
 
     notes.sort();
     notes.updateMatchedPairs();
-
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (tempo);
-    midi.addTrack (notes);
-
-    auto file = folder.getChildFile ("orvantis_input_bench.mid");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out, 1);
-    return file;
+    return notes;
 }
 
-/** One request of `algorithm` with its default parameters and variant count. Result files are
-    removed outside the timed part, so every iteration names its files in an empty folder. */
-void runRequest (benchmark::State& state, std::unique_ptr<BaseAlgorithm> algorithm)
+/** One request of the algorithm with its default parameters and variant count. */
+template <typename Algorithm>
+void defaultRequest (benchmark::State& state)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("bass-benchmark");
-    folder.createDirectory();
-    const auto input = writeEightBarChordPhrase (folder);
-    const auto results = folder.getChildFile ("results");
-
-    BaseAlgorithm::Parameters parameters;
-    parameters.values = juce::var (new juce::DynamicObject());
-    parameters.seed = 0x5eed;
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        results.deleteRecursively();
-        results.createDirectory();
-        state.ResumeTiming();
-
-        const auto produced = algorithm->process (input, results, parameters, algorithm->getExpectedVariantCount());
-
-        for (const auto& result : produced)
-            if (! result.success)
-                state.SkipWithError (result.errorMessage.toRawUTF8());
-
-        benchmark::DoNotOptimize (produced.data());
-    }
-
-    folder.deleteRecursively();
+    Algorithm algorithm;
+    orvantis::benchmarks::runAlgorithmRequest (state, algorithm, eightBarChordPhrase(), orvantis::benchmarks::parameterObject(),
+                                               algorithm.getExpectedVariantCount());
 }
 
-void shrinkExpandRequest (benchmark::State& state) { runRequest (state, std::make_unique<ShrinkExpandAlgorithm>()); }
-void bassFromChordRequest (benchmark::State& state) { runRequest (state, std::make_unique<BassFromChordAlgorithm>()); }
-void chordMelodyShuffleRequest (benchmark::State& state) { runRequest (state, std::make_unique<ChordMelodyShuffleAlgorithm>()); }
-void acidBassRequest (benchmark::State& state) { runRequest (state, std::make_unique<AcidBassAlgorithm>()); }
+void shrinkExpandRequest (benchmark::State& state) { defaultRequest<ShrinkExpandAlgorithm> (state); }
+void bassFromChordRequest (benchmark::State& state) { defaultRequest<BassFromChordAlgorithm> (state); }
+void chordMelodyShuffleRequest (benchmark::State& state) { defaultRequest<ChordMelodyShuffleAlgorithm> (state); }
+void acidBassRequest (benchmark::State& state) { defaultRequest<AcidBassAlgorithm> (state); }
 } // namespace
 
 BENCHMARK (shrinkExpandRequest)->Unit (benchmark::kMillisecond);

@@ -1,24 +1,19 @@
 #include "BassTestSupport.h"
 
-#include "algorithms/AlgorithmManager.h"
-#include "algorithms/BuiltInAlgorithms.h"
 #include "algorithms/bass/AcidBassAlgorithm.h"
 #include "algorithms/bass/BassFromChordAlgorithm.h"
 #include "algorithms/AlgorithmFileIO.h"
 #include "algorithms/bass/ChordMelodyShuffleAlgorithm.h"
 #include "algorithms/bass/ShrinkExpandAlgorithm.h"
+#include "algorithms/AlgorithmManager.h"
+#include "algorithms/BuiltInAlgorithms.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <thread>
-
-#if JUCE_LINUX || JUCE_MAC
- #include <sys/resource.h>
-#endif
 
 using namespace orvantis::test;
 using namespace orvantis::test::bass;
@@ -62,22 +57,7 @@ TEST_P (BassFamily, IsRegisteredUnderItsId)
 
 TEST_P (BassFamily, AMissingInputAndAFileThatIsNotMidiFailWithoutAFile)
 {
-    const auto algorithm = GetParam().make();
-    const auto garbage = home().getChildFile ("garbage.mid");
-    garbage.replaceWithText ("MThd but not really");
-
-    for (const auto& [file, message] : { std::pair { home().getChildFile ("missing.mid"), "Failed to open source file" },
-                                         std::pair { garbage, "Failed to parse MIDI file" } })
-    {
-        const auto results = run (*algorithm, file, makeParams ({}), 1, 1);
-        ASSERT_EQ (results.size(), 1u);
-        EXPECT_FALSE (results[0].success);
-        EXPECT_EQ (results[0].errorMessage, juce::String (message));
-        EXPECT_TRUE (results[0].outputFile.isEmpty());
-        EXPECT_FALSE (results[0].variantLabel.isEmpty());
-    }
-
-    EXPECT_EQ (outputFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+    expectUnreadableInputsFail (*GetParam().make(), 1);
 }
 
 TEST_P (BassFamily, AnOutputFolderThatCannotHoldFilesFailsTheVariant)
@@ -96,26 +76,13 @@ TEST_P (BassFamily, AnOutputFolderThatCannotHoldFilesFailsTheVariant)
     EXPECT_EQ (results[0].errorMessage, juce::String (GetParam().openFailure));
 }
 
-#if JUCE_LINUX || JUCE_MAC
 TEST_P (BassFamily, AWriteThatFailsIsAFailureAndLeavesNoBrokenFile)
 {
     const auto algorithm = GetParam().make();
-    const auto input = chordProgressionInput();
 
-    // Files beyond a few bytes cannot be written from here on: the result's write fails part way.
-    std::signal (SIGXFSZ, SIG_IGN);
-    rlimit limit { 40, 40 };
-    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limit), 0);
-
-    const auto results = run (*algorithm, input, makeParams ({}), 1, 6);
-
-    ASSERT_EQ (results.size(), 1u);
-    EXPECT_FALSE (results[0].success);
-    EXPECT_EQ (results[0].errorMessage, "Failed to write MIDI file");
-    EXPECT_TRUE (results[0].outputFile.isEmpty());
-    EXPECT_EQ (outputFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+    if (! expectAFailedWriteLeavesNoFile (*algorithm, chordProgressionInput()))
+        GTEST_SKIP() << "no file size limits on this platform";
 }
-#endif
 
 TEST_P (BassFamily, ACoarseResolutionIsRescaledTo480)
 {

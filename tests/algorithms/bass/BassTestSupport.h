@@ -1,48 +1,10 @@
 #pragma once
 
-#include "algorithms/BaseAlgorithm.h"
-#include "algorithms/MidiPattern.h"
-#include "helpers/MidiFixtures.h"
+#include "helpers/AlgorithmTestFiles.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
-#include <utility>
-#include <vector>
-
-/** Fixture builders shared by the tests of the bass and rearranging algorithms. */
+/** The fixture builders of the bass and rearranging algorithms' tests: the shared ones for every
+    algorithm that reads and writes MIDI files. */
 namespace orvantis::test::bass
 {
-/** A folder for result files inside the test home, created empty. */
-juce::File outputFolder();
-
-/** Writes a format-1 file with a tempo track and one note track into the test home. */
-juce::File writeInput (const std::vector<FixtureNote>& notes, const juce::String& name = "take.mid", int ticksPerQuarter = 480);
-
-/** Writes a file of the given tracks (time stamps in ticks) with a raw time-format word. */
-juce::File writeTracks (const std::vector<juce::MidiMessageSequence>& tracks, const juce::String& name, int timeFormat = 480);
-
-/** A parameter object with the given properties. */
-juce::var makeParams (std::initializer_list<std::pair<const char*, juce::var>> properties);
-
-/** A "precomputedChords" array of { root, type, startTime, endTime }. */
-juce::var makeChords (std::initializer_list<std::pair<double, double>> spans);
-
-/** The notes of one track of a MIDI file, converted at the file's resolution. */
-std::vector<MidiAlgorithms::NoteEvent> notesOfTrack (const juce::File& file, int track);
-
-/** The time format word of a MIDI file (0 when unreadable). */
-int timeFormatOf (const juce::File& file);
-
-/** The tracks' events of a MIDI file as comparable text (time, bytes), track by track. */
-juce::StringArray eventsOf (const juce::File& file);
-
-/** Runs `algorithm` and returns its results. */
-std::vector<BaseAlgorithm::Result> run (BaseAlgorithm& algorithm, const juce::File& input, const juce::var& values,
-                                        int variationCount, juce::uint64 seed = 0);
-
-/** The chord progression of MidiFixtures (four bars, four voices) as a file. */
-juce::File chordProgressionInput (const juce::String& name = "chords.mid");
-
-/** A note in ticks, on MIDI channel 0 unless given. */
-MidiAlgorithms::NoteEvent note (int pitch, int start, int duration, int velocity = 100, int channel = 0);
+using namespace orvantis::test::algorithms;
 } // namespace orvantis::test::bass

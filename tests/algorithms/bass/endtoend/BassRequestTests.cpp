@@ -1,37 +1,20 @@
-#include "algorithms/BuiltInAlgorithms.h"
 #include "helpers/MidiFixtures.h"
-#include "helpers/RequestRunnerHarness.h"
+#include "helpers/BuiltInRequestHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-/** The processor's members a request reads, with the real registry of algorithms. */
-struct RequestHarness : orvantis::test::RequestRunnerHarness
+/** A request on a recorded four-bar chord progression, run to its completion. */
+juce::Array<Generation> runOnChords (const juce::Array<juce::String>& ids, const juce::var& params)
 {
-    RequestHarness()
-    {
-        registerBuiltInAlgorithms (*algorithms);
-        recording.tempo = 120.0;
-    }
-
-    /** Runs one request on a recorded four-bar chord progression to its completion. */
-    juce::Array<Generation> run (const juce::Array<juce::String>& ids, const juce::var& params)
-    {
-        const auto phrase = orvantis::test::makeBuffer (orvantis::test::fourBarChordProgression(), 120.0, 44100.0);
-        return runRequest (ids, params, phrase, 30000);
-    }
-};
+    orvantis::test::BuiltInRequestHarness harness;
+    return harness.run (ids, params, orvantis::test::makeBuffer (orvantis::test::fourBarChordProgression(), 120.0, 44100.0));
+}
 
 juce::var requestParams (std::initializer_list<std::pair<const char*, juce::var>> properties)
 {
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("loopDurationSeconds", 8.0);
-
-    for (const auto& [name, value] : properties)
-        object->setProperty (name, value);
-
-    return juce::var (object);
+    return orvantis::test::requestParams (8.0, properties);
 }
 
 struct RequestCase
@@ -52,8 +35,7 @@ class BassRequest : public ::testing::TestWithParam<RequestCase> {};
 TEST_P (BassRequest, ARecordedPhraseGivesNamedGenerations)
 {
     const auto& c = GetParam();
-    RequestHarness harness;
-    const auto generations = harness.run ({ c.id }, c.params);
+    const auto generations = runOnChords ({ c.id }, c.params);
 
     ASSERT_EQ (generations.size(), c.filenames.size());
 
@@ -82,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P (Algorithms, BassRequest, ::testing::Values (
 
 TEST (BassRequest, AllFourInOneRequestAreNumberedInOrder)
 {
-    RequestHarness harness;
-    const auto generations = harness.run ({ "shrinkexpand", "bassfromchord", "chordmelodyshuffle", "acidbass" },
+    const auto generations = runOnChords ({ "shrinkexpand", "bassfromchord", "chordmelodyshuffle", "acidbass" },
                                           requestParams ({ { "variationCount", 2 }, { "expansionFactor", "0.5x" } }));
 
     const juce::StringArray expected { "ShrinkExpand_0_5x-01.mid", "BassFromChord_Root-02.mid", "BassFromChord_Root-03.mid",

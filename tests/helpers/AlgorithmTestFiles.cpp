@@ -1,9 +1,16 @@
-#include "BassTestSupport.h"
+#include "helpers/AlgorithmTestFiles.h"
 
 #include "algorithms/MidiConverter.h"
 #include "helpers/TestHome.h"
 
-namespace orvantis::test::bass
+#include <gtest/gtest.h>
+
+#if JUCE_LINUX || JUCE_MAC
+ #include <csignal>
+ #include <sys/resource.h>
+#endif
+
+namespace orvantis::test::algorithms
 {
 juce::File outputFolder()
 {
@@ -106,8 +113,65 @@ juce::File chordProgressionInput (const juce::String& name)
     return writeInput (fourBarChordProgression(), name);
 }
 
+std::vector<BaseAlgorithm::Result> expectUnreadableInputsFail (BaseAlgorithm& algorithm, int variationCount)
+{
+    const auto garbage = home().getChildFile ("garbage.mid");
+    garbage.replaceWithText ("MThd but not really");
+    std::vector<BaseAlgorithm::Result> all;
+
+    for (const auto& [file, message] : { std::pair { home().getChildFile ("missing.mid"), "Failed to open source file" },
+                                         std::pair { garbage, "Failed to parse MIDI file" } })
+    {
+        const auto results = run (algorithm, file, makeParams ({}), variationCount, 1);
+        EXPECT_EQ (results.size(), (size_t) variationCount);
+
+        for (const auto& result : results)
+        {
+            EXPECT_FALSE (result.success);
+            EXPECT_EQ (result.errorMessage, juce::String (message));
+            EXPECT_TRUE (result.outputFile.isEmpty());
+            EXPECT_FALSE (result.variantLabel.isEmpty());
+        }
+
+        all.insert (all.end(), results.begin(), results.end());
+    }
+
+    EXPECT_EQ (outputFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+    return all;
+}
+
+bool expectAFailedWriteLeavesNoFile (BaseAlgorithm& algorithm, const juce::File& input)
+{
+#if JUCE_LINUX || JUCE_MAC
+    std::signal (SIGXFSZ, SIG_IGN);
+    rlimit limit { 40, 40 };
+
+    if (setrlimit (RLIMIT_FSIZE, &limit) != 0)
+    {
+        ADD_FAILURE() << "the file size limit could not be set";
+        return false;
+    }
+
+    const auto results = run (algorithm, input, makeParams ({}), 1, 6);
+
+    EXPECT_EQ (results.size(), 1u);
+    for (const auto& result : results)
+    {
+        EXPECT_FALSE (result.success);
+        EXPECT_EQ (result.errorMessage, "Failed to write MIDI file");
+        EXPECT_TRUE (result.outputFile.isEmpty());
+    }
+
+    EXPECT_EQ (outputFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
+    return true;
+#else
+    juce::ignoreUnused (algorithm, input);
+    return false;
+#endif
+}
+
 MidiAlgorithms::NoteEvent note (int pitch, int start, int duration, int velocity, int channel)
 {
     return { pitch, start, duration, velocity, channel };
 }
-} // namespace orvantis::test::bass
+} // namespace orvantis::test::algorithms
