@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "core/PluginProcessor.h"
 #include "receiver/MidiRing.h"
+#include "settings/OVLogger.h"
 
 #include <benchmark/benchmark.h>
 
@@ -421,6 +422,7 @@ struct EventScenario
     const char* name;
     std::function<void (EventRig&)> prepare;
     std::function<double (EventRig&)> occur;
+    std::function<void (EventRig&)> finish {};  ///< undoes what `prepare` changed beyond the rig
 };
 
 constexpr int warmUpEvents = 3;
@@ -455,6 +457,9 @@ void blockInWhichAnEventHappens (benchmark::State& state, const EventScenario& s
         state.ResumeTiming();
     }
 
+    if (scenario.finish)
+        scenario.finish (rig);
+
     state.counters["events"] = (double) events;
     state.counters["allocations"] = (double) rig.allocations;
     state.counters["allocationsPerEvent"] = events > 0 ? (double) rig.allocations / (double) events : 0.0;
@@ -471,6 +476,47 @@ juce::MidiBuffer oneNoteIn()
     input.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
     input.addEvent (juce::MidiMessage::noteOff (1, 60), 300);
     return input;
+}
+
+/** A clip of `numEvents` events spread over two seconds, longer than any a rig has played yet. */
+juce::MidiBuffer longClip (int numEvents)
+{
+    juce::MidiBuffer midi;
+    midi.ensureSize ((size_t) numEvents * 8);
+    const double spacing = 2.0 * sampleRate / (double) numEvents;
+    for (int i = 0; i + 1 < numEvents; i += 2)
+    {
+        const int note = 36 + (i / 2) % 48;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), (int) (i * spacing));
+        midi.addEvent (juce::MidiMessage::noteOff (1, note), (int) ((i + 1) * spacing));
+    }
+    return midi;
+}
+
+/** Sets the level that the audio thread's debug lines see. */
+void useDebugLevel (bool debug)
+{
+    auto* logging = new juce::DynamicObject();
+    logging->setProperty ("level", debug ? "DEBUG" : "INFO");
+    auto* document = new juce::DynamicObject();
+    document->setProperty ("logging", juce::var (logging));
+    OVLogger::noteLevelSetting (juce::var (document));
+}
+
+/** Runs blocks until `happened`, giving the message thread a turn after each. */
+double runUntilWithMessageThread (EventRig& rig, const std::function<bool()>& happened)
+{
+    double slowest = 0.0;
+    for (int i = 0; i < 400; ++i)
+    {
+        slowest = juce::jmax (slowest, rig.runBlock().seconds);
+        if (happened())
+            return slowest;
+        EventRig::runMessageLoop (2);
+    }
+
+    rig.failed = true;
+    return slowest;
 }
 
 OrvantisAudioProcessor::LiveClipState liveClip (const juce::String& id, int lowestNote, int slot, double seconds = 2.0)
@@ -709,6 +755,103 @@ const std::vector<EventScenario>& eventScenarios()
               rig.runBlocks (2);
               return time;
           } },
+
+        // The paths on which something prepared is missing when its moment comes: the block asks
+        // for it and the start follows in the block after it is ready.
+        { "LiveClipRebuildPreparedAgainAfterRateChange",
+          [] (EventRig& rig)
+          {
+              rig.processor.setSyncToDawEnabled (true);
+              rig.processor.setLiveModeEnabled (true);
+              rig.runBlocks (2);
+          },
+          [] (EventRig& rig)
+          {
+              static bool otherRate = false;
+              const int slot = rig.receiverSlot (1);
+              rig.processor.setLiveClip (liveClip ("bench-rate", 48, slot));
+              otherRate = ! otherRate;
+              rig.processor.prepareToPlay (otherRate ? 48000.0 : sampleRate, blockSize);
+              rig.goToBarEnd();
+              const auto time = runUntilWithMessageThread (rig, [&] { return rig.processor.getLiveProgressForGenId ("bench-rate") > 0.0f; });
+
+              rig.processor.removeLiveClip ("bench-rate");
+              rig.runBlocks (2);
+              return time;
+          } },
+
+        { "ParallelGroupRestartsBeforeItIsPreparedAgain",
+          [] (EventRig& rig)
+          {
+              rig.processor.setSyncToDawEnabled (true);
+              std::vector<OrvantisAudioProcessor::Stream> streams { { denseLoop (36), -1 } };
+              for (int i = 0; i < 3; ++i)
+                  streams.push_back ({ denseLoop (48 + 4 * i), rig.receiverSlot (i) });
+              rig.processor.armParallelGroupForSync (streams, tempo, 2.0);
+              rig.goToBarEnd();
+              rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() >= 0.0f; });
+          },
+          [] (EventRig& rig)
+          {
+              // Stopped and played again before the message thread made the group's next engines.
+              rig.head.playing = false;
+              const auto stopTime = rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() < 0.0f; });
+              rig.head.playing = true;
+              const auto startTime = runUntilWithMessageThread (rig, [&] { return rig.processor.getParallelPlaybackProgress() >= 0.0f; });
+              return juce::jmax (stopTime, startTime);
+          } },
+
+        { "FirstStartOfATwentyThousandEventClip",
+          [] (EventRig&) {},
+          [] (EventRig& rig)
+          {
+              // Each clip is longer than the last, so every start is the engine's first of that size.
+              static int numEvents = 20000;
+              numEvents += 200;
+              rig.processor.armGenerationForSync (longClip (numEvents), tempo, 2.0, "bench-long", -1);
+              rig.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
+              return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
+          } },
+
+        { "StopWithManyRetiredEnginesWaiting",
+          [] (EventRig& rig) { rig.processor.setSyncToDawEnabled (true); },
+          [] (EventRig& rig)
+          {
+              // Many groups replaced one after another with no turn of the message thread in
+              // between, then the host stops and the block retires the last group's engines.
+              for (int round = 0; round < 8; ++round)
+              {
+                  std::vector<OrvantisAudioProcessor::Stream> streams { { denseLoop (36), -1 } };
+                  for (int i = 0; i < 3; ++i)
+                      streams.push_back ({ denseLoop (48 + 4 * i), rig.receiverSlot (i) });
+                  rig.processor.playGenerationsParallel (streams, tempo, 2.0);
+              }
+
+              rig.runBlocks (2);
+              rig.head.playing = false;
+              const auto time = rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() < 0.0f; });
+              rig.head.playing = true;
+              rig.runBlocks (2);
+              return time;
+          } },
+
+        { "ArmedGenerationStartWithDebugLogging",
+          [] (EventRig& rig)
+          {
+              useDebugLevel (true);
+              rig.processor.requestAlignedPlayback (denseLoop (36), 2.0);
+              rig.runUntil ([&] { return ! rig.processor.isMasterStartPending(); });
+          },
+          [] (EventRig& rig)
+          {
+              rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-debug", -1);
+              rig.processor.requestArmedStart();
+              rig.goToBarEnd();
+              const auto time = rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
+              rig.runBlocks (4);
+              return time;
+          },
+          [] (EventRig&) { useDebugLevel (false); } },
     };
 
     return scenarios;
