@@ -23,7 +23,6 @@ constexpr int backgroundJobDeadlineMs = 10000;
 
 // Throttles of block log lines, counted over every instance in the process.
 std::atomic<int> waitLogCount { 0 };
-std::atomic<int> midiLogThrottle { 0 };
 
 double usableRate (double rate) noexcept
 {
@@ -43,24 +42,6 @@ int tableIndex (int slot) noexcept
 bool isControlChange123 (const juce::MidiMessageMetadata& metadata) noexcept
 {
     return metadata.numBytes >= 2 && (metadata.data[0] & 0xf0) == 0xb0 && metadata.data[1] == 123;
-}
-
-bool isChannelModeMessage (const juce::MidiMessageMetadata& metadata) noexcept
-{
-    return metadata.numBytes >= 2 && (metadata.data[0] & 0xf0) == 0xb0 && metadata.data[1] >= 120;
-}
-
-bool isNoteOn (const juce::MidiMessageMetadata& metadata) noexcept
-{
-    return metadata.numBytes >= 3 && (metadata.data[0] & 0xf0) == 0x90 && metadata.data[2] > 0;
-}
-
-int countNoteOns (const juce::MidiBuffer& buffer) noexcept
-{
-    int count = 0;
-    for (const auto metadata : buffer)
-        count += isNoteOn (metadata) ? 1 : 0;
-    return count;
 }
 
 /** Adds the events of `source` that lie inside a block of `numSamples`. */
@@ -100,8 +81,6 @@ OrvantisAudioProcessor::OrvantisAudioProcessor()
     generationRender.ensureSize (scratchBytes);
     generationToSlot.ensureSize (scratchBytes);
     streamRender.ensureSize (scratchBytes);
-    takeScratch.ensureSize (scratchBytes);
-    autoRecordGuard.previousTake.ensureSize (scratchBytes);
     pendingAlignedMidi.ensureSize (scratchBytes);
 
     writeStartupLines();
@@ -196,8 +175,7 @@ juce::AudioProcessorEditor* OrvantisAudioProcessor::createEditor()
 
 void OrvantisAudioProcessor::setAutoRecordOnPlay (bool enabled)
 {
-    autoRecordOnPlay = enabled;
-    OVLogger::getInstance()->logInfo (juce::String ("Auto-record on DAW play: ") + (enabled ? "ENABLED" : "DISABLED"));
+    autoRecorder.setEnabled (enabled);
 }
 
 void OrvantisAudioProcessor::onRecordingStateChanged (RecordState state)
@@ -247,6 +225,12 @@ void OrvantisAudioProcessor::resetInputCapture()
     thumbnailResetPending = true;
 }
 
+void OrvantisAudioProcessor::onPreviousTakeKept()
+{
+    lastRecordState = (int) RecordState::Stopped;
+    requestRecordStateUpdate();
+}
+
 void OrvantisAudioProcessor::onMessageThreadTick()
 {
     if (recordStateUpdatePending.exchange (false))
@@ -285,10 +269,10 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const OVLogger::ScopedRealtimeContext realtime;
 
     const int numSamples = buffer.getNumSamples();
-    auto block = readHostPosition (numSamples);
+    auto block = transport.read (getPlayHead(), numSamples);
 
     serveLiveRebuilds (block);
-    followRecordingWithTransport (block);
+    autoRecorder.followTransport (block, currentSampleRate.load());
     resyncMasterToBars (block);
 
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
@@ -302,63 +286,12 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     startPendingGeneration (block, generationEngine.loopRestarted.exchange (false), midiMessages);
     followHostTransport (block);
 
-    logMidiIn (midiMessages);
-    appendToTake (midiMessages, numSamples);
+    autoRecorder.logIncomingMidi (midiMessages);
+    autoRecorder.appendBlock (midiMessages, numSamples);
 
     masterEngine.fillNextBlock (midiMessages, numSamples, block.tempo);
 
     emitPreviewNotes (block, midiMessages);
-}
-
-OrvantisAudioProcessor::BlockPosition OrvantisAudioProcessor::readHostPosition (int numSamples)
-{
-    BlockPosition block;
-    block.numSamples = numSamples;
-    block.sequence = ++blockCounter;
-
-    const auto position = getPlayHead() != nullptr ? getPlayHead()->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
-
-    if (position.hasValue())
-    {
-        const double reported = position->getBpm().orFallback (0.0);
-        if (reported > 0.0 && std::isfinite (reported))
-        {
-            const double previous = hostTempo.exchange (reported);
-            if (std::abs (reported - previous) > 0.01)
-                logDebug ([&] { return Line() << "PluginProcessor::processBlock host tempo=" << Line::fixed (reported, 2); });
-        }
-
-        block.transportPlaying = position->getIsPlaying();
-        block.ppq = position->getPpqPosition().orFallback (0.0);
-
-        if (const auto loop = position->getLoopPoints())
-        {
-            block.hostLoopStart = loop->ppqStart;
-            block.hostLoopEnd = loop->ppqEnd;
-        }
-
-        block.hostIsLooping = position->getIsLooping();
-    }
-
-    if (! seenFirstBlock)
-    {
-        seenFirstBlock = true;
-        block.justStopped = false;
-        block.justStarted = block.transportPlaying;
-    }
-    else
-    {
-        block.justStarted = block.transportPlaying && ! wasPlaying;
-        block.justStopped = wasPlaying && ! block.transportPlaying;
-    }
-
-    wasPlaying = block.transportPlaying;
-    hostIsPlaying = block.transportPlaying;
-
-    block.barPhase = BarGrid::phase (block.ppq);
-    block.atBarLine = block.barPhase < BarGrid::barLineTolerance;
-    block.tempo = hostTempo.load();
-    return block;
 }
 
 void OrvantisAudioProcessor::serveLiveRebuilds (const BlockPosition& block)
@@ -410,97 +343,6 @@ void OrvantisAudioProcessor::serveLiveRebuilds (const BlockPosition& block)
         for (int i = 0; i < numDue; ++i)
             serveQueuedRebuild (due[(size_t) i]);
     }
-}
-
-void OrvantisAudioProcessor::followRecordingWithTransport (const BlockPosition& block)
-{
-    bool recording = recordingEngine.state.load() == RecordState::Recording;
-
-    if (wasRecording && block.transportPlaying && ! recording)
-        recordingEndedWhilePlaying = true;
-    if (! block.transportPlaying)
-        recordingEndedWhilePlaying = false;
-    wasRecording = recording;
-
-    if (! recording)
-        autoRecordGuard.active = false;
-
-    if (block.justStarted || block.justStopped)
-        OVLogger::getInstance()->logInfo (Line() << "Transport: " << (block.transportPlaying ? "playing" : "stopped")
-                              << ", recording=" << (recording ? "yes" : "no"));
-
-    if (block.justStopped && recording)
-    {
-        OVLogger::getInstance()->logInfo ("DAW stopped - auto-stopping recording");
-
-        if (recordingEngine.state.load() == RecordState::Recording)
-        {
-            recordingEngine.stopRecording();
-            restorePreviousTakeIfNothingArrived();
-            resetInputCapture();
-        }
-
-        recording = false;
-    }
-
-    if (! autoRecordOnPlay.load())
-        return;
-
-    if (! autoRecordLogged)
-    {
-        OVLogger::getInstance()->logInfo ("Auto-record feature ENABLED - monitoring DAW transport");
-        autoRecordLogged = true;
-    }
-
-    if (block.justStarted && ! recording && ! recordingEndedWhilePlaying)
-    {
-        OVLogger::getInstance()->logInfo (Line() << "Auto-record triggered: DAW started playing (tempo=" << Line::fixed (block.tempo, 1)
-                              << " BPM, PPQ=" << Line::fixed (block.ppq, 2) << ")");
-        resetInputCapture();
-
-        // The take this start replaces comes back if the host brings no notes before it stops.
-        auto& guard = autoRecordGuard;
-        guard.hasPreviousTake = recordingEngine.state.load() == RecordState::Stopped;
-        if (guard.hasPreviousTake)
-        {
-            // The recording start empties the take next: its events move over instead of being copied.
-            recordingEngine.swapTake (guard.previousTake);
-            guard.previousTempo = recordingEngine.tempo.load();
-            guard.previousRecordedSamples = recordingEngine.recordedSamples.load();
-            guard.previousStartPpq = recordingEngine.startPPQ.load();
-            guard.previousSampleRate = recordingEngine.sampleRate.load();
-        }
-        guard.noteOnsRecorded = 0;
-
-        recordingEngine.startRecording (block.tempo, block.ppq, currentSampleRate.load());
-        guard.active = true;
-
-        OVLogger::getInstance()->logInfo ("Auto-record started successfully (MIDI-only instrument variant)");
-    }
-}
-
-void OrvantisAudioProcessor::restorePreviousTakeIfNothingArrived()
-{
-    auto& guard = autoRecordGuard;
-    const bool restore = guard.active && guard.hasPreviousTake && guard.noteOnsRecorded == 0;
-    guard.active = false;
-
-    if (! restore)
-        return;
-
-    // Moved back, not copied: the take may be larger than any buffer prepared for it.
-    recordingEngine.swapTake (guard.previousTake);
-    recordingEngine.tempo = guard.previousTempo;
-    recordingEngine.state = RecordState::Stopped;
-    recordingEngine.recordedSamples = guard.previousRecordedSamples;
-    recordingEngine.startPPQ = guard.previousStartPpq;
-    recordingEngine.sampleRate = guard.previousSampleRate;
-    guard.hasPreviousTake = false;
-
-    OVLogger::getInstance()->logInfo ("Auto-record: no notes arrived, previous take kept");
-
-    lastRecordState = (int) RecordState::Stopped;
-    requestRecordStateUpdate();
 }
 
 void OrvantisAudioProcessor::resyncMasterToBars (const BlockPosition& block)
@@ -889,39 +731,6 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
             OVLogger::getInstance()->logInfo ("REC MIDI STOPPED (DAW stopped)");
         }
     }
-}
-
-void OrvantisAudioProcessor::logMidiIn (const juce::MidiBuffer& midiMessages)
-{
-    if (midiMessages.isEmpty())
-        return;
-
-    if (++midiLogThrottle % 100 != 1 || ! OVLogger::isDebugEnabled())
-        return;
-
-    const int noteOns = countNoteOns (midiMessages);
-    if (noteOns > 0)
-        OVLogger::getInstance()->logDebug (Line() << "MIDI IN: " << noteOns << " notes, recording="
-                               << (recordingEngine.state.load() == RecordState::Recording ? "YES" : "NO"));
-}
-
-void OrvantisAudioProcessor::appendToTake (const juce::MidiBuffer& midiMessages, int numSamples)
-{
-    if (recordingEngine.state.load() != RecordState::Recording)
-        return;
-
-    if (autoRecordGuard.active)
-        autoRecordGuard.noteOnsRecorded += countNoteOns (midiMessages);
-
-    // Channel-mode messages (all notes off, all sound off, resets) are not part of a phrase: the
-    // engines' closing bursts and a host's panic would otherwise silence every other part each
-    // time the take loops.
-    takeScratch.clear();
-    for (const auto metadata : midiMessages)
-        if (! isChannelModeMessage (metadata))
-            takeScratch.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
-
-    recordingEngine.appendBlock (takeScratch, numSamples);
 }
 
 void OrvantisAudioProcessor::emitPreviewNotes (const BlockPosition& block, juce::MidiBuffer& midiMessages)
@@ -1504,7 +1313,7 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
 
     if (! immediate && ! slotPlaying)
     {
-        if (syncToDAWEnabled.load() && hostIsPlaying.load())
+        if (syncToDAWEnabled.load() && transport.isHostPlaying())
         {
             storePreparedRebuild (slot, prepareRebuild (clips));
             {
@@ -1798,7 +1607,7 @@ int OrvantisAudioProcessor::blocksBehindForSlot (int slot) const
     if (slot < 0)
         return 0;
 
-    const auto counter = blockCounter.load();
+    const auto counter = transport.getBlockCount();
     juce::uint64 consumed = 0;
     if (const auto* data = receiverRegistry.getData(); data != nullptr && isReceiverSlot (slot))
         consumed = data->slots[slot].readSequence.load();
@@ -1916,15 +1725,10 @@ void OrvantisAudioProcessor::executeAlgorithmsAsync (const juce::MidiBuffer& inp
 void OrvantisAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     PluginStateCodec::State state;
-    state.hasTake = recordingEngine.state.load() == RecordState::Stopped;
-    if (state.hasTake)
-    {
-        state.take = recordingEngine.getTake();
-        state.takeTempo = recordingEngine.tempo.load();
-    }
+    state.hasTake = recordingEngine.copyStoppedTake (state.take, state.takeTempo);
 
     state.padToBar = padToBar.load();
-    state.autoRecordOnPlay = autoRecordOnPlay.load();
+    state.autoRecordOnPlay = autoRecorder.isEnabled();
     state.recordingDuration = recordingDuration.load();
     state.loopStart = loopStart.load();
     state.loopEnd = loopEnd.load();
@@ -1948,7 +1752,7 @@ void OrvantisAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (state.padToBar.has_value())
         padToBar = *state.padToBar;
     if (state.autoRecordOnPlay.has_value())
-        autoRecordOnPlay = *state.autoRecordOnPlay;
+        autoRecorder.restoreEnabled (*state.autoRecordOnPlay);
     if (state.recordingDuration.has_value())
         recordingDuration = *state.recordingDuration;
     if (state.loopStart.has_value() && state.loopEnd.has_value())

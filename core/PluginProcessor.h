@@ -2,8 +2,10 @@
 
 #include "algorithms/AlgorithmManager.h"
 #include "core/AlgorithmRequestRunner.h"
+#include "core/AutoRecorder.h"
 #include "core/Generation.h"
 #include "core/GenerationManager.h"
+#include "core/HostTransportReader.h"
 #include "core/PlaybackEngine.h"
 #include "core/PreviewNoteQueue.h"
 #include "core/RecordingEngine.h"
@@ -120,7 +122,7 @@ public:
     // Recording.
     /** The auto-record switch: start recording when the host starts playing. */
     void setAutoRecordOnPlay (bool enabled);
-    bool isAutoRecordOnPlay() const noexcept { return autoRecordOnPlay.load(); }
+    bool isAutoRecordOnPlay() const noexcept { return autoRecorder.isEnabled(); }
 
     /** The saved "padToBar" switch. */
     void setPadToBar (bool enabled) noexcept { padToBar = enabled; }
@@ -211,9 +213,9 @@ public:
     int blocksBehindForSlot (int slot) const;
 
     /** Blocks rendered so far, samples rendered so far, and the host transport of the last block. */
-    juce::uint64 getBlockCount() const noexcept { return blockCounter.load(); }
+    juce::uint64 getBlockCount() const noexcept { return transport.getBlockCount(); }
     juce::int64 getRunningSampleCount() const noexcept { return runningSampleCount.load(); }
-    bool isHostPlaying() const noexcept { return hostIsPlaying.load(); }
+    bool isHostPlaying() const noexcept { return transport.isHostPlaying(); }
 
     //==============================================================================
     // Algorithm requests and their MIDI files.
@@ -240,17 +242,12 @@ public:
     std::atomic<double> hostTempo { 120.0 };
 
 private:
-    std::atomic<juce::uint64> blockCounter { 0 };
     std::atomic<bool> padToBar { true };
-    std::atomic<bool> autoRecordOnPlay { true };
     std::atomic<int> lastRecordState { 0 };
 
-    // Transport bookkeeping, touched by the audio thread only.
-    bool seenFirstBlock = false;
-    bool wasPlaying = false;
-    bool wasRecording = false;
-    bool recordingEndedWhilePlaying = false;
-    bool autoRecordLogged = false;
+    HostTransportReader transport { hostTempo };
+
+    AutoRecorder autoRecorder { recordingEngine, [this] { resetInputCapture(); }, [this] { onPreviousTakeKept(); } };
 
 public:
     std::atomic<double> recordingDuration { 0.0 };
@@ -296,26 +293,8 @@ private:
 
     std::atomic<bool> liveModeEnabled { false };
     std::atomic<juce::int64> runningSampleCount { 0 };
-    std::atomic<bool> hostIsPlaying { false };
 
     //==============================================================================
-    /** Block values of the host position (steps 3 and 4 of the block). */
-    struct BlockPosition
-    {
-        bool transportPlaying = false;
-        double ppq = 0.0;
-        double hostLoopStart = 0.0;
-        double hostLoopEnd = 0.0;
-        bool hostIsLooping = false;
-        bool justStarted = false;
-        bool justStopped = false;
-        double barPhase = 0.0;
-        bool atBarLine = true;
-        double tempo = 120.0;
-        juce::uint64 sequence = 0;
-        int numSamples = 0;
-    };
-
     /** The engines of the armed group, built on the message thread with their runs loaded, so
         that the start at the bar line only puts them into the stream table. */
     struct PreparedGroup
@@ -337,24 +316,8 @@ private:
         bool ready = false;
     };
 
-    /** The take that an auto-record start replaced, kept until the recording shows whether the
-        host brought any notes. */
-    struct AutoRecordGuard
-    {
-        bool active = false;
-        bool hasPreviousTake = false;
-        juce::MidiBuffer previousTake;
-        double previousTempo = 120.0;
-        juce::int64 previousRecordedSamples = 0;
-        double previousStartPpq = 0.0;
-        double previousSampleRate = 44100.0;
-        int noteOnsRecorded = 0;
-    };
-
     // The block, step by step.
-    BlockPosition readHostPosition (int numSamples);
     void serveLiveRebuilds (const BlockPosition&);
-    void followRecordingWithTransport (const BlockPosition&);
     void resyncMasterToBars (const BlockPosition&);
     void renderGenerationEngine (const BlockPosition&, juce::MidiBuffer& midiMessages);
     void renderStreamEngines (const BlockPosition&, juce::MidiBuffer& midiMessages);
@@ -363,15 +326,13 @@ private:
     void startPendingGeneration (const BlockPosition&, bool loopRestarted, juce::MidiBuffer& midiMessages);
     void startSingleGeneration (const BlockPosition&, bool switchedAtLoopEnd, juce::MidiBuffer& midiMessages);
     void followHostTransport (const BlockPosition&);
-    void logMidiIn (const juce::MidiBuffer& midiMessages);
-    void appendToTake (const juce::MidiBuffer& midiMessages, int numSamples);
     void emitPreviewNotes (const BlockPosition&, juce::MidiBuffer& midiMessages);
 
     // Shared helpers.
     void onRecordingStateChanged (RecordState state);
     void requestRecordStateUpdate();
     void resetInputCapture();
-    void restorePreviousTakeIfNothingArrived();
+    void onPreviousTakeKept();
     void startMasterPhrase (double blockTempo);
     void releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int numSamples);
 
@@ -469,9 +430,7 @@ private:
     juce::MidiBuffer generationRender;
     juce::MidiBuffer generationToSlot;
     juce::MidiBuffer streamRender;
-    juce::MidiBuffer takeScratch;
     PreviewNoteQueue::Output previewOutput;
-    AutoRecordGuard autoRecordGuard;
 
     // Work the audio thread hands to the message thread.
     std::atomic<bool> recordStateUpdatePending { false };

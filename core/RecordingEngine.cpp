@@ -197,6 +197,30 @@ void RecordingEngine::getTakeSize (int& numBytes, int& numEvents) const
     numEvents = take.getNumEvents();
 }
 
+void RecordingEngine::restoreTake (juce::MidiBuffer& events, double takeTempo, juce::int64 samples,
+                                   double startPpq, double rate) noexcept
+{
+    const juce::SpinLock::ScopedLockType locked (takeLock);
+    take.swapWith (events);
+    takeLastTime = take.isEmpty() ? 0 : take.getLastEventTime();
+    tempo = takeTempo;
+    recordedSamples = samples;
+    startPPQ = startPpq;
+    sampleRate = rate;
+    state = RecordState::Stopped;
+}
+
+bool RecordingEngine::copyStoppedTake (juce::MidiBuffer& destination, double& takeTempo) const
+{
+    const juce::SpinLock::ScopedLockType locked (takeLock);
+    if (state.load() != RecordState::Stopped)
+        return false;
+
+    destination = take;
+    takeTempo = tempo.load();
+    return true;
+}
+
 void RecordingEngine::swapTake (juce::MidiBuffer& other) noexcept
 {
     const juce::SpinLock::ScopedLockType locked (takeLock);
