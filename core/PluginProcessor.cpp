@@ -251,6 +251,7 @@ void OrvantisAudioProcessor::onMessageThreadTick()
 
     prepareWantedRebuilds();
     keepMasterPhraseRoomForTake();
+    releaseIdleReceiverSlots();
 
     // Released after the lock: the audio thread may be waiting for it.
     RetiredLiveClips released;
@@ -404,7 +405,7 @@ void OrvantisAudioProcessor::renderGenerationEngine (const BlockPosition& block,
                 generationToSlot.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 
         if (! generationToSlot.isEmpty())
-            receiverRegistry.sendMidi (slot, generationToSlot, block.sequence);
+            sendToReceiver (slot, generationToSlot, block.sequence);
     }
     else if (generationEngine.isPlaying.load() || generationEngine.hasPendingRelease())
     {
@@ -429,7 +430,7 @@ void OrvantisAudioProcessor::renderStreamEngines (const BlockPosition& block, ju
                 return;
 
             if (slot >= 0)
-                receiverRegistry.sendMidi (slot, streamRender, block.sequence);
+                sendToReceiver (slot, streamRender, block.sequence);
             else
                 addEventsInsideBlock (midiMessages, streamRender, block.numSamples);
         });
@@ -747,7 +748,7 @@ void OrvantisAudioProcessor::emitPreviewNotes (const BlockPosition& block, juce:
         const int slot = previewOutput.slotOrder[(size_t) i];
         const auto& events = previewOutput.slots[(size_t) slot];
         if (! events.isEmpty())
-            receiverRegistry.sendMidi (slot, events, block.sequence);
+            sendToReceiver (slot, events, block.sequence);
     }
 }
 
@@ -786,6 +787,9 @@ void OrvantisAudioProcessor::requestAlignedPlayback (const juce::MidiBuffer& mid
 void OrvantisAudioProcessor::armGenerationForSync (const juce::MidiBuffer& midi, double tempo, double loopLengthSeconds,
                                                    const juce::String& generationId, int targetSlot, double sourceSampleRate)
 {
+    if (! claimReceiverSlot (targetSlot))
+        return;
+
     double rate = sourceSampleRate;
     if (! (rate > 0.0))
         if (const auto* stored = generationManager.findGeneration (generationId))
@@ -819,10 +823,10 @@ void OrvantisAudioProcessor::armGenerationForSync (const juce::MidiBuffer& midi,
     OVLogger::getInstance()->logInfo ("GEN ARMED: " + firstCharacters (generationId, 8));
 }
 
-void OrvantisAudioProcessor::armParallelGroupForSync (const std::vector<Stream>& streams, double tempo, double windowSeconds)
+void OrvantisAudioProcessor::armParallelGroupForSync (const std::vector<Stream>& requested, double tempo, double windowSeconds)
 {
-    auto prepared = prepareGroup (streams, tempo, windowSeconds, currentSampleRate.load());
-    auto copied = streams;
+    auto copied = streamsToClaimedSlots (requested);
+    auto prepared = prepareGroup (copied, tempo, windowSeconds, currentSampleRate.load());
     juce::MidiBuffer droppedMidi, droppedPlayable;
     forgetArmedId();
     {
@@ -962,12 +966,82 @@ juce::String OrvantisAudioProcessor::getPlayingGenerationId() const
 
 void OrvantisAudioProcessor::previewMidiNote (int note, juce::uint8 velocity, int slot)
 {
+    if (! claimReceiverSlot (slot))
+        return;
+
     previewNotes.queue (note, velocity, slot, currentSampleRate.load());
 }
 
 void OrvantisAudioProcessor::clearPreviewNotes()
 {
     previewNotes.clear();
+}
+
+//==============================================================================
+// Receiver slots. This instance writes a slot's ring only while it holds the slot's writer claim;
+// the claim is taken when a route to the slot is arranged and given back once nothing of this
+// instance has used the slot for a while.
+
+bool OrvantisAudioProcessor::claimReceiverSlot (int slot)
+{
+    if (! isReceiverSlot (slot))
+        return true;
+
+    slotLastUsedMs[(size_t) slot] = juce::Time::getMillisecondCounter();
+    return receiverRegistry.claimWriter (slot);
+}
+
+std::vector<OrvantisAudioProcessor::Stream> OrvantisAudioProcessor::streamsToClaimedSlots (const std::vector<Stream>& streams)
+{
+    std::vector<Stream> claimed;
+    for (const auto& stream : streams)
+        if (claimReceiverSlot (stream.second))
+            claimed.push_back (stream);
+    return claimed;
+}
+
+void OrvantisAudioProcessor::sendToReceiver (int slot, const juce::MidiBuffer& midi, juce::uint64 sequence) noexcept
+{
+    if (receiverRegistry.holdsWriterClaim (slot))
+        receiverRegistry.sendMidi (slot, midi, sequence);
+}
+
+bool OrvantisAudioProcessor::isReceiverSlotInUse (int slot) const
+{
+    if (generationTargetSlot.load() == slot && (generationEngine.isPlaying.load() || generationEngine.hasPendingRelease()))
+        return true;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        if (pendingGeneration.targetSlot == slot && ! pendingGeneration.midi.isEmpty())
+            return true;
+        for (const auto& stream : pendingGeneration.parallelStreams)
+            if (stream.second == slot)
+                return true;
+    }
+
+    if (streamSet.read ([slot] (const StreamEngineTable& table) { return table.get (slot) != nullptr; }))
+        return true;
+
+    return countLiveClipsForSlot (slot) > 0;
+}
+
+void OrvantisAudioProcessor::releaseIdleReceiverSlots()
+{
+    // Long enough for a preview's note-off and an engine's closing notes to be written first.
+    constexpr juce::uint32 idleMs = 2000;
+    const auto now = juce::Time::getMillisecondCounter();
+
+    for (int slot = 0; slot <= 4; ++slot)
+    {
+        if (! receiverRegistry.holdsWriterClaim (slot))
+            continue;
+
+        if (isReceiverSlotInUse (slot))
+            slotLastUsedMs[(size_t) slot] = now;
+        else if (now - slotLastUsedMs[(size_t) slot].load() > idleMs)
+            receiverRegistry.releaseWriter (slot);
+    }
 }
 
 //==============================================================================
@@ -1118,8 +1192,10 @@ bool OrvantisAudioProcessor::startPreparedGroup()
     return true;
 }
 
-void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>& streams, double tempo, double windowSeconds)
+void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>& requested, double tempo, double windowSeconds)
 {
+    const auto streams = streamsToClaimedSlots (requested);
+
     {
         auto engines = streamSet.lock();
         stopAndRemoveAllStreamEngines (engines);
@@ -1211,6 +1287,9 @@ void OrvantisAudioProcessor::setLiveModeEnabled (bool enabled)
 
 void OrvantisAudioProcessor::setLiveClip (const LiveClipState& clip)
 {
+    if (! claimReceiverSlot (clip.slot))
+        return;
+
     // Made before the lock is taken; a replaced clip leaves with `incoming` after it is released.
     LiveClips incoming;
     incoming.emplace (clip.generationId, std::make_shared<const LiveClipState> (clip));

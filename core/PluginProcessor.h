@@ -336,6 +336,12 @@ private:
     void startMasterPhrase (double blockTempo);
     void releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int numSamples);
 
+    bool claimReceiverSlot (int slot);
+    std::vector<Stream> streamsToClaimedSlots (const std::vector<Stream>& streams);
+    void sendToReceiver (int slot, const juce::MidiBuffer& midi, juce::uint64 sequence) noexcept;
+    bool isReceiverSlotInUse (int slot) const;
+    void releaseIdleReceiverSlots();
+
     void requestReceiverAllNotesOff (int slot);
     void stopStreamEngine (int slot, PlaybackEngine& engine);
     void stopAndRemoveAllStreamEngines (StreamEngineSet::Locked&);
@@ -421,6 +427,7 @@ private:
     std::atomic<int> capturedInputSamples { 0 };
 
     PreviewNoteQueue previewNotes;
+    std::array<std::atomic<juce::uint32>, 5> slotLastUsedMs {};
 
     juce::AudioFormatManager formatManager;
     juce::AudioThumbnailCache thumbnailCache { 1 };
