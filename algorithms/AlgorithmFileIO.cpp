@@ -23,6 +23,19 @@ juce::MidiFile rescaled (const juce::MidiFile& source, double factor)
     return result;
 }
 
+/** The time of the latest event of any track, in ticks. */
+double latestEventTick (const juce::MidiFile& midi)
+{
+    double latest = 0.0;
+
+    for (int i = 0; i < midi.getNumTracks(); ++i)
+        if (const auto* track = midi.getTrack (i))
+            for (const auto* holder : *track)
+                latest = juce::jmax (latest, holder->message.getTimeStamp());
+
+    return latest;
+}
+
 /** createOutputFile leaves an empty file behind as its claim on the name; when nothing could be
     written into it, it is only litter. */
 void removeEmptyClaim (const juce::File& target)
@@ -61,7 +74,24 @@ AlgorithmFileIO::Input AlgorithmFileIO::read (const juce::File& file)
         input.midi.setTicksPerQuarterNote (fallbackTicksPerQuarter);
     }
 
+    if (exceedsInputSpan (latestEventTick (input.midi), input.ticksPerQuarter))
+    {
+        input.midi = juce::MidiFile();
+        input.error = inputTooLongMessage();
+    }
+
     return input;
+}
+
+juce::String AlgorithmFileIO::inputTooLongMessage()
+{
+    return "Input too long: more than " + juce::String (maximumInputBars) + " bars";
+}
+
+bool AlgorithmFileIO::exceedsInputSpan (double ticks, int ticksPerQuarter) noexcept
+{
+    const auto ticksPerBar = 4.0 * juce::jmax (1, ticksPerQuarter);
+    return ! (ticks <= maximumInputBars * ticksPerBar);
 }
 
 juce::MidiFile AlgorithmFileIO::makeOutput (const Input& input)

@@ -5,7 +5,11 @@
 /** Reading the input file and writing the result files of every algorithm.
 
     Each algorithm reads one standard MIDI file and writes new ones; doing both in one place keeps
-    their failure texts and their guards the same. */
+    their failure texts and their guards the same. Every algorithm, those still to come included,
+    reads its input through read(): that is where an input too long to work on is refused, so an
+    algorithm whose cost grows with the phrase's length stays bounded without a guard of its own.
+    An algorithm that takes times from elsewhere (chord spans in its parameters) keeps them within
+    the same span with exceedsInputSpan(). */
 class AlgorithmFileIO
 {
 public:
@@ -16,6 +20,18 @@ public:
 
     /** The smallest resolution with a non-zero sixteenth step, which every style steps by. */
     static constexpr int minimumTicksPerQuarter = 4;
+
+    /** The longest input an algorithm works on, in four-beat bars: far beyond any phrase a user
+        records or drops (an hour at 120 BPM is 1800 bars of which nobody asks a bass line), yet
+        small enough that no algorithm runs for seconds or allocates gigabytes on it. */
+    static constexpr int maximumInputBars = 4096;
+
+    /** The failed result's message for an input longer than maximumInputBars:
+        "Input too long: more than 4096 bars". */
+    static juce::String inputTooLongMessage();
+
+    /** True when `ticks` at `ticksPerQuarter` lies beyond maximumInputBars. */
+    static bool exceedsInputSpan (double ticks, int ticksPerQuarter) noexcept;
 
     /** An input file as the algorithms work on it. */
     struct Input
@@ -33,7 +49,9 @@ public:
         A resolution below four ticks per quarter note would make the sixteenth step zero: such
         a file is rescaled to 480 ticks per quarter note, keeping its timing. A timecode-based
         file (non-positive time format) has no quarter notes at all; its ticks are read as 480 per
-        quarter note. Either way `midi` then carries 480 as its time format. */
+        quarter note. Either way `midi` then carries 480 as its time format.
+
+        An input with any event later than maximumInputBars gives inputTooLongMessage(). */
     static Input read (const juce::File& file);
 
     /** An empty output file with the time format of `input`. */

@@ -50,7 +50,14 @@ public:
 
     /** Runs the algorithm on `inputMidiFile` and writes every result into `outputDir` (an existing
         folder) under a name from createOutputFile(). Returns one Result per variant attempted, in
-        the order produced. Runs on one object must not overlap (see AlgorithmManager::runLock). */
+        the order produced. Runs on one object must not overlap (see AlgorithmManager::runLock).
+
+        Read the input with AlgorithmFileIO::read(): it refuses a file longer than
+        AlgorithmFileIO::maximumInputBars with AlgorithmFileIO::inputTooLongMessage(), which the
+        algorithm returns as its failed result, so no input can make a run cost seconds or
+        gigabytes. Times taken from the parameters (chord spans) stay within the same span
+        (AlgorithmFileIO::exceedsInputSpan()). The fuzz target AlgorithmFuzz runs every
+        registered algorithm on hostile files and parameter text. */
     virtual std::vector<Result> process (const juce::File& inputMidiFile,
                                          const juce::File& outputDir,
                                          const Parameters& params,

@@ -1,5 +1,6 @@
 #include "algorithms/MidiConverter.h"
 
+#include "algorithms/MidiByteRules.h"
 #include "settings/OVLogger.h"
 
 #include <algorithm>
@@ -25,6 +26,10 @@ int clampedChannel (int channel) noexcept
 
 bool isNoteEnd (const juce::MidiMessage& m) noexcept { return m.isNoteOff (true); }
 
+/** Channel messages with a data byte of 0x80 or more (a broken file, a corrupt take) are not
+    read at all: their note number or controller would index past the tables. */
+bool isReadable (const juce::MidiMessage& m) noexcept { return MidiByteRules::hasValidDataBytes (m); }
+
 /** The largest time of any note-on or note-off, truncated; 0 without notes. */
 int lengthOfNotes (const juce::MidiMessageSequence& sequence)
 {
@@ -34,7 +39,7 @@ int lengthOfNotes (const juce::MidiMessageSequence& sequence)
     for (const auto* holder : sequence)
     {
         const auto& m = holder->message;
-        if (m.isNoteOn() || isNoteEnd (m))
+        if (isReadable (m) && (m.isNoteOn() || isNoteEnd (m)))
         {
             latest = found ? juce::jmax (latest, m.getTimeStamp()) : m.getTimeStamp();
             found = true;
@@ -53,7 +58,7 @@ std::vector<std::vector<int>> noteOffPositionsByKey (const juce::MidiMessageSequ
     for (int i = 0; i < sequence.getNumEvents(); ++i)
     {
         const auto& m = sequence.getEventPointer (i)->message;
-        if (isNoteEnd (m))
+        if (isReadable (m) && isNoteEnd (m))
             positions[(size_t) ((m.getChannel() - 1) * keysPerChannel + m.getNoteNumber())].push_back (i);
     }
 
@@ -183,7 +188,11 @@ MidiPattern MidiConverter::fromJuce (const juce::MidiMessageSequence& sequence, 
         const auto& m = sequence.getEventPointer (i)->message;
         const auto tick = truncateTick (m.getTimeStamp());
 
-        if (m.isNoteOn())
+        if (! isReadable (m))
+        {
+            OVLogger::getInstance()->logDebug ("fromJuce: skipped a message with a data byte above 127 at t=" + juce::String (tick));
+        }
+        else if (m.isNoteOn())
         {
             NoteEvent note;
             note.pitch = m.getNoteNumber();

@@ -6,7 +6,8 @@
     and every run reports one failed result instead of writing a file.
 
     Each such algorithm keeps a class of its own that passes only its identity here, so that the
-    finished algorithm replaces that one class and nothing else. */
+    finished algorithm replaces that one class and nothing else. The finished algorithm reads its
+    input through AlgorithmFileIO::read(), which caps the input's span (see BaseAlgorithm::process). */
 class PlaceholderAlgorithm : public BaseAlgorithm
 {
 public:

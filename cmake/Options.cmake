@@ -42,3 +42,13 @@ if(ORVANTIS_SANITIZERS)
         add_compile_options(-fno-sanitize-recover=undefined)
     endif()
 endif()
+
+# libFuzzer targets (fuzz/): clang only. Every library is instrumented for coverage, so the
+# fuzzers see into the code they drive; the targets link libFuzzer's main.
+option(ORVANTIS_BUILD_FUZZERS "Build the libFuzzer targets (clang)" OFF)
+if(ORVANTIS_BUILD_FUZZERS)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "ORVANTIS_BUILD_FUZZERS needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

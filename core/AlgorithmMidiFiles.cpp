@@ -2,6 +2,8 @@
 
 #include "settings/OVLogger.h"
 #include "core/MidiBufferAppender.h"
+#include "core/TimingLimits.h"
+#include "algorithms/MidiByteRules.h"
 #include "platform/PrivateFolder.h"
 
 #include <cerrno>
@@ -18,21 +20,17 @@ constexpr int nameAttempts = 8;
 constexpr int numChannels = 16;
 constexpr int numNotes = 128;
 
-bool isPositive (double value) noexcept
-{
-    return value > 0.0 && std::isfinite (value);
-}
-
+/** Only complete note messages are written or loaded: a data byte of 0x80 or more would index
+    past the note tables of every reader after us. */
 bool isNoteMessage (const juce::uint8* data, int numBytes) noexcept
 {
-    return numBytes >= 1 && data[0] >= 0x80 && data[0] <= 0x9f;
+    return MidiByteRules::isWellFormedNote (data, numBytes);
 }
 
+/** A tempo outside every host's range counts as none, like one of 0 or less. */
 double inputTempo (const AlgorithmMidiFiles::Timing& timing) noexcept
 {
-    if (isPositive (timing.recordingTempo))
-        return timing.recordingTempo;
-    return isPositive (timing.hostTempo) ? timing.hostTempo : defaultTempo;
+    return TimingLimits::tempoOr (timing.recordingTempo, TimingLimits::tempoOr (timing.hostTempo, defaultTempo));
 }
 
 juce::String randomHexDigits (juce::Random& random)
@@ -97,8 +95,11 @@ int toSamplePosition (double samples) noexcept
 juce::MidiFile AlgorithmMidiFiles::buildInputFile (const juce::MidiBuffer& midi, double loopSeconds, const Timing& timing)
 {
     const auto tempo = inputTempo (timing);
-    const auto rate = isPositive (timing.sampleRate) ? timing.sampleRate : defaultSampleRate;
+    const auto rate = TimingLimits::sampleRateOr (timing.sampleRate, defaultSampleRate);
     const auto ticksPerSample = tempo / 60.0 * ticksPerQuarterNote / rate;
+    // Beyond the longest phrase a tick count would overflow JUCE's file writer; such events
+    // (and such a loop) are dropped rather than written wrapped.
+    const auto lastWritableSample = TimingLimits::maximumPhraseSeconds * rate;
 
     juce::MidiMessageSequence tempoTrack;
     tempoTrack.addEvent (juce::MidiMessage::tempoMetaEvent ((int) (60000000.0 / tempo)), 0.0);
@@ -110,6 +111,9 @@ juce::MidiFile AlgorithmMidiFiles::buildInputFile (const juce::MidiBuffer& midi,
 
     for (const auto metadata : midi)
     {
+        if (metadata.samplePosition > lastWritableSample)
+            continue;
+
         const auto tick = metadata.samplePosition * ticksPerSample;
         lastTick = std::max (lastTick, tick);
 
@@ -119,7 +123,8 @@ juce::MidiFile AlgorithmMidiFiles::buildInputFile (const juce::MidiBuffer& midi,
 
     noteTrack.updateMatchedPairs();
 
-    const auto loopTick = loopSeconds > 0.0 ? loopSeconds * tempo / 60.0 * ticksPerQuarterNote : 0.0;
+    const auto loopLength = TimingLimits::phraseSecondsOrZero (loopSeconds);
+    const auto loopTick = loopLength > 0.0 ? loopLength * tempo / 60.0 * ticksPerQuarterNote : 0.0;
     noteTrack.addEvent (juce::MidiMessage::endOfTrack(), std::max (loopTick, lastTick));
 
     juce::MidiFile file;
@@ -225,8 +230,8 @@ AlgorithmMidiFiles::LoadResult AlgorithmMidiFiles::loadMidiFile (const juce::Str
         return result;
     }
 
-    const auto tempo = isPositive (bpm) ? bpm : defaultTempo;
-    const auto rate = isPositive (sampleRate) ? sampleRate : defaultSampleRate;
+    const auto tempo = TimingLimits::tempoOr (bpm, defaultTempo);
+    const auto rate = TimingLimits::sampleRateOr (sampleRate, defaultSampleRate);
     const auto samplesPerTick = 60.0 / tempo * rate / ppq;
 
     int notes = 0;

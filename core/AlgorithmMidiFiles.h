@@ -24,7 +24,10 @@ public:
 
     /** Writes `midi` (sample times at `timing.sampleRate`) as a format-1 file with a tempo track
         and a note track, ending no earlier than `loopSeconds` (0 for none). The tempo is the
-        recording tempo, else the host tempo, else 120 BPM. The file is created exclusively in the
+        recording tempo, else the host tempo, else 120 BPM (a tempo or rate outside TimingLimits
+        counts as none). Only well-formed note messages are written, and none later than
+        TimingLimits::maximumPhraseSeconds, so no tick count can overflow the file writer; a
+        loop beyond that length counts as none. The file is created exclusively in the
         user's private temporary folder; returns its full path, or an empty text when it could not
         be written. The caller deletes it. */
     static juce::String createTempMidiFile (const juce::MidiBuffer& midi, double loopSeconds, const Timing& timing);
@@ -41,7 +44,8 @@ public:
     };
 
     /** Reads the file at `filePath` and turns its ticks into samples at `bpm` (120 when 0 or
-        less) and `sampleRate` (44100 when 0 or less). A missing, empty or unreadable file, or
+        less or outside TimingLimits) and `sampleRate` (44100 likewise). Only well-formed note
+        messages are taken. A missing, empty or unreadable file, or
         one not timed in ticks per quarter note, fails with a message. */
     static LoadResult loadMidiFile (const juce::String& filePath, double bpm, double sampleRate);
 

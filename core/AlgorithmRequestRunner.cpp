@@ -6,6 +6,7 @@
 #include "core/GenerationManager.h"
 #include "core/GenerationNaming.h"
 #include "core/RecordingEngine.h"
+#include "core/TimingLimits.h"
 #include "platform/PrivateFolder.h"
 
 #include <chrono>
@@ -369,14 +370,17 @@ void AlgorithmRequestRunner::executeAlgorithmsAsync (const juce::MidiBuffer& inp
     {
         const auto declared = (double) params.getProperty ("loopDurationSeconds", 0.0);
 
-        if (isPositive (declared))
+        // A stored generation's parameters come from a project: a length beyond any phrase is
+        // no loop at all, and the scaled one stays within what a sample position can hold.
+        if (isPositive (declared) && declared <= TimingLimits::maximumPhraseSeconds)
         {
             // The input is written at the recording tempo and results are read at the host
             // tempo, so the loop's length in the results' samples scales by their ratio.
             const auto recordingTempo = recording.tempo.load();
             const auto host = tempo.load();
             request->declaredDuration = declared;
-            request->correctedDuration = recordingTempo > 0.0 && host > 0.0 ? declared * recordingTempo / host : declared;
+            request->correctedDuration = juce::jmin (TimingLimits::maximumPhraseSeconds,
+                                                     recordingTempo > 0.0 && host > 0.0 ? declared * recordingTempo / host : declared);
         }
     }
 

@@ -1,14 +1,6 @@
 #include "core/Generation.h"
 
-#include <cmath>
-
-namespace
-{
-double positiveOr (double value, double fallback) noexcept
-{
-    return value > 0.0 && std::isfinite (value) ? value : fallback;
-}
-} // namespace
+#include "core/TimingLimits.h"
 
 Generation::Generation() : timestamp (juce::Time::currentTimeMillis()) {}
 
@@ -19,10 +11,10 @@ juce::String Generation::makeId()
 
 double Generation::getEffectiveTempo() const noexcept
 {
-    return positiveOr (generationTempo, fallbackTempo);
+    return TimingLimits::tempoOr (generationTempo, fallbackTempo);
 }
 
 double Generation::getEffectiveSampleRate() const noexcept
 {
-    return positiveOr (sampleRateHz, fallbackSampleRate);
+    return TimingLimits::sampleRateOr (sampleRateHz, fallbackSampleRate);
 }

@@ -17,10 +17,10 @@ struct Generation
     /** A fresh identity: 32 lower-case hexadecimal digits without dashes. */
     static juce::String makeId();
 
-    /** `generationTempo`, or the fallback when it is 0 or less (or not a number). */
+    /** `generationTempo`, or the fallback when it is 0 or less, not a number or outside TimingLimits. */
     double getEffectiveTempo() const noexcept;
 
-    /** `sampleRateHz`, or the fallback when it is 0 or less (or not a number). */
+    /** `sampleRateHz`, or the fallback when it is 0 or less, not a number or outside TimingLimits. */
     double getEffectiveSampleRate() const noexcept;
 
     /** True when the loop region covers the whole clip (its end is not after its start). */

@@ -1,5 +1,7 @@
 #include "core/MidiRecordCodec.h"
 
+#include "algorithms/MidiByteRules.h"
+
 #include <cmath>
 #include <limits>
 
@@ -56,7 +58,13 @@ public:
 
         message = bytes + position;
         position += (size_t) messageSize;
-        return messageSize > MidiRecordCodec::maxMessageBytes ? Payload::skipped : Payload::message;
+        // A record whose bytes are no complete MIDI message (a data byte of 0x80 or more, a
+        // missing or extra byte) is stepped over like an oversized one: it would reach the
+        // playback engines' note tables and the algorithms' input files.
+        if (messageSize > MidiRecordCodec::maxMessageBytes || ! MidiByteRules::isWellFormed (message, messageSize))
+            return Payload::skipped;
+
+        return Payload::message;
     }
 
 private:

@@ -11,7 +11,9 @@
 class MidiRecordCodec
 {
 public:
-    /** Largest MIDI message a record may carry when it is read back. */
+    /** Largest MIDI message a record may carry when it is read back. Records longer than this,
+        and records whose bytes are no well-formed MIDI message (MidiByteRules), are skipped
+        when read: the list goes on after them. */
     static constexpr int maxMessageBytes = 256;
 
     /** The take as timed records: each position divided by `sampleRate`. */

@@ -10,7 +10,7 @@
 #include "core/PreviewNoteQueue.h"
 #include "core/RecordingEngine.h"
 #include "core/StreamEngineSet.h"
-#include "core/TranscriptionOptions.h"
+#include "transcriber/Transcription.h"
 #include "receiver/SharedReceiverRegistry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,7 +25,6 @@
 #include <utility>
 #include <vector>
 
-class AudioTranscriber;
 class HostControlBridge;
 class MessageThreadTicker;
 
@@ -256,7 +255,11 @@ public:
 
     SharedReceiverRegistry receiverRegistry;
     std::atomic<int> generationTargetSlot { -1 };
-    TranscriptionOptions transcriptionOptions;
+
+    /** The "+Master" flag, read by the panels; written through setPlayBothEnabled. */
+    std::atomic<bool> playBothEnabled { false };
+    /** The audio-to-MIDI transcriber and its parameters; unavailable when its models did not load. */
+    Transcription transcription;
 
 private:
     // Bar-aligned starts.
@@ -278,7 +281,6 @@ private:
     std::atomic<double> pendingAlignedLoopStart { 0.0 };
     std::atomic<double> pendingAlignedLoopEnd { 0.0 };
     std::atomic<bool> syncToDAWEnabled { false };
-    std::atomic<bool> playBothEnabled { false };
     std::atomic<bool> masterNeedsBarResync { false };
     std::atomic<bool> resyncPending { false };
 
@@ -387,7 +389,6 @@ private:
 
     void keepMasterPhraseRoomForTake();
     void onMessageThreadTick();
-    void readTranscriptionSettings();
     void writeStartupLines();
 
     //==============================================================================
@@ -422,7 +423,6 @@ private:
     std::atomic<bool> masterAutoStartWaiting { false };
 
     // The transcriber of this version is never handed audio; its captured-audio state stays empty.
-    std::shared_ptr<AudioTranscriber> transcriber;
     std::atomic<bool> inputWaveformVisible { false };
     std::atomic<int> capturedInputSamples { 0 };
 

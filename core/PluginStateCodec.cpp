@@ -1,6 +1,13 @@
 #include "core/PluginStateCodec.h"
 
+#include "settings/OVLogger.h"
 #include "core/MidiRecordCodec.h"
+#include "core/StateXmlGuard.h"
+#include "core/TimingLimits.h"
+#include "platform/SafeJson.h"
+
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -8,9 +15,41 @@ const juce::Identifier rootTag ("OrvantisState");
 const juce::Identifier generationsTag ("Generations");
 const juce::Identifier generationTag ("Gen");
 
+constexpr double defaultTempo = 120.0;
+constexpr double defaultSampleRate = 44100.0;
+
 int asFlag (bool value) noexcept
 {
     return value ? 1 : 0;
+}
+
+/** A time attribute: a project can hold any text there, and a length of 1e300 seconds would
+    overflow every conversion to samples. */
+double secondsAttribute (const juce::XmlElement& element, const juce::Identifier& name)
+{
+    return TimingLimits::phraseSecondsOrZero (element.getDoubleAttribute (name, 0.0));
+}
+
+/** The decimal integer at the start of `text`, saturated at the 64-bit limits. */
+juce::int64 leadingInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+    if (negative || *p == '+')
+        ++p;
+
+    constexpr auto largest = std::numeric_limits<juce::int64>::max();
+    juce::int64 value = 0;
+
+    for (; *p >= '0' && *p <= '9'; ++p)
+    {
+        const auto digit = (juce::int64) (*p - '0');
+        if (value > (largest - digit) / 10)
+            return negative ? std::numeric_limits<juce::int64>::min() : largest;
+        value = value * 10 + digit;
+    }
+
+    return negative ? -value : value;
 }
 } // namespace
 
@@ -20,12 +59,42 @@ void PluginStateCodec::write (const State& state, double sampleRate, juce::Memor
     juce::AudioProcessor::copyXmlToBinary (*toXml (state, sampleRate), destData);
 }
 
-std::optional<PluginStateCodec::State> PluginStateCodec::read (const void* data, int sizeInBytes, double sampleRate)
+std::string_view PluginStateCodec::unwrapText (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes < 9)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != wrappingMagic)
+        return {};
+
+    const auto declaredLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (declaredLength <= 0)
+        return {};
+
+    // The text ends at its length, at the end of the data, or at a zero byte, whichever comes
+    // first: the framework's own reader takes it the same way.
+    const auto available = (size_t) juce::jmin (declaredLength, sizeInBytes - 8);
+    const auto* text = bytes + 8;
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, available));
+    return { text, zero != nullptr ? (size_t) (zero - text) : available };
+}
+
+std::optional<PluginStateCodec::State> PluginStateCodec::read (const void* data, int sizeInBytes, double sampleRate)
+{
+    const auto text = unwrapText (data, sizeInBytes);
+    if (text.empty())
         return std::nullopt;
 
-    const auto root = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    // JUCE's XML reader is unsafe on hostile text (see StateXmlGuard): a project file from
+    // anywhere is checked before it gets there.
+    if (const auto problem = StateXmlGuard::findProblem (text.data(), text.size()); problem.isNotEmpty())
+    {
+        OVLogger::getInstance()->logInfo ("Saved state ignored: its XML cannot be read safely (" + problem + ")");
+        return std::nullopt;
+    }
+
+    const auto root = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
     if (root == nullptr)
         return std::nullopt;
 
@@ -63,7 +132,7 @@ PluginStateCodec::State PluginStateCodec::fromXml (const juce::XmlElement& root,
         && MidiRecordCodec::decodeTimedRecords (root.getStringAttribute ("recordedMidi"), sampleRate, state.take))
     {
         state.hasTake = true;
-        state.takeTempo = root.getDoubleAttribute ("recordingTempo", 120.0);
+        state.takeTempo = TimingLimits::tempoOr (root.getDoubleAttribute ("recordingTempo", defaultTempo), defaultTempo);
     }
 
     if (root.hasAttribute ("padToBar"))
@@ -71,11 +140,11 @@ PluginStateCodec::State PluginStateCodec::fromXml (const juce::XmlElement& root,
     if (root.hasAttribute ("autoRecordOnPlay"))
         state.autoRecordOnPlay = root.getBoolAttribute ("autoRecordOnPlay");
     if (root.hasAttribute ("recordingDuration"))
-        state.recordingDuration = root.getDoubleAttribute ("recordingDuration");
+        state.recordingDuration = secondsAttribute (root, "recordingDuration");
     if (root.hasAttribute ("loopStart") && root.hasAttribute ("loopEnd"))
     {
-        state.loopStart = root.getDoubleAttribute ("loopStart");
-        state.loopEnd = root.getDoubleAttribute ("loopEnd");
+        state.loopStart = secondsAttribute (root, "loopStart");
+        state.loopEnd = secondsAttribute (root, "loopEnd");
     }
 
     if (const auto* list = root.getChildByName (generationsTag))
@@ -121,14 +190,14 @@ Generation PluginStateCodec::generationFromXml (const juce::XmlElement& element)
     generation.targetReceiverUuid = element.getStringAttribute ("targetReceiverUuid");
     generation.isFavorite = element.getBoolAttribute ("isFavorite");
     generation.isSelectedForPlay = element.getBoolAttribute ("isSelectedForPlay");
-    generation.timestamp = element.getStringAttribute ("timestamp").getLargeIntValue();
-    generation.generationTempo = element.getDoubleAttribute ("generationTempo", 120.0);
-    generation.sampleRateHz = element.getDoubleAttribute ("sampleRateHz", 44100.0);
-    generation.loopStartTime = element.getDoubleAttribute ("loopStartTime", 0.0);
-    generation.loopEndTime = element.getDoubleAttribute ("loopEndTime", 0.0);
+    generation.timestamp = leadingInteger (element.getStringAttribute ("timestamp"));
+    generation.generationTempo = TimingLimits::tempoOr (element.getDoubleAttribute ("generationTempo", defaultTempo), defaultTempo);
+    generation.sampleRateHz = TimingLimits::sampleRateOr (element.getDoubleAttribute ("sampleRateHz", defaultSampleRate), defaultSampleRate);
+    generation.loopStartTime = secondsAttribute (element, "loopStartTime");
+    generation.loopEndTime = secondsAttribute (element, "loopEndTime");
 
     const auto parameters = element.getStringAttribute ("parameters");
-    generation.parameters = parameters.isNotEmpty() ? juce::JSON::parse (parameters) : juce::var();
+    generation.parameters = parameters.isNotEmpty() ? orvantis::parseJson (parameters) : juce::var();
 
     generation.midi.clear();
     if (! MidiRecordCodec::decodeSampleRecords (element.getStringAttribute ("midi"), generation.midi))

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
+#include <string_view>
 
 /** The main processor's saved state: the framework's binary wrapping of one XML element
     "OrvantisState" (the take, its tempo, the switches, the master phrase's length and loop) with
@@ -35,8 +36,18 @@ public:
     static void write (const State& state, double sampleRate, juce::MemoryBlock& destData);
 
     /** The state of a chunk, take positions at `sampleRate`; nothing when the wrapping or the XML
-        cannot be read. */
+        cannot be read, or when the XML is not of the kind this plug-in writes (StateXmlGuard):
+        JUCE's reader never sees text it cannot parse safely. Times, tempos and rates outside
+        TimingLimits read as their fallbacks, MIDI records that are no well-formed message are
+        skipped and JSON parameters are read with orvantis::parseJson. */
     static std::optional<State> read (const void* data, int sizeInBytes, double sampleRate);
+
+    /** The XML text inside the framework's wrapping ("VC2!", a little-endian length, the text, a
+        zero byte); empty when `data` is too short, has another magic or a length of 0. */
+    static std::string_view unwrapText (const void* data, int sizeInBytes);
+
+    /** The wrapping's magic number, "VC2!" read as a little-endian 32-bit value. */
+    static constexpr juce::uint32 wrappingMagic = 0x21324356;
 
     static std::unique_ptr<juce::XmlElement> toXml (const State& state, double sampleRate);
     static State fromXml (const juce::XmlElement& root, double sampleRate);

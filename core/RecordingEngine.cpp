@@ -2,6 +2,9 @@
 
 #include "settings/OVLogger.h"
 #include "core/MidiBufferAppender.h"
+#include "core/TimingLimits.h"
+
+#include "algorithms/MidiByteRules.h"
 
 #include <cmath>
 
@@ -164,11 +167,20 @@ void RecordingEngine::setTake (const juce::MidiBuffer& midi, double takeTempo)
     const juce::SpinLock::ScopedLockType locked (takeLock);
 
     // Copied into the take's own storage: a restore on the audio thread must not allocate.
+    // Material from a project or a file may hold bytes that are no MIDI message; those never
+    // reach the take, which the master engine plays and every request writes to its input file.
     take.data.clearQuick();
-    take.data.addArray (midi.data);
-    takeLastTime = midi.isEmpty() ? 0 : midi.getLastEventTime();
+    if (MidiByteRules::allWellFormed (midi))
+        take.data.addArray (midi.data);
+    else
+        for (const auto metadata : midi)
+            if (MidiByteRules::isWellFormed (metadata.data, metadata.numBytes))
+                take.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+    takeLastTime = take.isEmpty() ? 0 : take.getLastEventTime();
     recordedSamples = takeLastTime;
-    tempo = takeTempo;
+    // A tempo out of every host's range (0.001, 1e12, not a number) is treated like one of 0.
+    tempo = TimingLimits::tempoOr (takeTempo, defaultTempo);
     state = RecordState::Stopped;
 }
 

@@ -55,7 +55,8 @@ public:
 
     /** Replaces the take with material from elsewhere (a file, the history, a saved state): the
         recorded length becomes the largest event position and the state `Stopped`, without a
-        callback. Stop a running recording first. */
+        callback. Events that are no well-formed MIDI message are left out, and a tempo outside
+        TimingLimits becomes 120 BPM. Stop a running recording first. */
     void setTake (const juce::MidiBuffer& midi, double takeTempo);
 
     /** Copies the take into `destination`, reusing its storage (no allocation while it fits). */

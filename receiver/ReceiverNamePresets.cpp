@@ -1,20 +1,25 @@
 #include "receiver/ReceiverNamePresets.h"
 
 #include "platform/SafeFiles.h"
+#include "platform/SafeJson.h"
 
 namespace ReceiverNamePresets
 {
 namespace
 {
-juce::var parseJson (const juce::String& text)
+/** The file's JSON value; nothing unless its text, after white space, starts with "{" or "[".
+    Read as bytes: JUCE's text classes must never see invalid UTF-8. */
+juce::var parseJson (const juce::MemoryBlock& bytes)
 {
-    const auto body = text.trimStart();
+    size_t start = 0;
+    while (start < bytes.getSize() && juce::CharacterFunctions::isWhitespace ((char) bytes[start]))
+        ++start;
 
-    if (! (body.startsWithChar ('{') || body.startsWithChar ('[')))
+    if (start == bytes.getSize() || (bytes[start] != '{' && bytes[start] != '['))
         return {};
 
     juce::var value;
-    return juce::JSON::parse (body, value).wasOk() ? value : juce::var();
+    return orvantis::parseJsonBytes (static_cast<const char*> (bytes.getData()) + start, bytes.getSize() - start, value).wasOk() ? value : juce::var();
 }
 } // namespace
 
@@ -32,11 +37,14 @@ juce::StringArray load()
 
     if (file.existsAsFile())
     {
-        const auto value = parseJson (file.loadFileAsString());
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        const auto value = parseJson (bytes);
 
         if (auto* list = value.getProperty ("presets", {}).getArray(); list != nullptr && value.isObject())
-            for (int i = 0; i < juce::jmin (list->size(), maxPresets); ++i)
-                names.add (list->getReference (i).toString());
+            for (int i = 0; i < list->size() && names.size() < maxPresets; ++i)
+                if (const auto& entry = list->getReference (i); ! entry.isVoid()) // null, or a number too large to read
+                    names.add (entry.toString());
     }
 
     return names.isEmpty() ? defaultNames() : names;

@@ -16,7 +16,9 @@ juce::StringArray defaultNames();
 juce::File getPresetsFile();
 
 /** The stored names (at most nine, in order), or the defaults when the file is missing,
-    unreadable, not JSON, holds no "presets" array or an empty one. Writes nothing. */
+    unreadable, not JSON, holds no "presets" array or an empty one. Entries that are null (or a
+    number too large to read, which reads as null) name no receiver and are passed over. Writes
+    nothing. */
 juce::StringArray load();
 
 /** Writes the whole list as indented JSON with CRLF line ends, through a temporary file that

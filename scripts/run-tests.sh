@@ -1,24 +1,70 @@
 #!/usr/bin/env bash
-# Builds everything (plug-ins, tests, benchmarks) and runs the whole test suite.
+# Builds everything (plug-ins, tests, benchmarks) and runs the whole test suite, then the same
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the threaded and cross-process
+# tests under ThreadSanitizer, then the fuzz targets (corpus and findings replayed, each target
+# fuzzed for a bounded time). Any failure, sanitizer report, crash, hang or leak fails the run.
 # The GUI tests need a screen: the suite runs under Xvfb. The credential-store test starts its
 # own D-Bus session and keyring daemon.
+#
+# ORVANTIS_CI_STAGES picks stages (default: "release sanitizers tsan fuzz"); ORVANTIS_FUZZ_SECONDS sets
+# the fuzzing time per target (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh
 jobs=$(nproc)
-cmake -S . -B build/tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTIS_BUILD_TESTS=ON -DORVANTIS_BUILD_BENCHMARKS=ON
-cmake --build build/tests --parallel "$jobs"
-xvfb-run -a -s "-screen 0 1600x1200x24" \
-    ctest --test-dir build/tests --parallel "$jobs" --output-on-failure --timeout 600
+stages=" ${ORVANTIS_CI_STAGES:-release sanitizers tsan fuzz} "
 
-# ---- ThreadSanitizer stage ----------------------------------------------------------------
-# The threaded and cross-process tests (processor, core engines, receiver link, and the soak)
-# once more in a tree built with the thread checker. A report makes its test fail (the checker
-# ends the process with a failing code); nothing is suppressed.
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_SANITIZERS=thread \
-    -DORVANTIS_BUILD_TESTS=ON -DORVANTIS_BUILD_BENCHMARKS=OFF
-cmake --build build/tsan --parallel "$jobs"
-TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1" xvfb-run -a -s "-screen 0 1600x1200x24" \
-    ctest --test-dir build/tsan --parallel "$jobs" --output-on-failure --timeout 900 -L "processor|core|receiver|soak"
-# ---- end of the ThreadSanitizer stage -----------------------------------------------------
+wants() {
+    [[ "$stages" == *" $1 "* ]]
+}
+
+stage() {
+    echo
+    echo "==== $1 ($(date -u +%H:%M:%S))"
+}
+
+# ---- Stage: Release build and the whole suite ---------------------------------------------------
+if wants release; then
+    stage "Release build and test suite"
+    cmake -S . -B build/tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTIS_BUILD_TESTS=ON -DORVANTIS_BUILD_BENCHMARKS=ON
+    cmake --build build/tests --parallel "$jobs"
+    xvfb-run -a -s "-screen 0 1600x1200x24" \
+        ctest --test-dir build/tests --parallel "$jobs" --output-on-failure --timeout 600
+fi
+
+# ---- Stage: AddressSanitizer + UndefinedBehaviorSanitizer build and the whole suite -------------
+# Benchmarks are left out: they count the audio thread's allocations, which the sanitizers' own
+# allocator would make meaningless. A report aborts the test that caused it.
+if wants sanitizers; then
+    stage "AddressSanitizer + UndefinedBehaviorSanitizer build and test suite"
+    cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DORVANTIS_SANITIZERS=address;undefined" -DORVANTIS_BUILD_TESTS=ON -DORVANTIS_BUILD_BENCHMARKS=OFF
+    cmake --build build/asan --parallel "$jobs"
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    xvfb-run -a -s "-screen 0 1600x1200x24" \
+        ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200
+fi
+
+# ---- Stage: ThreadSanitizer build and the threaded and cross-process tests ----------------------
+# The processor, core-engine and receiver-link tests and the soak, in a tree built with the thread
+# checker. A report makes its test fail (the checker ends the process with a failing code);
+# nothing is suppressed. Benchmarks are left out for the same reason as above.
+if wants tsan; then
+    stage "ThreadSanitizer build and threaded tests"
+    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_SANITIZERS=thread \
+        -DORVANTIS_BUILD_TESTS=ON -DORVANTIS_BUILD_BENCHMARKS=OFF
+    cmake --build build/tsan --parallel "$jobs"
+    TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1" \
+    xvfb-run -a -s "-screen 0 1600x1200x24" \
+        ctest --test-dir build/tsan --parallel "$jobs" --output-on-failure --timeout 900 -L "processor|core|receiver|soak"
+fi
+
+# ---- Stage: fuzz targets -------------------------------------------------------------------------
+if wants fuzz; then
+    stage "Fuzz targets: replay and bounded fuzzing"
+    scripts/run-fuzzers.sh build/fuzz "${ORVANTIS_FUZZ_SECONDS:-60}"
+fi
+
+stage "All stages passed"

@@ -3,6 +3,7 @@
 #include "platform/PrivateFolder.h"
 #include "settings/BuiltInProviders.h"
 #include "platform/SafeFiles.h"
+#include "platform/SafeJson.h"
 #include "settings/MidiHistoryFiles.h"
 #include "settings/OVLogger.h"
 #include "settings/SecretServiceCredentialStore.h"
@@ -107,6 +108,13 @@ void SettingsManager::setCredentialStoreForTesting (std::shared_ptr<CredentialSt
 {
     const juce::ScopedLock sl (instanceLock);
     credentialStoreForNextStore = std::move (store);
+}
+
+void SettingsManager::discardInstanceForTesting()
+{
+    const juce::ScopedLock sl (instanceLock);
+    installedStore.store (nullptr, std::memory_order_release);
+    instance.reset();
 }
 
 SettingsManager* SettingsManager::getInstance()
@@ -229,6 +237,17 @@ void SettingsManager::loadAtFirstUse()
     OVLogger::noteLevelSetting (configData);
 }
 
+namespace
+{
+bool isBlank (const juce::MemoryBlock& bytes) noexcept
+{
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+        if (! juce::CharacterFunctions::isWhitespace ((char) bytes[i]))
+            return false;
+    return true;
+}
+} // namespace
+
 bool SettingsManager::loadDocumentFromFile (const juce::File& file, bool& mayWriteFile)
 {
     juce::String problem;
@@ -244,15 +263,17 @@ bool SettingsManager::loadDocumentFromFile (const juce::File& file, bool& mayWri
         }
         else
         {
-            const auto text = in.readEntireStreamAsString();
+            // Read as bytes: JUCE's text classes must never see invalid UTF-8.
+            juce::MemoryBlock bytes;
+            in.readIntoMemoryBlock (bytes);
             juce::var parsed;
 
-            if (text.trim().isEmpty())
+            if (isBlank (bytes))
             {
                 problem = "it is empty";
                 worthKeeping = false;
             }
-            else if (const auto result = juce::JSON::parse (text, parsed); result.failed())
+            else if (const auto result = orvantis::parseJsonBytes (bytes.getData(), bytes.getSize(), parsed); result.failed())
             {
                 problem = "it is not valid JSON: " + result.getErrorMessage();
             }

@@ -32,6 +32,10 @@ public:
         before the first `getInstance`; tests give an in-memory store. */
     static void setCredentialStoreForTesting (std::shared_ptr<CredentialStore> store);
 
+    /** Destroys the store, so that the next `getInstance` loads the settings file again. For a
+        fuzzer that loads many files in one process; no other thread may use the store. */
+    static void discardInstanceForTesting();
+
     /** The recursive lock that guards the document. */
     juce::CriticalSection& getLock() noexcept { return lock; }
 

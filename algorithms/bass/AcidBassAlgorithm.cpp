@@ -42,8 +42,8 @@ std::vector<AcidBassAlgorithm::ChordInfo> suppliedContext (const AcidBassAlgorit
 
     for (const auto& chord : params.precomputedChords)
         context.push_back ({ chord.root, chord.type,
-                             BassParameterReader::secondsToTicksTruncated (chord.startTime, ticksPerSecond),
-                             BassParameterReader::secondsToTicksTruncated (chord.endTime, ticksPerSecond) });
+                             BassParameterReader::secondsToTicksTruncated (chord.startTime, ticksPerSecond, ticksPerQuarter),
+                             BassParameterReader::secondsToTicksTruncated (chord.endTime, ticksPerSecond, ticksPerQuarter) });
 
     return context;
 }

@@ -246,8 +246,8 @@ std::vector<BassFromChordAlgorithm::ChordGroup> BassFromChordAlgorithm::groupsFr
 
     for (const auto& boundary : boundaries)
         collectGroup (notes,
-                      BassParameterReader::secondsToTicksTruncated (boundary.start, ticksPerSecond),
-                      BassParameterReader::secondsToTicksTruncated (boundary.end, ticksPerSecond),
+                      BassParameterReader::secondsToTicksTruncated (boundary.start, ticksPerSecond, ticksPerQuarter),
+                      BassParameterReader::secondsToTicksTruncated (boundary.end, ticksPerSecond, ticksPerQuarter),
                       -1, groups);
 
     return groups;

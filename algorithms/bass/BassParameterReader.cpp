@@ -1,5 +1,7 @@
 #include "algorithms/bass/BassParameterReader.h"
 
+#include "algorithms/AlgorithmFileIO.h"
+
 #include <cmath>
 #include <limits>
 
@@ -8,6 +10,12 @@ namespace
 // Ticks are 32-bit; keep converted times well inside so that sums of a start and a length
 // cannot overflow either.
 constexpr double largestTick = (double) (std::numeric_limits<int>::max() / 2);
+
+double lastTickOfSpan (int ticksPerQuarter) noexcept
+{
+    const auto spanEnd = (double) AlgorithmFileIO::maximumInputBars * 4.0 * juce::jmax (1, ticksPerQuarter);
+    return juce::jmin (largestTick, spanEnd);
+}
 } // namespace
 
 bool BassParameterReader::has (const juce::var& values, const juce::Identifier& key)
@@ -87,14 +95,14 @@ double BassParameterReader::ticksPerSecond (double tempo, int ticksPerQuarter) n
     return quartersPerSecond * ticksPerQuarter;
 }
 
-int BassParameterReader::secondsToTicksTruncated (double seconds, double ticksPerSecondValue) noexcept
+int BassParameterReader::secondsToTicksTruncated (double seconds, double ticksPerSecondValue, int ticksPerQuarter) noexcept
 {
     const auto ticks = seconds * ticksPerSecondValue;
-    return std::isfinite (ticks) ? (int) juce::jlimit (0.0, largestTick, ticks) : 0;
+    return std::isfinite (ticks) ? (int) juce::jlimit (0.0, lastTickOfSpan (ticksPerQuarter), ticks) : 0;
 }
 
-int BassParameterReader::secondsToTicksRounded (double seconds, double ticksPerSecondValue) noexcept
+int BassParameterReader::secondsToTicksRounded (double seconds, double ticksPerSecondValue, int ticksPerQuarter) noexcept
 {
     const auto ticks = seconds * ticksPerSecondValue;
-    return std::isfinite (ticks) ? (int) std::round (juce::jlimit (0.0, largestTick, ticks)) : 0;
+    return std::isfinite (ticks) ? (int) std::round (juce::jlimit (0.0, lastTickOfSpan (ticksPerQuarter), ticks)) : 0;
 }

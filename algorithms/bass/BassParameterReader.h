@@ -57,8 +57,11 @@ public:
     static std::vector<SuppliedChord> suppliedChords (const juce::var& chords);
 
     /** Seconds at `tempo` as a tick count at `ticksPerQuarter`, truncated and kept inside the
-        range a tick can hold; a tempo that is not above 0 counts as 120 BPM. */
+        range a tick can hold; a tempo that is not above 0 counts as 120 BPM. A chord span from the
+        parameters ends no later than the longest input an algorithm takes
+        (AlgorithmFileIO::maximumInputBars), so a span of a million seconds costs no more than
+        the longest phrase. */
     static double ticksPerSecond (double tempo, int ticksPerQuarter) noexcept;
-    static int secondsToTicksTruncated (double seconds, double ticksPerSecondValue) noexcept;
-    static int secondsToTicksRounded (double seconds, double ticksPerSecondValue) noexcept;
+    static int secondsToTicksTruncated (double seconds, double ticksPerSecondValue, int ticksPerQuarter) noexcept;
+    static int secondsToTicksRounded (double seconds, double ticksPerSecondValue, int ticksPerQuarter) noexcept;
 };

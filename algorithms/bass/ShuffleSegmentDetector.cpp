@@ -389,8 +389,8 @@ ShuffleSegmentDetector::Segments ShuffleSegmentDetector::segmentsFromChords (con
     for (size_t k = 0; k < chords.size(); ++k)
     {
         const auto& chord = chords[k];
-        const auto start = BassParameterReader::secondsToTicksRounded (chord.startTime, ticksPerSecond);
-        const auto end = BassParameterReader::secondsToTicksRounded (chord.endTime, ticksPerSecond);
+        const auto start = BassParameterReader::secondsToTicksRounded (chord.startTime, ticksPerSecond, ticksPerQuarter);
+        const auto end = BassParameterReader::secondsToTicksRounded (chord.endTime, ticksPerSecond, ticksPerQuarter);
 
         if (start < end)
             spans.push_back ({ start, end, juce::String (chord.root) + chord.type + "_" + juce::String ((int) k) });

@@ -38,7 +38,7 @@ void useSuppliedChords (Types::AnalysisResult& analysis, const std::vector<NoteE
                         const std::vector<Types::PrecomputedChord>& chords, double chordTempo)
 {
     const auto ticksPerSecond = BassParameterReader::ticksPerSecond (chordTempo, ticksPerQuarter);
-    const auto toTicks = [&] (double seconds) { return BassParameterReader::secondsToTicksTruncated (seconds, ticksPerSecond); };
+    const auto toTicks = [&] (double seconds) { return BassParameterReader::secondsToTicksTruncated (seconds, ticksPerSecond, ticksPerQuarter); };
 
     analysis.contentType = Types::chordContent;
 

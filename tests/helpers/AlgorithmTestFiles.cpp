@@ -140,6 +140,17 @@ std::vector<BaseAlgorithm::Result> expectUnreadableInputsFail (BaseAlgorithm& al
     return all;
 }
 
+std::vector<BaseAlgorithm::Result> runIntoABlockedFolder (BaseAlgorithm& algorithm, const juce::File& input, int variationCount)
+{
+    const auto blocker = home().getChildFile ("blocker");
+    blocker.replaceWithText ("a file where the folder should be");
+
+    BaseAlgorithm::Parameters parameters;
+    parameters.values = makeParams ({});
+    parameters.seed = 4;
+    return algorithm.process (input, blocker.getChildFile ("results"), parameters, variationCount);
+}
+
 bool expectAFailedWriteLeavesNoFile (BaseAlgorithm& algorithm, const juce::File& input)
 {
 #if JUCE_LINUX || JUCE_MAC

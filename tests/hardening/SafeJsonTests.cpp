@@ -1,0 +1,85 @@
+#include "platform/SafeJson.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::var parsed (const juce::String& text)
+{
+    juce::var value;
+    EXPECT_TRUE (orvantis::parseJson (text, value).wasOk()) << text;
+    return value;
+}
+} // namespace
+
+TEST (SafeJson, IntegersBeyondSixtyFourBitsReadAsVoidAndTheRestSurvives)
+{
+    struct Case { const char* text; };
+    const Case cases[] = {
+        { R"({"a": 99999999999999999999, "b": 7})" },
+        { R"({"a": -99999999999999999999, "b": 7})" },
+        { R"({"a": 9223372036854775808, "b": 7})" },
+        { R"({"a": -9223372036854775808, "b": 7})" },
+        { R"({"a": 123456789012345678901.5, "b": 7})" },
+        { R"({"a": 100000000000000000000e-3, "b": 7})" },
+        { R"({"a": 1e300, "b": 7})" },
+        { R"({"a": -3000000000.5, "b": 7})" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto value = parsed (c.text);
+        EXPECT_TRUE (value.hasProperty ("a")) << c.text;
+        EXPECT_TRUE (value["a"].isVoid()) << c.text;
+        EXPECT_EQ ((int) value["b"], 7) << c.text;
+    }
+}
+
+TEST (SafeJson, NumbersEveryReaderCanHoldAreKept)
+{
+    const auto value = parsed (R"({"big": 9223372036854775807, "small": -9223372036854775807, "zeros": 000000000000000000000042,
+                                   "fraction": 2147483647.0, "tempo": 97.5, "text": "99999999999999999999", "list": [1, 2.5, "x"]})");
+    EXPECT_EQ ((juce::int64) value["big"], std::numeric_limits<juce::int64>::max());
+    EXPECT_EQ ((juce::int64) value["small"], -std::numeric_limits<juce::int64>::max());
+    EXPECT_EQ ((int) value["zeros"], 42);
+    EXPECT_DOUBLE_EQ ((double) value["fraction"], 2147483647.0);
+    EXPECT_DOUBLE_EQ ((double) value["tempo"], 97.5);
+    EXPECT_EQ (value["text"].toString(), "99999999999999999999");
+    EXPECT_EQ (value["list"].size(), 3);
+}
+
+TEST (SafeJson, NumbersInsideArraysAndNestedObjectsAreCheckedToo)
+{
+    const auto value = parsed (R"({"outer": {"list": [99999999999999999999, 1e40, 3], "inner": {"n": 1e40}}})");
+    const auto& list = value["outer"]["list"];
+    ASSERT_EQ (list.size(), 3);
+    EXPECT_TRUE (list[0].isVoid());
+    EXPECT_TRUE (list[1].isVoid());
+    EXPECT_EQ ((int) list[2], 3);
+    EXPECT_TRUE (value["outer"]["inner"]["n"].isVoid());
+}
+
+TEST (SafeJson, EscapedQuotesDoNotHideNumbersOrInventThem)
+{
+    const auto value = parsed (R"({"a": "say \"99999999999999999999\" \\", "b": 99999999999999999999})");
+    EXPECT_EQ (value["a"].toString(), "say \"99999999999999999999\" \\");
+    EXPECT_TRUE (value["b"].isVoid());
+}
+
+TEST (SafeJson, TextNestedBeyondTheLimitFailsInsteadOfRecursing)
+{
+    const auto deep = juce::String::repeatedString ("[", orvantis::maximumJsonDepth + 1) + juce::String::repeatedString ("]", orvantis::maximumJsonDepth + 1);
+    juce::var value (5);
+    EXPECT_TRUE (orvantis::parseJson (deep, value).failed());
+    EXPECT_TRUE (value.isVoid());
+
+    const auto allowed = juce::String::repeatedString ("[", orvantis::maximumJsonDepth) + juce::String::repeatedString ("]", orvantis::maximumJsonDepth);
+    EXPECT_TRUE (orvantis::parseJson (allowed, value).wasOk());
+}
+
+TEST (SafeJson, InvalidJsonFailsAsBefore)
+{
+    juce::var value;
+    EXPECT_TRUE (orvantis::parseJson ("{\"a\": ", value).failed());
+    EXPECT_TRUE (orvantis::parseJson ("not json").isVoid());
+}

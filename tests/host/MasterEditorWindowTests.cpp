@@ -1,0 +1,146 @@
+#include "PluginHost.h"
+#include "helpers/TestHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+using namespace orvantis::test;
+
+namespace
+{
+bool haveDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+
+/** The editor of the master bundle shown in a host window, as a DAW shows it. */
+struct ShownEditor
+{
+    explicit ShownEditor (juce::AudioPluginInstance& plugin)
+    {
+        tolerateXErrors();
+        editor.reset (plugin.createEditorIfNeeded());
+        tolerateXErrors();
+        if (editor == nullptr)
+            return;
+        window = std::make_unique<juce::DocumentWindow> ("host", juce::Colours::black, 0);
+        window->setContentNonOwned (editor.get(), true);
+        window->setVisible (true);
+        tolerateXErrors();
+        runMessageLoopUntil ([this] { return window->isShowing(); }, 2000);
+        runMessageLoopUntil ([] { return false; }, 200);
+    }
+
+    ~ShownEditor()
+    {
+        if (window != nullptr)
+            window->clearContentComponent();
+        window.reset();
+        editor.reset();
+        runMessageLoopUntil ([] { return false; }, 20);
+    }
+
+    /** The screen's pixel at `point` of the editor. */
+    juce::Colour pixelAt (juce::Point<int> point)
+    {
+        const auto shot = captureWindow (window->getWindowHandle());
+        const auto offset = editor->getScreenPosition() - window->getScreenPosition();
+        return shot.isValid() ? shot.getPixelAt (offset.x + point.x, offset.y + point.y) : juce::Colour();
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<juce::DocumentWindow> window;
+};
+
+/** Resident memory of this process in kB, or 0 where it cannot be read. */
+juce::int64 residentKilobytes()
+{
+    const auto status = juce::File ("/proc/self/status").loadFileAsString();
+    const auto line = status.fromFirstOccurrenceOf ("VmRSS:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    return line.trim().getLargeIntValue();
+}
+} // namespace
+
+TEST (MasterEditorWindow, TheHostShowsTheRealWindow)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    auto plugin = loadBundle (masterBundle());
+    ASSERT_NE (plugin, nullptr);
+    ShownEditor shown (*plugin);
+    ASSERT_NE (shown.editor, nullptr);
+    ASSERT_TRUE (shown.window->isShowing());
+    EXPECT_EQ (shown.editor->getWidth(), 900);
+    EXPECT_EQ (shown.editor->getHeight(), 600);
+
+    // The separator between the panels and the status strip along the bottom, as drawn.
+    EXPECT_EQ (shown.pixelAt ({ 452, 300 }).getARGB(), 0xff3a3a3au);
+    EXPECT_EQ (shown.pixelAt ({ 700, 592 }).getARGB(), 0xff1a1a1au);
+    EXPECT_EQ (shown.pixelAt ({ 700, 300 }).getARGB(), 0xff232323u);
+
+    const auto shot = captureWindow (shown.window->getWindowHandle());
+    auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile ("Host-MasterEditor-default.png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+}
+
+TEST (MasterEditorWindow, ResizesOnlyWithinItsLimits)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    auto plugin = loadBundle (masterBundle());
+    ASSERT_NE (plugin, nullptr);
+    ShownEditor shown (*plugin);
+    ASSERT_NE (shown.editor, nullptr);
+
+    struct Case { int width, height, expectedWidth, expectedHeight; };
+    for (const auto& c : { Case { 1200, 800, 1200, 800 }, Case { 3000, 100, 2000, 300 }, Case { 100, 2500, 400, 2000 } })
+    {
+        shown.editor->setSize (c.width, c.height);
+        runMessageLoopUntil ([&] { return shown.editor->getWidth() == c.expectedWidth && shown.editor->getHeight() == c.expectedHeight; }, 2000);
+        EXPECT_EQ (shown.editor->getWidth(), c.expectedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ (shown.editor->getHeight(), c.expectedHeight) << c.width << "x" << c.height;
+    }
+
+    shown.editor->setSize (1200, 800);
+    runMessageLoopUntil ([&] { return shown.editor->getWidth() == 1200; }, 2000);
+    runMessageLoopUntil ([] { return false; }, 200);
+    EXPECT_EQ (shown.pixelAt ({ 1100, 792 }).getARGB(), 0xff1a1a1au) << "the status strip follows the new size";
+}
+
+TEST (MasterEditorWindow, OpeningAndClosingTwentyTimesLeavesNothingBehind)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    auto plugin = loadBundle (masterBundle());
+    ASSERT_NE (plugin, nullptr);
+
+    juce::int64 afterFirst = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        {
+            ShownEditor shown (*plugin);
+            ASSERT_NE (shown.editor, nullptr) << "opening " << i;
+            ASSERT_TRUE (shown.window->isShowing());
+        }
+        if (i == 1)
+            afterFirst = residentKilobytes();
+    }
+
+    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    if (afterFirst > 0)
+    {
+        EXPECT_LT (residentKilobytes() - afterFirst, 24 * 1024) << "kB grown over 18 openings";
+    }
+
+    // The window state of the last opening reached the settings file.
+    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("orvantis").getChildFile ("config.json");
+    EXPECT_TRUE (settings.loadFileAsString().contains ("\"separatorRatio\""));
+    plugin.reset();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The rounded chip look shared by the option chips and the count chips: a filled chip when
+    selected, a dark outlined one otherwise, and bold centred text. */
+struct ChipPainting
+{
+    /** The chip's face inside `bounds` (1 pixel in from every edge). */
+    static void paintChip (juce::Graphics&, juce::Rectangle<int> bounds, bool selected, juce::Colour selectedFill);
+
+    /** Text in white when selected, else in the theme's text colour, bold at `fontHeight`. */
+    static void paintChipText (juce::Graphics&, juce::Rectangle<int> bounds, const juce::String& text,
+                               bool selected, float fontHeight);
+
+    /** The chip's face rectangle: `bounds` less 1 pixel on every side, never negative. */
+    static juce::Rectangle<float> faceOf (juce::Rectangle<int> bounds);
+};
