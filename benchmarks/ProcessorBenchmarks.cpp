@@ -503,6 +503,15 @@ void useDebugLevel (bool debug)
     OVLogger::noteLevelSetting (juce::var (document));
 }
 
+/** A dense stream to the host output and one to each of three receivers. */
+std::vector<OrvantisAudioProcessor::Stream> hostAndThreeReceiverStreams (const EventRig& rig)
+{
+    std::vector<OrvantisAudioProcessor::Stream> streams { { denseLoop (36), -1 } };
+    for (int i = 0; i < 3; ++i)
+        streams.push_back ({ denseLoop (48 + 4 * i), rig.receiverSlot (i) });
+    return streams;
+}
+
 /** Runs blocks until `happened`, giving the message thread a turn after each. */
 double runUntilWithMessageThread (EventRig& rig, const std::function<bool()>& happened)
 {
@@ -596,9 +605,7 @@ const std::vector<EventScenario>& eventScenarios()
           [] (EventRig&) {},
           [] (EventRig& rig)
           {
-              std::vector<OrvantisAudioProcessor::Stream> streams { { denseLoop (36), -1 } };
-              for (int i = 0; i < 3; ++i)
-                  streams.push_back ({ denseLoop (48 + 4 * i), rig.receiverSlot (i) });
+              const auto streams = hostAndThreeReceiverStreams (rig);
 
               rig.processor.armParallelGroupForSync (streams, tempo, 2.0);
               rig.goToBarEnd();
@@ -610,9 +617,7 @@ const std::vector<EventScenario>& eventScenarios()
           {
               rig.processor.setSyncToDawEnabled (true);
 
-              std::vector<OrvantisAudioProcessor::Stream> streams { { denseLoop (36), -1 } };
-              for (int i = 0; i < 3; ++i)
-                  streams.push_back ({ denseLoop (48 + 4 * i), rig.receiverSlot (i) });
+              const auto streams = hostAndThreeReceiverStreams (rig);
 
               rig.processor.armParallelGroupForSync (streams, tempo, 2.0);
               rig.goToBarEnd();
@@ -784,9 +789,7 @@ const std::vector<EventScenario>& eventScenarios()
           [] (EventRig& rig)
           {
               rig.processor.setSyncToDawEnabled (true);
-              std::vector<OrvantisAudioProcessor::Stream> streams { { denseLoop (36), -1 } };
-              for (int i = 0; i < 3; ++i)
-                  streams.push_back ({ denseLoop (48 + 4 * i), rig.receiverSlot (i) });
+              const auto streams = hostAndThreeReceiverStreams (rig);
               rig.processor.armParallelGroupForSync (streams, tempo, 2.0);
               rig.goToBarEnd();
               rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() >= 0.0f; });
@@ -821,9 +824,7 @@ const std::vector<EventScenario>& eventScenarios()
               // between, then the host stops and the block retires the last group's engines.
               for (int round = 0; round < 8; ++round)
               {
-                  std::vector<OrvantisAudioProcessor::Stream> streams { { denseLoop (36), -1 } };
-                  for (int i = 0; i < 3; ++i)
-                      streams.push_back ({ denseLoop (48 + 4 * i), rig.receiverSlot (i) });
+                  const auto streams = hostAndThreeReceiverStreams (rig);
                   rig.processor.playGenerationsParallel (streams, tempo, 2.0);
               }
 
