@@ -11,6 +11,49 @@ int limitMagnitude (double value)
     return (int)juce::jlimit (-limit, limit, value);
 }
 
+/** The length of the well-formed UTF-8 sequence at `bytes` (1 to 4), or 0: overlong forms,
+    surrogates and code points past U+10FFFF are not well-formed. The framework trusts the byte
+    count of a sequence it has decoded, so a malformed one can make it write past a buffer. */
+size_t validSequenceLength (const unsigned char* bytes, size_t available)
+{
+    const auto lead = bytes[0];
+    if (lead < 0x80)
+        return 1;
+
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf;
+
+    if (lead >= 0xc2 && lead <= 0xdf)
+        length = 2;
+    else if (lead >= 0xe0 && lead <= 0xef)
+    {
+        length = 3;
+        if (lead == 0xe0)
+            low = 0xa0;
+        else if (lead == 0xed)
+            high = 0x9f;
+    }
+    else if (lead >= 0xf0 && lead <= 0xf4)
+    {
+        length = 4;
+        if (lead == 0xf0)
+            low = 0x90;
+        else if (lead == 0xf4)
+            high = 0x8f;
+    }
+    else
+        return 0;
+
+    if (available < length || bytes[1] < low || bytes[1] > high)
+        return 0;
+
+    for (size_t i = 2; i < length; ++i)
+        if (bytes[i] < 0x80 || bytes[i] > 0xbf)
+            return 0;
+
+    return length;
+}
+
 int leadingInteger (const juce::String& text)
 {
     auto p = text.getCharPointer().findEndOfWhitespace();
@@ -157,14 +200,25 @@ int JsonText::toInt (const juce::var& value)
 
 juce::String JsonText::decode (const void* data, size_t size)
 {
-    // A zero byte would end the text early for some readers and not for others.
-    std::string text (static_cast<const char*> (data), size);
-    std::replace (text.begin(), text.end(), '\0', '?');
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    std::string text;
+    text.reserve (size);
 
-    if (! juce::CharPointer_UTF8::isValidString (text.data(), (int)text.size()))
-        for (auto& c : text)
-            if ((c & 0x80) != 0)
-                c = '?';
+    for (size_t i = 0; i < size;)
+    {
+        const auto length = validSequenceLength (bytes + i, size - i);
+        if (length == 0 || bytes[i] == 0)
+        {
+            // A zero byte would end the text early for some readers and not for others; bytes
+            // that are no UTF-8 would be misread.
+            text.push_back ('?');
+            ++i;
+            continue;
+        }
+
+        text.append (reinterpret_cast<const char*> (bytes + i), length);
+        i += length;
+    }
 
     return juce::String::fromUTF8 (text.data(), (int)text.size());
 }

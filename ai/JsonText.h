@@ -39,6 +39,7 @@ struct JsonText
 
     static constexpr int maximumMagnitude = 1000000000;
 
-    /** Reply bytes as text: UTF-8 when they are valid UTF-8, else each byte above 127 read as "?". */
+    /** Reply bytes as text: well-formed UTF-8 is kept, every other byte (and a zero byte)
+        becomes "?". */
     static juce::String decode (const void* data, size_t size);
 };

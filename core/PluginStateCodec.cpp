@@ -5,6 +5,7 @@
 #include "core/StateXmlGuard.h"
 #include "core/TimingLimits.h"
 #include "platform/SafeJson.h"
+#include "platform/SafeNumbers.h"
 
 #include <cstring>
 #include <limits>
@@ -23,11 +24,17 @@ int asFlag (bool value) noexcept
     return value ? 1 : 0;
 }
 
+/** A number attribute, read without JUCE's overflow on an exponent of many digits. */
+double doubleAttribute (const juce::XmlElement& element, const juce::Identifier& name, double fallback)
+{
+    return element.hasAttribute (name) ? orvantis::readDouble (element.getStringAttribute (name)) : fallback;
+}
+
 /** A time attribute: a project can hold any text there, and a length of 1e300 seconds would
     overflow every conversion to samples. */
 double secondsAttribute (const juce::XmlElement& element, const juce::Identifier& name)
 {
-    return TimingLimits::phraseSecondsOrZero (element.getDoubleAttribute (name, 0.0));
+    return TimingLimits::phraseSecondsOrZero (doubleAttribute (element, name, 0.0));
 }
 
 /** The decimal integer at the start of `text`, saturated at the 64-bit limits. */
@@ -132,7 +139,7 @@ PluginStateCodec::State PluginStateCodec::fromXml (const juce::XmlElement& root,
         && MidiRecordCodec::decodeTimedRecords (root.getStringAttribute ("recordedMidi"), sampleRate, state.take))
     {
         state.hasTake = true;
-        state.takeTempo = TimingLimits::tempoOr (root.getDoubleAttribute ("recordingTempo", defaultTempo), defaultTempo);
+        state.takeTempo = TimingLimits::tempoOr (doubleAttribute (root, "recordingTempo", defaultTempo), defaultTempo);
     }
 
     if (root.hasAttribute ("padToBar"))
@@ -191,8 +198,8 @@ Generation PluginStateCodec::generationFromXml (const juce::XmlElement& element)
     generation.isFavorite = element.getBoolAttribute ("isFavorite");
     generation.isSelectedForPlay = element.getBoolAttribute ("isSelectedForPlay");
     generation.timestamp = leadingInteger (element.getStringAttribute ("timestamp"));
-    generation.generationTempo = TimingLimits::tempoOr (element.getDoubleAttribute ("generationTempo", defaultTempo), defaultTempo);
-    generation.sampleRateHz = TimingLimits::sampleRateOr (element.getDoubleAttribute ("sampleRateHz", defaultSampleRate), defaultSampleRate);
+    generation.generationTempo = TimingLimits::tempoOr (doubleAttribute (element, "generationTempo", defaultTempo), defaultTempo);
+    generation.sampleRateHz = TimingLimits::sampleRateOr (doubleAttribute (element, "sampleRateHz", defaultSampleRate), defaultSampleRate);
     generation.loopStartTime = secondsAttribute (element, "loopStartTime");
     generation.loopEndTime = secondsAttribute (element, "loopEndTime");
 

@@ -1,5 +1,6 @@
 #include "platform/SafeJson.h"
 
+#include "platform/SafeNumbers.h"
 #include "platform/Utf8.h"
 
 #include <cmath>
@@ -100,7 +101,10 @@ bool withOverlongIntegersNulled (const juce::String& text, juce::String& result)
 
             const auto end = endOfNumber (p);
 
-            if (digitRunOverflows (digits))
+            const auto token = juce::String (p, end); // a copy: the check reads plain bytes
+            bool positiveExponent = true, zeroMantissa = true;
+
+            if (digitRunOverflows (digits) || hasOverlongExponent (token.toRawUTF8(), positiveExponent, zeroMantissa))
             {
                 result.appendCharPointer (copiedUpTo, p);
                 result << "null";

@@ -9,7 +9,8 @@ namespace orvantis
     accumulates an integer's digits in a signed 64-bit number, which overflows on 20 digits.
 
     A number no reader of ours can hold comes back as void, as if the key held null: an integer
-    beyond 64 bits, and a number with a fraction or exponent that is not finite or lies outside
+    beyond 64 bits, a number whose exponent has more digits than a double can use (JUCE's
+    reader overflows an int on it), and a number with a fraction or exponent that is not finite or lies outside
     the range of a 32-bit integer (converting such a double to an integer is undefined). Every
     getter treats void as "not given" and uses its default, so one absurd value costs only
     itself and the rest of the document survives. Text nested deeper than maximumJsonDepth

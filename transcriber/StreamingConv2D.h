@@ -103,28 +103,38 @@ private:
 
     void computeBin (const std::array<const float*, KernelTime>& frames, int out, float* destination) const noexcept
     {
-        std::array<float, OutChannels> sums = biases;
+        // Several partial sums per output channel: one running sum would make every step wait for
+        // the addition before it.
+        constexpr int lanes = 4;
+        std::array<std::array<float, OutChannels>, lanes> sums {};
         const int first = out * Stride - padBefore;
         const int from = std::max (0, -first);
         const int to = std::min (KernelFeature, InFeatures - first);
+        const int count = (to - from) * InChannels;
 
         for (int t = 0; t < KernelTime; ++t)
         {
-            const float* frame = frames[(size_t) t] + first * InChannels;
-            const float* timeWeights = kernelWeights.data() + t * KernelFeature * InChannels * OutChannels;
+            // The bins the kernel covers are contiguous in the frame and in the weights.
+            const float* x = frames[(size_t) t] + (first + from) * InChannels;
+            const float* w = kernelWeights.data() + (t * KernelFeature + from) * InChannels * OutChannels;
 
-            for (int f = from; f < to; ++f)
-            {
-                const float* x = frame + f * InChannels;
-                const float* w = timeWeights + f * InChannels * OutChannels;
-                for (int i = 0; i < InChannels; ++i)
+            int k = 0;
+            for (; k + lanes <= count; k += lanes)
+                for (int lane = 0; lane < lanes; ++lane)
                     for (int o = 0; o < OutChannels; ++o)
-                        sums[(size_t) o] += x[i] * w[i * OutChannels + o];
-            }
+                        sums[(size_t) lane][(size_t) o] += x[k + lane] * w[(k + lane) * OutChannels + o];
+            for (; k < count; ++k)
+                for (int o = 0; o < OutChannels; ++o)
+                    sums[0][(size_t) o] += x[k] * w[k * OutChannels + o];
         }
 
         for (int o = 0; o < OutChannels; ++o)
-            destination[o] = activate (sums[(size_t) o]);
+        {
+            float sum = biases[(size_t) o];
+            for (int lane = 0; lane < lanes; ++lane)
+                sum += sums[(size_t) lane][(size_t) o];
+            destination[o] = activate (sum);
+        }
     }
 
     static float activate (float x) noexcept

@@ -1,6 +1,7 @@
 #include "algorithms/bass/BassParameterReader.h"
 
 #include "algorithms/AlgorithmFileIO.h"
+#include "platform/SafeNumbers.h"
 
 #include <cmath>
 #include <limits>
@@ -30,7 +31,7 @@ bool BassParameterReader::isGiven (const juce::var& values, const juce::Identifi
 
 double BassParameterReader::leadingNumber (const juce::var& value)
 {
-    return value.toString().getDoubleValue();
+    return orvantis::readDouble (value.toString());
 }
 
 int BassParameterReader::leadingInteger (const juce::var& value)

@@ -4,6 +4,7 @@
 #include "settings/OVLogger.h"
 #include "algorithms/bass/BassVariantRunner.h"
 #include "algorithms/bass/ShrinkExpandFactors.h"
+#include "platform/SafeNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ double parseFactorText (const juce::String& text)
     if (trimmed.endsWithIgnoreCase ("x"))
         trimmed = trimmed.dropLastCharacters (1);
 
-    return trimmed.getDoubleValue();
+    return orvantis::readDouble (trimmed);
 }
 
 bool isAllowed (double factor) noexcept

@@ -2,6 +2,7 @@
 
 #include "algorithms/ChordDetector.h"
 #include "algorithms/MidiConverter.h"
+#include "algorithms/bass/BassChordAnalysis.h"
 #include "algorithms/bass/BassParameterReader.h"
 #include "algorithms/bass/BassVariantRunner.h"
 #include "algorithms/harmony/HarmonyNoteCleanup.h"
@@ -19,39 +20,14 @@ namespace
 {
 const juce::Identifier sourceKey ("source"), densityKey ("density"), noteLengthKey ("noteLength"), lowNoteKey ("lowNote"),
     highNoteKey ("highNote"), phrasingKey ("phrasing"), precomputedChordsKey ("precomputedChords"),
-    chordTempoKey ("chordTempo"), rootKey ("root"), typeKey ("type");
+    chordTempoKey ("chordTempo");
 
 const juce::String c2mLabel ("C2M");
-
-int positiveModulo (int value, int divisor) noexcept
-{
-    const auto remainder = value % divisor;
-    return remainder < 0 ? remainder + divisor : remainder;
-}
 
 double percentage (const juce::var& value, double fallback)
 {
     const auto number = BassParameterReader::finiteOr (BassParameterReader::leadingNumber (value), fallback * 100.0);
     return juce::jlimit (0.0, 1.0, number / 100.0);
-}
-
-std::vector<Chord2MelodyAlgorithm::PrecomputedChord> readChords (const juce::var& chords)
-{
-    std::vector<Chord2MelodyAlgorithm::PrecomputedChord> result;
-
-    if (const auto* elements = chords.getArray())
-    {
-        for (const auto& element : *elements)
-        {
-            // A span that is missing, not finite or empty would give the walk a chord that holds
-            // no tick; such entries are left out.
-            if (const auto span = BassParameterReader::timeSpan (element))
-                result.push_back ({ positiveModulo (BassParameterReader::leadingInteger (element[rootKey]), 12),
-                                    element[typeKey].toString(), span->start, span->end });
-        }
-    }
-
-    return result;
 }
 
 /** The track length rounded up to whole four-beat bars, at least one bar (a track whose notes
@@ -91,7 +67,7 @@ Chord2MelodyAlgorithm::Chord2MelParams Chord2MelodyAlgorithm::readParams (const 
 
         if (values[precomputedChordsKey].isArray())
         {
-            params.precomputedChords = readChords (values[precomputedChordsKey]);
+            params.precomputedChords = BassParameterReader::suppliedChords (values[precomputedChordsKey]);
             OVLogger::getInstance()->logDebug ("Chord2Mel: Loaded " + juce::String ((int) params.precomputedChords.size())
                                                + " precomputed chord segments");
         }
@@ -113,36 +89,33 @@ std::vector<BaseAlgorithm::Result> Chord2MelodyAlgorithm::process (const juce::F
                                        + " phrasing=" + params.phrasing + " variations=" + juce::String (variationCount));
 
     juce::StringArray usedPatternNames;
-    std::vector<Result> results;
 
-    for (int i = 0; i < variationCount; ++i)
+    return BassVariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount,
+                                                      [&] (int i, MidiAlgorithms::RandomGenerator& random)
     {
-        const auto seed = MidiAlgorithms::variantSeed32 (MidiAlgorithms::makeSeed (inputMidiFile.getFullPathName(), getFileTag()),
-                                                         (juce::uint64) i);
-        MidiAlgorithms::RandomGenerator random (seed);
-
         auto result = params.source == "Patterns" ? processPatternMode (inputMidiFile, outputDir, params, random, usedPatternNames)
                                                   : processGenerated (inputMidiFile, outputDir, params, random);
-
-        if (params.phrasing != "None/Legato" && result.success)
-            applyPhrasing (juce::File (result.outputFile), params.phrasing);
 
         if (variationCount != 1)
             result.variantLabel = c2mLabel + juce::String (i + 1);
 
-        results.push_back (std::move (result));
-    }
-
-    return results;
+        return result;
+    });
 }
 
 namespace
 {
 using TrackMelody = std::function<std::vector<MidiAlgorithms::NoteEvent> (const MidiAlgorithms::MidiPattern& pattern, int barRoundedLength)>;
 
-/** The frame both modes share: every melodic track's notes replaced by `melody`, drum tracks
-    and tracks without notes copied, the result written under the "C2M" suffix. */
-BaseAlgorithm::Result runFrame (const juce::File& inputMidiFile, const juce::File& outputDir, const juce::String& fileTag, const TrackMelody& melody)
+/** The frame both modes share: every melodic track's notes replaced by `melody` and phrased,
+    drum tracks and tracks without notes copied, the result written under the "C2M" suffix. The
+    phrasing works on the new tracks before the file is written, so a result is written once and
+    never left half rewritten. */
+BaseAlgorithm::Result runFrame (const juce::File& inputMidiFile,
+                                const juce::File& outputDir,
+                                const juce::String& fileTag,
+                                const juce::String& phrasing,
+                                const TrackMelody& melody)
 {
     return BassVariantRunner::guarded (c2mLabel, { "Exception: ", {} }, [&]
     {
@@ -158,7 +131,7 @@ BaseAlgorithm::Result runFrame (const juce::File& inputMidiFile, const juce::Fil
             HarmonyNoteCleanup::separateSamePitchNotes (pattern.notes);
             pattern.lengthTicks = length;
             pattern.pitchBends.clear();
-            return MidiAlgorithms::MidiConverter::toJuce (pattern);
+            return Chord2MelodyAlgorithm::applyPhrasing (MidiAlgorithms::MidiConverter::toJuce (pattern), ticksPerQuarter, phrasing);
         };
 
         return BassVariantRunner::rewriteTracks (inputMidiFile, outputDir, fileTag, c2mLabel, { "Failed to write output file", false }, rewrite);
@@ -172,10 +145,10 @@ BaseAlgorithm::Result Chord2MelodyAlgorithm::processPatternMode (const juce::Fil
                                                                  MidiAlgorithms::RandomGenerator& random,
                                                                  juce::StringArray& usedPatternNames) const
 {
-    return runFrame (inputMidiFile, outputDir, getFileTag(), [&] (const MidiAlgorithms::MidiPattern& pattern, int length)
+    return runFrame (inputMidiFile, outputDir, getFileTag(), params.phrasing, [&] (const MidiAlgorithms::MidiPattern& pattern, int length)
     {
         const auto tpq = pattern.ticksPerQuarter;
-        const auto chords = findChords (pattern.notes, tpq, length, params, "Chord2Mel [Pattern]: ");
+        const auto chords = findChords (pattern.notes, tpq, length, params, false);
         return patternMelody (pattern.notes, chords, tpq, length, params, random, usedPatternNames);
     });
 }
@@ -185,10 +158,10 @@ BaseAlgorithm::Result Chord2MelodyAlgorithm::processGenerated (const juce::File&
                                                                const Chord2MelParams& params,
                                                                MidiAlgorithms::RandomGenerator& random) const
 {
-    return runFrame (inputMidiFile, outputDir, getFileTag(), [&] (const MidiAlgorithms::MidiPattern& pattern, int length)
+    return runFrame (inputMidiFile, outputDir, getFileTag(), params.phrasing, [&] (const MidiAlgorithms::MidiPattern& pattern, int length)
     {
         const auto tpq = pattern.ticksPerQuarter;
-        const auto chords = findChords (pattern.notes, tpq, length, params, "Chord2Mel [Generated]: ");
+        const auto chords = findChords (pattern.notes, tpq, length, params, true);
         return generatedMelody (chords, tpq, length, params, random);
     });
 }
@@ -198,17 +171,18 @@ std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::findChords 
                                                                                  int ticksPerQuarter,
                                                                                  int length,
                                                                                  const Chord2MelParams& params,
-                                                                                 const juce::String& logPrefix)
+                                                                                 bool generatedMode)
 {
     std::vector<ChordInfo> chords;
-    const auto generated = logPrefix.contains ("[Generated]");
+    const auto generated = generatedMode;
+    const juce::String logPrefix (generatedMode ? "Chord2Mel [Generated]: " : "Chord2Mel [Pattern]: ");
 
     if (! params.precomputedChords.empty())
     {
         const auto ticksPerSecond = BassParameterReader::ticksPerSecond (params.chordTempo, ticksPerQuarter);
 
         for (const auto& chord : params.precomputedChords)
-            chords.push_back ({ chord.root, chord.type,
+            chords.push_back ({ BassChordAnalysis::pitchClass (chord.root), chord.type,
                                 BassParameterReader::secondsToTicksTruncated (chord.startTime, ticksPerSecond, ticksPerQuarter),
                                 BassParameterReader::secondsToTicksTruncated (chord.endTime, ticksPerSecond, ticksPerQuarter) });
 
@@ -230,7 +204,7 @@ std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::findChords 
     }
 
     if (chords.empty())
-        chords.push_back ({ notes.empty() ? 0 : positiveModulo (notes.front().pitch, 12), "Major", 0, length });
+        chords.push_back ({ notes.empty() ? 0 : BassChordAnalysis::pitchClass (notes.front().pitch), "Major", 0, length });
 
     return chords;
 }
@@ -261,7 +235,7 @@ std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::inferChords
 
     for (const auto& note : notes)
         if (note.startTick >= 0 && note.startTick < totalTicks)
-            ++countsByBar[note.startTick / bar][(size_t) positiveModulo (note.pitch, 12)];
+            ++countsByBar[note.startTick / bar][(size_t) BassChordAnalysis::pitchClass (note.pitch)];
 
     // An empty bar continues the harmony around it rather than jumping to C.
     auto root = countsByBar.empty() ? 0 : -1;

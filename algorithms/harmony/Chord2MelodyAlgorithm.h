@@ -4,6 +4,7 @@
 #include "algorithms/MidiPattern.h"
 #include "algorithms/RandomGenerator.h"
 #include "algorithms/ScaleInfo.h"
+#include "algorithms/bass/BassParameterReader.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -23,14 +24,9 @@
 class Chord2MelodyAlgorithm : public BaseAlgorithm
 {
 public:
-    /** One chord span handed in by the caller. */
-    struct PrecomputedChord
-    {
-        int root = 0;           ///< pitch class 0 to 11
-        juce::String type;      ///< chord quality name
-        double startTime = 0.0; ///< seconds from the loop start at the chord tempo
-        double endTime = 0.0;
-    };
+    /** One chord span handed in by the caller ("root", "type", "startTime" and "endTime" in
+        seconds from the loop start at the chord tempo). */
+    using PrecomputedChord = BassParameterReader::SuppliedChord;
 
     /** One chord as both modes use it, in ticks of the input file. */
     struct ChordInfo
@@ -90,12 +86,12 @@ public:
 
     /** The chords of a track: the supplied ones, else detected ones when the notes are chords,
         else one per bar inferred from the melody; never empty. `barRoundedLength` is the track's
-        length rounded up to whole bars. */
+        length rounded up to whole bars; `generatedMode` says which mode's log lines to write. */
     static std::vector<ChordInfo> findChords (const std::vector<MidiAlgorithms::NoteEvent>& notes,
                                               int ticksPerQuarter,
                                               int barRoundedLength,
                                               const Chord2MelParams& params,
-                                              const juce::String& logPrefix);
+                                              bool generatedMode);
 
     /** The detected chord segments of the notes over 0 to totalTicks. */
     static std::vector<ChordInfo> detectChords (const std::vector<MidiAlgorithms::NoteEvent>& notes, int ticksPerQuarter, int totalTicks);
@@ -138,4 +134,8 @@ public:
         it alone). The new file replaces the old one only once it is written whole, so a failure
         keeps the original; drum tracks stay as they are. */
     static void applyPhrasing (const juce::File& midiFile, const juce::String& phrasing);
+
+    /** One track rewritten in phrases for "Tight", "Natural" or "Loose"; the track itself for any
+        other text. `process` phrases its new tracks this way before it writes them. */
+    static juce::MidiMessageSequence applyPhrasing (const juce::MidiMessageSequence& track, int ticksPerQuarter, const juce::String& phrasing);
 };

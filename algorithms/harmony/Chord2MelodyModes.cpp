@@ -4,6 +4,7 @@
 
 #include "algorithms/MusicTheory.h"
 #include "algorithms/ScaleIntervals.h"
+#include "algorithms/bass/BassChordAnalysis.h"
 #include "algorithms/harmony/ChordTypeVocabulary.h"
 #include "algorithms/harmony/MelodyFromScratchGenerator.h"
 #include "algorithms/harmony/MelodyLibrary.h"
@@ -17,12 +18,6 @@
 namespace
 {
 using ChordInfo = Chord2MelodyAlgorithm::ChordInfo;
-
-int positiveModulo (int value, int divisor) noexcept
-{
-    const auto remainder = value % divisor;
-    return remainder < 0 ? remainder + divisor : remainder;
-}
 
 /** The first chord in list order that holds tick `t`, else the first chord. */
 const ChordInfo& chordAt (const std::vector<ChordInfo>& chords, int t)
@@ -161,7 +156,7 @@ std::vector<int> chordTonesInRange (const ChordInfo& chord, int lowNote, int hig
 
     for (auto interval : intervals)
         for (int octave = lowNote / 12; octave <= std::max (lowNote / 12, highNote / 12); ++octave)
-            if (const auto pitch = positiveModulo (chord.root + interval, 12) + 12 * octave; pitch >= lowNote && pitch <= highNote)
+            if (const auto pitch = BassChordAnalysis::pitchClass (chord.root + interval) + 12 * octave; pitch >= lowNote && pitch <= highNote)
                 tones.push_back (pitch);
 
     return tones;
@@ -178,7 +173,7 @@ std::vector<int> allowedPitches (const std::vector<ChordInfo>& chords, int lowNo
         const auto third = ChordTypeVocabulary::thirdOf (chord.type);
 
         for (auto interval : { 0, third, 7, third == 3 ? 10 : 11 })
-            pitchClasses.insert (positiveModulo (chord.root + interval, 12));
+            pitchClasses.insert (BassChordAnalysis::pitchClass (chord.root + interval));
     }
 
     std::vector<int> pitches;
@@ -245,11 +240,11 @@ MidiAlgorithms::ScaleInfo Chord2MelodyAlgorithm::chooseScale (const std::vector<
 {
     std::array<double, 12> weights {};
     for (const auto& note : notes)
-        weights[(size_t) positiveModulo (note.pitch, 12)] += note.durationTicks;
+        weights[(size_t) BassChordAnalysis::pitchClass (note.pitch)] += note.durationTicks;
 
     const auto key = MidiAlgorithms::MusicTheory::detectKeyKS (notes, 480);
-    const auto firstClass = notes.empty() ? -1 : positiveModulo (notes.front().pitch, 12);
-    const auto lastClass = notes.empty() ? -1 : positiveModulo (notes.back().pitch, 12);
+    const auto firstClass = notes.empty() ? -1 : BassChordAnalysis::pitchClass (notes.front().pitch);
+    const auto lastClass = notes.empty() ? -1 : BassChordAnalysis::pitchClass (notes.back().pitch);
 
     struct Candidate
     {
@@ -300,7 +295,7 @@ std::vector<MidiAlgorithms::NoteEvent> Chord2MelodyAlgorithm::patternMelody (con
     const auto grid = generateRhythmGrid (chords, length, gridDensity (params.density), tpq, random);
     const auto& pattern = choosePattern ((int) grid.size() - 1, usedPatternNames, random);
 
-    auto previous = (params.lowNote + params.highNote) / 2 + positiveModulo (chords.front().root, 12) - 6;
+    auto previous = (params.lowNote + params.highNote) / 2 + BassChordAnalysis::pitchClass (chords.front().root) - 6;
     auto previousRoot = chords.front().root;
     int k = 0;
 

@@ -111,6 +111,16 @@ bool isDrumTrack (const juce::MidiMessageSequence& track, int tpq)
 }
 } // namespace
 
+juce::MidiMessageSequence Chord2MelodyAlgorithm::applyPhrasing (const juce::MidiMessageSequence& track,
+                                                                int ticksPerQuarter,
+                                                                const juce::String& phrasing)
+{
+    if (const auto preset = presetFor (phrasing))
+        return phrased (track, ticksPerQuarter, *preset);
+
+    return track;
+}
+
 void Chord2MelodyAlgorithm::applyPhrasing (const juce::File& midiFile, const juce::String& phrasing)
 {
     const auto preset = presetFor (phrasing);

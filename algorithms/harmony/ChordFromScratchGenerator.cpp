@@ -1,5 +1,6 @@
 #include "algorithms/harmony/ChordFromScratchGenerator.h"
 
+#include "algorithms/bass/BassChordAnalysis.h"
 #include "algorithms/harmony/ChordGeneratorAlgorithm.h"
 #include "algorithms/harmony/HarmonyNoteCleanup.h"
 #include "algorithms/harmony/ScratchClipWriter.h"
@@ -97,7 +98,7 @@ juce::MidiBuffer ChordFromScratchGenerator::generate (int keyIndex,
     {
         const auto degree = degrees[(size_t) i];
         const auto quality = ChordGeneratorAlgorithm::getChordQualityForDegree (degree, modeText, complexity);
-        const auto root = ((scale[(size_t) (degree % 7)] + keyIndex % 12) % 12 + 12) % 12;
+        const auto root = BassChordAnalysis::pitchClass (scale[(size_t) (degree % 7)] + keyIndex % 12);
         const auto barStart = i * barTicks;
 
         std::vector<MidiAlgorithms::NoteEvent> chord;

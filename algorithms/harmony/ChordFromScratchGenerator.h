@@ -1,5 +1,6 @@
 #pragma once
 
+#include "algorithms/AlgorithmFileIO.h"
 #include "algorithms/harmony/ChordMarkovLibrary.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -16,8 +17,9 @@ class ChordFromScratchGenerator
 public:
     ChordFromScratchGenerator() = delete;
 
-    /** The most bars one clip holds; more would overflow the tick arithmetic of long clips. */
-    static constexpr int maximumBars = 1024;
+    /** The most bars one clip holds, as long as the longest input an algorithm takes; a count
+        beyond it is cut to it rather than overflowing the tick arithmetic. */
+    static constexpr int maximumBars = AlgorithmFileIO::maximumInputBars;
 
     /** The clip as note-on/note-off pairs timed in samples at `bpm` and `sampleRate` (480 ticks a
         quarter note, 1920 a bar). Empty, with nothing drawn, when numBars, bpm or sampleRate is

@@ -240,22 +240,16 @@ std::vector<BaseAlgorithm::Result> ChordGeneratorAlgorithm::process (const juce:
                                        + " variation=" + params.harmonicVariation + " complexity=" + params.complexity
                                        + " variations=" + juce::String (variationCount));
 
-    std::vector<Result> results;
-
-    for (int i = 0; i < variationCount; ++i)
+    return BassVariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount,
+                                                      [&] (int i, MidiAlgorithms::RandomGenerator& random)
     {
-        const auto seed = MidiAlgorithms::variantSeed32 (MidiAlgorithms::makeSeed (inputMidiFile.getFullPathName(), getFileTag()),
-                                                         (juce::uint64) i);
-        MidiAlgorithms::RandomGenerator random (seed);
         auto result = processChordGen (inputMidiFile, outputDir, params, random, i);
 
         if (variationCount != 1)
             result.variantLabel = chordsLabel + juce::String (i + 1);
 
-        results.push_back (std::move (result));
-    }
-
-    return results;
+        return result;
+    });
 }
 
 BaseAlgorithm::Result ChordGeneratorAlgorithm::processChordGen (const juce::File& inputMidiFile,

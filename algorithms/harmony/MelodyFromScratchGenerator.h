@@ -1,5 +1,6 @@
 #pragma once
 
+#include "algorithms/AlgorithmFileIO.h"
 #include "algorithms/ScaleInfo.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -15,8 +16,9 @@ class MelodyFromScratchGenerator
 public:
     MelodyFromScratchGenerator() = delete;
 
-    /** The most bars one clip holds; more would overflow the tick arithmetic of long clips. */
-    static constexpr int maximumBars = 1024;
+    /** The most bars one clip holds, as long as the longest input an algorithm takes; a count
+        beyond it is cut to it rather than overflowing the tick arithmetic. */
+    static constexpr int maximumBars = AlgorithmFileIO::maximumInputBars;
 
     /** Note-on/note-off pairs timed in samples (480 ticks a quarter note, 1920 a bar), at most
         seven notes a bar. `modeName` is read as ChordMarkovLibrary::modeFromString reads it;

@@ -6,25 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 /** The entry functions of the language-model client's fuzz targets, shared by the libFuzzer
     targets and the test that replays their seeds. Each reads one input as a model's answer and
     answers whether everything that came out of it is playable. */
 namespace orvantis::fuzz
 {
-/** Keeps the log lines the converters write out of the user's own log. */
-inline void useScratchSettingsFolder()
-{
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvantis-fuzz-home");
-    folder.createDirectory();
-#if JUCE_WINDOWS
-    _putenv_s ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8());
-#else
-    ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-#endif
-}
-
 /** Every note-on has a pitch of 0 to 127 and a velocity of 1 to 127 and is followed by its
     note-off; nothing lies before sample 0. */
 inline bool isPlayable (const juce::MidiBuffer& buffer)

@@ -46,4 +46,11 @@ TEST (JsonTextTest, ReplyBytesThatAreNoUtf8StillBecomeText)
     EXPECT_EQ (JsonText::decode (bytes, sizeof (bytes)), "{\"a\":\"??\"}");
     EXPECT_EQ (JsonText::decode ("caf\xc3\xa9", 5), juce::String::fromUTF8 ("caf\xc3\xa9"));
     EXPECT_EQ (JsonText::decode ("[1,\0 2]", 7), "[1,? 2]");
+    EXPECT_EQ (JsonText::decode ("a\xe0\x84\x8d"
+                                 "b",
+                                 5),
+               "a???b")
+        << "an overlong form";
+    EXPECT_EQ (JsonText::decode ("\xed\xa0\x80\xf4\x90\x80\x80", 7), "???????") << "a surrogate, a code point past U+10FFFF";
+    EXPECT_EQ (JsonText::decode ("\xf0\x9f\x8e\xb9\xc3", 5), juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9") + "?") << "cut short";
 }

@@ -169,6 +169,18 @@ TEST (Findings, AnOverlongIntegerInTheSettingsFileLosesOnlyThatValue)
     EXPECT_TRUE (config.getParentDirectory().findChildFiles (juce::File::findFiles, false, "config.json.unreadable-*").isEmpty());
 }
 
+TEST (Findings, ASettingsFileOfInvalidUtf8IsKeptAsUnreadableAndTheDefaultsUsed)
+{
+    const auto config = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("orvantis/config.json");
+    config.getParentDirectory().createDirectory();
+    const char text[] = "{\"ui\": {\"lastProvider\": \"\xff\xfe\"}}";
+    ASSERT_TRUE (config.replaceWithData (text, sizeof (text) - 1));
+
+    auto* settings = SettingsManager::getInstance();
+    EXPECT_FALSE (settings->getProviders().isEmpty());
+    EXPECT_EQ (config.getParentDirectory().findChildFiles (juce::File::findFiles, false, "config.json.unreadable-*").size(), 1);
+}
+
 TEST (Findings, AnOverlongIntegerInTheReceiverPresetsGivesTheDefaults)
 {
     const auto presets = ReceiverNamePresets::getPresetsFile();
@@ -180,9 +192,9 @@ TEST (Findings, AnOverlongIntegerInTheReceiverPresetsGivesTheDefaults)
     EXPECT_EQ (ReceiverNamePresets::load(), juce::StringArray ("Bass"));
 }
 
-TEST (Findings, ANoteAtTick2Pow28IsRefusedAsTooLongByEveryBassAlgorithm)
+TEST (Findings, ANoteAtTick2Pow28IsRefusedAsTooLongByEveryBuiltAlgorithm)
 {
-    for (const auto* id : { "acidbass", "bassfromchord", "shrinkexpand", "chordmelodyshuffle" })
+    for (const auto* id : { "acidbass", "bassfromchord", "shrinkexpand", "chordmelodyshuffle", "melodyvariationmarkov", "melodyvariationy" })
     {
         const auto results = runAlgorithm (id, finding ("far-note-2pow28.mid"));
         ASSERT_FALSE (results.empty()) << id;
@@ -227,7 +239,7 @@ TEST (Findings, AnInputJustInsideTheSpanIsStillRead)
 
 TEST (Findings, ARestoredTakeTempoOutOfRangeBecomes120)
 {
-    for (const auto* tempo : { "0.001", "5e7", "1e12", "nan", "-inf", "0" })
+    for (const auto* tempo : { "0.001", "5e7", "1e12", "nan", "-inf", "0", "1e4444444444" })
     {
         const juce::String xml = juce::String ("<OrvantisState recordedMidi=\"") + "AAAAAAAAAAADAAAAkDxk" + "\" recordingTempo=\"" + tempo
                                  + "\" loopStart=\"0\" loopEnd=\"1e300\" recordingDuration=\"7.5\"/>";

@@ -1,4 +1,5 @@
 #include "platform/SafeJson.h"
+#include "platform/SafeNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +83,37 @@ TEST (SafeJson, InvalidJsonFailsAsBefore)
     juce::var value;
     EXPECT_TRUE (orvantis::parseJson ("{\"a\": ", value).failed());
     EXPECT_TRUE (orvantis::parseJson ("not json").isVoid());
+}
+
+TEST (SafeJson, FileBytesMustBeUtf8AndMayStartWithAByteOrderMark)
+{
+    juce::var value;
+    const char withMark[] = "\xef\xbb\xbf{\"a\": 1}";
+    ASSERT_TRUE (orvantis::parseJsonBytes (withMark, sizeof (withMark) - 1, value).wasOk());
+    EXPECT_EQ ((int) value["a"], 1);
+
+    for (const std::string bytes : { std::string ("{\"a\": \"\xff\"}"), std::string ("{\"a\": \"\xe2\x82\"}"),
+                                     std::string ("{\"a\": 1}\xf0"), std::string ("{\"a\": 1}") + '\0' })
+    {
+        value = juce::var (5);
+        EXPECT_TRUE (orvantis::parseJsonBytes (bytes.data(), bytes.size(), value).failed()) << bytes;
+        EXPECT_TRUE (value.isVoid());
+    }
+}
+
+TEST (SafeJson, ExponentsOfManyDigitsReadAsVoidInJsonAndAsTheirLimitInText)
+{
+    const auto value = parsed (R"({"a": 1e4444444444, "b": 2.5e-99999999999, "c": 1.5e300, "d": 7})");
+    EXPECT_TRUE (value["a"].isVoid());
+    EXPECT_TRUE (value["b"].isVoid());
+    EXPECT_TRUE (value["c"].isVoid()); // beyond what a 32-bit reader can hold
+    EXPECT_EQ ((int) value["d"], 7);
+
+    EXPECT_EQ (orvantis::readDouble ("1e4444444444"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ (orvantis::readDouble ("  -3.5E+0000000000000012345"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ (orvantis::readDouble ("2e-4444444444"), 0.0);
+    EXPECT_EQ (orvantis::readDouble ("0e4444444444"), 0.0);
+    EXPECT_EQ (orvantis::readDouble ("97.5"), 97.5);
+    EXPECT_EQ (orvantis::readDouble ("1.0e+0003x"), 1000.0);
+    EXPECT_EQ (orvantis::readDouble ("abc"), 0.0);
 }

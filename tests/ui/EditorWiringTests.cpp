@@ -96,6 +96,31 @@ TEST (EditorWiring, BandRegenerationHandsTheWorkerItsOwnCopies)
     EXPECT_TRUE (runMessageLoopUntil ([] { return BackgroundJobs::getInstance().getNumRunningJobs() == 0; }));
 }
 
+TEST (EditorWiring, ClosingTheWindowDoesNotWaitForABandTrackWorker)
+{
+    auto wired = std::make_unique<WiredEditor>();
+    wired->recordTake();
+    auto generation = makeTestGeneration ("drums", "Band: Drums", "arranger");
+    wired->processor.generationManager.addGeneration (generation);
+
+    std::atomic<bool> started { false }, finished { false };
+    wired->master().arrangerPanel->singleTrackWorker = [&] (const BandTrackRequest&, const BackgroundJobs::Ticket& ticket)
+    {
+        started = true;
+        juce::Thread::sleep (400);
+        finished = ticket.isCancelled();
+    };
+    wired->table().onRegenerate ("arranger", generation.id);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return started.load(); }));
+
+    const auto closing = juce::Time::getMillisecondCounterHiRes();
+    wired.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, 300.0);
+
+    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (5000));
+    EXPECT_TRUE (finished.load()) << "the worker learns that its panel has gone";
+}
+
 TEST (EditorWiring, PlusMasterStartsTheMasterWithAGenerationOnlyWithATake)
 {
     WiredEditor wired;

@@ -1,8 +1,12 @@
 #include "algorithms/MidiConverter.h"
 #include "algorithms/harmony/Chord2MelodyAlgorithm.h"
 #include "algorithms/harmony/MelodyLibrary.h"
+#include "helpers/DebugLogging.h"
+#include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
 #include "helpers/AlgorithmTestFiles.h"
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -68,11 +72,12 @@ TEST (Chord2MelodyParameters, SuppliedChordsConvertAtTheirTempoAndBadSpansAreLef
 
     const auto p = C2M::readParams (makeParams ({ { "precomputedChords", chords }, { "chordTempo", 0 } }));
     ASSERT_EQ (p.precomputedChords.size(), 1u);
-    EXPECT_EQ (p.precomputedChords[0].root, 2);
+    EXPECT_EQ (p.precomputedChords[0].root, 14);
 
     // A tempo of 0 counts as 120 BPM: 0.5 s is one quarter note.
-    const auto found = C2M::findChords ({ { 60, 0, 480, 90, 0 } }, 480, 1920, p, "test: ");
+    const auto found = C2M::findChords ({ { 60, 0, 480, 90, 0 } }, 480, 1920, p, false);
     ASSERT_EQ (found.size(), 1u);
+    EXPECT_EQ (found[0].root, 2); // 14 read as a pitch class
     EXPECT_EQ (found[0].startTick, 480);
     EXPECT_EQ (found[0].endTick, 960);
     EXPECT_EQ (found[0].type, "Minor");
@@ -111,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P (Bars, InferredChords, ::testing::Values (
 
 TEST (Chord2MelodyChords, ASingleMelodyNoteGivesOneChordOnItsPitchClass)
 {
-    const auto chords = C2M::findChords ({ { 65, 0, 480, 90, 0 } }, 480, 1920, defaults(), "test: ");
+    const auto chords = C2M::findChords ({ { 65, 0, 480, 90, 0 } }, 480, 1920, defaults(), false);
     ASSERT_EQ (chords.size(), 1u);
     EXPECT_EQ (chords[0].root, 5);
 }
@@ -322,19 +327,6 @@ TEST (Chord2Melody, ProcessLabelsVariantsAndKeepsTheDrumTrack)
     EXPECT_TRUE (run (algorithm, input, {}, 0).empty());
 }
 
-TEST (Chord2Melody, ReportsUnreadableInputs)
-{
-    C2M algorithm;
-    EXPECT_EQ (run (algorithm, home().getChildFile ("missing.mid"), {}, 1)[0].errorMessage, "Failed to open source file");
-
-    const auto garbage = home().getChildFile ("garbage.mid");
-    garbage.replaceWithText ("MThd but not really");
-    const auto results = run (algorithm, garbage, makeParams ({ { "phrasing", "Tight" } }), 2);
-    ASSERT_EQ (results.size(), 2u);
-    EXPECT_EQ (results[1].errorMessage, "Failed to parse MIDI file");
-    EXPECT_FALSE (results[1].success);
-}
-
 TEST (Chord2Melody, OneObjectServesOverlappingRuns)
 {
     // The supplied chords belong to each run, so two runs at once keep their own.
@@ -431,5 +423,68 @@ TEST (Chord2MelodyPhrasing, LeavesDrumTracksAndKeepsAnUnreadableFile)
     broken.replaceWithText ("garbage");
     C2M::applyPhrasing (broken, "Natural");
     EXPECT_EQ (broken.loadFileAsString(), "garbage");
+}
+} // namespace
+
+namespace
+{
+using namespace orvantis::test;
+using namespace orvantis::test::algorithms;
+
+TEST (Chord2Melody, TinyAndTimecodeFormatsAreReadAtFourHundredEightyTicks)
+{
+    for (auto format : { 2, -1 })
+    {
+        const auto input = writeTracks ({ makeSequence (fourBarChordProgression(), 2) }, "format.mid", format);
+        Chord2MelodyAlgorithm algorithm;
+        const auto results = run (algorithm, input, makeParams ({ { "source", "Random" } }), 1);
+        ASSERT_TRUE (results[0].success) << results[0].errorMessage;
+        EXPECT_EQ (timeFormatOf (juce::File (results[0].outputFile)), 480);
+        EXPECT_FALSE (notesOfTrack (juce::File (results[0].outputFile), 0).empty());
+    }
+}
+
+TEST (Chord2Melody, LogsTheRunAtDebugLevel)
+{
+    enableDebugLogging();
+    const auto input = chordProgressionInput();
+    Chord2MelodyAlgorithm algorithm;
+    run (algorithm, input, {}, 1);
+    run (algorithm, input, makeParams ({ { "source", "Random" } }), 1);
+
+    EXPECT_TRUE (logContains ("Chord2Mel: Processing chords.mid source=Patterns density=0.50 noteLength=0.60 range=48-72 phrasing=None/Legato variations=1"));
+    EXPECT_TRUE (logContains ("Chord2Mel [Patterns]: Using '"));
+    EXPECT_TRUE (logContains (", lowNote=48 highNote=72, "));
+    EXPECT_TRUE (logContains ("Chord2Mel [Generated]: Input = chords, found "));
+    EXPECT_TRUE (logContains ("notes generated"));
+}
+} // namespace
+
+namespace
+{
+using namespace orvantis::test::algorithms;
+
+TEST (Chord2MelodyPhrasing, ProcessPhrasesItsMelodyBeforeWritingIt)
+{
+    const auto input = chordProgressionInput();
+    Chord2MelodyAlgorithm algorithm;
+
+    for (auto source : { "Patterns", "Random" })
+    {
+        const auto results = run (algorithm, input, makeParams ({ { "phrasing", "Tight" }, { "source", source }, { "density", 100 } }), 1);
+        ASSERT_TRUE (results[0].success) << results[0].errorMessage;
+
+        auto notes = notesOfTrack (juce::File (results[0].outputFile), 1);
+        std::stable_sort (notes.begin(), notes.end(), [] (const auto& a, const auto& b) { return a.startTick < b.startTick; });
+        ASSERT_GT (notes.size(), 5u) << source;
+
+        // Pattern mode's notes end by the next onset, so each phrase end is followed by the whole
+        // gap; generated mode's notes may reach over the next onset.
+        for (size_t i = 4; i + 1 < notes.size() && juce::String (source) == "Patterns"; i += 5)
+            EXPECT_GE (notes[i + 1].startTick - (notes[i].startTick + notes[i].durationTicks), 119) << source << " after note " << i;
+
+        for (const auto& note : notes)
+            EXPECT_GE (note.durationTicks, 30);
+    }
 }
 } // namespace

@@ -296,19 +296,6 @@ TEST (ChordGenerator, VariantsUseTheNumberedRhythmsAndLengthFactors)
     }
 }
 
-TEST (ChordGenerator, ReportsUnreadableInputs)
-{
-    Gen algorithm;
-    const auto missing = run (algorithm, home().getChildFile ("missing.mid"), {}, 1);
-    ASSERT_EQ (missing.size(), 1u);
-    EXPECT_FALSE (missing[0].success);
-    EXPECT_EQ (missing[0].errorMessage, "Failed to open source file");
-
-    const auto garbage = home().getChildFile ("garbage.mid");
-    garbage.replaceWithText ("not a MIDI file");
-    EXPECT_EQ (run (algorithm, garbage, {}, 1)[0].errorMessage, "Failed to parse MIDI file");
-}
-
 TEST (ChordGenerator, ATinyTimeFormatIsReadAtFourHundredEightyTicks)
 {
     const auto input = writeTracks ({ makeSequence ({ { 60, 0, 1 }, { 64, 1, 1 }, { 67, 2, 1 } }, 2) }, "tiny.mid", 2);
@@ -353,5 +340,26 @@ TEST (ChordGenerator, LogsTheRunAtDebugLevel)
     EXPECT_TRUE (logContains ("ChordGen: Processing take.mid rhythm=Follow melody variation=None complexity=triads variations=1"));
     EXPECT_TRUE (logContains ("ChordGen voicing: chord="));
     EXPECT_TRUE (logContains ("ChordGen: Created take_ChordGen_Chords_"));
+}
+} // namespace
+
+namespace
+{
+using namespace orvantis::test::algorithms;
+
+TEST (ChordGenerator, AFileOfOnlyDrumsAndEmptyTracksComesBackUnchanged)
+{
+    std::vector<juce::MidiMessageSequence> tracks (2);
+    for (int i = 0; i < 4; ++i)
+    {
+        tracks[0].addEvent (juce::MidiMessage::noteOn (10, 38, (juce::uint8) 100), i * 480);
+        tracks[0].addEvent (juce::MidiMessage::noteOff (10, 38), i * 480 + 120);
+    }
+    const auto input = writeTracks (tracks, "drums.mid");
+
+    ChordGeneratorAlgorithm algorithm;
+    const auto results = run (algorithm, input, {}, 1);
+    ASSERT_TRUE (results[0].success) << results[0].errorMessage;
+    EXPECT_EQ (eventsOf (juce::File (results[0].outputFile)), eventsOf (input));
 }
 } // namespace

@@ -322,3 +322,20 @@ TEST (MelodyFromScratch, TheSameSeedGivesTheSameClip)
     }
 }
 } // namespace
+
+namespace
+{
+TEST (FromScratch, AHugeBarCountIsCutToTheLongestClip)
+{
+    juce::Random random (1);
+    const auto chordNotes = notesOf (ChordFromScratchGenerator::generate (0, ChordMarkovLibrary::major, DrumPatternLibrary::Techno, ChordMarkovLibrary::none,
+                                                                          std::numeric_limits<int>::max(), "Sustained 1 bar", "triads", 60.0, 480.0,
+                                                                          random, "Techno", false));
+    EXPECT_EQ (chordNotes.size(), (size_t) ChordFromScratchGenerator::maximumBars * 3);
+    EXPECT_LT (chordNotes.back().onSample, ChordFromScratchGenerator::maximumBars * 1920);
+
+    const auto melodyNotes = notesOf (MelodyFromScratchGenerator::generate (0, "major", "Short", "None", std::numeric_limits<int>::max(), 60.0, 480.0, random));
+    EXPECT_LE (melodyNotes.size(), (size_t) MelodyFromScratchGenerator::maximumBars * 7);
+    EXPECT_LT (melodyNotes.back().onSample, MelodyFromScratchGenerator::maximumBars * 1920);
+}
+} // namespace

@@ -1,36 +1,13 @@
-#include "algorithms/BuiltInAlgorithms.h"
 #include "helpers/MidiFixtures.h"
-#include "helpers/RequestRunnerHarness.h"
+#include "helpers/BuiltInRequestHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-/** The processor's members a request reads, with the real registry of algorithms. */
-struct RequestHarness : orvantis::test::RequestRunnerHarness
-{
-    RequestHarness()
-    {
-        registerBuiltInAlgorithms (*algorithms);
-        recording.tempo = 120.0;
-    }
-
-    juce::Array<Generation> run (const juce::Array<juce::String>& ids, const juce::var& params, const std::vector<orvantis::test::FixtureNote>& notes)
-    {
-        const auto phrase = orvantis::test::makeBuffer (notes, 120.0, 44100.0);
-        return runRequest (ids, params, phrase, 30000);
-    }
-};
-
 juce::var requestParams (std::initializer_list<std::pair<const char*, juce::var>> properties)
 {
-    auto* object = new juce::DynamicObject();
-    object->setProperty ("loopDurationSeconds", 8.0);
-
-    for (const auto& [name, value] : properties)
-        object->setProperty (name, value);
-
-    return juce::var (object);
+    return orvantis::test::requestParams (8.0, properties);
 }
 
 /** A four-bar melody of quarter notes in C major. */
@@ -62,21 +39,11 @@ class HarmonyRequest : public ::testing::TestWithParam<RequestCase> {};
 TEST_P (HarmonyRequest, ARecordedPhraseGivesNamedGenerations)
 {
     const auto& c = GetParam();
-    RequestHarness harness;
-    const auto generations = harness.run ({ c.id }, c.params, c.chordInput ? orvantis::test::fourBarChordProgression() : fourBarMelody());
+    orvantis::test::BuiltInRequestHarness harness;
+    const auto notes = c.chordInput ? orvantis::test::fourBarChordProgression() : fourBarMelody();
+    const auto generations = harness.run ({ c.id }, c.params, orvantis::test::makeBuffer (notes, 120.0, 44100.0));
 
-    ASSERT_EQ (generations.size(), c.filenames.size());
-
-    for (int i = 0; i < generations.size(); ++i)
-    {
-        const auto& generation = generations.getReference (i);
-        EXPECT_EQ (generation.filename, c.filenames[i]);
-        EXPECT_EQ (generation.transformationType, c.transformationTypes[i]);
-        EXPECT_EQ (generation.algorithmName, c.id);
-        EXPECT_DOUBLE_EQ (generation.loopEndTime, 8.0);
-        EXPECT_GT (orvantis::test::countNoteOns (generation.midi), 0);
-        EXPECT_LE (generation.midi.getLastEventTime(), 8 * 44100);
-    }
+    orvantis::test::expectNamedGenerations (generations, c.id, c.transformationTypes, c.filenames, 8.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Algorithms, HarmonyRequest, ::testing::Values (
@@ -84,4 +51,20 @@ INSTANTIATE_TEST_SUITE_P (Algorithms, HarmonyRequest, ::testing::Values (
     RequestCase { "chord2melody", requestParams ({ { "variationCount", 2 }, { "phrasing", "Natural" } }), true,
                   { "chord2melody", "chord2melody" }, { "generation_01.mid", "generation_02.mid" } }),
     [] (const auto& info) { return std::string (info.param.id); });
+} // namespace
+
+namespace
+{
+TEST (HarmonyRequest, BothInOneRequestAreNumberedInOrder)
+{
+    orvantis::test::BuiltInRequestHarness harness;
+    const auto generations = harness.run ({ "chordgen", "chord2melody" }, requestParams ({ { "variationCount", 2 }, { "source", "Random" } }),
+                                          orvantis::test::makeBuffer (fourBarMelody(), 120.0, 44100.0));
+
+    juce::StringArray names;
+    for (const auto& generation : generations)
+        names.add (generation.filename);
+
+    EXPECT_EQ (names, (juce::StringArray { "ChordGen_01.mid", "ChordGen_02.mid", "generation_03.mid", "generation_04.mid" }));
+}
 } // namespace
