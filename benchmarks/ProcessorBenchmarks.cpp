@@ -512,6 +512,15 @@ std::vector<OrvantisAudioProcessor::Stream> hostAndThreeReceiverStreams (const E
     return streams;
 }
 
+/** DAW-Sync on, and the host-and-three-receivers group armed and started at the bar. */
+void startSyncedGroup (EventRig& rig)
+{
+    rig.processor.setSyncToDawEnabled (true);
+    rig.processor.armParallelGroupForSync (hostAndThreeReceiverStreams (rig), tempo, 2.0);
+    rig.goToBarEnd();
+    rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() >= 0.0f; });
+}
+
 /** Runs blocks until `happened`, giving the message thread a turn after each. */
 double runUntilWithMessageThread (EventRig& rig, const std::function<bool()>& happened)
 {
@@ -613,16 +622,7 @@ const std::vector<EventScenario>& eventScenarios()
           } },
 
         { "ParallelGroupStartsAgainAfterHostStop",
-          [] (EventRig& rig)
-          {
-              rig.processor.setSyncToDawEnabled (true);
-
-              const auto streams = hostAndThreeReceiverStreams (rig);
-
-              rig.processor.armParallelGroupForSync (streams, tempo, 2.0);
-              rig.goToBarEnd();
-              rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() >= 0.0f; });
-          },
+          startSyncedGroup,
           [] (EventRig& rig)
           {
               // The host's stop ends the group; its start plays the same group again at the bar,
@@ -786,14 +786,7 @@ const std::vector<EventScenario>& eventScenarios()
           } },
 
         { "ParallelGroupRestartsBeforeItIsPreparedAgain",
-          [] (EventRig& rig)
-          {
-              rig.processor.setSyncToDawEnabled (true);
-              const auto streams = hostAndThreeReceiverStreams (rig);
-              rig.processor.armParallelGroupForSync (streams, tempo, 2.0);
-              rig.goToBarEnd();
-              rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() >= 0.0f; });
-          },
+          startSyncedGroup,
           [] (EventRig& rig)
           {
               // Stopped and played again before the message thread made the group's next engines.
