@@ -2,7 +2,7 @@
 
 #include "algorithms/ChordBoundaries.h"
 #include "algorithms/ChordTemplates.h"
-#include "algorithms/ToolkitLog.h"
+#include "settings/OVLogger.h"
 
 #include <algorithm>
 #include <array>
@@ -205,7 +205,7 @@ std::vector<ChordSegment> ChordDetector::detect (const std::vector<NoteEvent>& n
     for (auto& s : segments)
         result.push_back ({ s.root, juce::String (s.quality), s.startTick, s.endTick, std::move (s.notes), s.confidence });
 
-    ToolkitLog::debug (describe (result, stage.texture));
+    OVLogger::getInstance()->logDebug (describe (result, stage.texture));
     return result;
 }
 

@@ -1,7 +1,7 @@
 #include "algorithms/MidiConverter.h"
 
 #include "algorithms/MidiByteRules.h"
-#include "algorithms/ToolkitLog.h"
+#include "settings/OVLogger.h"
 
 #include <algorithm>
 #include <array>
@@ -190,7 +190,7 @@ MidiPattern MidiConverter::fromJuce (const juce::MidiMessageSequence& sequence, 
 
         if (! isReadable (m))
         {
-            ToolkitLog::debug ("fromJuce: skipped a message with a data byte above 127 at t=" + juce::String (tick));
+            OVLogger::getInstance()->logDebug ("fromJuce: skipped a message with a data byte above 127 at t=" + juce::String (tick));
         }
         else if (m.isNoteOn())
         {
@@ -205,7 +205,7 @@ MidiPattern MidiConverter::fromJuce (const juce::MidiMessageSequence& sequence, 
             {
                 note.durationTicks = ticksPerQuarter;
                 openNotes.push_back (pattern.notes.size());
-                ToolkitLog::debug ("fromJuce: note p=" + juce::String (note.pitch) + " t=" + juce::String (note.startTick)
+                OVLogger::getInstance()->logDebug ("fromJuce: note p=" + juce::String (note.pitch) + " t=" + juce::String (note.startTick)
                                    + " dur=DEFAULT(" + juce::String (ticksPerQuarter) + ")");
             }
 
@@ -220,7 +220,7 @@ MidiPattern MidiConverter::fromJuce (const juce::MidiMessageSequence& sequence, 
                           : m.isTimeSignatureMetaEvent()   ? readTimeSignature (m, tick, pattern)
                                                            : true;
             if (! ok)
-                ToolkitLog::debug ("fromJuce: skipped a malformed meta event at t=" + juce::String (tick));
+                OVLogger::getInstance()->logDebug ("fromJuce: skipped a malformed meta event at t=" + juce::String (tick));
         }
         else if (m.isController())
         {

@@ -32,6 +32,16 @@ void* allocateOrNull (std::size_t size) noexcept
     ++heapCallsOnThisThread;
     return __libc_malloc (size == 0 ? 1 : size);
 }
+
+// Giving memory back takes the allocator's locks just as taking it does: a release counts too.
+void release (void* pointer) noexcept
+{
+    if (pointer == nullptr)
+        return;
+
+    ++heapCallsOnThisThread;
+    __libc_free (pointer);
+}
 } // namespace
 
 extern "C"
@@ -53,16 +63,21 @@ void* realloc (void* pointer, std::size_t size)
     ++heapCallsOnThisThread;
     return __libc_realloc (pointer, size);
 }
+
+void free (void* pointer)
+{
+    release (pointer);
+}
 }
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
-void operator delete (void* p) noexcept { __libc_free (p); }
-void operator delete[] (void* p) noexcept { __libc_free (p); }
-void operator delete (void* p, std::size_t) noexcept { __libc_free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { __libc_free (p); }
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
 
 namespace orvantis::bench
 {

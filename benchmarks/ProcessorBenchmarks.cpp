@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 #include "core/PluginProcessor.h"
 #include "receiver/MidiRing.h"
+#include "settings/OVLogger.h"
 
 #include <benchmark/benchmark.h>
 
@@ -108,7 +109,7 @@ void processBlockWithEverythingPlaying (benchmark::State& state)
     Receivers receivers;
 
     OrvantisAudioProcessor processor;
-    processor.autoRecordOnPlay = false;
+    processor.setAutoRecordOnPlay (false);
     RunningPlayHead playHead;
     processor.setPlayHead (&playHead);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -121,7 +122,7 @@ void processBlockWithEverythingPlaying (benchmark::State& state)
     processor.playGenerationsParallel (streams, tempo, 2.0);
     processor.requestAlignedPlayback (denseLoop (60), 2.0);
     processor.armGenerationForSync (denseLoop (72), tempo, 2.0, "benchmark-generation", -1);
-    processor.pendingGenAlignedPlayback = true;
+    processor.requestArmedStart();
 
     juce::AudioBuffer<float> audio (2, blockSize);
     juce::MidiBuffer midi;
@@ -191,7 +192,7 @@ void blockThatStartsAnArmedGeneration (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     OrvantisAudioProcessor processor;
-    processor.autoRecordOnPlay = false;
+    processor.setAutoRecordOnPlay (false);
     RunningPlayHead playHead;
     processor.setPlayHead (&playHead);
     processor.prepareToPlay (sampleRate, blockSize);
@@ -205,8 +206,7 @@ void blockThatStartsAnArmedGeneration (benchmark::State& state)
     const auto startOnce = [&]
     {
         processor.armGenerationForSync (clip, tempo, 2.0, "benchmark-generation", -1);
-        processor.genStartImmediately = true;
-        processor.pendingGenAlignedPlayback = true;
+        processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
         midi.clear();
         processor.processBlock (audio, midi);
         playHead.advance (blockSize);
@@ -217,8 +217,7 @@ void blockThatStartsAnArmedGeneration (benchmark::State& state)
     for (auto _ : state)
     {
         processor.armGenerationForSync (clip, tempo, 2.0, "benchmark-generation", -1);
-        processor.genStartImmediately = true;
-        processor.pendingGenAlignedPlayback = true;
+        processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
         midi.clear();
 
         const auto start = std::chrono::steady_clock::now();
@@ -337,7 +336,7 @@ struct EventRig
         if (withReceivers)
             receivers = std::make_unique<Receivers>();
 
-        processor.autoRecordOnPlay = false;
+        processor.setAutoRecordOnPlay (false);
         processor.setPlayHead (&head);
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
@@ -423,6 +422,7 @@ struct EventScenario
     const char* name;
     std::function<void (EventRig&)> prepare;
     std::function<double (EventRig&)> occur;
+    std::function<void (EventRig&)> finish {};  ///< undoes what `prepare` changed beyond the rig
 };
 
 constexpr int warmUpEvents = 3;
@@ -457,6 +457,9 @@ void blockInWhichAnEventHappens (benchmark::State& state, const EventScenario& s
         state.ResumeTiming();
     }
 
+    if (scenario.finish)
+        scenario.finish (rig);
+
     state.counters["events"] = (double) events;
     state.counters["allocations"] = (double) rig.allocations;
     state.counters["allocationsPerEvent"] = events > 0 ? (double) rig.allocations / (double) events : 0.0;
@@ -473,6 +476,65 @@ juce::MidiBuffer oneNoteIn()
     input.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
     input.addEvent (juce::MidiMessage::noteOff (1, 60), 300);
     return input;
+}
+
+/** A clip of `numEvents` events spread over two seconds, longer than any a rig has played yet. */
+juce::MidiBuffer longClip (int numEvents)
+{
+    juce::MidiBuffer midi;
+    midi.ensureSize ((size_t) numEvents * 8);
+    const double spacing = 2.0 * sampleRate / (double) numEvents;
+    for (int i = 0; i + 1 < numEvents; i += 2)
+    {
+        const int note = 36 + (i / 2) % 48;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), (int) (i * spacing));
+        midi.addEvent (juce::MidiMessage::noteOff (1, note), (int) ((i + 1) * spacing));
+    }
+    return midi;
+}
+
+/** Sets the level that the audio thread's debug lines see. */
+void useDebugLevel (bool debug)
+{
+    auto* logging = new juce::DynamicObject();
+    logging->setProperty ("level", debug ? "DEBUG" : "INFO");
+    auto* document = new juce::DynamicObject();
+    document->setProperty ("logging", juce::var (logging));
+    OVLogger::noteLevelSetting (juce::var (document));
+}
+
+/** A dense stream to the host output and one to each of three receivers. */
+std::vector<OrvantisAudioProcessor::Stream> hostAndThreeReceiverStreams (const EventRig& rig)
+{
+    std::vector<OrvantisAudioProcessor::Stream> streams { { denseLoop (36), -1 } };
+    for (int i = 0; i < 3; ++i)
+        streams.push_back ({ denseLoop (48 + 4 * i), rig.receiverSlot (i) });
+    return streams;
+}
+
+/** DAW-Sync on, and the host-and-three-receivers group armed and started at the bar. */
+void startSyncedGroup (EventRig& rig)
+{
+    rig.processor.setSyncToDawEnabled (true);
+    rig.processor.armParallelGroupForSync (hostAndThreeReceiverStreams (rig), tempo, 2.0);
+    rig.goToBarEnd();
+    rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() >= 0.0f; });
+}
+
+/** Runs blocks until `happened`, giving the message thread a turn after each. */
+double runUntilWithMessageThread (EventRig& rig, const std::function<bool()>& happened)
+{
+    double slowest = 0.0;
+    for (int i = 0; i < 400; ++i)
+    {
+        slowest = juce::jmax (slowest, rig.runBlock().seconds);
+        if (happened())
+            return slowest;
+        EventRig::runMessageLoop (2);
+    }
+
+    rig.failed = true;
+    return slowest;
 }
 
 OrvantisAudioProcessor::LiveClipState liveClip (const juce::String& id, int lowestNote, int slot, double seconds = 2.0)
@@ -495,7 +557,7 @@ const std::vector<EventScenario>& eventScenarios()
           {
               rig.processor.requestAlignedPlayback (denseLoop (60), 2.0);
               rig.goToBarEnd();
-              return rig.runUntil ([&] { return ! rig.processor.pendingAlignedPlayback.load(); });
+              return rig.runUntil ([&] { return ! rig.processor.isMasterStartPending(); });
           } },
 
         { "MasterPhraseStartWhileStopped",
@@ -503,7 +565,7 @@ const std::vector<EventScenario>& eventScenarios()
           [] (EventRig& rig)
           {
               rig.processor.requestAlignedPlayback (denseLoop (60), 2.0);
-              return rig.runUntil ([&] { return ! rig.processor.pendingAlignedPlayback.load(); });
+              return rig.runUntil ([&] { return ! rig.processor.isMasterStartPending(); });
           } },
 
         { "ArmedGenerationStartAtBar",
@@ -511,24 +573,23 @@ const std::vector<EventScenario>& eventScenarios()
           [] (EventRig& rig)
           {
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
-              rig.processor.pendingGenAlignedPlayback = true;
+              rig.processor.requestArmedStart();
               rig.goToBarEnd();
-              return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
+              return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
           } },
 
         { "ArmedGenerationFollowsMaster",
           [] (EventRig& rig)
           {
-              rig.processor.playBothEnabled = true;
+              rig.processor.setPlayBothEnabled (true);
               rig.processor.requestAlignedPlayback (denseLoop (36), 2.0);
               rig.runUntil ([&] { return rig.processor.masterEngine.isPlaying.load(); });
           },
           [] (EventRig& rig)
           {
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", rig.receiverSlot (0));
-              rig.processor.genStartImmediately = true;
-              rig.processor.pendingGenAlignedPlayback = true;
-              return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
+              rig.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
+              return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
           } },
 
         { "ArmedGenerationSwitchAtLoopEnd",
@@ -536,9 +597,8 @@ const std::vector<EventScenario>& eventScenarios()
           [] (EventRig& rig)
           {
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
-              rig.processor.genSwitchAtLoopEnd = true;
-              rig.processor.pendingGenAlignedPlayback = true;
-              return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
+              rig.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::atLoopEnd);
+              return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
           } },
 
         { "ArmedGenerationStartWhileStopped",
@@ -546,36 +606,23 @@ const std::vector<EventScenario>& eventScenarios()
           [] (EventRig& rig)
           {
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
-              rig.processor.pendingGenAlignedPlayback = true;
-              return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
+              rig.processor.requestArmedStart();
+              return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
           } },
 
         { "ParallelGroupAlignedStart",
           [] (EventRig&) {},
           [] (EventRig& rig)
           {
-              std::vector<OrvantisAudioProcessor::Stream> streams { { denseLoop (36), -1 } };
-              for (int i = 0; i < 3; ++i)
-                  streams.push_back ({ denseLoop (48 + 4 * i), rig.receiverSlot (i) });
+              const auto streams = hostAndThreeReceiverStreams (rig);
 
               rig.processor.armParallelGroupForSync (streams, tempo, 2.0);
               rig.goToBarEnd();
-              return rig.runUntil ([&] { return ! rig.processor.pendingGenAlignedPlayback.load(); });
+              return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
           } },
 
         { "ParallelGroupStartsAgainAfterHostStop",
-          [] (EventRig& rig)
-          {
-              rig.processor.syncToDAWEnabled = true;
-
-              std::vector<OrvantisAudioProcessor::Stream> streams { { denseLoop (36), -1 } };
-              for (int i = 0; i < 3; ++i)
-                  streams.push_back ({ denseLoop (48 + 4 * i), rig.receiverSlot (i) });
-
-              rig.processor.armParallelGroupForSync (streams, tempo, 2.0);
-              rig.goToBarEnd();
-              rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() >= 0.0f; });
-          },
+          startSyncedGroup,
           [] (EventRig& rig)
           {
               // The host's stop ends the group; its start plays the same group again at the bar,
@@ -594,7 +641,7 @@ const std::vector<EventScenario>& eventScenarios()
         { "AutoRecordStartAndStop",
           [] (EventRig& rig)
           {
-              rig.processor.autoRecordOnPlay = true;
+              rig.processor.setAutoRecordOnPlay (true);
               rig.head.playing = false;
               rig.runBlocks (2);
           },
@@ -622,11 +669,11 @@ const std::vector<EventScenario>& eventScenarios()
         { "DawStopAndRestartWithSync",
           [] (EventRig& rig)
           {
-              rig.processor.syncToDAWEnabled = true;
-              rig.processor.playBothEnabled = true;
+              rig.processor.setSyncToDawEnabled (true);
+              rig.processor.setPlayBothEnabled (true);
               rig.processor.requestAlignedPlayback (denseLoop (36), 2.0);
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
-              rig.processor.pendingGenAlignedPlayback = true;
+              rig.processor.requestArmedStart();
               rig.runUntil ([&] { return rig.processor.generationEngine.isPlaying.load() && rig.processor.masterEngine.isPlaying.load(); });
           },
           [] (EventRig& rig)
@@ -645,8 +692,8 @@ const std::vector<EventScenario>& eventScenarios()
         { "MasterAutoStartFromRecording",
           [] (EventRig& rig)
           {
-              rig.processor.syncToDAWEnabled = true;
-              rig.processor.playBothEnabled = true;
+              rig.processor.setSyncToDawEnabled (true);
+              rig.processor.setPlayBothEnabled (true);
           },
           [] (EventRig& rig)
           {
@@ -664,9 +711,9 @@ const std::vector<EventScenario>& eventScenarios()
         { "GenerationLoopResetOnHostJump",
           [] (EventRig& rig)
           {
-              rig.processor.syncToDAWEnabled = true;
+              rig.processor.setSyncToDawEnabled (true);
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
-              rig.processor.pendingGenAlignedPlayback = true;
+              rig.processor.requestArmedStart();
               rig.runUntil ([&] { return rig.processor.generationEngine.isPlaying.load(); });
           },
           [] (EventRig& rig)
@@ -680,7 +727,7 @@ const std::vector<EventScenario>& eventScenarios()
         { "LiveClipRebuildAtBar",
           [] (EventRig& rig)
           {
-              rig.processor.syncToDAWEnabled = true;
+              rig.processor.setSyncToDawEnabled (true);
               rig.processor.setLiveModeEnabled (true);
               rig.runBlocks (2);
           },
@@ -713,6 +760,92 @@ const std::vector<EventScenario>& eventScenarios()
               rig.runBlocks (2);
               return time;
           } },
+
+        // The paths on which something prepared is missing when its moment comes: the block asks
+        // for it and the start follows in the block after it is ready.
+        { "LiveClipRebuildPreparedAgainAfterRateChange",
+          [] (EventRig& rig)
+          {
+              rig.processor.setSyncToDawEnabled (true);
+              rig.processor.setLiveModeEnabled (true);
+              rig.runBlocks (2);
+          },
+          [] (EventRig& rig)
+          {
+              static bool otherRate = false;
+              const int slot = rig.receiverSlot (1);
+              rig.processor.setLiveClip (liveClip ("bench-rate", 48, slot));
+              otherRate = ! otherRate;
+              rig.processor.prepareToPlay (otherRate ? 48000.0 : sampleRate, blockSize);
+              rig.goToBarEnd();
+              const auto time = runUntilWithMessageThread (rig, [&] { return rig.processor.getLiveProgressForGenId ("bench-rate") > 0.0f; });
+
+              rig.processor.removeLiveClip ("bench-rate");
+              rig.runBlocks (2);
+              return time;
+          } },
+
+        { "ParallelGroupRestartsBeforeItIsPreparedAgain",
+          startSyncedGroup,
+          [] (EventRig& rig)
+          {
+              // Stopped and played again before the message thread made the group's next engines.
+              rig.head.playing = false;
+              const auto stopTime = rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() < 0.0f; });
+              rig.head.playing = true;
+              const auto startTime = runUntilWithMessageThread (rig, [&] { return rig.processor.getParallelPlaybackProgress() >= 0.0f; });
+              return juce::jmax (stopTime, startTime);
+          } },
+
+        { "FirstStartOfATwentyThousandEventClip",
+          [] (EventRig&) {},
+          [] (EventRig& rig)
+          {
+              // Each clip is longer than the last, so every start is the engine's first of that size.
+              static int numEvents = 20000;
+              numEvents += 200;
+              rig.processor.armGenerationForSync (longClip (numEvents), tempo, 2.0, "bench-long", -1);
+              rig.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
+              return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
+          } },
+
+        { "StopWithManyRetiredEnginesWaiting",
+          [] (EventRig& rig) { rig.processor.setSyncToDawEnabled (true); },
+          [] (EventRig& rig)
+          {
+              // Many groups replaced one after another with no turn of the message thread in
+              // between, then the host stops and the block retires the last group's engines.
+              for (int round = 0; round < 8; ++round)
+              {
+                  const auto streams = hostAndThreeReceiverStreams (rig);
+                  rig.processor.playGenerationsParallel (streams, tempo, 2.0);
+              }
+
+              rig.runBlocks (2);
+              rig.head.playing = false;
+              const auto time = rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() < 0.0f; });
+              rig.head.playing = true;
+              rig.runBlocks (2);
+              return time;
+          } },
+
+        { "ArmedGenerationStartWithDebugLogging",
+          [] (EventRig& rig)
+          {
+              useDebugLevel (true);
+              rig.processor.requestAlignedPlayback (denseLoop (36), 2.0);
+              rig.runUntil ([&] { return ! rig.processor.isMasterStartPending(); });
+          },
+          [] (EventRig& rig)
+          {
+              rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-debug", -1);
+              rig.processor.requestArmedStart();
+              rig.goToBarEnd();
+              const auto time = rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
+              rig.runBlocks (4);
+              return time;
+          },
+          [] (EventRig&) { useDebugLevel (false); } },
     };
 
     return scenarios;

@@ -1,6 +1,6 @@
 #include "core/AlgorithmMidiFiles.h"
 
-#include "core/CoreLog.h"
+#include "settings/OVLogger.h"
 #include "core/MidiBufferAppender.h"
 #include "core/TimingLimits.h"
 #include "algorithms/MidiByteRules.h"
@@ -62,14 +62,14 @@ juce::File claimInputFile (const juce::File& folder)
     {
         const auto name = "orvantis_input_" + juce::String (juce::Time::currentTimeMillis()) + "_" + randomHexDigits (random) + ".mid";
         const auto file = folder.getChildFile (name);
-        CoreLog::debug ("createTempMidiFile: Generated unique filename: " + name);
+        OVLogger::getInstance()->logDebug ("createTempMidiFile: Generated unique filename: " + name);
 
         if (createExclusively (file))
             return file;
 
         if (errno != EEXIST)
         {
-            CoreLog::debug ("  ERROR: Failed to open file for writing: " + file.getFullPathName());
+            OVLogger::getInstance()->logDebug ("  ERROR: Failed to open file for writing: " + file.getFullPathName());
             return {};
         }
     }
@@ -139,7 +139,7 @@ juce::String AlgorithmMidiFiles::createTempMidiFile (const juce::MidiBuffer& mid
     const auto folder = orvantis::platform::getPrivateTemporaryFolder (inputFolderName);
     if (folder == juce::File())
     {
-        CoreLog::debug ("  ERROR: Failed to open file for writing: "
+        OVLogger::getInstance()->logDebug ("  ERROR: Failed to open file for writing: "
                         + juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (inputFolderName).getFullPathName());
         return {};
     }
@@ -155,7 +155,7 @@ juce::String AlgorithmMidiFiles::createTempMidiFile (const juce::MidiBuffer& mid
 
         if (! out.openedOk())
         {
-            CoreLog::debug ("  ERROR: Failed to open file for writing: " + file.getFullPathName());
+            OVLogger::getInstance()->logDebug ("  ERROR: Failed to open file for writing: " + file.getFullPathName());
             return {};
         }
 
@@ -165,7 +165,7 @@ juce::String AlgorithmMidiFiles::createTempMidiFile (const juce::MidiBuffer& mid
 
         if (! midiFile.writeTo (out, 1))
         {
-            CoreLog::debug ("  ERROR: Failed to write MIDI data to file");
+            OVLogger::getInstance()->logDebug ("  ERROR: Failed to write MIDI data to file");
             return {};
         }
 
@@ -173,18 +173,18 @@ juce::String AlgorithmMidiFiles::createTempMidiFile (const juce::MidiBuffer& mid
 
         if (out.getStatus().failed())
         {
-            CoreLog::debug ("  ERROR: Failed to write MIDI data to file");
+            OVLogger::getInstance()->logDebug ("  ERROR: Failed to write MIDI data to file");
             return {};
         }
     }
 
     if (file.existsAsFile() && file.getSize() > 0)
     {
-        CoreLog::info ("Temp MIDI written: " + juce::String (file.getSize()) + " bytes");
+        OVLogger::getInstance()->logInfo ("Temp MIDI written: " + juce::String (file.getSize()) + " bytes");
         return file.getFullPathName();
     }
 
-    CoreLog::debug ("  ERROR: File not created or empty: " + file.getFullPathName());
+    OVLogger::getInstance()->logDebug ("  ERROR: File not created or empty: " + file.getFullPathName());
     return {};
 }
 
@@ -267,7 +267,7 @@ AlgorithmMidiFiles::LoadResult AlgorithmMidiFiles::loadMidiFile (const juce::Str
     if (largestTick > 0.0)
         largest = std::max (largest, toSamplePosition (std::trunc (samplesPerTick * largestTick)));
 
-    CoreLog::info ("loadMidiFileToBuffer: ppq=" + juce::String (ppq) + " tempo=" + formatTempo (tempo) + " notes=" + juce::String (notes)
+    OVLogger::getInstance()->logInfo ("loadMidiFileToBuffer: ppq=" + juce::String (ppq) + " tempo=" + formatTempo (tempo) + " notes=" + juce::String (notes)
                    + " duration=" + juce::String ((double) (largest - smallest) / rate, 2) + "s");
 
     result.ok = true;

@@ -2,7 +2,7 @@
 
 #include "algorithms/AlgorithmManager.h"
 #include "algorithms/RandomGenerator.h"
-#include "core/CoreLog.h"
+#include "settings/OVLogger.h"
 #include "core/GenerationManager.h"
 #include "core/GenerationNaming.h"
 #include "core/RecordingEngine.h"
@@ -110,12 +110,12 @@ public:
 
         if (! inputFile.existsAsFile())
         {
-            CoreLog::debug ("ERROR: Failed to create temp MIDI file for algorithm input");
+            OVLogger::getInstance()->logDebug ("ERROR: Failed to create temp MIDI file for algorithm input");
             complete ({});
             return;
         }
 
-        CoreLog::info ("Algorithm execution started with " + juce::String (request.algorithmIds.size()) + " algorithms");
+        OVLogger::getInstance()->logInfo ("Algorithm execution started with " + juce::String (request.algorithmIds.size()) + " algorithms");
         juce::Array<Generation> generations;
 
         for (const auto& id : request.algorithmIds)
@@ -134,7 +134,7 @@ public:
         }
 
         inputFile.deleteFile();
-        CoreLog::info ("Algorithm execution completed, generated " + juce::String (generations.size()) + " variations");
+        OVLogger::getInstance()->logInfo ("Algorithm execution completed, generated " + juce::String (generations.size()) + " variations");
         complete (generations);
     }
 
@@ -165,7 +165,7 @@ private:
 
         if (algorithm == nullptr)
         {
-            CoreLog::debug ("AlgorithmManager: Unknown algorithm: " + id);
+            OVLogger::getInstance()->logDebug ("AlgorithmManager: Unknown algorithm: " + id);
             return true;
         }
 
@@ -183,7 +183,7 @@ private:
         for (const auto& result : results)
         {
             if (! result.success)
-                CoreLog::debug ("AlgorithmManager: " + result.errorMessage);
+                OVLogger::getInstance()->logDebug ("AlgorithmManager: " + result.errorMessage);
 
             records.push_back ({ result.outputFile, id, result.variantLabel, result.success });
         }
@@ -215,7 +215,7 @@ private:
                 }
             }
 
-            CoreLog::info ("Algorithm failed: " + record.algorithmId + " - " + record.variantLabel);
+            OVLogger::getInstance()->logInfo ("Algorithm failed: " + record.algorithmId + " - " + record.variantLabel);
         }
 
         return true;
@@ -223,7 +223,7 @@ private:
 
     std::optional<Generation> makeGeneration (const AlgorithmManager::GenerationResult& record, int builtSoFar)
     {
-        CoreLog::debug ("Algorithm returned success: " + record.outputFile);
+        OVLogger::getInstance()->logDebug ("Algorithm returned success: " + record.outputFile);
 
         Generation generation;
         generation.id = Generation::makeId();
@@ -231,12 +231,12 @@ private:
         const auto hostTempo = runner.tempo.load();
         const auto rate = positiveOr (runner.sampleRate.load(), defaultSampleRate);
 
-        CoreLog::debug ("Loading algorithm output: " + record.outputFile);
+        OVLogger::getInstance()->logDebug ("Loading algorithm output: " + record.outputFile);
         auto loaded = AlgorithmMidiFiles::loadMidiFile (record.outputFile, hostTempo, rate);
 
         if (! loaded.ok)
         {
-            CoreLog::info ("Algorithm output unusable: " + loaded.error);
+            OVLogger::getInstance()->logInfo ("Algorithm output unusable: " + loaded.error);
             return std::nullopt;
         }
 
@@ -261,7 +261,7 @@ private:
         const auto outputBars = firstNoteInBars (output, rate, hostTempo);
         const auto [firstSegment, lastSegment] = chordSpan (request.params);
 
-        CoreLog::info (id + " timing: inFirstBar=" + threeDecimals (inputBars) + " outFirstBar=" + threeDecimals (outputBars)
+        OVLogger::getInstance()->logInfo (id + " timing: inFirstBar=" + threeDecimals (inputBars) + " outFirstBar=" + threeDecimals (outputBars)
                        + " declaredDur=" + threeDecimals (request.declaredDuration) + "s"
                        + " correctedDur=" + threeDecimals (request.correctedDuration) + "s"
                        + " firstSeg=" + threeDecimals (firstSegment) + "s" + " lastSeg=" + threeDecimals (lastSegment) + "s");
@@ -279,7 +279,7 @@ private:
         const auto after = trimmed.isEmpty() ? 0 : trimmed.getLastEventTime();
 
         if (before != after)
-            CoreLog::info ("Algorithm output trimmed: " + id + " duration=" + threeDecimals (before / rate) + "s -> "
+            OVLogger::getInstance()->logInfo ("Algorithm output trimmed: " + id + " duration=" + threeDecimals (before / rate) + "s -> "
                            + threeDecimals (after / rate) + "s target=" + threeDecimals (request.correctedDuration)
                            + "s (raw=" + threeDecimals (request.declaredDuration) + "s)");
         return trimmed;
@@ -391,7 +391,7 @@ void AlgorithmRequestRunner::executeAlgorithmsAsync (const juce::MidiBuffer& inp
 
     if (! started)
     {
-        CoreLog::info ("Algorithm request could not start");
+        OVLogger::getInstance()->logInfo ("Algorithm request could not start");
         jobs.postToMessageThread ([request]
         {
             if (request->onComplete)

@@ -1,6 +1,6 @@
 #include "core/GenerationManager.h"
 
-#include "core/CoreLog.h"
+#include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 
 namespace
@@ -80,7 +80,7 @@ void GenerationManager::writeHistoryEntry (const Generation& generation)
 
 void GenerationManager::appendLogged (const Generation& generation)
 {
-    CoreLog::info ("Generation added: " + generation.filename + " (" + juce::String (generation.midi.getNumEvents()) + " events)");
+    OVLogger::getInstance()->logInfo ("Generation added: " + generation.filename + " (" + juce::String (generation.midi.getNumEvents()) + " events)");
     writeHistoryEntry (generation);
 }
 
@@ -151,7 +151,7 @@ void GenerationManager::setTargetReceiverUuid (const juce::String& generationId,
         return;
 
     generation->targetReceiverUuid = receiverUuid;
-    CoreLog::info ("Generation " + generationId + " target receiver: "
+    OVLogger::getInstance()->logInfo ("Generation " + generationId + " target receiver: "
                    + (receiverUuid.isEmpty() ? juce::String ("master track") : receiverUuid.substring (0, 8)));
 }
 

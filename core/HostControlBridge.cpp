@@ -35,9 +35,8 @@ void HostControlBridge::armGeneration (const unsigned char* records, int numByte
         MidiRecordCodec::decodeSampleRecordBytes (records, (size_t) numBytes, midi);
 
     owner.armGenerationForSync (midi, tempo, loopSeconds, juce::Uuid().toString(), targetSlot, owner.currentSampleRate.load());
-    owner.genSwitchAtLoopEnd = false;
-    owner.genStartImmediately = startInNextBlock;
-    owner.pendingGenAlignedPlayback = true;
+    owner.requestArmedStart (startInNextBlock ? OrvantisAudioProcessor::ArmedStart::inNextBlock
+                                              : OrvantisAudioProcessor::ArmedStart::atBarLine);
 }
 
 void HostControlBridge::requestHostAllNotesOff()
@@ -52,6 +51,6 @@ void HostControlBridge::previewNote (int note, int velocity, int slot)
 
 void HostControlBridge::setSyncSwitches (bool followHostTransport, bool playWithMasterPhrase)
 {
-    owner.syncToDAWEnabled = followHostTransport;
-    owner.playBothEnabled = playWithMasterPhrase;
+    owner.setSyncToDawEnabled (followHostTransport);
+    owner.setPlayBothEnabled (playWithMasterPhrase);
 }

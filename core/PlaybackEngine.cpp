@@ -1,6 +1,6 @@
 #include "core/PlaybackEngine.h"
 
-#include "core/CoreLog.h"
+#include "settings/OVLogger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,19 +163,18 @@ void PlaybackEngine::startRun (const juce::MidiBuffer& midi, const RunSource& so
     // The replaced run's events; clearing keeps the capacity for the next start.
     preparedEvents.clear();
 
-    if (copied > 0 && CoreLog::isDebugEnabled())
-    {
-        CoreLog::debug ("Play: " + juce::String (noteOns) + " notes, " + juce::String ((double) largestTime / rate, 2) + "s"
-                        + " recTempo=" + juce::String (recTempo, 1) + " scale=" + juce::String (scale, 3)
-                        + (loopsNow ? " [loop]" : ""));
-    }
+    using Line = LogLineBuilder;
 
-    if (source.region && CoreLog::isDebugEnabled())
-    {
-        CoreLog::debug ("playWithLoopRegion: start=" + juce::String (loopStartSeconds.load(), 4) + "s end="
-                        + juce::String (loopEndSeconds.load(), 4) + "s" + " durSamples=" + juce::String (source.regionEnd - source.regionStart)
-                        + " filteredEvents=" + juce::String (copied) + " lastEvent=" + juce::String (largestTime));
-    }
+    // Built on the stack: a start may run on the audio thread with debug logging on.
+    if (copied > 0 && OVLogger::isDebugEnabled())
+        OVLogger::getInstance()->logDebug (Line() << "Play: " << noteOns << " notes, " << Line::fixed ((double) largestTime / rate, 2) << "s"
+                                                  << " recTempo=" << Line::fixed (recTempo, 1) << " scale=" << Line::fixed (scale, 3)
+                                                  << (loopsNow ? " [loop]" : ""));
+
+    if (source.region && OVLogger::isDebugEnabled())
+        OVLogger::getInstance()->logDebug (Line() << "playWithLoopRegion: start=" << Line::fixed (loopStartSeconds.load(), 4) << "s end="
+                                                  << Line::fixed (loopEndSeconds.load(), 4) << "s" << " durSamples=" << (source.regionEnd - source.regionStart)
+                                                  << " filteredEvents=" << copied << " lastEvent=" << largestTime);
 }
 
 void PlaybackEngine::reserveEvents (int numEvents)
@@ -389,13 +388,15 @@ void PlaybackEngine::fillNextBlock (juce::MidiBuffer& out, int numSamples, doubl
         logFirstBlock = ! firstBlockLogged.exchange (true);
     }
 
-    if ((logFirstBlock || wraps > 0) && CoreLog::isDebugEnabled())
+    if ((logFirstBlock || wraps > 0) && OVLogger::isDebugEnabled())
     {
+        using Line = LogLineBuilder;
+
         if (logFirstBlock)
-            CoreLog::debug ("Playback block: samples=" + juce::String (numSamples) + " scale=" + juce::String (scale, 3)
-                            + " sr=" + juce::String (sampleRate.load()));
+            OVLogger::getInstance()->logDebug (Line() << "Playback block: samples=" << numSamples << " scale=" << Line::fixed (scale, 3)
+                                                      << " sr=" << Line::fixed (sampleRate.load(), 0));
         if (wraps > 0)
-            CoreLog::debug ("Loop restart at pos=" + juce::String (lastWrapPosition) + " loopDur=" + juce::String (loopEnd));
+            OVLogger::getInstance()->logDebug (Line() << "Loop restart at pos=" << lastWrapPosition << " loopDur=" << loopEnd);
     }
 }
 

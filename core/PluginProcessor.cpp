@@ -2,7 +2,7 @@
 
 #include "algorithms/BuiltInAlgorithms.h"
 #include "core/BarGrid.h"
-#include "core/CoreLog.h"
+#include "settings/OVLogger.h"
 #include "core/HostControlBridge.h"
 #include "core/LiveLoopMerger.h"
 #include "core/LoopPlacement.h"
@@ -23,7 +23,6 @@ constexpr int backgroundJobDeadlineMs = 10000;
 
 // Throttles of block log lines, counted over every instance in the process.
 std::atomic<int> waitLogCount { 0 };
-std::atomic<int> midiLogThrottle { 0 };
 
 double usableRate (double rate) noexcept
 {
@@ -43,24 +42,6 @@ int tableIndex (int slot) noexcept
 bool isControlChange123 (const juce::MidiMessageMetadata& metadata) noexcept
 {
     return metadata.numBytes >= 2 && (metadata.data[0] & 0xf0) == 0xb0 && metadata.data[1] == 123;
-}
-
-bool isChannelModeMessage (const juce::MidiMessageMetadata& metadata) noexcept
-{
-    return metadata.numBytes >= 2 && (metadata.data[0] & 0xf0) == 0xb0 && metadata.data[1] >= 120;
-}
-
-bool isNoteOn (const juce::MidiMessageMetadata& metadata) noexcept
-{
-    return metadata.numBytes >= 3 && (metadata.data[0] & 0xf0) == 0x90 && metadata.data[2] > 0;
-}
-
-int countNoteOns (const juce::MidiBuffer& buffer) noexcept
-{
-    int count = 0;
-    for (const auto metadata : buffer)
-        count += isNoteOn (metadata) ? 1 : 0;
-    return count;
 }
 
 /** Adds the events of `source` that lie inside a block of `numSamples`. */
@@ -83,8 +64,8 @@ using Line = LogLineBuilder;
 template <typename MakeLine>
 void logDebug (MakeLine&& makeLine)
 {
-    if (CoreLog::isDebugEnabled())
-        CoreLog::debug (makeLine());
+    if (OVLogger::isDebugEnabled())
+        OVLogger::getInstance()->logDebug (makeLine());
 }
 } // namespace
 
@@ -100,10 +81,6 @@ OrvantisAudioProcessor::OrvantisAudioProcessor()
     generationRender.ensureSize (scratchBytes);
     generationToSlot.ensureSize (scratchBytes);
     streamRender.ensureSize (scratchBytes);
-    startScratch.ensureSize (scratchBytes);
-    masterStartScratch.ensureSize (scratchBytes);
-    takeScratch.ensureSize (scratchBytes);
-    autoRecordGuard.previousTake.ensureSize (scratchBytes);
     pendingAlignedMidi.ensureSize (scratchBytes);
 
     writeStartupLines();
@@ -141,10 +118,10 @@ void OrvantisAudioProcessor::writeStartupLines()
     const juce::PluginHostType hostType;
     const auto hostPath = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName();
 
-    CoreLog::info (StartupReport::pluginLine (hostType.getHostDescription(),
+    OVLogger::getInstance()->logInfo (StartupReport::pluginLine (hostType.getHostDescription(),
                                               StartupReport::hostVersionFromPath (hostPath),
                                               getWrapperTypeDescription (wrapperType)));
-    CoreLog::info (StartupReport::systemLineForThisMachine());
+    OVLogger::getInstance()->logInfo (StartupReport::systemLineForThisMachine());
 }
 
 //==============================================================================
@@ -158,10 +135,11 @@ void OrvantisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
 
     previewNotes.prepare();
 
-    // An armed group's engines are built at the rate the blocks will run at.
+    // An armed generation and an armed group's engines are made for the rate the blocks will run at.
+    convertArmedGenerationToRate (rate);
     prepareArmedGroupAgain();
 
-    CoreLog::info ("PluginProcessor::prepareToPlay sampleRate=" + juce::String (rate)
+    OVLogger::getInstance()->logInfo ("PluginProcessor::prepareToPlay sampleRate=" + juce::String (rate)
                    + ", block=" + juce::String (samplesPerBlock));
 }
 
@@ -186,8 +164,7 @@ juce::AudioProcessorEditor* OrvantisAudioProcessor::createEditor()
 
 void OrvantisAudioProcessor::setAutoRecordOnPlay (bool enabled)
 {
-    autoRecordOnPlay = enabled;
-    CoreLog::info (juce::String ("Auto-record on DAW play: ") + (enabled ? "ENABLED" : "DISABLED"));
+    autoRecorder.setEnabled (enabled);
 }
 
 void OrvantisAudioProcessor::onRecordingStateChanged (RecordState state)
@@ -237,6 +214,12 @@ void OrvantisAudioProcessor::resetInputCapture()
     thumbnailResetPending = true;
 }
 
+void OrvantisAudioProcessor::onPreviousTakeKept()
+{
+    lastRecordState = (int) RecordState::Stopped;
+    requestRecordStateUpdate();
+}
+
 void OrvantisAudioProcessor::onMessageThreadTick()
 {
     if (recordStateUpdatePending.exchange (false))
@@ -248,19 +231,22 @@ void OrvantisAudioProcessor::onMessageThreadTick()
         thumbnail.reset (1, rate > 0.0 ? rate : 48000.0, 0);
     }
 
-    if (retiredEnginesPending.exchange (false))
-        releaseRetiredEngines();
+    if (streamSet.takeReleaseRequest())
+        streamSet.releaseRetired();
+    streamSet.reserveRetiredRoom();
 
     if (groupPreparationNeeded.exchange (false))
         prepareArmedGroupAgain();
 
+    prepareWantedRebuilds();
+    keepMasterPhraseRoomForTake();
+    releaseIdleReceiverSlots();
+
+    // Released after the lock: the audio thread may be waiting for it.
+    RetiredLiveClips released;
     {
         const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-        if (! retiredLiveClips.empty())
-        {
-            std::map<juce::String, LiveClipState> released;
-            std::swap (released, retiredLiveClips);
-        }
+        std::swap (released, retiredLiveClips);
     }
 }
 
@@ -273,10 +259,10 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const OVLogger::ScopedRealtimeContext realtime;
 
     const int numSamples = buffer.getNumSamples();
-    auto block = readHostPosition (numSamples);
+    auto block = transport.read (getPlayHead(), numSamples);
 
     serveLiveRebuilds (block);
-    followRecordingWithTransport (block);
+    autoRecorder.followTransport (block, currentSampleRate.load());
     resyncMasterToBars (block);
 
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
@@ -290,63 +276,12 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     startPendingGeneration (block, generationEngine.loopRestarted.exchange (false), midiMessages);
     followHostTransport (block);
 
-    logMidiIn (midiMessages);
-    appendToTake (midiMessages, numSamples);
+    autoRecorder.logIncomingMidi (midiMessages);
+    autoRecorder.appendBlock (midiMessages, numSamples);
 
     masterEngine.fillNextBlock (midiMessages, numSamples, block.tempo);
 
     emitPreviewNotes (block, midiMessages);
-}
-
-OrvantisAudioProcessor::BlockPosition OrvantisAudioProcessor::readHostPosition (int numSamples)
-{
-    BlockPosition block;
-    block.numSamples = numSamples;
-    block.sequence = ++blockCounter;
-
-    const auto position = getPlayHead() != nullptr ? getPlayHead()->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
-
-    if (position.hasValue())
-    {
-        const double reported = position->getBpm().orFallback (0.0);
-        if (reported > 0.0 && std::isfinite (reported))
-        {
-            const double previous = hostTempo.exchange (reported);
-            if (std::abs (reported - previous) > 0.01)
-                logDebug ([&] { return Line() << "PluginProcessor::processBlock host tempo=" << Line::fixed (reported, 2); });
-        }
-
-        block.transportPlaying = position->getIsPlaying();
-        block.ppq = position->getPpqPosition().orFallback (0.0);
-
-        if (const auto loop = position->getLoopPoints())
-        {
-            block.hostLoopStart = loop->ppqStart;
-            block.hostLoopEnd = loop->ppqEnd;
-        }
-
-        block.hostIsLooping = position->getIsLooping();
-    }
-
-    if (! seenFirstBlock)
-    {
-        seenFirstBlock = true;
-        block.justStopped = false;
-        block.justStarted = block.transportPlaying;
-    }
-    else
-    {
-        block.justStarted = block.transportPlaying && ! wasPlaying;
-        block.justStopped = wasPlaying && ! block.transportPlaying;
-    }
-
-    wasPlaying = block.transportPlaying;
-    hostIsPlaying = block.transportPlaying;
-
-    block.barPhase = BarGrid::phase (block.ppq);
-    block.atBarLine = block.barPhase < BarGrid::barLineTolerance;
-    block.tempo = hostTempo.load();
-    return block;
 }
 
 void OrvantisAudioProcessor::serveLiveRebuilds (const BlockPosition& block)
@@ -374,6 +309,9 @@ void OrvantisAudioProcessor::serveLiveRebuilds (const BlockPosition& block)
     for (int i = 0; i < numDue; ++i)
         serveQueuedRebuild (due[(size_t) i]);
 
+    if (liveModeEnabled.load())
+        serveRebuildsThatWaited();
+
     const auto samplesSoFar = runningSampleCount.fetch_add (block.numSamples) + block.numSamples;
 
     if (liveModeEnabled.load())
@@ -395,97 +333,6 @@ void OrvantisAudioProcessor::serveLiveRebuilds (const BlockPosition& block)
         for (int i = 0; i < numDue; ++i)
             serveQueuedRebuild (due[(size_t) i]);
     }
-}
-
-void OrvantisAudioProcessor::followRecordingWithTransport (const BlockPosition& block)
-{
-    bool recording = recordingEngine.state.load() == RecordState::Recording;
-
-    if (wasRecording && block.transportPlaying && ! recording)
-        recordingEndedWhilePlaying = true;
-    if (! block.transportPlaying)
-        recordingEndedWhilePlaying = false;
-    wasRecording = recording;
-
-    if (! recording)
-        autoRecordGuard.active = false;
-
-    if (block.justStarted || block.justStopped)
-        CoreLog::info (Line() << "Transport: " << (block.transportPlaying ? "playing" : "stopped")
-                              << ", recording=" << (recording ? "yes" : "no"));
-
-    if (block.justStopped && recording)
-    {
-        CoreLog::info ("DAW stopped - auto-stopping recording");
-
-        if (recordingEngine.state.load() == RecordState::Recording)
-        {
-            recordingEngine.stopRecording();
-            restorePreviousTakeIfNothingArrived();
-            resetInputCapture();
-        }
-
-        recording = false;
-    }
-
-    if (! autoRecordOnPlay.load())
-        return;
-
-    if (! autoRecordLogged)
-    {
-        CoreLog::info ("Auto-record feature ENABLED - monitoring DAW transport");
-        autoRecordLogged = true;
-    }
-
-    if (block.justStarted && ! recording && ! recordingEndedWhilePlaying)
-    {
-        CoreLog::info (Line() << "Auto-record triggered: DAW started playing (tempo=" << Line::fixed (block.tempo, 1)
-                              << " BPM, PPQ=" << Line::fixed (block.ppq, 2) << ")");
-        resetInputCapture();
-
-        // The take this start replaces comes back if the host brings no notes before it stops.
-        auto& guard = autoRecordGuard;
-        guard.hasPreviousTake = recordingEngine.state.load() == RecordState::Stopped;
-        if (guard.hasPreviousTake)
-        {
-            // The recording start empties the take next: its events move over instead of being copied.
-            recordingEngine.swapTake (guard.previousTake);
-            guard.previousTempo = recordingEngine.tempo.load();
-            guard.previousRecordedSamples = recordingEngine.recordedSamples.load();
-            guard.previousStartPpq = recordingEngine.startPPQ.load();
-            guard.previousSampleRate = recordingEngine.sampleRate.load();
-        }
-        guard.noteOnsRecorded = 0;
-
-        recordingEngine.startRecording (block.tempo, block.ppq, currentSampleRate.load());
-        guard.active = true;
-
-        CoreLog::info ("Auto-record started successfully (MIDI-only instrument variant)");
-    }
-}
-
-void OrvantisAudioProcessor::restorePreviousTakeIfNothingArrived()
-{
-    auto& guard = autoRecordGuard;
-    const bool restore = guard.active && guard.hasPreviousTake && guard.noteOnsRecorded == 0;
-    guard.active = false;
-
-    if (! restore)
-        return;
-
-    // Moved back, not copied: the take may be larger than any buffer prepared for it.
-    recordingEngine.swapTake (guard.previousTake);
-    recordingEngine.tempo = guard.previousTempo;
-    recordingEngine.state = RecordState::Stopped;
-    recordingEngine.recordedSamples = guard.previousRecordedSamples;
-    recordingEngine.startPPQ = guard.previousStartPpq;
-    recordingEngine.sampleRate = guard.previousSampleRate;
-    guard.hasPreviousTake = false;
-
-    CoreLog::info ("Auto-record: no notes arrived, previous take kept");
-
-    lastRecordState = (int) RecordState::Stopped;
-    requestRecordStateUpdate();
 }
 
 void OrvantisAudioProcessor::resyncMasterToBars (const BlockPosition& block)
@@ -547,7 +394,7 @@ void OrvantisAudioProcessor::renderGenerationEngine (const BlockPosition& block,
                 generationToSlot.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 
         if (! generationToSlot.isEmpty())
-            receiverRegistry.sendMidi (slot, generationToSlot, block.sequence);
+            sendToReceiver (slot, generationToSlot, block.sequence);
     }
     else if (generationEngine.isPlaying.load() || generationEngine.hasPendingRelease())
     {
@@ -557,37 +404,29 @@ void OrvantisAudioProcessor::renderGenerationEngine (const BlockPosition& block,
 
 void OrvantisAudioProcessor::renderStreamEngines (const BlockPosition& block, juce::MidiBuffer& midiMessages)
 {
-    const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-
-    streamEngines.forEach ([&] (int slot, PlaybackEngine& engine)
     {
-        if (! engine.isPlaying.load())
-            return;
+        auto engines = streamSet.lock();
 
-        streamRender.clear();
-        engine.fillNextBlock (streamRender, block.numSamples, block.tempo);
+        engines.forEach ([&] (int slot, PlaybackEngine& engine)
+        {
+            if (! engine.isPlaying.load())
+                return;
 
-        if (streamRender.isEmpty())
-            return;
+            streamRender.clear();
+            engine.fillNextBlock (streamRender, block.numSamples, block.tempo);
 
-        if (slot >= 0)
-            receiverRegistry.sendMidi (slot, streamRender, block.sequence);
-        else
-            addEventsInsideBlock (midiMessages, streamRender, block.numSamples);
-    });
+            if (streamRender.isEmpty())
+                return;
+
+            if (slot >= 0)
+                sendToReceiver (slot, streamRender, block.sequence);
+            else
+                addEventsInsideBlock (midiMessages, streamRender, block.numSamples);
+        });
+    }
 
     // Engines taken off the host output still switch their notes off there.
-    for (auto& retired : retiredEngines)
-    {
-        if (retired.engine == nullptr || ! retired.releaseToHost)
-            continue;
-
-        streamRender.clear();
-        retired.engine->fillNextBlock (streamRender, block.numSamples, block.tempo);
-        addEventsInsideBlock (midiMessages, streamRender, block.numSamples);
-        retired.releaseToHost = false;
-        retiredEnginesPending = true;
-    }
+    streamSet.renderRetiredToHost (streamRender, midiMessages, block.numSamples, block.tempo);
 }
 
 void OrvantisAudioProcessor::answerHostAllNotesOff (juce::MidiBuffer& midiMessages)
@@ -605,13 +444,9 @@ void OrvantisAudioProcessor::answerHostAllNotesOff (juce::MidiBuffer& midiMessag
 
 void OrvantisAudioProcessor::startMasterPhrase (double blockTempo)
 {
-    {
-        const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
-        masterStartScratch.clear();
-        masterStartScratch.addEvents (pendingAlignedMidi, 0, -1, 0);
-    }
-
-    masterEngine.playWithLoopRegion (masterStartScratch, pendingAlignedLoopStart.load(), pendingAlignedLoopEnd.load(),
+    // The engine's room for the phrase was made when the start was arranged: it only copies.
+    const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
+    masterEngine.playWithLoopRegion (pendingAlignedMidi, pendingAlignedLoopStart.load(), pendingAlignedLoopEnd.load(),
                                      recordingEngine.tempo.load(), blockTempo);
 }
 
@@ -632,7 +467,7 @@ void OrvantisAudioProcessor::startPendingMasterPhrase (const BlockPosition& bloc
         pendingAlignedPlayback = false;
         masterNeedsBarResync = true;
         Line line;
-        CoreLog::info (withLoop (line << "IMMEDIATE START (DAW stopped): "));
+        OVLogger::getInstance()->logInfo (withLoop (line << "IMMEDIATE START (DAW stopped): "));
     }
     else if (block.atBarLine)
     {
@@ -641,7 +476,7 @@ void OrvantisAudioProcessor::startPendingMasterPhrase (const BlockPosition& bloc
         masterNeedsBarResync = false;
         lastSyncedTempo = block.tempo;
         Line line;
-        CoreLog::info (withLoop (line << "ALIGNED START: DAW bar=" << Line::fixed (block.ppq / 4.0, 2) << " beat="
+        OVLogger::getInstance()->logInfo (withLoop (line << "ALIGNED START: DAW bar=" << Line::fixed (block.ppq / 4.0, 2) << " beat="
                                       << Line::fixed (block.barPhase, 2) << " "));
     }
     else if (++waitLogCount % 100 == 0)
@@ -657,7 +492,7 @@ void OrvantisAudioProcessor::startPendingGeneration (const BlockPosition& block,
         pendingGenAlignedPlayback = false;
         genStartImmediately = false;
         genSwitchAtLoopEnd = false;
-        CoreLog::info ("LiveMode: suppressed stale pendingGenAlignedPlayback trigger");
+        OVLogger::getInstance()->logInfo ("LiveMode: suppressed stale pendingGenAlignedPlayback trigger");
     }
 
     if (! pendingGenAlignedPlayback.load())
@@ -682,15 +517,18 @@ void OrvantisAudioProcessor::startPendingGeneration (const BlockPosition& block,
 
     if (isGroup)
     {
-        // Built when the group was armed; built here only when that preparation is not there.
+        // Built when the group was armed (and again after each start). When that preparation is
+        // missing or was made for another rate, the start waits for the message thread to make
+        // it and comes in the first block after.
         if (! startPreparedGroup())
-            startGroupFromStreams();
-
         {
-            const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-            playingGenerationId.clear();
+            groupPreparationNeeded = true;
+            genStartImmediately = true;
+            return;
         }
-        CoreLog::info ("PARALLEL ALIGNED START");
+
+        playingIdSerial = 0;
+        OVLogger::getInstance()->logInfo ("PARALLEL ALIGNED START");
 
         // The streams were placed for this block: they sound in it, not one block late.
         renderStreamEngines (block, midiMessages);
@@ -706,26 +544,28 @@ void OrvantisAudioProcessor::startPendingGeneration (const BlockPosition& block,
 
 void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, bool switchedAtLoopEnd, juce::MidiBuffer& midiMessages)
 {
-    double tempo = 120.0, loopSeconds = 0.0, rate = 0.0;
+    double tempo = 120.0, loopSeconds = 0.0;
     int slot = -1;
-    juce::String id;
     const double current = currentSampleRate.load();
 
     {
         const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        LiveLoopMerger::convertRate (pendingGeneration.midi, pendingGeneration.sampleRate, current, startScratch);
-        tempo = pendingGeneration.tempo;
-        loopSeconds = pendingGeneration.loopLengthSeconds;
         slot = pendingGeneration.targetSlot;
-        rate = pendingGeneration.sampleRate;
-        id = pendingGeneration.generationId;
     }
-    juce::ignoreUnused (rate);
 
     releaseOldDestination (generationTargetSlot.load(), slot, midiMessages, block.numSamples);
 
-    generationTargetSlot = slot;
-    generationEngine.playWithLoopRegion (startScratch, 0.0, loopSeconds, tempo, block.tempo);
+    {
+        // The run was converted to the processor's rate and the engine's room reserved when it
+        // was armed: the start only copies events.
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        tempo = pendingGeneration.tempo;
+        loopSeconds = pendingGeneration.loopLengthSeconds;
+        slot = pendingGeneration.targetSlot;
+        generationTargetSlot = slot;
+        generationEngine.playWithLoopRegion (pendingGeneration.playable, 0.0, loopSeconds, tempo, block.tempo);
+        playingIdSerial = pendingGeneration.idSerial;
+    }
 
     const double sr = current;
     const double scale = generationEngine.tempoScale.load();
@@ -733,7 +573,7 @@ void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, 
 
     if (switchedAtLoopEnd)
     {
-        CoreLog::info ("GEN SYNC: loop-end switch, start from beginning");
+        OVLogger::getInstance()->logInfo ("GEN SYNC: loop-end switch, start from beginning");
     }
     else if (playBothEnabled.load() && masterEngine.isPlaying.load() && loopSeconds > 0.0)
     {
@@ -741,21 +581,18 @@ void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, 
                                                                               - juce::jmax (0, masterEngine.lastBlockSize.load()));
         const double t = LoopPlacement::followMaster (masterSamples / usableRate (masterEngine.sampleRate.load()), loopSeconds, scale);
         generationEngine.setSamplePosition (LoopPlacement::startSample (t, loopSeconds, sr, scale));
-        CoreLog::info (Line() << "GEN SYNC: follow Master at " << Line::fixed (t, 2) << "s");
+        OVLogger::getInstance()->logInfo (Line() << "GEN SYNC: follow Master at " << Line::fixed (t, 2) << "s");
     }
     else if (! playBothEnabled.load() && loopSeconds > 0.0 && block.transportPlaying)
     {
         const double t = LoopPlacement::followHost (block.ppq, block.hostLoopStart, block.hostLoopEnd, block.hostIsLooping, loopSeconds, tempo);
         generationEngine.setSamplePosition (LoopPlacement::startSample (t, loopSeconds, sr, scale));
-        CoreLog::info (Line() << "GEN SYNC: start at " << Line::fixed (t, 2) << "s (DAW ppq=" << Line::fixed (block.ppq, 1) << ")");
+        OVLogger::getInstance()->logInfo (Line() << "GEN SYNC: start at " << Line::fixed (t, 2) << "s (DAW ppq=" << Line::fixed (block.ppq, 1) << ")");
     }
     else
     {
-        CoreLog::info ("GEN SYNC: start from beginning");
+        OVLogger::getInstance()->logInfo ("GEN SYNC: start from beginning");
     }
-
-    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-    playingGenerationId = id;
 }
 
 void OrvantisAudioProcessor::releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int numSamples)
@@ -783,8 +620,8 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
         const bool generationPlaying = generationEngine.isPlaying.load();
         bool streamsPresent = false;
         {
-            const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-            streamsPresent = ! streamEngines.empty();
+            auto engines = streamSet.lock();
+            streamsPresent = ! engines.empty();
         }
 
         if (block.justStopped && (generationPlaying || streamsPresent || pendingGenAlignedPlayback.load()))
@@ -792,24 +629,21 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
             requestReceiverAllNotesOff (generationTargetSlot.load());
             generationEngine.stop();
             {
-                const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-                stopAndRemoveAllStreamEnginesLocked();
+                auto engines = streamSet.lock();
+                stopAndRemoveAllStreamEngines (engines);
             }
             pendingGenAlignedPlayback = false;
             genSwitchAtLoopEnd = false;
-            {
-                const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-                playingGenerationId.clear();
-            }
-            CoreLog::info ("GEN STOPPED (DAW stopped)");
+            playingIdSerial = 0;
+            OVLogger::getInstance()->logInfo ("GEN STOPPED (DAW stopped)");
         }
 
         if (block.justStarted && ! generationEngine.isPlaying.load() && recordingEngine.state.load() != RecordState::Recording)
         {
             bool empty = false;
             {
-                const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-                empty = streamEngines.empty();
+                auto engines = streamSet.lock();
+                empty = engines.empty();
             }
 
             if (empty)
@@ -822,23 +656,24 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
 
         if (block.transportPlaying)
         {
-            const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+            auto engines = streamSet.lock();
             const bool generationNow = generationEngine.isPlaying.load();
 
-            if (generationNow || ! streamEngines.empty())
+            if (generationNow || ! engines.empty())
             {
                 const double previous = lastGenPpq.exchange (block.ppq);
                 if (previous - 1.0 > block.ppq)
                 {
                     generationEngine.setSamplePosition (0);
-                    streamEngines.forEach ([] (int, PlaybackEngine& engine) { engine.setSamplePosition (0); });
-                    CoreLog::info ("GEN LOOP RESET");
+                    engines.forEach ([] (int, PlaybackEngine& engine) { engine.setSamplePosition (0); });
+                    OVLogger::getInstance()->logInfo ("GEN LOOP RESET");
                 }
             }
         }
 
-        if (playBothEnabled.load() && block.justStarted && recordingEngine.state.load() != RecordState::Recording
-            && ! masterEngine.isPlaying.load())
+        const bool autoStartWaited = masterAutoStartWaiting.exchange (false);
+        if (playBothEnabled.load() && (block.justStarted || (autoStartWaited && block.transportPlaying))
+            && recordingEngine.state.load() != RecordState::Recording && ! masterEngine.isPlaying.load())
         {
             bool cached = false;
             {
@@ -849,18 +684,24 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
             if (cached)
             {
                 pendingAlignedPlayback = true;
-                CoreLog::info ("REC MIDI AUTO-START on DAW play (cached)");
+                OVLogger::getInstance()->logInfo ("REC MIDI AUTO-START on DAW play (cached)");
             }
             else
             {
-                // Copied into the phrase's own storage, which the message thread sized.
+                // Copied into the phrase's own storage, which the message thread keeps as large as
+                // the take. A take that outgrew it since the message thread's last turn waits a
+                // block for the room.
                 double largest = -1.0;
+                bool fitted = false;
                 {
                     const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
-                    recordingEngine.copyTakeTo (pendingAlignedMidi);
-                    if (! pendingAlignedMidi.isEmpty())
+                    fitted = recordingEngine.copyTakeToIfItFits (pendingAlignedMidi, masterPhraseRoom.load());
+                    if (fitted && ! pendingAlignedMidi.isEmpty())
                         largest = (double) pendingAlignedMidi.getLastEventTime();
                 }
+
+                if (! fitted)
+                    masterAutoStartWaiting = true;
 
                 if (largest >= 0.0)
                 {
@@ -869,7 +710,7 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
                     pendingAlignedLoopStart = 0.0;
                     pendingAlignedLoopEnd = duration;
                     pendingAlignedPlayback = true;
-                    CoreLog::info (Line() << "REC MIDI AUTO-START on DAW play (from recording, dur=" << Line::fixed (duration, 2) << "s)");
+                    OVLogger::getInstance()->logInfo (Line() << "REC MIDI AUTO-START on DAW play (from recording, dur=" << Line::fixed (duration, 2) << "s)");
                 }
             }
         }
@@ -877,42 +718,9 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
         if (block.justStopped && masterEngine.isPlaying.load())
         {
             masterEngine.stop();
-            CoreLog::info ("REC MIDI STOPPED (DAW stopped)");
+            OVLogger::getInstance()->logInfo ("REC MIDI STOPPED (DAW stopped)");
         }
     }
-}
-
-void OrvantisAudioProcessor::logMidiIn (const juce::MidiBuffer& midiMessages)
-{
-    if (midiMessages.isEmpty())
-        return;
-
-    if (++midiLogThrottle % 100 != 1 || ! CoreLog::isDebugEnabled())
-        return;
-
-    const int noteOns = countNoteOns (midiMessages);
-    if (noteOns > 0)
-        CoreLog::debug (Line() << "MIDI IN: " << noteOns << " notes, recording="
-                               << (recordingEngine.state.load() == RecordState::Recording ? "YES" : "NO"));
-}
-
-void OrvantisAudioProcessor::appendToTake (const juce::MidiBuffer& midiMessages, int numSamples)
-{
-    if (recordingEngine.state.load() != RecordState::Recording)
-        return;
-
-    if (autoRecordGuard.active)
-        autoRecordGuard.noteOnsRecorded += countNoteOns (midiMessages);
-
-    // Channel-mode messages (all notes off, all sound off, resets) are not part of a phrase: the
-    // engines' closing bursts and a host's panic would otherwise silence every other part each
-    // time the take loops.
-    takeScratch.clear();
-    for (const auto metadata : midiMessages)
-        if (! isChannelModeMessage (metadata))
-            takeScratch.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
-
-    recordingEngine.appendBlock (takeScratch, numSamples);
 }
 
 void OrvantisAudioProcessor::emitPreviewNotes (const BlockPosition& block, juce::MidiBuffer& midiMessages)
@@ -929,7 +737,7 @@ void OrvantisAudioProcessor::emitPreviewNotes (const BlockPosition& block, juce:
         const int slot = previewOutput.slotOrder[(size_t) i];
         const auto& events = previewOutput.slots[(size_t) slot];
         if (! events.isEmpty())
-            receiverRegistry.sendMidi (slot, events, block.sequence);
+            sendToReceiver (slot, events, block.sequence);
     }
 }
 
@@ -938,14 +746,19 @@ void OrvantisAudioProcessor::emitPreviewNotes (const BlockPosition& block, juce:
 
 void OrvantisAudioProcessor::requestAlignedPlayback (const juce::MidiBuffer& midi, double loopLengthSeconds, double)
 {
+    if (&midi != &pendingAlignedMidi)
     {
+        // Made before the lock is taken, with the room the audio thread copies a take into; the
+        // replaced phrase leaves with `incoming` after the lock is released.
+        juce::MidiBuffer incoming;
+        const int room = juce::jmax (masterPhraseRoom.load(), midi.data.size());
+        incoming.ensureSize ((size_t) room);
+        incoming.data.addArray (midi.data);
+        masterEngine.reserveEvents (midi.getNumEvents());
+
         const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
-        // Copied into the buffer's own storage, so it keeps the room the audio thread copies into.
-        if (&midi != &pendingAlignedMidi)
-        {
-            pendingAlignedMidi.data.clearQuick();
-            pendingAlignedMidi.data.addArray (midi.data);
-        }
+        pendingAlignedMidi.swapWith (incoming);
+        masterPhraseRoom = room;
     }
 
     pendingAlignedLoopStart = 0.0;
@@ -963,47 +776,68 @@ void OrvantisAudioProcessor::requestAlignedPlayback (const juce::MidiBuffer& mid
 void OrvantisAudioProcessor::armGenerationForSync (const juce::MidiBuffer& midi, double tempo, double loopLengthSeconds,
                                                    const juce::String& generationId, int targetSlot, double sourceSampleRate)
 {
+    if (! claimReceiverSlot (targetSlot))
+        return;
+
     double rate = sourceSampleRate;
     if (! (rate > 0.0))
         if (const auto* stored = generationManager.findGeneration (generationId))
             rate = stored->getEffectiveSampleRate();
 
+    // Built before the lock is taken, so the audio thread never waits for an allocation; the
+    // replaced buffers leave with these locals, after it is released.
+    juce::MidiBuffer source (midi);
+    juce::MidiBuffer playable;
+    LiveLoopMerger::convertRate (midi, rate, currentSampleRate.load(), playable);
+    generationEngine.reserveEvents (playable.getNumEvents());
+    const auto serial = rememberArmedId (generationId);
+    std::vector<Stream> droppedStreams;
+
     {
         const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
 
-        if (&midi != &pendingGeneration.midi)
-            pendingGeneration.midi = midi;
-
+        pendingGeneration.midi.swapWith (source);
+        pendingGeneration.playable.swapWith (playable);
         pendingGeneration.tempo = tempo;
         pendingGeneration.loopLengthSeconds = loopLengthSeconds;
-        pendingGeneration.generationId = generationId;
+        pendingGeneration.idSerial = serial;
         pendingGeneration.targetSlot = targetSlot;
         pendingGeneration.sampleRate = rate;
-        pendingGeneration.parallelStreams.clear();
-        armedGenerationId = generationId;
+        pendingGeneration.parallelStreams.swap (droppedStreams);
     }
 
     discardPreparedGroup();
 
     // Written after the lock is released: the audio block waits for that lock, never for the file.
-    CoreLog::info ("GEN ARMED: " + firstCharacters (generationId, 8));
+    OVLogger::getInstance()->logInfo ("GEN ARMED: " + firstCharacters (generationId, 8));
 }
 
-void OrvantisAudioProcessor::armParallelGroupForSync (const std::vector<Stream>& streams, double tempo, double windowSeconds)
+void OrvantisAudioProcessor::armParallelGroupForSync (const std::vector<Stream>& requested, double tempo, double windowSeconds)
 {
-    auto prepared = prepareGroup (streams, tempo, windowSeconds, currentSampleRate.load());
+    auto copied = streamsToClaimedSlots (requested);
+    auto prepared = prepareGroup (copied, tempo, windowSeconds, currentSampleRate.load());
+    juce::MidiBuffer droppedMidi, droppedPlayable;
+    forgetArmedId();
     {
         const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
         ++groupArmSerial;
         std::swap (preparedGroup, prepared);
-        pendingGeneration.parallelStreams = streams;
+        pendingGeneration.parallelStreams.swap (copied);
         pendingGeneration.tempo = tempo;
         pendingGeneration.loopLengthSeconds = windowSeconds;
         pendingGeneration.sampleRate = currentSampleRate.load();
-        pendingGeneration.midi.clear();
-        pendingGeneration.generationId.clear();
+        pendingGeneration.midi.swapWith (droppedMidi);
+        pendingGeneration.playable.swapWith (droppedPlayable);
+        pendingGeneration.idSerial = 0;
     }
 
+    pendingGenAlignedPlayback = true;
+}
+
+void OrvantisAudioProcessor::requestArmedStart (ArmedStart when)
+{
+    genStartImmediately = when == ArmedStart::inNextBlock;
+    genSwitchAtLoopEnd = when == ArmedStart::atLoopEnd;
     pendingGenAlignedPlayback = true;
 }
 
@@ -1011,13 +845,82 @@ void OrvantisAudioProcessor::clearPendingGeneration()
 {
     discardPreparedGroup();
 
+    juce::MidiBuffer droppedMidi, droppedPlayable;
+    std::vector<Stream> droppedStreams;
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        pendingGeneration.midi.swapWith (droppedMidi);
+        pendingGeneration.playable.swapWith (droppedPlayable);
+        pendingGeneration.parallelStreams.swap (droppedStreams);
+        pendingGeneration.idSerial = 0;
+        genSwitchAtLoopEnd = false;
+    }
+
+    forgetArmedId();
+    playingIdSerial = 0;
+}
+
+void OrvantisAudioProcessor::convertArmedGenerationToRate (double rate)
+{
+    juce::MidiBuffer source;
+    double sourceRate = 0.0;
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        if (pendingGeneration.midi.isEmpty())
+            return;
+        source = pendingGeneration.midi;
+        sourceRate = pendingGeneration.sampleRate;
+    }
+
+    juce::MidiBuffer playable;
+    LiveLoopMerger::convertRate (source, sourceRate, rate, playable);
+    generationEngine.reserveEvents (playable.getNumEvents());
+
     const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-    pendingGeneration.midi.clear();
-    pendingGeneration.parallelStreams.clear();
-    pendingGeneration.generationId.clear();
+    pendingGeneration.playable.swapWith (playable);
+}
+
+void OrvantisAudioProcessor::keepMasterPhraseRoomForTake()
+{
+    int takeBytes = 0, takeEvents = 0;
+    recordingEngine.getTakeSize (takeBytes, takeEvents);
+    if (takeBytes <= masterPhraseRoom.load())
+        return;
+
+    // The engine gets room for the take's run, the phrase's buffer room for its bytes; the old
+    // storage leaves with `larger` after the lock is released.
+    masterEngine.reserveEvents (takeEvents);
+    const int room = takeBytes + scratchBytes;
+    juce::MidiBuffer larger;
+    larger.ensureSize ((size_t) room);
+
+    const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
+    larger.data.addArray (pendingAlignedMidi.data);
+    pendingAlignedMidi.swapWith (larger);
+    masterPhraseRoom = room;
+}
+
+juce::uint64 OrvantisAudioProcessor::rememberArmedId (const juce::String& generationId)
+{
+    const std::lock_guard<std::mutex> lock (idsLock);
+    const auto serial = ++lastIdSerial;
+    armedGenerationId = generationId;
+
+    // The audio thread names the playing generation by its serial; the ids it may still name
+    // are the playing one's and the newer ones, plus a few for a start already under way.
+    constexpr size_t idsKeptAnyway = 8;
+    const auto playing = playingIdSerial.load();
+    recentIds.erase (std::remove_if (recentIds.begin(), recentIds.end(),
+                                     [&] (const auto& entry) { return entry.first < playing && entry.first + idsKeptAnyway < serial; }),
+                     recentIds.end());
+    recentIds.emplace_back (serial, generationId);
+    return serial;
+}
+
+void OrvantisAudioProcessor::forgetArmedId()
+{
+    const std::lock_guard<std::mutex> lock (idsLock);
     armedGenerationId.clear();
-    playingGenerationId.clear();
-    genSwitchAtLoopEnd = false;
 }
 
 void OrvantisAudioProcessor::stopMasterPhrase()
@@ -1030,14 +933,21 @@ void OrvantisAudioProcessor::stopMasterPhrase()
 
 juce::String OrvantisAudioProcessor::getArmedGenerationId() const
 {
-    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+    const std::lock_guard<std::mutex> lock (idsLock);
     return armedGenerationId;
 }
 
 juce::String OrvantisAudioProcessor::getPlayingGenerationId() const
 {
-    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-    return playingGenerationId;
+    const auto playing = playingIdSerial.load();
+    if (playing == 0)
+        return {};
+
+    const std::lock_guard<std::mutex> lock (idsLock);
+    for (const auto& [serial, id] : recentIds)
+        if (serial == playing)
+            return id;
+    return {};
 }
 
 //==============================================================================
@@ -1045,12 +955,82 @@ juce::String OrvantisAudioProcessor::getPlayingGenerationId() const
 
 void OrvantisAudioProcessor::previewMidiNote (int note, juce::uint8 velocity, int slot)
 {
+    if (! claimReceiverSlot (slot))
+        return;
+
     previewNotes.queue (note, velocity, slot, currentSampleRate.load());
 }
 
 void OrvantisAudioProcessor::clearPreviewNotes()
 {
     previewNotes.clear();
+}
+
+//==============================================================================
+// Receiver slots. This instance writes a slot's ring only while it holds the slot's writer claim;
+// the claim is taken when a route to the slot is arranged and given back once nothing of this
+// instance has used the slot for a while.
+
+bool OrvantisAudioProcessor::claimReceiverSlot (int slot)
+{
+    if (! isReceiverSlot (slot))
+        return true;
+
+    slotLastUsedMs[(size_t) slot] = juce::Time::getMillisecondCounter();
+    return receiverRegistry.claimWriter (slot);
+}
+
+std::vector<OrvantisAudioProcessor::Stream> OrvantisAudioProcessor::streamsToClaimedSlots (const std::vector<Stream>& streams)
+{
+    std::vector<Stream> claimed;
+    for (const auto& stream : streams)
+        if (claimReceiverSlot (stream.second))
+            claimed.push_back (stream);
+    return claimed;
+}
+
+void OrvantisAudioProcessor::sendToReceiver (int slot, const juce::MidiBuffer& midi, juce::uint64 sequence) noexcept
+{
+    if (receiverRegistry.holdsWriterClaim (slot))
+        receiverRegistry.sendMidi (slot, midi, sequence);
+}
+
+bool OrvantisAudioProcessor::isReceiverSlotInUse (int slot) const
+{
+    if (generationTargetSlot.load() == slot && (generationEngine.isPlaying.load() || generationEngine.hasPendingRelease()))
+        return true;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
+        if (pendingGeneration.targetSlot == slot && ! pendingGeneration.midi.isEmpty())
+            return true;
+        for (const auto& stream : pendingGeneration.parallelStreams)
+            if (stream.second == slot)
+                return true;
+    }
+
+    if (streamSet.read ([slot] (const StreamEngineTable& table) { return table.get (slot) != nullptr; }))
+        return true;
+
+    return countLiveClipsForSlot (slot) > 0;
+}
+
+void OrvantisAudioProcessor::releaseIdleReceiverSlots()
+{
+    // Long enough for a preview's note-off and an engine's closing notes to be written first.
+    constexpr juce::uint32 idleMs = 2000;
+    const auto now = juce::Time::getMillisecondCounter();
+
+    for (int slot = 0; slot <= 4; ++slot)
+    {
+        if (! receiverRegistry.holdsWriterClaim (slot))
+            continue;
+
+        if (isReceiverSlotInUse (slot))
+            slotLastUsedMs[(size_t) slot] = now;
+        else if (now - slotLastUsedMs[(size_t) slot].load() > idleMs)
+            receiverRegistry.releaseWriter (slot);
+    }
 }
 
 //==============================================================================
@@ -1070,6 +1050,9 @@ void OrvantisAudioProcessor::stopStreamEngine (int slot, PlaybackEngine& engine)
 
 std::unique_ptr<PlaybackEngine> OrvantisAudioProcessor::makeStreamEngine() const
 {
+    // Every engine made may be retired by the audio thread: its place in the retired list comes first.
+    streamSet.reserveRetiredRoom();
+
     auto engine = std::make_unique<PlaybackEngine>();
     engine->sampleRate = usableRate (currentSampleRate.load());
     engine->looping = true;
@@ -1087,46 +1070,15 @@ std::unique_ptr<PlaybackEngine> OrvantisAudioProcessor::makeLoadedStreamEngine (
     return engine;
 }
 
-void OrvantisAudioProcessor::retireEngineLocked (int slot, std::unique_ptr<PlaybackEngine> engine)
-{
-    if (engine == nullptr)
-        return;
-
-    for (auto& retired : retiredEngines)
-    {
-        if (retired.engine == nullptr)
-        {
-            retired.engine = std::move (engine);
-            retired.releaseToHost = slot < 0 && retired.engine->hasPendingRelease();
-            retiredEnginesPending = ! retired.releaseToHost;
-            return;
-        }
-    }
-
-    // No room left to hand it over: release it here.
-    engine.reset();
-}
-
-void OrvantisAudioProcessor::stopAndRemoveAllStreamEnginesLocked()
+void OrvantisAudioProcessor::stopAndRemoveAllStreamEngines (StreamEngineSet::Locked& engines)
 {
     for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
     {
-        if (auto* engine = streamEngines.get (slot))
+        if (auto* engine = engines.get (slot))
         {
             stopStreamEngine (slot, *engine);
-            retireEngineLocked (slot, streamEngines.take (slot));
+            engines.remove (slot);
         }
-    }
-}
-
-void OrvantisAudioProcessor::releaseRetiredEngines()
-{
-    std::array<std::unique_ptr<PlaybackEngine>, maxRetiredEngines> released;
-    {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        for (size_t i = 0; i < retiredEngines.size(); ++i)
-            if (retiredEngines[i].engine != nullptr && ! retiredEngines[i].releaseToHost)
-                released[i] = std::move (retiredEngines[i].engine);
     }
 }
 
@@ -1209,8 +1161,8 @@ bool OrvantisAudioProcessor::startPreparedGroup()
     groupPreparationNeeded = true;
 
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        stopAndRemoveAllStreamEnginesLocked();
+        auto engines = streamSet.lock();
+        stopAndRemoveAllStreamEngines (engines);
     }
 
     stopPlayback();
@@ -1221,44 +1173,21 @@ bool OrvantisAudioProcessor::startPreparedGroup()
         if (engine == nullptr)
             continue;
 
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        retireEngineLocked (slot, streamEngines.exchange (slot, std::move (engine)));
+        auto engines = streamSet.lock();
+        engines.install (slot, std::move (engine));
     }
 
-    CoreLog::info (Line() << "Started parallel playback with " << group.numStreams << " streams");
+    OVLogger::getInstance()->logInfo (Line() << "Started parallel playback with " << group.numStreams << " streams");
     return true;
 }
 
-void OrvantisAudioProcessor::startGroupFromStreams()
+void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>& requested, double tempo, double windowSeconds)
 {
-    std::vector<Stream> streams;
-    double tempo = 120.0, window = 0.0, rate = 0.0;
+    const auto streams = streamsToClaimedSlots (requested);
+
     {
-        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        streams = pendingGeneration.parallelStreams;
-        tempo = pendingGeneration.tempo;
-        window = pendingGeneration.loopLengthSeconds;
-        rate = pendingGeneration.sampleRate;
-    }
-
-    const double current = currentSampleRate.load();
-    if (rate > 0.0 && std::abs (rate - current) > 1.0e-9)
-        for (auto& stream : streams)
-        {
-            juce::MidiBuffer converted;
-            LiveLoopMerger::convertRate (stream.first, rate, current, converted);
-            stream.first.swapWith (converted);
-        }
-
-    playGenerationsParallel (streams, tempo, window);
-    groupPreparationNeeded = true;
-}
-
-void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>& streams, double tempo, double windowSeconds)
-{
-    {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        stopAndRemoveAllStreamEnginesLocked();
+        auto engines = streamSet.lock();
+        stopAndRemoveAllStreamEngines (engines);
     }
 
     stopPlayback();
@@ -1269,11 +1198,11 @@ void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>&
             continue;
 
         auto engine = makeLoadedStreamEngine (midi, tempo, windowSeconds);
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        retireEngineLocked (slot, streamEngines.exchange (slot, std::move (engine)));
+        auto engines = streamSet.lock();
+        engines.install (slot, std::move (engine));
     }
 
-    CoreLog::info (Line() << "Started parallel playback with " << (int) streams.size() << " streams");
+    OVLogger::getInstance()->logInfo (Line() << "Started parallel playback with " << (int) streams.size() << " streams");
 }
 
 void OrvantisAudioProcessor::stopPlayback()
@@ -1283,8 +1212,8 @@ void OrvantisAudioProcessor::stopPlayback()
         generationEngine.stop();
 
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        stopAndRemoveAllStreamEnginesLocked();
+        auto engines = streamSet.lock();
+        stopAndRemoveAllStreamEngines (engines);
     }
 
     clearLiveClips();
@@ -1292,26 +1221,22 @@ void OrvantisAudioProcessor::stopPlayback()
     pendingGenAlignedPlayback = false;
     genSwitchAtLoopEnd = false;
     generationTargetSlot = -1;
-
-    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-    playingGenerationId.clear();
+    playingIdSerial = 0;
 }
 
 void OrvantisAudioProcessor::stopAllParallelPlayback()
 {
-    const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-    stopAndRemoveAllStreamEnginesLocked();
+    auto engines = streamSet.lock();
+    stopAndRemoveAllStreamEngines (engines);
 }
 
 void OrvantisAudioProcessor::clearLiveClips()
 {
     const juce::SpinLock::ScopedLockType lock (liveClipsLock);
 
-    // The clips are released on the message thread: this may run on the audio thread.
-    if (retiredLiveClips.empty())
-        std::swap (retiredLiveClips, liveClips);
-    else
-        liveClips.clear();
+    // The clips are released on the message thread: this may run on the audio thread, so they
+    // move over node by node, without touching the heap.
+    retiredLiveClips.merge (liveClips);
 }
 
 //==============================================================================
@@ -1339,18 +1264,30 @@ void OrvantisAudioProcessor::setLiveModeEnabled (bool enabled)
         sampleRebuildQueue.fill (-1);
     }
     for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
-        discardPreparedRebuild (slot);
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        stopAndRemoveAllStreamEnginesLocked();
+        rebuildWaitsForPreparation[(size_t) tableIndex (slot)] = false;
+        discardPreparedRebuild (slot);
+    }
+    {
+        auto engines = streamSet.lock();
+        stopAndRemoveAllStreamEngines (engines);
     }
 }
 
 void OrvantisAudioProcessor::setLiveClip (const LiveClipState& clip)
 {
+    if (! claimReceiverSlot (clip.slot))
+        return;
+
+    // Made before the lock is taken; a replaced clip leaves with `incoming` after it is released.
+    LiveClips incoming;
+    incoming.emplace (clip.generationId, std::make_shared<const LiveClipState> (clip));
     {
         const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-        liveClips[clip.generationId] = clip;
+        if (const auto found = liveClips.find (clip.generationId); found != liveClips.end())
+            std::swap (found->second, incoming.begin()->second);
+        else
+            liveClips.insert (incoming.extract (incoming.begin()));
     }
 
     rebuildLiveEngineForSlot (clip.slot, false);
@@ -1359,19 +1296,18 @@ void OrvantisAudioProcessor::setLiveClip (const LiveClipState& clip)
 void OrvantisAudioProcessor::removeLiveClip (const juce::String& generationId)
 {
     int slot = 0;
-    bool erased = false;
+    LiveClips::node_type removed;
     {
         const juce::SpinLock::ScopedLockType lock (liveClipsLock);
         const auto found = liveClips.find (generationId);
         if (found != liveClips.end())
         {
-            slot = found->second.slot;
-            liveClips.erase (found);
-            erased = true;
+            slot = found->second->slot;
+            removed = liveClips.extract (found);
         }
     }
 
-    if (erased)
+    if (! removed.empty())
         rebuildLiveEngineForSlot (slot, false);
 }
 
@@ -1386,6 +1322,7 @@ void OrvantisAudioProcessor::removeFromRebuildQueues (int slot)
     if (! StreamEngineTable::isValidSlot (slot))
         return;
 
+    rebuildWaitsForPreparation[(size_t) tableIndex (slot)] = false;
     {
         const juce::SpinLock::ScopedLockType lock (barRebuildLock);
         barRebuildQueue[(size_t) tableIndex (slot)] = false;
@@ -1413,13 +1350,7 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
     if (! StreamEngineTable::isValidSlot (slot))
         return;
 
-    std::vector<LiveClipState> clips;
-    {
-        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-        for (const auto& [id, clip] : liveClips)
-            if (clip.slot == slot)
-                clips.push_back (clip);
-    }
+    const auto clips = liveClipsForSlot (slot);
 
     if (clips.empty())
     {
@@ -1434,11 +1365,11 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
     bool otherPlaying = false;
     juce::int64 otherPosition = 0;
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        auto* own = streamEngines.get (slot);
+        auto engines = streamSet.lock();
+        auto* own = engines.get (slot);
         slotPlaying = own != nullptr && own->isPlaying.load();
 
-        streamEngines.forEach ([&] (int other, PlaybackEngine& engine)
+        engines.forEach ([&] (int other, PlaybackEngine& engine)
         {
             if (! otherPlaying && other != slot && engine.isPlaying.load())
             {
@@ -1450,14 +1381,14 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
 
     if (! immediate && ! slotPlaying)
     {
-        if (syncToDAWEnabled.load() && hostIsPlaying.load())
+        if (syncToDAWEnabled.load() && transport.isHostPlaying())
         {
             storePreparedRebuild (slot, prepareRebuild (clips));
             {
                 const juce::SpinLock::ScopedLockType lock (barRebuildLock);
                 barRebuildQueue[(size_t) tableIndex (slot)] = true;
             }
-            CoreLog::info (Line() << "LiveMode: slot " << slot << " queued for next bar (DAW Sync)");
+            OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " queued for next bar (DAW Sync)");
             return;
         }
 
@@ -1475,7 +1406,7 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
                     const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
                     sampleRebuildQueue[(size_t) tableIndex (slot)] = target;
                 }
-                CoreLog::info (Line() << "LiveMode: slot " << slot << " phase-align queued, defer "
+                OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " phase-align queued, defer "
                                       << Line::fixed ((double) (bar - phase) / sampleRate, 3) << "s");
                 return;
             }
@@ -1487,20 +1418,20 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
 
     std::vector<LiveLoopMerger::Clip> sources;
     for (const auto& clip : clips)
-        sources.push_back ({ &clip.midi, clip.loopLengthSeconds, clip.sampleRate });
+        sources.push_back ({ &clip->midi, clip->loopLengthSeconds, clip->sampleRate });
 
     auto merged = LiveLoopMerger::merge (sources, rate);
     if (merged.windowSeconds <= 0.0)
         return;
 
-    const double tempo = clips.front().tempo;
+    const double tempo = clips.front()->tempo;
     const double window = merged.windowSeconds;
     juce::int64 preserved = 0;
 
     bool hasEngine = false;
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        hasEngine = streamEngines.get (slot) != nullptr;
+        auto engines = streamSet.lock();
+        hasEngine = engines.get (slot) != nullptr;
     }
 
     if (! hasEngine)
@@ -1509,13 +1440,13 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
         auto fresh = makeStreamEngine();
         fresh->playWithLoopRegion (merged.midi, 0.0, window, tempo, hostBpm);
 
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        retireEngineLocked (slot, streamEngines.exchange (slot, std::move (fresh)));
+        auto engines = streamSet.lock();
+        engines.install (slot, std::move (fresh));
     }
     else
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        if (auto* engine = streamEngines.get (slot))
+        auto engines = streamSet.lock();
+        if (auto* engine = engines.get (slot))
         {
             const auto windowSamples = std::llround (window * rate);
             const double previousLoop = engine->loopEndSeconds.load() - engine->loopStartSeconds.load();
@@ -1530,7 +1461,7 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
         }
     }
 
-    CoreLog::info (Line() << "LiveMode: slot " << slot << " rebuilt with " << (int) clips.size()
+    OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " rebuilt with " << (int) clips.size()
                           << " clips, window=" << Line::fixed (window, 2) << "s tempo=" << Line::fixed (tempo, 1)
                           << " preservedPos=" << preserved);
 }
@@ -1546,26 +1477,26 @@ int OrvantisAudioProcessor::countLiveClipsForSlot (int slot) const
     const juce::SpinLock::ScopedLockType lock (liveClipsLock);
     int count = 0;
     for (const auto& entry : liveClips)
-        count += entry.second.slot == slot ? 1 : 0;
+        count += entry.second->slot == slot ? 1 : 0;
     return count;
 }
 
 void OrvantisAudioProcessor::emptyLiveSlot (int slot)
 {
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        if (auto* engine = streamEngines.get (slot))
+        auto engines = streamSet.lock();
+        if (auto* engine = engines.get (slot))
         {
             stopStreamEngine (slot, *engine);
-            retireEngineLocked (slot, streamEngines.take (slot));
+            engines.remove (slot);
         }
     }
     removeFromRebuildQueues (slot);
     discardPreparedRebuild (slot);
-    CoreLog::info (Line() << "LiveMode: slot " << slot << " emptied, engine stopped");
+    OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " emptied, engine stopped");
 }
 
-OrvantisAudioProcessor::PreparedRebuild OrvantisAudioProcessor::prepareRebuild (const std::vector<LiveClipState>& clips) const
+OrvantisAudioProcessor::PreparedRebuild OrvantisAudioProcessor::prepareRebuild (const ClipList& clips) const
 {
     PreparedRebuild prepared;
     prepared.ready = true;
@@ -1573,14 +1504,14 @@ OrvantisAudioProcessor::PreparedRebuild OrvantisAudioProcessor::prepareRebuild (
 
     std::vector<LiveLoopMerger::Clip> sources;
     for (const auto& clip : clips)
-        sources.push_back ({ &clip.midi, clip.loopLengthSeconds, clip.sampleRate });
+        sources.push_back ({ &clip->midi, clip->loopLengthSeconds, clip->sampleRate });
 
     const auto merged = LiveLoopMerger::merge (sources, usableRate (currentSampleRate.load()));
     if (merged.windowSeconds <= 0.0 || clips.empty())
         return prepared;
 
     prepared.windowSeconds = merged.windowSeconds;
-    prepared.tempo = clips.front().tempo;
+    prepared.tempo = clips.front()->tempo;
     prepared.engine = makeStreamEngine();
     prepared.engine->playWithLoopRegion (merged.midi, 0.0, prepared.windowSeconds, prepared.tempo, hostTempo.load());
     return prepared;
@@ -1609,8 +1540,8 @@ void OrvantisAudioProcessor::discardPreparedRebuild (int slot)
     // Handed back rather than released: this may run on the audio thread.
     if (discarded.engine != nullptr)
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        retireEngineLocked (slot, std::move (discarded.engine));
+        auto engines = streamSet.lock();
+        engines.retire (slot, std::move (discarded.engine));
     }
 }
 
@@ -1622,13 +1553,60 @@ void OrvantisAudioProcessor::serveQueuedRebuild (int slot)
         std::swap (prepared, preparedRebuilds[(size_t) tableIndex (slot)]);
     }
 
-    if (! prepared.ready || ! swapInPreparedRebuild (slot, prepared))
-        rebuildLiveEngineForSlot (slot, true);
+    // A rebuild that was discarded, or made for another rate, is not made here: the slot waits
+    // for the message thread to prepare it again and is served in the first block after.
+    const bool served = prepared.ready && swapInPreparedRebuild (slot, prepared);
+    rebuildWaitsForPreparation[(size_t) tableIndex (slot)] = ! served;
+    if (! served)
+        rebuildPreparationWanted[(size_t) tableIndex (slot)] = true;
 
     if (prepared.engine != nullptr)
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        retireEngineLocked (slot, std::move (prepared.engine));
+        auto engines = streamSet.lock();
+        engines.retire (slot, std::move (prepared.engine));
+    }
+}
+
+void OrvantisAudioProcessor::serveRebuildsThatWaited()
+{
+    for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
+    {
+        if (! rebuildWaitsForPreparation[(size_t) tableIndex (slot)])
+            continue;
+
+        bool ready = false;
+        {
+            const juce::SpinLock::ScopedLockType lock (preparedRebuildLock);
+            ready = preparedRebuilds[(size_t) tableIndex (slot)].ready;
+        }
+
+        if (ready)
+            serveQueuedRebuild (slot);
+    }
+}
+
+void OrvantisAudioProcessor::prepareWantedRebuilds()
+{
+    for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
+        if (rebuildPreparationWanted[(size_t) tableIndex (slot)].exchange (false))
+            storePreparedRebuild (slot, prepareRebuild (liveClipsForSlot (slot)));
+}
+
+OrvantisAudioProcessor::ClipList OrvantisAudioProcessor::liveClipsForSlot (int slot) const
+{
+    // The list's room is made before the lock is taken; the clips themselves are shared, not copied.
+    ClipList clips;
+    for (;;)
+    {
+        clips.reserve (clips.capacity() + 8);
+        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+        if (liveClips.size() > clips.capacity())
+            continue;
+
+        for (const auto& [id, clip] : liveClips)
+            if (clip->slot == slot)
+                clips.push_back (clip);
+        return clips;
     }
 }
 
@@ -1641,7 +1619,7 @@ bool OrvantisAudioProcessor::swapInPreparedRebuild (int slot, PreparedRebuild& p
         return true;
     }
 
-    // Built at another rate than the processor's now: built again here instead.
+    // Built at another rate than the processor's now: the slot waits for one built again.
     const double rate = usableRate (currentSampleRate.load());
     if (prepared.engine != nullptr && std::abs (prepared.engine->sampleRate.load() - rate) > 1.0e-9)
         return false;
@@ -1655,12 +1633,16 @@ bool OrvantisAudioProcessor::swapInPreparedRebuild (int slot, PreparedRebuild& p
     const double window = prepared.windowSeconds;
     juce::int64 preserved = 0;
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        if (auto* engine = streamEngines.get (slot))
+        auto engines = streamSet.lock();
+        auto* engine = engines.get (slot);
+        if (engine != nullptr && std::abs (engine->sampleRate.load() - rate) > 1.0e-9)
         {
-            if (std::abs (engine->sampleRate.load() - rate) > 1.0e-9)
-                return false;
-
+            // Made for another rate: the prepared engine takes its place instead of its run.
+            stopStreamEngine (slot, *engine);
+            engines.install (slot, std::move (prepared.engine));
+        }
+        else if (engine != nullptr)
+        {
             const auto windowSamples = std::llround (window * rate);
             const double previousLoop = engine->loopEndSeconds.load() - engine->loopStartSeconds.load();
 
@@ -1675,11 +1657,11 @@ bool OrvantisAudioProcessor::swapInPreparedRebuild (int slot, PreparedRebuild& p
         }
         else
         {
-            retireEngineLocked (slot, streamEngines.exchange (slot, std::move (prepared.engine)));
+            engines.install (slot, std::move (prepared.engine));
         }
     }
 
-    CoreLog::info (Line() << "LiveMode: slot " << slot << " rebuilt with " << numClips
+    OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " rebuilt with " << numClips
                           << " clips, window=" << Line::fixed (window, 2) << "s tempo=" << Line::fixed (prepared.tempo, 1)
                           << " preservedPos=" << preserved);
     return true;
@@ -1693,7 +1675,7 @@ int OrvantisAudioProcessor::blocksBehindForSlot (int slot) const
     if (slot < 0)
         return 0;
 
-    const auto counter = blockCounter.load();
+    const auto counter = transport.getBlockCount();
     juce::uint64 consumed = 0;
     if (const auto* data = receiverRegistry.getData(); data != nullptr && isReceiverSlot (slot))
         consumed = data->slots[slot].readSequence.load();
@@ -1722,11 +1704,11 @@ template <typename Value, typename Measure>
 Value OrvantisAudioProcessor::measureFirstPlayingStream (Measure measure) const
 {
     // -1: no stream engine plays.
-    const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
+    auto engines = streamSet.lock();
     Value value = Value (-1);
     bool found = false;
 
-    streamEngines.forEach ([&] (int slot, const PlaybackEngine& engine)
+    engines.forEach ([&] (int slot, const PlaybackEngine& engine)
     {
         if (! found && engine.isPlaying.load())
         {
@@ -1764,12 +1746,12 @@ Value OrvantisAudioProcessor::measureLiveClip (const juce::String& generationId,
         const auto found = liveClips.find (generationId);
         if (found == liveClips.end())
             return Value (-1);
-        slot = found->second.slot;
+        slot = found->second->slot;
     }
 
     {
-        const juce::SpinLock::ScopedLockType lock (streamEnginesLock);
-        if (const auto* engine = streamEngines.get (slot); engine != nullptr && engine->isPlaying.load())
+        auto engines = streamSet.lock();
+        if (const auto* engine = engines.get (slot); engine != nullptr && engine->isPlaying.load())
             return measure (slot, *engine);
     }
 
@@ -1811,15 +1793,10 @@ void OrvantisAudioProcessor::executeAlgorithmsAsync (const juce::MidiBuffer& inp
 void OrvantisAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     PluginStateCodec::State state;
-    state.hasTake = recordingEngine.state.load() == RecordState::Stopped;
-    if (state.hasTake)
-    {
-        state.take = recordingEngine.getTake();
-        state.takeTempo = recordingEngine.tempo.load();
-    }
+    state.hasTake = recordingEngine.copyStoppedTake (state.take, state.takeTempo);
 
     state.padToBar = padToBar.load();
-    state.autoRecordOnPlay = autoRecordOnPlay.load();
+    state.autoRecordOnPlay = autoRecorder.isEnabled();
     state.recordingDuration = recordingDuration.load();
     state.loopStart = loopStart.load();
     state.loopEnd = loopEnd.load();
@@ -1843,7 +1820,7 @@ void OrvantisAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (state.padToBar.has_value())
         padToBar = *state.padToBar;
     if (state.autoRecordOnPlay.has_value())
-        autoRecordOnPlay = *state.autoRecordOnPlay;
+        autoRecorder.restoreEnabled (*state.autoRecordOnPlay);
     if (state.recordingDuration.has_value())
         recordingDuration = *state.recordingDuration;
     if (state.loopStart.has_value() && state.loopEnd.has_value())
@@ -1859,6 +1836,6 @@ void OrvantisAudioProcessor::setStateInformation (const void* data, int sizeInBy
     PluginStateCodec::applyCap (generations, GenerationManager::maxGenerations);
 
     generationManager.getUndoManager().clearUndoHistory();
-    CoreLog::info ("Restored " + juce::String (generations.size()) + " generations from state");
+    OVLogger::getInstance()->logInfo ("Restored " + juce::String (generations.size()) + " generations from state");
     generationManager.restoreGenerations (generations);
 }

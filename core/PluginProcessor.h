@@ -2,12 +2,14 @@
 
 #include "algorithms/AlgorithmManager.h"
 #include "core/AlgorithmRequestRunner.h"
+#include "core/AutoRecorder.h"
 #include "core/Generation.h"
 #include "core/GenerationManager.h"
+#include "core/HostTransportReader.h"
 #include "core/PlaybackEngine.h"
 #include "core/PreviewNoteQueue.h"
 #include "core/RecordingEngine.h"
-#include "core/StreamEngineTable.h"
+#include "core/StreamEngineSet.h"
 #include "transcriber/Transcription.h"
 #include "receiver/SharedReceiverRegistry.h"
 
@@ -19,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -57,7 +60,8 @@ public:
     struct PendingGeneration
     {
         juce::MidiBuffer midi;               ///< the armed generation's loop region; empty for a group
-        juce::String generationId;           ///< empty for a group
+        juce::MidiBuffer playable;           ///< `midi` at the processor's rate, as the start plays it
+        juce::uint64 idSerial = 0;           ///< names the generation's id; 0 for a group
         double tempo = 120.0;                ///< tempo (BPM) the buffers were made at
         double loopLengthSeconds = 4.0;
         int targetSlot = -1;                 ///< receiver slot 0 to 4, or -1 for the host output
@@ -117,6 +121,14 @@ public:
     // Recording.
     /** The auto-record switch: start recording when the host starts playing. */
     void setAutoRecordOnPlay (bool enabled);
+    bool isAutoRecordOnPlay() const noexcept { return autoRecorder.isEnabled(); }
+
+    /** The saved "padToBar" switch. */
+    void setPadToBar (bool enabled) noexcept { padToBar = enabled; }
+    bool isPadToBar() const noexcept { return padToBar.load(); }
+
+    /** The state the recorder reported last (the one onRecordStateChanged gets next). */
+    RecordState getLastRecordState() const noexcept { return (RecordState) lastRecordState.load(); }
 
     //==============================================================================
     // Bar-aligned starts (message thread).
@@ -124,7 +136,7 @@ public:
         argument is not used. */
     void requestAlignedPlayback (const juce::MidiBuffer& midi, double loopLengthSeconds, double unused = 0.0);
 
-    /** Arms one generation; nothing starts until pendingGenAlignedPlayback is set. The buffer's
+    /** Arms one generation; nothing starts until requestArmedStart asks for it. The buffer's
         sample times are at `sourceSampleRate` (0: the stored generation's rate, found by id, else
         the processor's rate) and are converted to the processor's rate when it starts. */
     void armGenerationForSync (const juce::MidiBuffer& midi, double tempo, double loopLengthSeconds,
@@ -137,8 +149,20 @@ public:
     /** Disarms: empties the armed buffers and ids. */
     void clearPendingGeneration();
 
-    /** Stops the master phrase and drops its pending start and re-syncs. */
-    void stopMasterPhrase();
+    /** When the armed generation (or group) starts once asked: at the next bar line (at once
+        while the host is stopped), in the next block, or when the playing generation's loop
+        comes round (at the bar line when nothing plays). */
+    enum class ArmedStart { atBarLine, inNextBlock, atLoopEnd };
+
+    /** Asks the audio thread to start what is armed. */
+    void requestArmedStart (ArmedStart when = ArmedStart::atBarLine);
+
+    /** True until the audio thread has served the last requestArmedStart (or dropped it). */
+    bool isArmedStartRequested() const noexcept { return pendingGenAlignedPlayback.load(); }
+
+    /** "DAW-Sync": generations stop with the host, start again with it, and follow its jumps. */
+    void setSyncToDawEnabled (bool enabled) noexcept { syncToDAWEnabled = enabled; }
+    bool isSyncToDawEnabled() const noexcept { return syncToDAWEnabled.load(); }
 
     /** "+Master": a generation starts in step with the master phrase, and the host's start
         starts the master phrase too. */
@@ -146,6 +170,10 @@ public:
     bool isPlayBothEnabled() const noexcept { return playBothEnabled.load(); }
 
     bool isMasterStartPending() const noexcept { return pendingAlignedPlayback.load(); }
+    bool isMasterWaitingForBarResync() const noexcept { return masterNeedsBarResync.load(); }
+
+    /** Stops the master phrase and drops its pending start and re-syncs. */
+    void stopMasterPhrase();
 
     juce::String getArmedGenerationId() const;
     juce::String getPlayingGenerationId() const;
@@ -183,6 +211,11 @@ public:
         for a receiver. */
     int blocksBehindForSlot (int slot) const;
 
+    /** Blocks rendered so far, samples rendered so far, and the host transport of the last block. */
+    juce::uint64 getBlockCount() const noexcept { return transport.getBlockCount(); }
+    juce::int64 getRunningSampleCount() const noexcept { return runningSampleCount.load(); }
+    bool isHostPlaying() const noexcept { return transport.isHostPlaying(); }
+
     //==============================================================================
     // Algorithm requests and their MIDI files.
     void executeAlgorithmsAsync (const juce::MidiBuffer& inputMidi, const juce::Array<juce::String>& algorithmIds,
@@ -206,29 +239,40 @@ public:
 
     std::atomic<double> currentSampleRate { 44100.0 };
     std::atomic<double> hostTempo { 120.0 };
-    std::atomic<juce::uint64> blockCounter { 0 };
-    std::atomic<bool> padToBar { true };
-    std::atomic<bool> autoRecordOnPlay { true };
-    std::atomic<int> lastRecordState { 0 };
 
 private:
-    // Transport bookkeeping, touched by the audio thread only.
-    bool seenFirstBlock = false;
-    bool wasPlaying = false;
-    bool wasRecording = false;
-    bool recordingEndedWhilePlaying = false;
-    bool autoRecordLogged = false;
+    std::atomic<bool> padToBar { true };
+    std::atomic<int> lastRecordState { 0 };
+
+    HostTransportReader transport { hostTempo };
+
+    AutoRecorder autoRecorder { recordingEngine, [this] { resetInputCapture(); }, [this] { onPreviousTakeKept(); } };
 
 public:
     std::atomic<double> recordingDuration { 0.0 };
     std::atomic<double> loopStart { 0.0 };
     std::atomic<double> loopEnd { 0.0 };
 
+    SharedReceiverRegistry receiverRegistry;
+    std::atomic<int> generationTargetSlot { -1 };
+
+    /** The "+Master" flag, read by the panels; written through setPlayBothEnabled. */
+    std::atomic<bool> playBothEnabled { false };
+    /** The audio-to-MIDI transcriber and its parameters; unavailable when its models did not load. */
+    Transcription transcription;
+
+private:
     // Bar-aligned starts.
     mutable juce::SpinLock pendingGenerationLock;
     PendingGeneration pendingGeneration;
-    juce::String armedGenerationId;     ///< under pendingGenerationLock
-    juce::String playingGenerationId;   ///< under pendingGenerationLock
+
+    // The ids of armed generations, kept on the message side: the audio thread names the one it
+    // started by its serial, so it never copies or drops a string.
+    mutable std::mutex idsLock;
+    juce::String armedGenerationId;
+    std::vector<std::pair<juce::uint64, juce::String>> recentIds;
+    juce::uint64 lastIdSerial = 0;
+    std::atomic<juce::uint64> playingIdSerial { 0 };
     std::atomic<bool> pendingGenAlignedPlayback { false };
     std::atomic<bool> genStartImmediately { false };
     std::atomic<bool> genSwitchAtLoopEnd { false };
@@ -237,7 +281,6 @@ public:
     std::atomic<double> pendingAlignedLoopStart { 0.0 };
     std::atomic<double> pendingAlignedLoopEnd { 0.0 };
     std::atomic<bool> syncToDAWEnabled { false };
-    std::atomic<bool> playBothEnabled { false };
     std::atomic<bool> masterNeedsBarResync { false };
     std::atomic<bool> resyncPending { false };
 
@@ -245,43 +288,15 @@ public:
         in the process. */
     static std::atomic<double> lastSyncedTempo;
 
-    SharedReceiverRegistry receiverRegistry;
-    std::atomic<int> generationTargetSlot { -1 };
+public:
+    static double getLastSyncedTempo() noexcept { return lastSyncedTempo.load(); }
+
+private:
 
     std::atomic<bool> liveModeEnabled { false };
     std::atomic<juce::int64> runningSampleCount { 0 };
-    std::atomic<bool> hostIsPlaying { false };
 
-    /** The audio-to-MIDI transcriber and its parameters; unavailable when its models did not load. */
-    Transcription transcription;
-
-private:
     //==============================================================================
-    /** Block values of the host position (steps 3 and 4 of the block). */
-    struct BlockPosition
-    {
-        bool transportPlaying = false;
-        double ppq = 0.0;
-        double hostLoopStart = 0.0;
-        double hostLoopEnd = 0.0;
-        bool hostIsLooping = false;
-        bool justStarted = false;
-        bool justStopped = false;
-        double barPhase = 0.0;
-        bool atBarLine = true;
-        double tempo = 120.0;
-        juce::uint64 sequence = 0;
-        int numSamples = 0;
-    };
-
-    /** An engine taken out of the stream table, kept until the message thread releases it; one
-        that played to the host output renders its closing note-offs there once more first. */
-    struct RetiredEngine
-    {
-        std::unique_ptr<PlaybackEngine> engine;
-        bool releaseToHost = false;
-    };
-
     /** The engines of the armed group, built on the message thread with their runs loaded, so
         that the start at the bar line only puts them into the stream table. */
     struct PreparedGroup
@@ -303,24 +318,8 @@ private:
         bool ready = false;
     };
 
-    /** The take that an auto-record start replaced, kept until the recording shows whether the
-        host brought any notes. */
-    struct AutoRecordGuard
-    {
-        bool active = false;
-        bool hasPreviousTake = false;
-        juce::MidiBuffer previousTake;
-        double previousTempo = 120.0;
-        juce::int64 previousRecordedSamples = 0;
-        double previousStartPpq = 0.0;
-        double previousSampleRate = 44100.0;
-        int noteOnsRecorded = 0;
-    };
-
     // The block, step by step.
-    BlockPosition readHostPosition (int numSamples);
     void serveLiveRebuilds (const BlockPosition&);
-    void followRecordingWithTransport (const BlockPosition&);
     void resyncMasterToBars (const BlockPosition&);
     void renderGenerationEngine (const BlockPosition&, juce::MidiBuffer& midiMessages);
     void renderStreamEngines (const BlockPosition&, juce::MidiBuffer& midiMessages);
@@ -329,23 +328,25 @@ private:
     void startPendingGeneration (const BlockPosition&, bool loopRestarted, juce::MidiBuffer& midiMessages);
     void startSingleGeneration (const BlockPosition&, bool switchedAtLoopEnd, juce::MidiBuffer& midiMessages);
     void followHostTransport (const BlockPosition&);
-    void logMidiIn (const juce::MidiBuffer& midiMessages);
-    void appendToTake (const juce::MidiBuffer& midiMessages, int numSamples);
     void emitPreviewNotes (const BlockPosition&, juce::MidiBuffer& midiMessages);
 
     // Shared helpers.
     void onRecordingStateChanged (RecordState state);
     void requestRecordStateUpdate();
     void resetInputCapture();
-    void restorePreviousTakeIfNothingArrived();
+    void onPreviousTakeKept();
     void startMasterPhrase (double blockTempo);
     void releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int numSamples);
 
+    bool claimReceiverSlot (int slot);
+    std::vector<Stream> streamsToClaimedSlots (const std::vector<Stream>& streams);
+    void sendToReceiver (int slot, const juce::MidiBuffer& midi, juce::uint64 sequence) noexcept;
+    bool isReceiverSlotInUse (int slot) const;
+    void releaseIdleReceiverSlots();
+
     void requestReceiverAllNotesOff (int slot);
     void stopStreamEngine (int slot, PlaybackEngine& engine);
-    void retireEngineLocked (int slot, std::unique_ptr<PlaybackEngine> engine);
-    void stopAndRemoveAllStreamEnginesLocked();
-    void releaseRetiredEngines();
+    void stopAndRemoveAllStreamEngines (StreamEngineSet::Locked&);
     std::unique_ptr<PlaybackEngine> makeStreamEngine() const;
     std::unique_ptr<PlaybackEngine> makeLoadedStreamEngine (const juce::MidiBuffer& midi, double tempo, double windowSeconds) const;
 
@@ -353,12 +354,19 @@ private:
     void prepareArmedGroupAgain();
     void discardPreparedGroup();
     bool startPreparedGroup();
-    void startGroupFromStreams();
 
-    PreparedRebuild prepareRebuild (const std::vector<LiveClipState>& clips) const;
+    // Live clips are shared, immutable records: lists of them copy pointers, never MIDI, under a lock.
+    using ClipList = std::vector<std::shared_ptr<const LiveClipState>>;
+    using LiveClips = std::map<juce::String, std::shared_ptr<const LiveClipState>>;
+    using RetiredLiveClips = std::multimap<juce::String, std::shared_ptr<const LiveClipState>>;
+
+    PreparedRebuild prepareRebuild (const ClipList& clips) const;
     void storePreparedRebuild (int slot, PreparedRebuild prepared);
     void discardPreparedRebuild (int slot);
     void serveQueuedRebuild (int slot);
+    void serveRebuildsThatWaited();
+    void prepareWantedRebuilds();
+    ClipList liveClipsForSlot (int slot) const;
     bool swapInPreparedRebuild (int slot, PreparedRebuild& prepared);
     int countLiveClipsForSlot (int slot) const;
     void emptyLiveSlot (int slot);
@@ -375,6 +383,11 @@ private:
     template <typename Value, typename Measure>
     Value measureLiveClip (const juce::String& generationId, Measure measure) const;
 
+    juce::uint64 rememberArmedId (const juce::String& generationId);
+    void forgetArmedId();
+    void convertArmedGenerationToRate (double rate);
+
+    void keepMasterPhraseRoomForTake();
     void onMessageThreadTick();
     void writeStartupLines();
 
@@ -382,21 +395,20 @@ private:
     EditorFactory editorFactory;
 
     // Stream engines and the engines waiting for release.
-    mutable juce::SpinLock streamEnginesLock;
-    StreamEngineTable streamEngines;
-    static constexpr int maxRetiredEngines = 16;
-    std::array<RetiredEngine, maxRetiredEngines> retiredEngines;
+    mutable StreamEngineSet streamSet;
 
     // Live clips and their rebuild queues.
     mutable juce::SpinLock liveClipsLock;
-    std::map<juce::String, LiveClipState> liveClips;
-    std::map<juce::String, LiveClipState> retiredLiveClips;
+    LiveClips liveClips;
+    RetiredLiveClips retiredLiveClips;
     mutable juce::SpinLock barRebuildLock;
     std::array<bool, StreamEngineTable::numSlots> barRebuildQueue {};
     mutable juce::SpinLock sampleRebuildLock;
     std::array<juce::int64, StreamEngineTable::numSlots> sampleRebuildQueue {};  // -1: not queued
     juce::SpinLock preparedRebuildLock;
     std::array<PreparedRebuild, StreamEngineTable::numSlots> preparedRebuilds;
+    std::array<std::atomic<bool>, StreamEngineTable::numSlots> rebuildPreparationWanted {};
+    std::array<std::atomic<bool>, StreamEngineTable::numSlots> rebuildWaitsForPreparation {};
 
     // The armed group's engines, under pendingGenerationLock; the serial tells a preparation
     // made from an older arming from the current one.
@@ -407,12 +419,15 @@ private:
     // The master phrase waiting for its start.
     juce::SpinLock pendingAlignedLock;
     juce::MidiBuffer pendingAlignedMidi;
+    std::atomic<int> masterPhraseRoom { 16384 };  ///< bytes of storage reserved in pendingAlignedMidi
+    std::atomic<bool> masterAutoStartWaiting { false };
 
     // The transcriber of this version is never handed audio; its captured-audio state stays empty.
     std::atomic<bool> inputWaveformVisible { false };
     std::atomic<int> capturedInputSamples { 0 };
 
     PreviewNoteQueue previewNotes;
+    std::array<std::atomic<juce::uint32>, 5> slotLastUsedMs {};
 
     juce::AudioFormatManager formatManager;
     juce::AudioThumbnailCache thumbnailCache { 1 };
@@ -422,16 +437,11 @@ private:
     juce::MidiBuffer generationRender;
     juce::MidiBuffer generationToSlot;
     juce::MidiBuffer streamRender;
-    juce::MidiBuffer startScratch;
-    juce::MidiBuffer masterStartScratch;
-    juce::MidiBuffer takeScratch;
     PreviewNoteQueue::Output previewOutput;
-    AutoRecordGuard autoRecordGuard;
 
     // Work the audio thread hands to the message thread.
     std::atomic<bool> recordStateUpdatePending { false };
     std::atomic<bool> thumbnailResetPending { false };
-    std::atomic<bool> retiredEnginesPending { false };
     std::unique_ptr<MessageThreadTicker> ticker;
 
     // The control surface for a host without the editor, built only when the process asks for it.

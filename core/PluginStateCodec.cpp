@@ -1,6 +1,6 @@
 #include "core/PluginStateCodec.h"
 
-#include "core/CoreLog.h"
+#include "settings/OVLogger.h"
 #include "core/MidiRecordCodec.h"
 #include "core/StateXmlGuard.h"
 #include "core/TimingLimits.h"
@@ -97,7 +97,7 @@ std::optional<PluginStateCodec::State> PluginStateCodec::read (const void* data,
     // anywhere is checked before it gets there.
     if (const auto problem = StateXmlGuard::findProblem (text.data(), text.size()); problem.isNotEmpty())
     {
-        CoreLog::info ("Saved state ignored: its XML cannot be read safely (" + problem + ")");
+        OVLogger::getInstance()->logInfo ("Saved state ignored: its XML cannot be read safely (" + problem + ")");
         return std::nullopt;
     }
 

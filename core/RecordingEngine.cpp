@@ -1,6 +1,6 @@
 #include "core/RecordingEngine.h"
 
-#include "core/CoreLog.h"
+#include "settings/OVLogger.h"
 #include "core/MidiBufferAppender.h"
 #include "core/TimingLimits.h"
 
@@ -50,7 +50,7 @@ void RecordingEngine::startRecording (double bpm, double startPositionPpq, doubl
     }
 
     // May run on the audio thread (an auto-record start): a stack-built line, no heap.
-    CoreLog::info (LogLineBuilder() << "Recording: tempo=" << LogLineBuilder::fixed (tempo.load(), 1)
+    OVLogger::getInstance()->logInfo (LogLineBuilder() << "Recording: tempo=" << LogLineBuilder::fixed (tempo.load(), 1)
                                     << " startPPQ=" << LogLineBuilder::fixed (startPPQ.load(), 2));
     notify (RecordState::Recording);
 }
@@ -189,6 +189,48 @@ void RecordingEngine::copyTakeTo (juce::MidiBuffer& destination) const
     const juce::SpinLock::ScopedLockType locked (takeLock);
     destination.data.clearQuick();
     destination.data.addArray (take.data);
+}
+
+bool RecordingEngine::copyTakeToIfItFits (juce::MidiBuffer& destination, int roomBytes) const
+{
+    const juce::SpinLock::ScopedLockType locked (takeLock);
+    if (take.data.size() > roomBytes)
+        return false;
+
+    destination.data.clearQuick();
+    destination.data.addArray (take.data);
+    return true;
+}
+
+void RecordingEngine::getTakeSize (int& numBytes, int& numEvents) const
+{
+    const juce::SpinLock::ScopedLockType locked (takeLock);
+    numBytes = take.data.size();
+    numEvents = take.getNumEvents();
+}
+
+void RecordingEngine::restoreTake (juce::MidiBuffer& events, double takeTempo, juce::int64 samples,
+                                   double startPpq, double rate) noexcept
+{
+    const juce::SpinLock::ScopedLockType locked (takeLock);
+    take.swapWith (events);
+    takeLastTime = take.isEmpty() ? 0 : take.getLastEventTime();
+    tempo = takeTempo;
+    recordedSamples = samples;
+    startPPQ = startPpq;
+    sampleRate = rate;
+    state = RecordState::Stopped;
+}
+
+bool RecordingEngine::copyStoppedTake (juce::MidiBuffer& destination, double& takeTempo) const
+{
+    const juce::SpinLock::ScopedLockType locked (takeLock);
+    if (state.load() != RecordState::Stopped)
+        return false;
+
+    destination = take;
+    takeTempo = tempo.load();
+    return true;
 }
 
 void RecordingEngine::swapTake (juce::MidiBuffer& other) noexcept

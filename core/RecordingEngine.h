@@ -62,6 +62,22 @@ public:
     /** Copies the take into `destination`, reusing its storage (no allocation while it fits). */
     void copyTakeTo (juce::MidiBuffer& destination) const;
 
+    /** Copies the take into `destination` only when it fits in `roomBytes` of storage, which the
+        caller has reserved there; false (and `destination` unchanged) when it does not. */
+    bool copyTakeToIfItFits (juce::MidiBuffer& destination, int roomBytes) const;
+
+    /** The take's size: its bytes of storage and its number of events. */
+    void getTakeSize (int& numBytes, int& numEvents) const;
+
+    /** Puts back a take that was moved out with swapTake: its events (exchanged with `events`),
+        tempo, recorded length, start position and rate, together under the take's lock, and the
+        state `Stopped`, without a callback. */
+    void restoreTake (juce::MidiBuffer& events, double takeTempo, juce::int64 samples, double startPpq, double rate) noexcept;
+
+    /** A copy of the take and its tempo, read together; false, with nothing copied, unless the
+        state is `Stopped`. */
+    bool copyStoppedTake (juce::MidiBuffer& destination, double& takeTempo) const;
+
     /** Exchanges the take's events with `other` without copying or allocating; state, tempo and
         recorded length are left as they are. */
     void swapTake (juce::MidiBuffer& other) noexcept;

@@ -1,21 +1,10 @@
 #include "platform/RegistryLock.h"
 
+#include "platform/FileClaim.h"
 #include "platform/SafeFiles.h"
 
 #include <chrono>
 #include <map>
-
-#if JUCE_WINDOWS
- #include <io.h>
- #include <fcntl.h>
- #include <sys/locking.h>
- #include <sys/stat.h>
-#else
- #include <cerrno>
- #include <fcntl.h>
- #include <sys/file.h>
- #include <unistd.h>
-#endif
 
 namespace orvantis::platform
 {
@@ -25,15 +14,15 @@ constexpr int pollIntervalMs = 2;
 
 /** One mutex per lock name for the life of the process; never destroyed, so a lock object
     released during static destruction still finds its mutex. */
-std::recursive_timed_mutex& getProcessMutex (const juce::String& name)
+std::recursive_mutex& getProcessMutex (const juce::String& name)
 {
     static auto* guard = new std::mutex();
-    static auto* mutexes = new std::map<juce::String, std::unique_ptr<std::recursive_timed_mutex>>();
+    static auto* mutexes = new std::map<juce::String, std::unique_ptr<std::recursive_mutex>>();
 
     const std::lock_guard<std::mutex> hold (*guard);
     auto& entry = (*mutexes)[name];
     if (entry == nullptr)
-        entry = std::make_unique<std::recursive_timed_mutex>();
+        entry = std::make_unique<std::recursive_mutex>();
     return *entry;
 }
 
@@ -42,47 +31,7 @@ juce::int64 nowMs() noexcept
     return (juce::int64) juce::Time::getMillisecondCounterHiRes();
 }
 
-int openLockFile (const juce::File& file)
-{
-    const auto* path = file.getFullPathName().toRawUTF8();
-   #if JUCE_WINDOWS
-    return ::_open (path, _O_RDWR | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
-   #else
-    return ::open (path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-   #endif
-}
-
-void closeLockFile (int descriptor)
-{
-   #if JUCE_WINDOWS
-    ::_close (descriptor);
-   #else
-    ::close (descriptor);
-   #endif
-}
-
-enum class Attempt
-{
-    locked,
-    busy,
-    failed
-};
-
-Attempt tryLock (int descriptor)
-{
-   #if JUCE_WINDOWS
-    return ::_locking (descriptor, _LK_NBLCK, 1) == 0 ? Attempt::locked : Attempt::busy;
-   #else
-    for (;;)
-    {
-        if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0)
-            return Attempt::locked;
-        if (errno == EINTR)
-            continue;
-        return errno == EWOULDBLOCK ? Attempt::busy : Attempt::failed;
-    }
-   #endif
-}
+using FileLocking::Attempt;
 } // namespace
 
 RegistryLock::RegistryLock (const juce::String& lockName, const juce::File& file, int waitLimit)
@@ -96,7 +45,7 @@ RegistryLock::~RegistryLock()
     jassert (depth == 0);
 
     if (descriptor >= 0)
-        closeLockFile (descriptor);
+        FileLocking::close (descriptor);
 }
 
 bool RegistryLock::hasTimedOut (juce::int64 startMs) const noexcept
@@ -116,10 +65,16 @@ bool RegistryLock::enter()
 
     const auto startMs = nowMs();
 
-    // Waited for in short slices, so that a lowered limit ends a wait that is under way.
-    while (! processMutex.try_lock_for (std::chrono::milliseconds (pollIntervalMs)))
+    // Waited for in short slices, so that a lowered limit ends a wait that is under way. Tried
+    // rather than waited on with a deadline: the C library's deadline lock is invisible to the
+    // thread checker, which would then see every hold as unlocked.
+    while (! processMutex.try_lock())
+    {
         if (hasTimedOut (startMs))
             return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
 
     if (! lockFileWithin (startMs))
     {
@@ -134,12 +89,12 @@ bool RegistryLock::enter()
 
 bool RegistryLock::lockFileWithin (juce::int64 startMs)
 {
-    auto fd = openLockFile (lockFile);
+    auto fd = FileLocking::open (lockFile);
 
     if (fd < 0)
     {
         orvantis::makeFolder (lockFile.getParentDirectory());
-        fd = openLockFile (lockFile);
+        fd = FileLocking::open (lockFile);
     }
 
     if (fd < 0)
@@ -147,7 +102,7 @@ bool RegistryLock::lockFileWithin (juce::int64 startMs)
 
     for (;;)
     {
-        const auto attempt = tryLock (fd);
+        const auto attempt = FileLocking::tryLock (fd);
 
         if (attempt == Attempt::locked)
         {
@@ -157,7 +112,7 @@ bool RegistryLock::lockFileWithin (juce::int64 startMs)
 
         if (attempt == Attempt::failed || hasTimedOut (startMs))
         {
-            closeLockFile (fd);
+            FileLocking::close (fd);
             return false;
         }
 
@@ -177,7 +132,7 @@ void RegistryLock::exit()
         return;
 
     // Closing the descriptor drops the file lock with it.
-    closeLockFile (descriptor);
+    FileLocking::close (descriptor);
     descriptor = -1;
     owner.store (std::thread::id());
     processMutex.unlock();

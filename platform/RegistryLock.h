@@ -69,7 +69,7 @@ private:
     const juce::String name;
     const juce::File lockFile;
     std::atomic<int> waitLimitMs;
-    std::recursive_timed_mutex& processMutex;
+    std::recursive_mutex& processMutex;
     std::atomic<std::thread::id> owner {};
     int depth = 0;
     int descriptor = -1;

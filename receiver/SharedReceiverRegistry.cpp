@@ -62,6 +62,49 @@ juce::File SharedReceiverRegistry::getPidFilePath (unsigned int slot)
     return getRegistryFile().getSiblingFile ("slot_" + juce::String (slot) + ".pid");
 }
 
+juce::File SharedReceiverRegistry::getWriterClaimPath (unsigned int slot)
+{
+    return getRegistryFile().getSiblingFile ("slot_" + juce::String (slot) + ".writer");
+}
+
+bool SharedReceiverRegistry::claimWriter (int slot)
+{
+    if (slot < 0 || slot >= RegistryLayout::slotCount)
+        return false;
+
+    const std::lock_guard<std::mutex> hold (writerClaimLock);
+    auto& claim = writerClaims[(size_t) slot];
+    if (! claim.isHeld())
+    {
+        const auto file = getWriterClaimPath ((unsigned int) slot);
+        orvantis::makeFolder (file.getParentDirectory());
+        if (! claim.tryClaim (file))
+        {
+            OrvantisSharedLog::append ("INFO", "[Registry] slot " + juce::String (slot)
+                                                   + " is written by another Orvantis instance: routing refused");
+            return false;
+        }
+    }
+
+    writerClaimHeld[(size_t) slot].store (true, std::memory_order_release);
+    return true;
+}
+
+void SharedReceiverRegistry::releaseWriter (int slot)
+{
+    if (slot < 0 || slot >= RegistryLayout::slotCount)
+        return;
+
+    const std::lock_guard<std::mutex> hold (writerClaimLock);
+    writerClaimHeld[(size_t) slot].store (false, std::memory_order_release);
+    writerClaims[(size_t) slot].release();
+}
+
+bool SharedReceiverRegistry::holdsWriterClaim (int slot) const noexcept
+{
+    return slot >= 0 && slot < RegistryLayout::slotCount && writerClaimHeld[(size_t) slot].load (std::memory_order_acquire);
+}
+
 ReceiverSlot* SharedReceiverRegistry::slotAt (int slot) const noexcept
 {
     auto* records = getData();
@@ -259,7 +302,8 @@ juce::Array<SharedReceiverRegistry::ReceiverInfo> SharedReceiverRegistry::getRec
         const auto& slot = records->slots[i];
         if (slot.isClaimed())
             receivers.add ({ i, SlotText::read (slot.uuid, RegistryLayout::uuidFieldSize),
-                             SlotText::read (slot.name, RegistryLayout::nameFieldSize) });
+                             SlotText::read (slot.name, RegistryLayout::nameFieldSize),
+                             holdsWriterClaim (i) || orvantis::platform::FileClaim::isFree (getWriterClaimPath ((unsigned int) i)) });
     }
 
     logWriterDiagnostics();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileClaim.h"
 #include "platform/RegistryLock.h"
 #include "receiver/RegistryRecords.h"
 
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <memory>
 
 /** One plug-in instance's view of the receiver registry: the memory-mapped file through which
@@ -27,6 +29,7 @@ public:
         int slot = -1;
         juce::String uuid;
         juce::String name;
+        bool writable = true;  ///< false while another main instance writes this slot's ring
     };
 
     /** What the ring writer left out since the registry object was made. */
@@ -78,6 +81,21 @@ public:
         dropped whole, and messages longer than 256 bytes are left out; both are counted and
         logged later by `logWriterDiagnostics`. Never blocks, allocates or calls the system. */
     void sendMidi (int slot, const juce::MidiBuffer& midi, juce::uint64 sequence) noexcept;
+
+    /** A slot's ring has one writer: a main instance writes it only while its registry object
+        holds the slot's writer claim (a lock on "slot_<n>.writer" beside the registry file, so
+        the file's layout stays as it is). True when this object holds it now or got it; false,
+        with one log line, when another instance holds it (message thread). */
+    bool claimWriter (int slot);
+
+    /** Gives the claim of `slot` back (message thread); the object's end gives back all of them. */
+    void releaseWriter (int slot);
+
+    /** True while this object holds the writer claim of `slot` (any thread, lock-free). */
+    bool holdsWriterClaim (int slot) const noexcept;
+
+    /** The claim file of `slot`. */
+    static juce::File getWriterClaimPath (unsigned int slot);
 
     /** Asks the receiver of `slot` to silence every note it sounded (any thread, lock-free). */
     void requestAllNotesOff (int slot) noexcept;
@@ -161,6 +179,11 @@ private:
     orvantis::platform::RegistryLock registryLock;
 
     std::atomic<bool> initializationTimedOut { false };
+
+    // This object's writer claims; the flags are what the audio thread reads.
+    std::mutex writerClaimLock;
+    std::array<orvantis::platform::FileClaim, RegistryLayout::slotCount> writerClaims;
+    std::array<std::atomic<bool>, RegistryLayout::slotCount> writerClaimHeld {};
 
     struct SlotWriterCounters
     {

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything (plug-ins, tests, benchmarks) and runs the whole test suite, then the same
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets (corpus and
-# findings replayed, each target fuzzed for a bounded time). Any failure, sanitizer report, crash,
-# hang or leak fails the run.
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the threaded and cross-process
+# tests under ThreadSanitizer, then the fuzz targets (corpus and findings replayed, each target
+# fuzzed for a bounded time). Any failure, sanitizer report, crash, hang or leak fails the run.
 # The GUI tests need a screen: the suite runs under Xvfb. The credential-store test starts its
 # own D-Bus session and keyring daemon.
 #
-# ORVANTIS_CI_STAGES picks stages (default: "release sanitizers fuzz"); ORVANTIS_FUZZ_SECONDS sets
+# ORVANTIS_CI_STAGES picks stages (default: "release sanitizers tsan fuzz"); ORVANTIS_FUZZ_SECONDS sets
 # the fuzzing time per target (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +18,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-25G}"
 jobs=$(nproc)
-stages=" ${ORVANTIS_CI_STAGES:-release sanitizers fuzz} "
+stages=" ${ORVANTIS_CI_STAGES:-release sanitizers tsan fuzz} "
 
 wants() {
     [[ "$stages" == *" $1 "* ]]
@@ -51,6 +51,20 @@ if wants sanitizers; then
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a -s "-screen 0 1600x1200x24" \
         ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200
+fi
+
+# ---- Stage: ThreadSanitizer build and the threaded and cross-process tests ----------------------
+# The processor, core-engine and receiver-link tests and the soak, in a tree built with the thread
+# checker. A report makes its test fail (the checker ends the process with a failing code);
+# nothing is suppressed. Benchmarks are left out for the same reason as above.
+if wants tsan; then
+    stage "ThreadSanitizer build and threaded tests"
+    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_SANITIZERS=thread \
+        -DORVANTIS_BUILD_TESTS=ON -DORVANTIS_BUILD_BENCHMARKS=OFF
+    cmake --build build/tsan --parallel "$jobs"
+    TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1" \
+    xvfb-run -a -s "-screen 0 1600x1200x24" \
+        ctest --test-dir build/tsan --parallel "$jobs" --output-on-failure --timeout 900 -L "processor|core|receiver|soak"
 fi
 
 # ---- Stage: fuzz targets -------------------------------------------------------------------------

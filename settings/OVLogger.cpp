@@ -206,6 +206,12 @@ void OVLogger::logDebug (const char* messageUtf8, int numBytes)
         writeLogBytes (debugLevel(), messageUtf8, numBytes);
 }
 
+bool OVLogger::isDebugEnabled() noexcept
+{
+    // Off the audio thread the logger's own gate decides; on it, the level its queue would see.
+    return ! isRealtimeThread() || isDebugLevelSeen();
+}
+
 void OVLogger::writeLogBytes (const juce::String& level, const char* messageUtf8, int numBytes)
 {
     if (isRealtimeThread())

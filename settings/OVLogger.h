@@ -1,13 +1,16 @@
 #pragma once
 
+#include "settings/LogLineBuilder.h"
 #include "settings/RealtimeLogQueue.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 /** The process-wide log writer: one line per entry, "hh:mm:ss.mmm [LEVEL] message", appended
     to the log file that every plug-in process of the user shares ("orvantis/logs/Orvantis.log"
@@ -44,6 +47,23 @@ public:
         real-time thread the bytes go into the queue as they are, so the call never allocates. */
     void logInfo (const char* messageUtf8, int numBytes);
     void logDebug (const char* messageUtf8, int numBytes);
+
+    /** The same for fixed text (a literal): on a real-time thread its bytes are queued as they are. */
+    template <size_t size>
+    void logInfo (const char (&message)[size]) { logInfo (message, (int) std::strlen (message)); }
+    template <size_t size>
+    void logDebug (const char (&message)[size]) { logDebug (message, (int) std::strlen (message)); }
+
+    /** The same for a line built on the stack: on a real-time thread these never allocate. (A
+        template only so that an empty `{}` still means an empty juce::String.) */
+    template <typename Line, typename = std::enable_if_t<std::is_same_v<Line, LogLineBuilder>>>
+    void logInfo (const Line& line) { logInfo (line.data(), line.size()); }
+    template <typename Line, typename = std::enable_if_t<std::is_same_v<Line, LogLineBuilder>>>
+    void logDebug (const Line& line) { logDebug (line.data(), line.size()); }
+
+    /** False when a debug line would certainly not be written. Lock-free, so real-time code asks
+        first and builds its debug text only when the line may be written. */
+    static bool isDebugEnabled() noexcept;
 
     /** Writes "Orvantis shutting down". The next call after it starts the log afresh: the size
         check runs again and a new start header precedes the next line. */

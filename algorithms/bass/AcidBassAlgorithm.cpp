@@ -3,7 +3,7 @@
 #include "algorithms/ChordDetector.h"
 #include "algorithms/MidiConverter.h"
 #include "algorithms/bass/AcidLineGenerator.h"
-#include "algorithms/bass/BassAlgorithmLog.h"
+#include "settings/OVLogger.h"
 #include "algorithms/bass/BassParameterReader.h"
 #include "algorithms/bass/BassVariantRunner.h"
 
@@ -93,7 +93,7 @@ AcidBassAlgorithm::AcidParams AcidBassAlgorithm::readParams (const juce::var& va
     {
         params.chordTempo = given (chordTempoKey) ? BassParameterReader::finiteOr ((double) values[chordTempoKey], 120.0) : 120.0;
         params.precomputedChords = readChords (values[precomputedChordsKey]);
-        BassAlgorithmLog::debug ("AcidBass: Loaded " + juce::String ((int) params.precomputedChords.size()) + " precomputed chord segments");
+        OVLogger::getInstance()->logDebug ("AcidBass: Loaded " + juce::String ((int) params.precomputedChords.size()) + " precomputed chord segments");
     }
 
     return params;
@@ -118,7 +118,7 @@ std::vector<AcidBassAlgorithm::ChordInfo> AcidBassAlgorithm::buildChordContext (
     if (! params.precomputedChords.empty())
     {
         context = suppliedContext (params, ticksPerQuarter);
-        BassAlgorithmLog::debug ("AcidBass: Using " + juce::String ((int) context.size()) + " precomputed chord segments");
+        OVLogger::getInstance()->logDebug ("AcidBass: Using " + juce::String ((int) context.size()) + " precomputed chord segments");
     }
 
     if (context.empty() && MidiAlgorithms::ChordDetector::isChordProgression (notes, ticksPerQuarter))
@@ -126,12 +126,12 @@ std::vector<AcidBassAlgorithm::ChordInfo> AcidBassAlgorithm::buildChordContext (
         for (const auto& segment : MidiAlgorithms::ChordDetector::detect (notes, ticksPerQuarter, lengthTicks))
             context.push_back ({ segment.root, segment.quality, segment.startTick, segment.endTick });
 
-        BassAlgorithmLog::debug ("AcidBass: Input detected as chords, found " + juce::String ((int) context.size()) + " chords");
+        OVLogger::getInstance()->logDebug ("AcidBass: Input detected as chords, found " + juce::String ((int) context.size()) + " chords");
     }
     else if (context.empty())
     {
         context = inferredContext (notes, lengthTicks, 4 * ticksPerQuarter);
-        BassAlgorithmLog::debug ("AcidBass: Input detected as melody, inferred " + juce::String ((int) context.size()) + " chords");
+        OVLogger::getInstance()->logDebug ("AcidBass: Input detected as melody, inferred " + juce::String ((int) context.size()) + " chords");
     }
 
     if (context.empty())
@@ -155,7 +155,7 @@ std::vector<BaseAlgorithm::Result> AcidBassAlgorithm::process (const juce::File&
 {
     const auto acidParams = readParams (params.values);
 
-    BassAlgorithmLog::debug ("AcidBass: Processing " + inputMidiFile.getFileName() + " melody=" + acidParams.melodySource
+    OVLogger::getInstance()->logDebug ("AcidBass: Processing " + inputMidiFile.getFileName() + " melody=" + acidParams.melodySource
                              + " accent=" + acidParams.accentPattern + " slide=" + juce::String (acidParams.slideAmount) + "%"
                              + " density=" + juce::String (acidParams.noteDensity, 2) + " variations=" + juce::String (variationCount));
 
@@ -193,7 +193,7 @@ BaseAlgorithm::Result AcidBassAlgorithm::processAcidBass (const juce::File& inpu
                                                         { "Failed to create output file" }, rewrite);
 
         if (result.success)
-            BassAlgorithmLog::debug ("AcidBass: Created " + juce::File (result.outputFile).getFileName());
+            OVLogger::getInstance()->logDebug ("AcidBass: Created " + juce::File (result.outputFile).getFileName());
 
         return result;
     });

@@ -2,7 +2,7 @@
 
 #include "algorithms/bass/AcidPatternLibrary.h"
 #include "algorithms/bass/AcidPentatonicSnap.h"
-#include "algorithms/bass/BassAlgorithmLog.h"
+#include "settings/OVLogger.h"
 #include "algorithms/bass/IntervalProtection.h"
 
 #include <algorithm>
@@ -250,7 +250,7 @@ AcidLineGenerator::Notes AcidLineGenerator::patternNotes (const std::vector<int>
     for (int i = 0; i < pattern.count; ++i)
         changed += mutated[(size_t) i] != pattern.intervals[i] ? 1 : 0;
 
-    BassAlgorithmLog::debug ("AcidBass [Patterns]: '" + juce::String (pattern.name) + "' mutated=" + juce::String (changed) + "/"
+    OVLogger::getInstance()->logDebug ("AcidBass [Patterns]: '" + juce::String (pattern.name) + "' mutated=" + juce::String (changed) + "/"
                              + juce::String (pattern.count) + " sim=" + juce::String (likeness, 2));
 
     Notes notes;

@@ -2,7 +2,7 @@
 
 #include "algorithms/ChordDetector.h"
 #include "algorithms/MidiConverter.h"
-#include "algorithms/bass/BassAlgorithmLog.h"
+#include "settings/OVLogger.h"
 #include "algorithms/bass/BassChordAnalysis.h"
 #include "algorithms/bass/BassParameterReader.h"
 #include "algorithms/bass/BassPatternStyles.h"
@@ -126,7 +126,7 @@ BassFromChordAlgorithm::Settings BassFromChordAlgorithm::readSettings (const juc
         if (values[precomputedChordsKey].isArray())
         {
             settings.boundaries = readBoundaries (values[precomputedChordsKey]);
-            BassAlgorithmLog::debug ("BassFromChord: Loaded " + juce::String ((int) settings.boundaries.size()) + " precomputed chord boundaries");
+            OVLogger::getInstance()->logDebug ("BassFromChord: Loaded " + juce::String ((int) settings.boundaries.size()) + " precomputed chord boundaries");
         }
     }
 
@@ -148,7 +148,7 @@ std::vector<BaseAlgorithm::Result> BassFromChordAlgorithm::process (const juce::
 {
     auto settings = readSettings (params.values);
 
-    BassAlgorithmLog::debug ("BassFromChord: pattern=" + juce::String (settings.style) + " density=" + juce::String (settings.density)
+    OVLogger::getInstance()->logDebug ("BassFromChord: pattern=" + juce::String (settings.style) + " density=" + juce::String (settings.density)
                              + " octave=" + juce::String (settings.octave) + " octaveEnabled=" + (settings.octaveEnabled ? "true" : "false")
                              + " variations=" + juce::String (variationCount));
 
@@ -188,7 +188,7 @@ BaseAlgorithm::Result BassFromChordAlgorithm::processVariant (const juce::File& 
                                                         { "Failed to create output file" }, rewrite);
 
         if (result.success)
-            BassAlgorithmLog::debug ("BassFromChord: Created " + label + " at " + juce::File (result.outputFile).getFileName());
+            OVLogger::getInstance()->logDebug ("BassFromChord: Created " + label + " at " + juce::File (result.outputFile).getFileName());
 
         return result;
     });
@@ -209,7 +209,7 @@ std::optional<juce::MidiMessageSequence> BassFromChordAlgorithm::bassTrack (cons
     if (! settings.boundaries.empty())
     {
         groups = groupsFromBoundaries (pattern.notes, settings.boundaries, settings.chordTempo, ticksPerQuarter);
-        BassAlgorithmLog::debug ("BassFromChord: Using " + juce::String ((int) groups.size()) + " precomputed chord boundaries");
+        OVLogger::getInstance()->logDebug ("BassFromChord: Using " + juce::String ((int) groups.size()) + " precomputed chord boundaries");
     }
 
     if (groups.empty())

@@ -1,6 +1,6 @@
 #include "algorithms/bass/BassVariantRunner.h"
 
-#include "algorithms/bass/BassAlgorithmLog.h"
+#include "settings/OVLogger.h"
 #include "algorithms/AlgorithmFileIO.h"
 
 #include <exception>
@@ -37,7 +37,7 @@ BaseAlgorithm::Result BassVariantRunner::guarded (const juce::String& variantLab
         result.errorMessage = wording.messagePrefix + juce::String (e.what());
 
         if (wording.logPrefix.isNotEmpty())
-            BassAlgorithmLog::debug (wording.logPrefix + result.errorMessage);
+            OVLogger::getInstance()->logDebug (wording.logPrefix + result.errorMessage);
 
         return result;
     }

@@ -1,7 +1,7 @@
 #include "algorithms/bass/ChordMelodyShuffleAlgorithm.h"
 
 #include "algorithms/MidiConverter.h"
-#include "algorithms/bass/BassAlgorithmLog.h"
+#include "settings/OVLogger.h"
 #include "algorithms/bass/BassParameterReader.h"
 #include "algorithms/bass/BassVariantRunner.h"
 #include "algorithms/bass/ShuffleReorderer.h"
@@ -91,7 +91,7 @@ ChordMelodyShuffleAlgorithm::Settings ChordMelodyShuffleAlgorithm::readSettings 
         if (values[precomputedChordsKey].isArray())
         {
             settings.precomputedChords = readChords (values[precomputedChordsKey]);
-            BassAlgorithmLog::debug ("Shuffle: Loaded " + juce::String ((int) settings.precomputedChords.size()) + " precomputed chord segments");
+            OVLogger::getInstance()->logDebug ("Shuffle: Loaded " + juce::String ((int) settings.precomputedChords.size()) + " precomputed chord segments");
         }
     }
 
@@ -105,7 +105,7 @@ std::vector<BaseAlgorithm::Result> ChordMelodyShuffleAlgorithm::process (const j
 {
     const auto settings = readSettings (params.values);
 
-    BassAlgorithmLog::debug ("Shuffle: mode=" + juce::String (settings.mode) + " depth=" + juce::String (settings.depth)
+    OVLogger::getInstance()->logDebug ("Shuffle: mode=" + juce::String (settings.mode) + " depth=" + juce::String (settings.depth)
                              + " keepEnd=" + (settings.keepEnd ? "true" : "false"));
 
     return BassVariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount,
@@ -153,7 +153,7 @@ bool ChordMelodyShuffleAlgorithm::shuffleTrack (const MidiAlgorithms::MidiPatter
     auto plan = ShuffleSegmentDetector::plan (pattern.notes, tpq, settings);
 
     if (! plan.drumPath)
-        BassAlgorithmLog::debug ("ChordMelodyShuffle: Track " + juce::String (trackIndex) + " detected as " + plan.kind
+        OVLogger::getInstance()->logDebug ("ChordMelodyShuffle: Track " + juce::String (trackIndex) + " detected as " + plan.kind
                                  + ", segments=" + juce::String ((int) plan.segments.size()));
 
     if (plan.segments.size() < 2)

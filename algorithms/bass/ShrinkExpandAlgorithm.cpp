@@ -1,7 +1,7 @@
 #include "algorithms/bass/ShrinkExpandAlgorithm.h"
 
 #include "algorithms/MidiConverter.h"
-#include "algorithms/bass/BassAlgorithmLog.h"
+#include "settings/OVLogger.h"
 #include "algorithms/bass/BassVariantRunner.h"
 #include "algorithms/bass/ShrinkExpandFactors.h"
 #include "platform/SafeNumbers.h"
@@ -130,7 +130,7 @@ std::vector<BaseAlgorithm::Result> ShrinkExpandAlgorithm::process (const juce::F
     const auto factor = readFactor (params.values);
     const auto label = labelFor (factor);
 
-    BassAlgorithmLog::debug ("ShrinkExpand: Processing " + inputMidiFile.getFileName() + " with factor "
+    OVLogger::getInstance()->logDebug ("ShrinkExpand: Processing " + inputMidiFile.getFileName() + " with factor "
                              + juce::String (factor) + "x" + " variations=" + juce::String (variationCount));
 
     return { BassVariantRunner::guarded (label, { "Exception: ", "ShrinkExpand error: " }, [&]
@@ -155,7 +155,7 @@ juce::MidiMessageSequence ShrinkExpandAlgorithm::scaledTrack (const juce::MidiMe
     if (! pattern.notes.empty())
     {
         const auto bars = pattern.lengthTicks / (4.0 * ticksPerQuarter);
-        BassAlgorithmLog::info ("ShrinkExpand Track " + juce::String (trackIndex) + ": " + juce::String (bars, 1)
+        OVLogger::getInstance()->logInfo ("ShrinkExpand Track " + juce::String (trackIndex) + ": " + juce::String (bars, 1)
                                 + juce::String (juce::CharPointer_UTF8 (" bars \xe2\x86\x92 ")) + juce::String (bars * factor, 1) + " bars");
     }
 

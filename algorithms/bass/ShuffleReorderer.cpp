@@ -1,6 +1,6 @@
 #include "algorithms/bass/ShuffleReorderer.h"
 
-#include "algorithms/bass/BassAlgorithmLog.h"
+#include "settings/OVLogger.h"
 
 #include <algorithm>
 #include <map>
@@ -129,14 +129,14 @@ ShuffleReorderer::Notes ShuffleReorderer::shuffleMainPath (const Segments& segme
     if (unchanged && working.size() >= 2)
         std::swap (working.front(), working.back());
 
-    BassAlgorithmLog::debug ("ChordMelodyShuffle: Shuffled order: [" + joinedLabels (working) + "]");
+    OVLogger::getInstance()->logDebug ("ChordMelodyShuffle: Shuffled order: [" + joinedLabels (working) + "]");
 
     if (end)
         working.push_back (*end);
 
     int length = 0;
     auto notes = rebuildByShiftNoScale (working, unshuffled, length);
-    BassAlgorithmLog::debug ("ChordMelodyShuffle: Rebuilt " + juce::String ((int) notes.size()) + " events, length="
+    OVLogger::getInstance()->logDebug ("ChordMelodyShuffle: Rebuilt " + juce::String ((int) notes.size()) + " events, length="
                              + juce::String (length) + " ticks");
     return notes;
 }
@@ -213,7 +213,7 @@ ShuffleReorderer::Notes ShuffleReorderer::rebuildByShiftNoScale (const Segments&
     }
 
     if (leftOut > 0)
-        BassAlgorithmLog::debug ("ChordMelodyShuffle: Left out " + juce::String (leftOut) + " notes that would start past the end of their new slot");
+        OVLogger::getInstance()->logDebug ("ChordMelodyShuffle: Left out " + juce::String (leftOut) + " notes that would start past the end of their new slot");
 
     sortByStart (notes);
     return notes;

@@ -1,6 +1,6 @@
 #include "algorithms/bass/ShuffleSegmentDetector.h"
 
-#include "algorithms/bass/BassAlgorithmLog.h"
+#include "settings/OVLogger.h"
 #include "algorithms/bass/BassParameterReader.h"
 #include "algorithms/bass/ShuffleDrumNotes.h"
 
@@ -439,6 +439,6 @@ ShuffleSegmentDetector::Segments ShuffleSegmentDetector::segmentsFromChords (con
         if (! covered[n])
             uncovered.push_back (notes[n]);
 
-    BassAlgorithmLog::debug ("Shuffle: Using " + juce::String ((int) segments.size()) + " precomputed chord segments");
+    OVLogger::getInstance()->logDebug ("Shuffle: Using " + juce::String ((int) segments.size()) + " precomputed chord segments");
     return segments;
 }

@@ -128,7 +128,7 @@ TEST (ProcessorBlock, RecordingStateReachesTheUserInterfaceOnTheMessageThread)
     driver.runBlock();
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return seen.back() == RecordState::Stopped; }));
-    EXPECT_EQ (processor.lastRecordState.load(), (int) RecordState::Stopped);
+    EXPECT_EQ ((int) processor.getLastRecordState(), (int) RecordState::Stopped);
 }
 
 TEST (ProcessorBlock, HostAllNotesOffIsAnsweredOnceWith48Events)
@@ -184,13 +184,13 @@ TEST (ProcessorBlock, BlockWithoutAPositionAfterPlayingCountsAsAStop)
 
     EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped);
     EXPECT_TRUE (logContains ("DAW stopped - auto-stopping recording"));
-    EXPECT_FALSE (processor.hostIsPlaying.load());
+    EXPECT_FALSE (processor.isHostPlaying());
 }
 
 TEST (ProcessorBlock, TakeHoldsWhatTheBlockPlaysToTheHostButNotTheMasterPhraseOrPreviews)
 {
     OrvantisAudioProcessor processor;
-    processor.autoRecordOnPlay = false;
+    processor.setAutoRecordOnPlay (false);
     ProcessorDriver driver (processor);
     processor.recordingEngine.startRecording (120.0, 0.0, 44100.0);
 
@@ -198,7 +198,7 @@ TEST (ProcessorBlock, TakeHoldsWhatTheBlockPlaysToTheHostButNotTheMasterPhraseOr
     generation.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 100);
     generation.addEvent (juce::MidiMessage::noteOff (1, 60), 2000);
     processor.armGenerationForSync (generation, 120.0, 2.0, "generation-one", -1);
-    processor.pendingGenAlignedPlayback = true;
+    processor.requestArmedStart();
 
     juce::MidiBuffer master;
     master.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 0);
@@ -231,8 +231,8 @@ TEST (ProcessorBlock, EmptyBlockCountsItselfButNoTime)
 
     const auto out = driver.runBlock ({}, 0);
 
-    EXPECT_EQ (processor.blockCounter.load(), 1u);
-    EXPECT_EQ (processor.runningSampleCount.load(), 0);
+    EXPECT_EQ (processor.getBlockCount(), 1u);
+    EXPECT_EQ (processor.getRunningSampleCount(), 0);
     EXPECT_TRUE (out.isEmpty());
     EXPECT_EQ (noteEventsOf (driver.runBlock()), (std::vector<std::pair<int, int>> { { 0, 60 } }));
 }
@@ -281,7 +281,7 @@ TEST (ProcessorBlock, GenerationOnAReceiverKeepsItsAllNotesOffOutOfTheSlot)
     OrvantisAudioProcessor processor;
     ProcessorDriver driver (processor);
     processor.armGenerationForSync (fourQuarterNotes(), 120.0, 2.0, "routed", receiver.slot());
-    processor.pendingGenAlignedPlayback = true;
+    processor.requestArmedStart();
     driver.runBlocks (10);
 
     auto messages = receiver.drain();

@@ -131,7 +131,7 @@ TEST (ProcessorLifecycle, AutoRecordSwitchIsLogged)
     processor.setAutoRecordOnPlay (false);
     processor.setAutoRecordOnPlay (true);
 
-    EXPECT_TRUE (processor.autoRecordOnPlay.load());
+    EXPECT_TRUE (processor.isAutoRecordOnPlay());
     EXPECT_TRUE (logContains ("Auto-record on DAW play: DISABLED"));
     EXPECT_TRUE (logContains ("Auto-record on DAW play: ENABLED"));
 }

@@ -95,8 +95,8 @@ TEST (ProcessorState, FreshInstanceGetsEveryFieldBack)
         take.addEvent (juce::MidiMessage::noteOff (1, 60), 44099);
         processor.recordingEngine.setTake (take, 133.0);
 
-        processor.padToBar = false;
-        processor.autoRecordOnPlay = false;
+        processor.setPadToBar (false);
+        processor.setAutoRecordOnPlay (false);
         processor.recordingDuration = 7.25;
         processor.loopStart = 0.5;
         processor.loopEnd = 6.125;
@@ -123,8 +123,8 @@ TEST (ProcessorState, FreshInstanceGetsEveryFieldBack)
                                                           b.addEvent (juce::MidiMessage::noteOff (1, 60), 44099);
                                                           return b; }()));
     EXPECT_EQ (restored.recordingEngine.recordedSamples.load(), 44099);
-    EXPECT_FALSE (restored.padToBar.load());
-    EXPECT_FALSE (restored.autoRecordOnPlay.load());
+    EXPECT_FALSE (restored.isPadToBar());
+    EXPECT_FALSE (restored.isAutoRecordOnPlay());
     EXPECT_EQ (restored.recordingDuration.load(), 7.25);
     EXPECT_EQ (restored.loopStart.load(), 0.5);
     EXPECT_EQ (restored.loopEnd.load(), 6.125);
@@ -163,7 +163,7 @@ TEST (ProcessorState, BrokenTruncatedOrForeignChunksChangeNothing)
 {
     OrvantisAudioProcessor processor;
     ProcessorDriver driver (processor);
-    processor.padToBar = false;
+    processor.setPadToBar (false);
     processor.generationManager.addGeneration (makeGeneration (1));
     const auto before = stateOf (processor);
 
@@ -302,8 +302,8 @@ TEST (ProcessorState, AttributesAreReadByNameWithTheirDefaults)
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
     }
 
-    EXPECT_TRUE (processor.padToBar.load());
-    EXPECT_FALSE (processor.autoRecordOnPlay.load());
+    EXPECT_TRUE (processor.isPadToBar());
+    EXPECT_FALSE (processor.isAutoRecordOnPlay());
     EXPECT_EQ (processor.loopStart.load(), 1.5) << "only one loop bound: both stay";
     EXPECT_EQ (processor.loopEnd.load(), 3.5);
     EXPECT_EQ (processor.generationManager.getGenerations().size(), 1) << "no Generations element: the list stays";

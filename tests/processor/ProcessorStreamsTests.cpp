@@ -42,7 +42,7 @@ OrvantisAudioProcessor::LiveClipState clip (const juce::String& id, int note, do
 /** The host plays from beat 1; auto-record stays off so no take interferes. */
 void playFromBeatOne (OrvantisAudioProcessor& processor, ProcessorDriver& driver)
 {
-    processor.autoRecordOnPlay = false;
+    processor.setAutoRecordOnPlay (false);
     driver.setPpq (1.0);
     driver.setPlaying (true);
 }
@@ -52,7 +52,7 @@ void startLiveModeWithDawSync (OrvantisAudioProcessor& processor, ProcessorDrive
 {
     playFromBeatOne (processor, driver);
     driver.runBlock();
-    processor.syncToDAWEnabled = true;
+    processor.setSyncToDawEnabled (true);
     processor.setLiveModeEnabled (true);
 }
 } // namespace
@@ -129,7 +129,7 @@ TEST (ProcessorStreams, DawSyncGroupStartsOnTheNextBarLine)
     ProcessorDriver driver (processor);
     playFromBeatOne (processor, driver);
 
-    processor.syncToDAWEnabled = true;
+    processor.setSyncToDawEnabled (true);
     processor.armParallelGroupForSync ({ { noteAt (60, 30000), -1 } }, 120.0, 2.0);
 
     const auto notes = noteOnsOf (driver.runUntilPpq (6.0));
@@ -259,7 +259,7 @@ TEST (ProcessorStreams, PlaybackTimeRunsOnTheClipsOwnTimeline)
     EXPECT_EQ (processor.getCurrentPlaybackTimeSeconds(), -1.0);
 
     processor.armGenerationForSync (noteAt (60, 0, 100000), 120.0, 4.0, "slow", -1);
-    processor.pendingGenAlignedPlayback = true;
+    processor.requestArmedStart();
     driver.runBlocks (200);
 
     // Made at 120 BPM under a 60 BPM host: twice as many host samples per second of the clip.
@@ -293,7 +293,7 @@ TEST (ProcessorStreams, DawSyncGroupStartsAgainOnTheBarAfterTheHostPlaysAgain)
     ProcessorDriver driver (processor);
     playFromBeatOne (processor, driver);
 
-    processor.syncToDAWEnabled = true;
+    processor.setSyncToDawEnabled (true);
     processor.armParallelGroupForSync ({ { noteAt (60, 1000), -1 } }, 120.0, 2.0);
     ASSERT_FALSE (noteOnsOf (driver.runUntilPpq (5.0)).empty());
 
@@ -322,7 +322,7 @@ TEST (ProcessorStreams, ArmingAGenerationAfterAGroupStartsOnlyTheGeneration)
 
     processor.armParallelGroupForSync ({ { noteAt (60, 1000), -1 } }, 120.0, 2.0);
     processor.armGenerationForSync (noteAt (72, 1000), 120.0, 2.0, "single", -1);
-    processor.pendingGenAlignedPlayback = true;
+    processor.requestArmedStart();
 
     const auto notes = noteOnsOf (driver.runUntilPpq (6.0));
     ASSERT_FALSE (notes.empty());
@@ -377,7 +377,7 @@ TEST (ProcessorStreams, DawSyncGroupArmedBeforeARateChangeStartsAtTheNewRate)
     ProcessorDriver driver (processor);
     playFromBeatOne (processor, driver);
 
-    processor.syncToDAWEnabled = true;
+    processor.setSyncToDawEnabled (true);
     processor.armParallelGroupForSync ({ { noteAt (60, 30000), -1 } }, 120.0, 2.0);
     processor.prepareToPlay (48000.0, 512);
 

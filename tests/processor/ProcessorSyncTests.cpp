@@ -24,7 +24,7 @@ struct SyncFixture
 {
     explicit SyncFixture (double startPpq = 0.0, double tempo = 120.0)
     {
-        processor.autoRecordOnPlay = false;
+        processor.setAutoRecordOnPlay (false);
         driver.setTempo (tempo);
         driver.setPpq (startPpq);
         driver.setPlaying (true);
@@ -33,7 +33,7 @@ struct SyncFixture
     void armAndRequest (const juce::MidiBuffer& midi, double tempo, double loopSeconds, const juce::String& id, int slot = -1)
     {
         processor.armGenerationForSync (midi, tempo, loopSeconds, id, slot);
-        processor.pendingGenAlignedPlayback = true;
+        processor.requestArmedStart();
     }
 
     OrvantisAudioProcessor processor;
@@ -66,7 +66,7 @@ TEST (ProcessorSync, ArmedGenerationStartsOnTheNextBarLineAtTheHostsPlaceInItsLo
     EXPECT_TRUE (logContains ("GEN ARMED: 01234567"));
     EXPECT_TRUE (logContains ("GEN SYNC: start at 0.01s (DAW ppq=4.0)"));
     EXPECT_EQ (f.processor.getPlayingGenerationId(), "0123456789abcdef0123456789abcdef");
-    EXPECT_FALSE (f.processor.pendingGenAlignedPlayback.load());
+    EXPECT_FALSE (f.processor.isArmedStartRequested());
 }
 
 TEST (ProcessorSync, ArmedGenerationLoopsInStepWithTheBarsFor64Bars)
@@ -97,8 +97,7 @@ TEST (ProcessorSync, PlacementInTheLoopUsesTheScaledTimelineWhenTempiDiffer)
     // A one-bar loop made at 240 BPM lasts a second; under a 120 BPM host it spans two seconds.
     SyncFixture f (6.0, 120.0);
     f.processor.armGenerationForSync (fourQuarterNotes (240.0), 240.0, 1.0, "fast", -1);
-    f.processor.genStartImmediately = true;
-    f.processor.pendingGenAlignedPlayback = true;
+    f.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
 
     const auto notes = noteOnsOf (f.driver.runUntilPpq (8.5));
 
@@ -116,8 +115,7 @@ TEST (ProcessorSync, FollowsTheHostsLoopWhenItLoops)
     f.driver.head.loopStart = 8.0;
     f.driver.head.loopEnd = 16.0;
     f.processor.armGenerationForSync (fourQuarterNotes(), 120.0, 2.0, "looped", -1);
-    f.processor.genStartImmediately = true;
-    f.processor.pendingGenAlignedPlayback = true;
+    f.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
 
     f.driver.runBlock();
     flushLog();
@@ -146,9 +144,7 @@ TEST (ProcessorSync, LoopEndSwitchWaitsForThePlayingGenerationToWrap)
     f.driver.runUntilPpq (2.0);
 
     f.processor.armGenerationForSync (longNote (70, 1000), 120.0, 2.0, "second", -1);
-    f.processor.genSwitchAtLoopEnd = true;
-    f.processor.genStartImmediately = false;
-    f.processor.pendingGenAlignedPlayback = true;
+    f.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::atLoopEnd);
 
     const auto notes = noteOnsOf (f.driver.runUntilPpq (9.0));
     flushLog();
@@ -170,7 +166,7 @@ TEST (ProcessorSync, LoopEndSwitchWaitsForThePlayingGenerationToWrap)
 TEST (ProcessorSync, DawSyncStopsEverythingWhenTheHostStopsAndRestartsAtItsStart)
 {
     SyncFixture f (0.0);
-    f.processor.syncToDAWEnabled = true;
+    f.processor.setSyncToDawEnabled (true);
     f.armAndRequest (fourQuarterNotes(), 120.0, 2.0, "synced");
     f.driver.runUntilPpq (3.0);
     ASSERT_TRUE (f.processor.generationEngine.isPlaying.load());
@@ -198,7 +194,7 @@ TEST (ProcessorSync, DawSyncStopsEverythingWhenTheHostStopsAndRestartsAtItsStart
 TEST (ProcessorSync, DawSyncRewindsWhenTheHostJumpsBackMoreThanABeat)
 {
     SyncFixture f (0.0);
-    f.processor.syncToDAWEnabled = true;
+    f.processor.setSyncToDawEnabled (true);
     f.armAndRequest (fourQuarterNotes(), 120.0, 2.0, "rewound");
     f.driver.runUntilPpq (10.0);
 
@@ -226,12 +222,12 @@ TEST (ProcessorSync, MasterPhraseStartsAtOnceWhileTheHostIsStopped)
     ASSERT_FALSE (notes.empty());
     EXPECT_EQ (notes.front(), (std::pair<juce::int64, int> { 0, 60 }));
     EXPECT_TRUE (logContains ("IMMEDIATE START (DAW stopped): loop=0.00s-2.00s"));
-    EXPECT_TRUE (f.processor.masterNeedsBarResync.load());
+    EXPECT_TRUE (f.processor.isMasterWaitingForBarResync());
 
     // The host starts on a bar line: the phrase goes back to its start with it.
     f.driver.setPlaying (true);
     f.driver.runBlock();
-    EXPECT_FALSE (f.processor.masterNeedsBarResync.load());
+    EXPECT_FALSE (f.processor.isMasterWaitingForBarResync());
     EXPECT_EQ (f.processor.masterEngine.currentSamplePosition.load(), 512);
 }
 
@@ -248,7 +244,7 @@ TEST (ProcessorSync, MasterPhraseWaitsForTheBarLineWhileTheHostPlays)
     EXPECT_GE (notes.front().first, barLine);
     EXPECT_LT (notes.front().first, barLine + 512);
     EXPECT_TRUE (logContains ("ALIGNED START: DAW bar=1.00 beat=0.0"));
-    EXPECT_EQ (OrvantisAudioProcessor::lastSyncedTempo.load(), 120.0);
+    EXPECT_EQ (OrvantisAudioProcessor::getLastSyncedTempo(), 120.0);
 }
 
 TEST (ProcessorSync, TakingOverFromTheHostOutputReleasesTheNotesThere)
@@ -262,8 +258,7 @@ TEST (ProcessorSync, TakingOverFromTheHostOutputReleasesTheNotesThere)
     f.driver.runBlocks (4);
 
     f.processor.armGenerationForSync (longNote (41, 80000), 120.0, 2.0, "to-receiver", receiver.slot());
-    f.processor.genStartImmediately = true;
-    f.processor.pendingGenAlignedPlayback = true;
+    f.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
     const auto takeover = f.driver.runBlocks (2);
 
     // The held note of the old run ends on the host output, not in the receiver.
@@ -289,8 +284,7 @@ TEST (ProcessorSync, TakingOverFromAReceiverAsksItForSilence)
     receiver.takeAllNotesOffRequest();
 
     f.processor.armGenerationForSync (longNote (41, 80000), 120.0, 2.0, "to-host", -1);
-    f.processor.genStartImmediately = true;
-    f.processor.pendingGenAlignedPlayback = true;
+    f.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
     const auto notes = noteOnsOf (f.driver.runBlocks (2));
 
     EXPECT_TRUE (receiver.takeAllNotesOffRequest());
@@ -309,7 +303,7 @@ TEST (ProcessorSync, ArmedGenerationMadeAtAnotherRateIsConvertedBeforeItPlays)
     at48k.addEvent (juce::MidiMessage::noteOff (1, 62), 36000);
 
     f.processor.armGenerationForSync (at48k, 120.0, 2.0, "restored", -1, 48000.0);
-    f.processor.pendingGenAlignedPlayback = true;
+    f.processor.requestArmedStart();
     const auto notes = noteOnsOf (f.driver.runBlocks (50));
 
     ASSERT_GE (notes.size(), 2u);
@@ -326,7 +320,7 @@ TEST (ProcessorSync, LiveModeSuppressesArmedStarts)
     flushLog();
 
     EXPECT_TRUE (notes.empty());
-    EXPECT_FALSE (f.processor.pendingGenAlignedPlayback.load());
+    EXPECT_FALSE (f.processor.isArmedStartRequested());
     EXPECT_TRUE (logContains ("LiveMode: suppressed stale pendingGenAlignedPlayback trigger"));
 }
 
@@ -334,7 +328,7 @@ TEST (ProcessorSync, PlusMasterStartsTheArmedGenerationWithTheMasterPhrase)
 {
     SyncFixture f (0.0);
     f.driver.setPlaying (false);
-    f.processor.playBothEnabled = true;
+    f.processor.setPlayBothEnabled (true);
     f.processor.armGenerationForSync (longNote (70, 1000), 120.0, 2.0, "together", -1);
 
     f.processor.requestAlignedPlayback (longNote (50, 1000), 2.0);

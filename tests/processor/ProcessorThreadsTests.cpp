@@ -33,7 +33,7 @@ TEST (ProcessorThreads, MessageThreadRequestsWhileBlocksRunLeaveNoNoteHanging)
     OrvantisAudioProcessor processor;
     ProcessorDriver driver (processor);
     driver.setPlaying (true);
-    processor.autoRecordOnPlay = false;
+    processor.setAutoRecordOnPlay (false);
 
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
@@ -67,7 +67,7 @@ TEST (ProcessorThreads, MessageThreadRequestsWhileBlocksRunLeaveNoNoteHanging)
         switch (round++ % 12)
         {
             case 0:  processor.playGenerationsParallel ({ { chords (40), -1 }, { chords (50), receiver.slot() } }, 120.0, 2.0); break;
-            case 1:  processor.armGenerationForSync (chords (60), 120.0, 2.0, "armed", -1); processor.pendingGenAlignedPlayback = true; break;
+            case 1:  processor.armGenerationForSync (chords (60), 120.0, 2.0, "armed", -1); processor.requestArmedStart(); break;
             case 2:  processor.previewMidiNote (random.nextInt (128), 90, -1); break;
             case 3:  processor.stopAllParallelPlayback(); break;
             case 4:  processor.setLiveModeEnabled (true); break;

@@ -1,4 +1,4 @@
-#include "core/LogLineBuilder.h"
+#include "settings/LogLineBuilder.h"
 
 #include <charconv>
 #include <cstring>
