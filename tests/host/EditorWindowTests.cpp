@@ -40,10 +40,16 @@ TEST (EditorWindow, EveryBundleOpensItsWindowOnScreen)
         EXPECT_TRUE (window.isShowing());
         runMessageLoopUntil ([] { return false; }, 300);
 
-        // The screen must show the plug-in's own drawing, not an empty host window.
+        // The screen must show the plug-in's own drawing, not an empty host window; on a loaded
+        // machine the bundle's first paint can come after the host's.
+        const auto centre = editor->getScreenBounds().getCentre() - window.getScreenPosition();
+        runMessageLoopUntil ([&]
+        {
+            const auto early = captureWindow (window.getWindowHandle());
+            return early.isValid() && early.getPixelAt (centre.x, centre.y / 2).getARGB() != juce::Colours::black.getARGB();
+        }, 5000);
         const auto shot = captureWindow (window.getWindowHandle());
         ASSERT_TRUE (shot.isValid());
-        const auto centre = editor->getScreenBounds().getCentre() - window.getScreenPosition();
         EXPECT_NE (shot.getPixelAt (centre.x, centre.y / 2).getARGB(), juce::Colours::black.getARGB())
             << bundle.getFileName();
 
@@ -54,6 +60,8 @@ TEST (EditorWindow, EveryBundleOpensItsWindowOnScreen)
         }
 
         window.clearContentComponent();
+        // The embedding's queued configure callbacks point into the editor: let them run first.
+        drainWindowEvents (window.getWindowHandle());
         editor.reset();
         plugin.reset();
     }

@@ -34,7 +34,12 @@ struct ShownEditor
     ~ShownEditor()
     {
         if (window != nullptr)
+        {
             window->clearContentComponent();
+            // Under load the resizes' configure events arrive late; their queued callbacks point
+            // into the editor's embedding and must run before it is deleted.
+            drainWindowEvents (window->getWindowHandle());
+        }
         window.reset();
         editor.reset();
         runMessageLoopUntil ([] { return false; }, 20);
@@ -74,7 +79,9 @@ TEST (MasterEditorWindow, TheHostShowsTheRealWindow)
     EXPECT_EQ (shown.editor->getWidth(), 900);
     EXPECT_EQ (shown.editor->getHeight(), 600);
 
-    // The separator between the panels and the status strip along the bottom, as drawn.
+    // The separator between the panels and the status strip along the bottom, as drawn (the
+    // bundle paints its own X window, which on a loaded machine lags behind the host's).
+    runMessageLoopUntil ([&] { return shown.pixelAt ({ 700, 592 }).getARGB() == 0xff1a1a1au; }, 5000);
     EXPECT_EQ (shown.pixelAt ({ 452, 300 }).getARGB(), 0xff3a3a3au);
     EXPECT_EQ (shown.pixelAt ({ 700, 592 }).getARGB(), 0xff1a1a1au);
     EXPECT_EQ (shown.pixelAt ({ 700, 300 }).getARGB(), 0xff232323u);
@@ -109,6 +116,8 @@ TEST (MasterEditorWindow, ResizesOnlyWithinItsLimits)
     shown.editor->setSize (1200, 800);
     runMessageLoopUntil ([&] { return shown.editor->getWidth() == 1200; }, 2000);
     runMessageLoopUntil ([] { return false; }, 200);
+    // The X server and the bundle's repaint lag behind the component's size on a loaded machine.
+    runMessageLoopUntil ([&] { return shown.pixelAt ({ 1100, 792 }).getARGB() == 0xff1a1a1au; }, 5000);
     EXPECT_EQ (shown.pixelAt ({ 1100, 792 }).getARGB(), 0xff1a1a1au) << "the status strip follows the new size";
 }
 

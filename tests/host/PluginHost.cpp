@@ -1,8 +1,13 @@
+// The host's own display connection is reached through JUCE's X window system.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "PluginHost.h"
+#include "helpers/TestHome.h"
 
 #if JUCE_LINUX
  #include <X11/Xlib.h>
  #include <X11/Xutil.h>
+ #include <poll.h>
 #endif
 
 namespace orvantis::test
@@ -15,6 +20,73 @@ void tolerateXErrors()
 {
    #if JUCE_LINUX
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+   #endif
+}
+
+void drainWindowEvents (void* nativeWindowHandle, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    const auto runUntil = [&] (std::function<bool()> done)
+    {
+        const auto left = (int) (deadline - juce::jmin (deadline, juce::Time::getMillisecondCounter()));
+        return runMessageLoopUntil (std::move (done), juce::jmax (1, left));
+    };
+
+   #if JUCE_LINUX
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* hostDisplay = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* probe = XOpenDisplay (nullptr);
+    const auto window = (::Window) (juce::pointer_sized_uint) nativeWindowHandle;
+
+    const auto hostHasEventsWaiting = [&]
+    {
+        pollfd socket { ConnectionNumber (hostDisplay), POLLIN, 0 };
+        return XQLength (hostDisplay) > 0 || ::poll (&socket, 1, 0) > 0;
+    };
+
+    // JUCE reads its connection only when the socket wakes it, and events an earlier round trip
+    // pulled into Xlib's queue would wait there; an event sent to the window wakes it, and the
+    // probe's round trip makes sure the server has handed out everything before that event.
+    const auto wakeHost = [&]
+    {
+        XEvent wake {};
+        wake.xclient.type = ClientMessage;
+        wake.xclient.window = window;
+        wake.xclient.message_type = XInternAtom (probe, "ORVANTIS_TEST_WAKE", False);
+        wake.xclient.format = 32;
+        XSendEvent (probe, window, False, NoEventMask, &wake);
+        XSync (probe, False);
+    };
+
+    if (hostDisplay != nullptr && probe != nullptr && window != 0)
+    {
+        // Events read while a marker waits post their callbacks behind it, so a round counts
+        // only when nothing arrived while it ran, and several are asked for in a row.
+        int quietRounds = 0;
+        while (quietRounds < 3 && juce::Time::getMillisecondCounter() < deadline)
+        {
+            wakeHost();
+            runUntil ([&] { return ! hostHasEventsWaiting(); });
+
+            // Shared, so a marker that runs after a timed-out wait touches nothing freed.
+            auto reached = std::make_shared<bool> (false);
+            juce::MessageManager::callAsync ([reached] { *reached = true; });
+            runUntil ([reached] { return *reached; });
+
+            XSync (probe, False);
+            const auto quiet = *reached && ! hostHasEventsWaiting();
+            quietRounds = quiet ? quietRounds + 1 : 0;
+        }
+    }
+
+    if (probe != nullptr)
+        XCloseDisplay (probe);
+   #else
+    juce::ignoreUnused (nativeWindowHandle);
+    auto reached = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([reached] { *reached = true; });
+    runUntil ([reached] { return *reached; });
    #endif
 }
 
