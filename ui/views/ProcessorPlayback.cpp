@@ -40,7 +40,7 @@ double ProcessorPlayback::masterLoopPositionSeconds (const OrvantisAudioProcesso
 bool ProcessorPlayback::isGenerationPlaybackActive (const OrvantisAudioProcessor& processor)
 {
     return processor.generationEngine.isPlaying.load() || processor.getParallelPlaybackProgress() >= 0.0f
-           || processor.pendingGenAlignedPlayback.load();
+           || processor.isArmedStartRequested();
 }
 
 float ProcessorPlayback::armedOrParallelProgress (const OrvantisAudioProcessor& processor)
