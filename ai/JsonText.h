@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeJson.h"
+
 #include <juce_core/juce_core.h>
 
 /** JSON reading for text that comes from outside (a service's reply, a model's answer). */
@@ -7,24 +9,11 @@ struct JsonText
 {
     /** Deepest nesting of arrays and objects accepted. The framework's parser recurses once per
         level, so a reply of a few megabytes of "[" would otherwise run the thread out of stack. */
-    static constexpr int maximumDepth = 200;
+    static constexpr int maximumDepth = orvantis::jsonFromReplies.maximumDepth;
 
-    /** Longest whole-number part the framework's reader can take: it gathers the digits in a
-        64-bit integer without a check, so a longer one overflows. */
-    static constexpr int maximumIntegerDigits = 18;
-
-    /** Longest exponent it can take ("1e123456"); its digits go into a 32-bit integer. */
-    static constexpr int maximumExponentDigits = 6;
-
-    /** The parsed value, or void when the text is not JSON, nests deeper than maximumDepth or
-        holds a number whose whole-number part is longer than maximumIntegerDigits or whose
-        exponent is longer than maximumExponentDigits. */
+    /** The parsed value, or void when the text is not JSON or holds what the framework's reader
+        cannot take safely (see orvantis::parseJson with orvantis::jsonFromReplies). */
     static juce::var parse (const juce::String& text);
-
-    /** True when no array or object of the text (outside strings) nests deeper than `depthLimit`
-        and no number's whole-number part has more than `digitLimit` digits (nor its exponent more
-        than maximumExponentDigits). */
-    static bool isSafeToParse (const juce::String& text, int depthLimit, int digitLimit);
 
     /** The member `name` of an object (void for anything else or a missing member). */
     static juce::var member (const juce::var& object, const char* name);

@@ -1,6 +1,5 @@
 #include "platform/SafeJson.h"
 
-#include "platform/SafeNumbers.h"
 #include "platform/Utf8.h"
 
 #include <cmath>
@@ -16,42 +15,58 @@ bool isDigit (juce::juce_wchar c) noexcept
     return c >= '0' && c <= '9';
 }
 
-/** True when the run of digits at `p` is above the largest signed 64-bit value. */
-bool digitRunOverflows (juce::String::CharPointerType p) noexcept
+using Text = juce::String::CharPointerType;
+
+enum class Scan
 {
-    constexpr auto largest = (juce::uint64) std::numeric_limits<juce::int64>::max();
-    juce::uint64 value = 0;
+    readable,
+    changed,
+    failed
+};
+
+/** Skips a number as JUCE's reader takes it, from its first digit: the whole-number digits,
+    then (when a point or exponent follows) the fraction and the exponent. True when it holds
+    more than the reader can gather: a whole number beyond `largest` or an exponent longer than
+    maximumJsonExponentDigits. */
+bool skipNumber (Text& p, juce::uint64 largest) noexcept
+{
+    bool unreadable = false;
+    juce::uint64 whole = 0;
 
     for (; isDigit (*p); ++p)
     {
         const auto digit = (juce::uint64) (*p - '0');
-        if (value > (largest - digit) / 10)
-            return true;
-        value = value * 10 + digit;
+        if (whole > (largest - digit) / 10)
+            unreadable = true;
+        else
+            whole = whole * 10 + digit;
     }
 
-    return false;
+    if (*p == '.')
+        for (++p; isDigit (*p); ++p) {}
+
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        while (*p == '0')
+            ++p;
+
+        int digits = 0;
+        for (; isDigit (*p); ++p)
+            if (++digits > maximumJsonExponentDigits)
+                unreadable = true;
+    }
+
+    return unreadable;
 }
 
-/** Skips a number token: sign, digits, fraction and exponent, as JUCE's reader takes them. */
-juce::String::CharPointerType endOfNumber (juce::String::CharPointerType p) noexcept
-{
-    if (*p == '-')
-        ++p;
-
-    while (isDigit (*p) || *p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-')
-        ++p;
-
-    return p;
-}
-
-/** The text with every number token whose integer digits overflow replaced by null; the text
-    itself when there is none, which is the common case and costs one pass. False when arrays and
-    objects nest deeper than any document of ours (JUCE's reader recurses once per level). */
-bool withOverlongIntegersNulled (const juce::String& text, juce::String& result)
+/** Checks the text for what JUCE's reader cannot take; with readsAsNull, every number it cannot
+    hold is replaced by null in `result` (left untouched when nothing was). */
+Scan scan (const juce::String& text, const JsonLimits& limits, juce::String& result)
 {
     bool changed = false;
-    bool inString = false;
     int depth = 0;
     auto copiedUpTo = text.getCharPointer();
 
@@ -59,72 +74,58 @@ bool withOverlongIntegersNulled (const juce::String& text, juce::String& result)
     {
         const auto c = *p;
 
-        if (inString)
+        if (c == '"' || c == '\'')
         {
-            if (c == '\\')
-            {
-                ++p;
-                if (p.isEmpty())
+            for (++p; ! p.isEmpty() && *p != c; ++p)
+                if (*p == '\\' && (++p).isEmpty())
                     break;
-            }
-            else if (c == '"')
-            {
-                inString = false;
-            }
 
-            ++p;
-            continue;
-        }
-
-        if (c == '"')
-        {
-            inString = true;
-            ++p;
+            if (! p.isEmpty())
+                ++p;
             continue;
         }
 
         if (c == '[' || c == '{')
         {
-            if (++depth > maximumJsonDepth)
-                return false;
+            if (++depth > limits.maximumDepth)
+                return Scan::failed;
         }
-        else if (c == ']' || c == '}')
+        else if ((c == ']' || c == '}') && depth > 0)
         {
             --depth;
         }
 
-        if (isDigit (c) || c == '-')
+        if (! isDigit (c) && c != '-')
         {
-            auto digits = p;
-            if (*digits == '-')
-                ++digits;
-
-            const auto end = endOfNumber (p);
-
-            const auto token = juce::String (p, end); // a copy: the check reads plain bytes
-            bool positiveExponent = true, zeroMantissa = true;
-
-            if (digitRunOverflows (digits) || hasOverlongExponent (token.toRawUTF8(), positiveExponent, zeroMantissa))
-            {
-                result.appendCharPointer (copiedUpTo, p);
-                result << "null";
-                copiedUpTo = end;
-                changed = true;
-            }
-
-            p = end == p ? p + 1 : end;
+            ++p;
             continue;
         }
 
-        ++p;
+        const auto start = p;
+        if (c == '-')
+        {
+            p = (p + 1).findEndOfWhitespace();
+            if (! isDigit (*p))
+                return Scan::failed; // the reader would take any character for a digit, even the end
+        }
+
+        if (skipNumber (p, limits.largestWholeNumber))
+        {
+            if (limits.outOfRange == JsonLimits::OutOfRange::failsTheText)
+                return Scan::failed;
+
+            result.appendCharPointer (copiedUpTo, start);
+            result << "null";
+            copiedUpTo = p;
+            changed = true;
+        }
     }
 
     if (! changed)
-        result = text;
-    else
-        result.appendCharPointer (copiedUpTo);
+        return Scan::readable;
 
-    return true;
+    result.appendCharPointer (copiedUpTo);
+    return Scan::changed;
 }
 
 bool isUnreadableFraction (const juce::var& value) noexcept
@@ -165,34 +166,35 @@ void voidUnreadableFractions (juce::var& value)
 }
 } // namespace
 
-juce::Result parseJson (const juce::String& text, juce::var& result)
+juce::Result parseJson (const juce::String& text, juce::var& result, const JsonLimits& limits)
 {
+    result = juce::var();
+
     juce::String readable;
-    if (! withOverlongIntegersNulled (text, readable))
-    {
-        result = juce::var();
-        return juce::Result::fail ("JSON nests more than " + juce::String (maximumJsonDepth) + " levels deep");
-    }
+    const auto scanned = scan (text, limits, readable);
+    if (scanned == Scan::failed)
+        return juce::Result::fail ("the text nests more than " + juce::String (limits.maximumDepth)
+                                   + " levels deep, has a minus sign before no digit or a number no reader can hold");
 
     juce::var parsed;
-    const auto outcome = juce::JSON::parse (readable, parsed);
+    const auto outcome = juce::JSON::parse (scanned == Scan::changed ? readable : text, parsed);
 
     if (outcome.failed())
-    {
-        result = juce::var();
         return outcome;
-    }
 
-    if (isUnreadableFraction (parsed))
-        parsed = juce::var();
-    else
-        voidUnreadableFractions (parsed);
+    if (limits.voidsFractionsBeyondInt)
+    {
+        if (isUnreadableFraction (parsed))
+            parsed = juce::var();
+        else
+            voidUnreadableFractions (parsed);
+    }
 
     result = parsed;
     return outcome;
 }
 
-juce::Result parseJsonBytes (const void* data, size_t numBytes, juce::var& result)
+juce::Result parseJsonBytes (const void* data, size_t numBytes, juce::var& result, const JsonLimits& limits)
 {
     const auto* text = static_cast<const char*> (data);
     if (numBytes >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
@@ -212,13 +214,13 @@ juce::Result parseJsonBytes (const void* data, size_t numBytes, juce::var& resul
     if (! isValidUtf8 (text, numBytes))
         return juce::Result::fail ("the text is not valid UTF-8");
 
-    return parseJson (juce::String::fromUTF8 (text, (int) numBytes), result);
+    return parseJson (juce::String::fromUTF8 (text, (int) numBytes), result, limits);
 }
 
-juce::var parseJson (const juce::String& text)
+juce::var parseJson (const juce::String& text, const JsonLimits& limits)
 {
     juce::var result;
-    parseJson (text, result);
+    parseJson (text, result, limits);
     return result;
 }
 } // namespace orvantis

@@ -1,49 +1,88 @@
 #include "platform/Utf8.h"
 
-#include <cstdint>
+#include <string>
 
 namespace orvantis
 {
 namespace
 {
-/** How many continuation bytes follow `lead`, with its payload bits; -1 for no lead byte. */
-int continuationBytesOf (unsigned char lead, std::uint32_t& initial) noexcept
+/** The length of the well-formed UTF-8 sequence at `bytes` (1 to 4), or 0 when there is none. */
+size_t wellFormedSequenceLength (const unsigned char* bytes, size_t available) noexcept
 {
-    if (lead < 0x80) { initial = lead; return 0; }
-    if (lead >= 0xc2 && lead <= 0xdf) { initial = lead & 0x1fu; return 1; }
-    if (lead >= 0xe0 && lead <= 0xef) { initial = lead & 0x0fu; return 2; }
-    if (lead >= 0xf0 && lead <= 0xf4) { initial = lead & 0x07u; return 3; }
-    return -1;
+    const auto lead = bytes[0];
+    if (lead < 0x80)
+        return 1;
+
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf; // of the second byte: narrower where a form is overlong or a surrogate
+
+    if (lead >= 0xc2 && lead <= 0xdf)
+        length = 2;
+    else if (lead >= 0xe0 && lead <= 0xef)
+    {
+        length = 3;
+        if (lead == 0xe0)
+            low = 0xa0;
+        else if (lead == 0xed)
+            high = 0x9f;
+    }
+    else if (lead >= 0xf0 && lead <= 0xf4)
+    {
+        length = 4;
+        if (lead == 0xf0)
+            low = 0x90;
+        else if (lead == 0xf4)
+            high = 0x8f;
+    }
+    else
+        return 0;
+
+    if (available < length || bytes[1] < low || bytes[1] > high)
+        return 0;
+
+    for (size_t i = 2; i < length; ++i)
+        if (bytes[i] < 0x80 || bytes[i] > 0xbf)
+            return 0;
+
+    return length;
 }
 } // namespace
 
 bool isValidUtf8 (const char* text, size_t numBytes) noexcept
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (text);
-    static constexpr std::uint32_t smallestOf[] = { 0, 0x80, 0x800, 0x10000 };
 
     for (size_t i = 0; i < numBytes;)
     {
-        std::uint32_t code = 0;
-        const auto extra = continuationBytesOf (bytes[i], code);
-
-        if (extra < 0 || numBytes - i <= (size_t) extra)
-            return false; // not a lead byte, or a character cut short by the end
-
-        for (int k = 1; k <= extra; ++k)
-        {
-            const auto next = bytes[i + (size_t) k];
-            if ((next & 0xc0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3fu);
-        }
-
-        if (code < smallestOf[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+        const auto length = wellFormedSequenceLength (bytes + i, numBytes - i);
+        if (length == 0)
             return false;
-
-        i += (size_t) extra + 1;
+        i += length;
     }
 
     return true;
+}
+
+juce::String utf8WithInvalidBytesReplaced (const void* data, size_t numBytes)
+{
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    std::string text;
+    text.reserve (numBytes);
+
+    for (size_t i = 0; i < numBytes;)
+    {
+        const auto length = wellFormedSequenceLength (bytes + i, numBytes - i);
+        if (length == 0 || bytes[i] == 0)
+        {
+            text.push_back ('?');
+            ++i;
+            continue;
+        }
+
+        text.append (reinterpret_cast<const char*> (bytes + i), length);
+        i += length;
+    }
+
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 } // namespace orvantis

@@ -318,3 +318,52 @@ TEST (Findings, AChordSpanOfAMillionSecondsInTheParametersEndsAtTheInputSpan)
         EXPECT_LE (written.getLastTimestamp(), (double) AlgorithmFileIO::maximumInputBars * 4 * 480) << id;
     }
 }
+
+// The numbers JUCE's reader once overflowed on although the guard had seen them: a "!" it takes
+// for a digit, a space after the minus, a '"' inside single quotes that hid the number after it.
+TEST (Findings, NumbersTheReaderWouldOverflowOnLoseOnlyThemselvesOrTheFileInTheSettingsAndPresets)
+{
+    struct Case
+    {
+        const char* ui;      // the members of the settings' "ui"
+        const char* presets; // the elements of the presets before "Bass"
+        const char* names;   // the presets read, split at "|"; none when the file is unreadable
+        bool readable;       // else the settings keep the file aside as unreadable and use the defaults
+    };
+    const Case cases[] = {
+        { R"("windowWidth": -!147967293571421823)", "-!147967293571421823", "", false },
+        { R"("windowWidth": - 99999999999999999999)", "- 99999999999999999999", "Bass", true },
+        { R"("note": 'say "hi', "windowWidth": 99999999999999999999, "end": '"')", R"('say "hi', 99999999999999999999, '"')", R"(say "hi|"|Bass)", true },
+    };
+
+    const auto config = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("orvantis/config.json");
+    const auto presets = ReceiverNamePresets::getPresetsFile();
+    config.getParentDirectory().createDirectory();
+
+    for (const auto& c : cases)
+    {
+        for (const auto& old : config.getParentDirectory().findChildFiles (juce::File::findFiles, false, "config.json.unreadable-*"))
+            old.deleteFile();
+
+        ASSERT_TRUE (config.replaceWithText (R"({"ui": {)" + juce::String (c.ui) + "}}"));
+        SettingsManager::discardInstanceForTesting();
+        auto* settings = SettingsManager::getInstance();
+        {
+            const juce::ScopedLock locked (settings->getLock());
+            const auto& ui = settings->getConfigData()["ui"];
+            if (c.readable)
+            {
+                EXPECT_TRUE (ui.hasProperty ("windowWidth")) << c.ui;
+                EXPECT_TRUE (ui["windowWidth"].isVoid()) << c.ui;
+            }
+        }
+        EXPECT_EQ (config.getParentDirectory().findChildFiles (juce::File::findFiles, false, "config.json.unreadable-*").size(),
+                   c.readable ? 0 : 1)
+            << c.ui;
+        SettingsManager::discardInstanceForTesting();
+
+        ASSERT_TRUE (presets.replaceWithText (R"({"presets": [)" + juce::String (c.presets) + R"(, "Bass"]})"));
+        const auto expected = *c.names != 0 ? juce::StringArray::fromTokens (c.names, "|", "") : ReceiverNamePresets::defaultNames();
+        EXPECT_EQ (ReceiverNamePresets::load(), expected) << c.presets;
+    }
+}

@@ -117,3 +117,65 @@ TEST (SafeJson, ExponentsOfManyDigitsReadAsVoidInJsonAndAsTheirLimitInText)
     EXPECT_EQ (orvantis::readDouble ("1.0e+0003x"), 1000.0);
     EXPECT_EQ (orvantis::readDouble ("abc"), 0.0);
 }
+
+// Each of these once reached JUCE's reader and overflowed its 64-bit integer: it took the "!" for
+// a digit, skipped the space after the minus while the scan did not, or saw the '"' inside
+// single quotes as the start of a string that hid the number.
+TEST (SafeJson, WhatTheReaderWouldOverflowOnNeverReachesIt)
+{
+    struct Case
+    {
+        const char* text;
+        int sizeFromFiles; // 0: it fails to parse; else its element 1 reads as void
+    };
+    const Case cases[] = {
+        { "[-!147967293571421823]", 0 },
+        { "[7, -!147967293571421823]", 0 },
+        { "[7, - 99999999999999999999]", 2 },
+        { "[7, -\n\t 9223372036854775808.5]", 2 },
+        { R"(['say "hi', 99999999999999999999, '"'])", 3 },
+        { R"(["it's", 99999999999999999999, "'"])", 3 },
+        { "[7, -", 0 },
+        { "[7, - ", 0 },
+        { "[7, -.5]", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::var value (5);
+        const auto result = orvantis::parseJson (c.text, value);
+        EXPECT_EQ (result.wasOk(), c.sizeFromFiles > 0) << c.text;
+        if (c.sizeFromFiles > 0)
+        {
+            ASSERT_EQ (value.size(), c.sizeFromFiles) << c.text;
+            EXPECT_TRUE (value[1].isVoid()) << c.text;
+        }
+        else
+            EXPECT_TRUE (value.isVoid()) << c.text;
+
+        value = juce::var (5);
+        EXPECT_TRUE (orvantis::parseJson (c.text, value, orvantis::jsonFromReplies).failed()) << c.text;
+        EXPECT_TRUE (value.isVoid()) << c.text;
+    }
+
+    // Text in either kind of quotes still reads as text, numbers after it as numbers.
+    const auto mixed = parsed (R"(['say "hi"', "it's", - 5, 12])");
+    ASSERT_EQ (mixed.size(), 4);
+    EXPECT_EQ (mixed[0].toString(), "say \"hi\"");
+    EXPECT_EQ (mixed[1].toString(), "it's");
+    EXPECT_EQ ((int) mixed[2], -5);
+    EXPECT_EQ ((int) mixed[3], 12);
+}
+
+TEST (SafeJson, RepliesTakeOnlyNumbersOfEighteenWholeDigitsAndKeepTheirFractions)
+{
+    juce::var value;
+    ASSERT_TRUE (orvantis::parseJson ("[999999999999999999, 0001, 3.5e300, 1e-123456]", value, orvantis::jsonFromReplies).wasOk());
+    EXPECT_EQ ((juce::int64) value[0], 999999999999999999);
+    EXPECT_EQ ((int) value[1], 1);
+    EXPECT_DOUBLE_EQ ((double) value[2], 3.5e300);
+    EXPECT_EQ ((double) value[3], 0.0);
+
+    EXPECT_TRUE (orvantis::parseJson ("[1000000000000000000]", value, orvantis::jsonFromReplies).failed());
+    EXPECT_TRUE (orvantis::parseJson ("[1000000000000000000]", value).wasOk()) << "files take all 64 bits";
+}
