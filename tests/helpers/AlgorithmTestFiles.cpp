@@ -33,7 +33,7 @@ juce::File writeTracks (const std::vector<juce::MidiMessageSequence>& tracks, co
     if (timeFormat > 0)
         midi.setTicksPerQuarterNote (timeFormat);
     else
-        midi.setSmpteTimeFormat (25, 40);
+        setTimecodeFormat (midi);
 
     for (const auto& track : tracks)
         midi.addTrack (track);
