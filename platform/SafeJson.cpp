@@ -33,12 +33,9 @@ bool digitRunOverflows (juce::String::CharPointerType p) noexcept
     return false;
 }
 
-/** Skips a number token: sign, digits, fraction and exponent, as JUCE's reader takes them. */
+/** Skips the rest of a number token after its sign: digits, fraction and exponent. */
 juce::String::CharPointerType endOfNumber (juce::String::CharPointerType p) noexcept
 {
-    if (*p == '-')
-        ++p;
-
     while (isDigit (*p) || *p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-')
         ++p;
 
@@ -96,15 +93,25 @@ bool withOverlongIntegersNulled (const juce::String& text, juce::String& result)
         if (isDigit (c) || c == '-')
         {
             auto digits = p;
+            bool garbled = false;
+
             if (*digits == '-')
+            {
+                // JUCE skips white space after the sign and takes the next character as a digit
+                // whatever it is: "-.5555..." overflows as surely as a long run of digits.
                 ++digits;
+                digits.incrementToEndOfWhitespace();
+                garbled = ! isDigit (*digits);
+                if (garbled && ! digits.isEmpty())
+                    ++digits;
+            }
 
-            const auto end = endOfNumber (p);
+            const auto end = endOfNumber (digits);
 
-            const auto token = juce::String (p, end); // a copy: the check reads plain bytes
+            const auto token = juce::String (digits, end); // a copy: the check reads plain bytes
             bool positiveExponent = true, zeroMantissa = true;
 
-            if (digitRunOverflows (digits) || hasOverlongExponent (token.toRawUTF8(), positiveExponent, zeroMantissa))
+            if (garbled || digitRunOverflows (digits) || hasOverlongExponent (token.toRawUTF8(), positiveExponent, zeroMantissa))
             {
                 result.appendCharPointer (copiedUpTo, p);
                 result << "null";

@@ -117,3 +117,11 @@ TEST (SafeJson, ExponentsOfManyDigitsReadAsVoidInJsonAndAsTheirLimitInText)
     EXPECT_EQ (orvantis::readDouble ("1.0e+0003x"), 1000.0);
     EXPECT_EQ (orvantis::readDouble ("abc"), 0.0);
 }
+
+TEST (SafeJson, AMinusSignWithoutADigitAfterItReadsAsVoid)
+{
+    const auto value = parsed (R"({"a": -.5555555555555555555555555555, "b": - 7, "c": 3})");
+    EXPECT_TRUE (value["a"].isVoid());
+    EXPECT_EQ ((int) value["b"], -7); // JUCE takes white space after the sign
+    EXPECT_EQ ((int) value["c"], 3);
+}
