@@ -21,6 +21,7 @@ option(ORVANTIS_COPY_PLUGINS "Copy the built bundles into ~/.vst3 after each bui
 set(ORVANTIS_SERVICE_BASE_URL "https://ai.orvantis.invalid" CACHE STRING "Base address of the hosted AI service")
 set(ORVANTIS_DOWNLOAD_BASE_URL "https://downloads.orvantis.invalid" CACHE STRING "Base address of the update check")
 set(ORVANTIS_WEBSITE_URL "https://orvantis.invalid" CACHE STRING "The product's web site")
+set(ORVANTIS_CONTACT_EMAIL "hello@orvantis.invalid" CACHE STRING "The address users are invited to write to")
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)

@@ -115,12 +115,12 @@ OrvantisAudioProcessor::OrvantisAudioProcessor()
 
     recordingEngine.onStateChanged = [this] (RecordState state) { onRecordingStateChanged (state); };
 
-    readTranscriptionSettings();
-
     ticker = std::make_unique<MessageThreadTicker> ([this] { onMessageThreadTick(); }, tickerIntervalMs);
 
     if (HostControlBridge::isEnabledForThisProcess())
         hostControl = std::make_unique<HostControlBridge> (*this);
+
+    transcription.build (*SettingsManager::getInstance());
 }
 
 OrvantisAudioProcessor::~OrvantisAudioProcessor()
@@ -131,6 +131,7 @@ OrvantisAudioProcessor::~OrvantisAudioProcessor()
     ticker.reset();
     cancelPendingUpdate();
     recordingEngine.onStateChanged = nullptr;
+    transcription.release();
 
     OVLogger::shutdown();
 }
@@ -144,18 +145,6 @@ void OrvantisAudioProcessor::writeStartupLines()
                                               StartupReport::hostVersionFromPath (hostPath),
                                               getWrapperTypeDescription (wrapperType)));
     CoreLog::info (StartupReport::systemLineForThisMachine());
-}
-
-void OrvantisAudioProcessor::readTranscriptionSettings()
-{
-    auto* settings = SettingsManager::getInstance();
-    transcriptionOptions = TranscriptionOptions::fromStoredValues (settings->getTranscriptionNoteSensitivity (70),
-                                                                   settings->getTranscriptionSplitSensitivity (0.5f),
-                                                                   settings->getTranscriptionMinDuration (0.04f),
-                                                                   settings->getTranscriptionNoteRangePreset (2),
-                                                                   settings->getTranscriptionNoteRangeMin (12),
-                                                                   settings->getTranscriptionNoteRangeMax (120),
-                                                                   settings->getTranscriptionScaleQuantize (1));
 }
 
 //==============================================================================

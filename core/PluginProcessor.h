@@ -8,7 +8,7 @@
 #include "core/PreviewNoteQueue.h"
 #include "core/RecordingEngine.h"
 #include "core/StreamEngineTable.h"
-#include "core/TranscriptionOptions.h"
+#include "transcriber/Transcription.h"
 #include "receiver/SharedReceiverRegistry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,7 +22,6 @@
 #include <utility>
 #include <vector>
 
-class AudioTranscriber;
 class HostControlBridge;
 class MessageThreadTicker;
 
@@ -141,6 +140,13 @@ public:
     /** Stops the master phrase and drops its pending start and re-syncs. */
     void stopMasterPhrase();
 
+    /** "+Master": a generation starts in step with the master phrase, and the host's start
+        starts the master phrase too. */
+    void setPlayBothEnabled (bool enabled) noexcept { playBothEnabled = enabled; }
+    bool isPlayBothEnabled() const noexcept { return playBothEnabled.load(); }
+
+    bool isMasterStartPending() const noexcept { return pendingAlignedPlayback.load(); }
+
     juce::String getArmedGenerationId() const;
     juce::String getPlayingGenerationId() const;
 
@@ -246,7 +252,8 @@ public:
     std::atomic<juce::int64> runningSampleCount { 0 };
     std::atomic<bool> hostIsPlaying { false };
 
-    TranscriptionOptions transcriptionOptions;
+    /** The audio-to-MIDI transcriber and its parameters; unavailable when its models did not load. */
+    Transcription transcription;
 
 private:
     //==============================================================================
@@ -369,7 +376,6 @@ private:
     Value measureLiveClip (const juce::String& generationId, Measure measure) const;
 
     void onMessageThreadTick();
-    void readTranscriptionSettings();
     void writeStartupLines();
 
     //==============================================================================
@@ -403,7 +409,6 @@ private:
     juce::MidiBuffer pendingAlignedMidi;
 
     // The transcriber of this version is never handed audio; its captured-audio state stays empty.
-    std::shared_ptr<AudioTranscriber> transcriber;
     std::atomic<bool> inputWaveformVisible { false };
     std::atomic<int> capturedInputSamples { 0 };
 

@@ -34,6 +34,7 @@ export ORVANTIS_FUZZ_TMP="$work"
 trap 'rm -rf "$ORVANTIS_FUZZ_TMP"' EXIT
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan-suppressions.txt"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 common=(-timeout=10 -rss_limit_mb=2560 -artifact_prefix="$artifacts/")
 

@@ -12,6 +12,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh
+# The compiler cache serves every clone of the tree: paths inside it are taken relative to the
+# tree, and the sanitizer builds' debug information does not tie an entry to one folder.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-25G}"
 jobs=$(nproc)
 stages=" ${ORVANTIS_CI_STAGES:-release sanitizers fuzz} "
 
@@ -45,6 +50,7 @@ if wants sanitizers; then
         "-DORVANTIS_SANITIZERS=address;undefined" -DORVANTIS_BUILD_TESTS=ON -DORVANTIS_BUILD_BENCHMARKS=OFF
     cmake --build build/asan --parallel "$jobs"
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1" \
+    LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan-suppressions.txt" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a -s "-screen 0 1600x1200x24" \
         ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200 --label-exclude host

@@ -2,42 +2,13 @@
 
 #include "ui/RoundButtonLook.h"
 
-CreateButton::CreateButton()
-{
-    setSize (60, 60);
-    startTimer (33);
-}
+CreateButton::CreateButton() : RoundMasterButton (33) {}
 
-CreateButton::~CreateButton()
-{
-    stopTimer();
-}
+CreateButton::~CreateButton() = default;
 
-void CreateButton::mouseEnter (const juce::MouseEvent&)
+void CreateButton::releasedInside()
 {
-    isHovered = true;
-    repaint();
-}
-
-void CreateButton::mouseExit (const juce::MouseEvent&)
-{
-    isHovered = false;
-    repaint();
-}
-
-void CreateButton::mouseDown (const juce::MouseEvent&)
-{
-    isPressed = true;
-    repaint();
-}
-
-void CreateButton::mouseUp (const juce::MouseEvent& event)
-{
-    isPressed = false;
-    repaint();
-
-    const auto position = event.getPosition();
-    if (position.x >= 0 && position.x < getWidth() && position.y >= 0 && position.y < getHeight() && onClick)
+    if (onClick)
         onClick();
 }
 

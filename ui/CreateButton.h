@@ -1,14 +1,12 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/RoundMasterButton.h"
 
 #include <functional>
 
 /** The round create-from-scratch button. It clicks on a release inside its bounds and shows an
     orange pulsing ring while its overlay is open (`isActive`, set by the owner). */
-class CreateButton : public juce::Component,
-                     public juce::SettableTooltipClient,
-                     private juce::Timer
+class CreateButton : public RoundMasterButton
 {
 public:
     CreateButton();
@@ -16,21 +14,17 @@ public:
 
     std::function<void()> onClick;
 
-    bool isHovered = false;
-    bool isPressed = false;
     bool isActive = false;
     float pulsePhase = 0.0f;
     float pulseDirection = 1.0f;
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
     /** One 33 ms tick of the active pulse. */
     void timerCallback() override;
 
 private:
+    void releasedInside() override;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CreateButton)
 };

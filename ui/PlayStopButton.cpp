@@ -2,16 +2,9 @@
 
 #include "ui/RoundButtonLook.h"
 
-PlayStopButton::PlayStopButton()
-{
-    setSize (60, 60);
-    startTimer (33);
-}
+PlayStopButton::PlayStopButton() : RoundMasterButton (33) {}
 
-PlayStopButton::~PlayStopButton()
-{
-    stopTimer();
-}
+PlayStopButton::~PlayStopButton() = default;
 
 void PlayStopButton::setPlayingLook (bool playing)
 {
@@ -24,32 +17,9 @@ void PlayStopButton::setPlayingLook (bool playing)
     repaint();
 }
 
-void PlayStopButton::mouseEnter (const juce::MouseEvent&)
+void PlayStopButton::releasedInside()
 {
-    isHovered = true;
-    repaint();
-}
-
-void PlayStopButton::mouseExit (const juce::MouseEvent&)
-{
-    isHovered = false;
-    repaint();
-}
-
-void PlayStopButton::mouseDown (const juce::MouseEvent&)
-{
-    isPressed = true;
-    repaint();
-}
-
-void PlayStopButton::mouseUp (const juce::MouseEvent& event)
-{
-    isPressed = false;
-    repaint();
-
-    const auto position = event.getPosition();
-    const auto inside = position.x >= 0 && position.x < getWidth() && position.y >= 0 && position.y < getHeight();
-    if (hasContent && inside && onClick)
+    if (hasContent && onClick)
         onClick();
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/RoundMasterButton.h"
 
 #include <functional>
 
 /** The round play/stop button of the Master. It clicks on a release inside its bounds while it
     has content; its look follows `isPlayingPredicate` within one 33 ms tick. */
-class PlayStopButton : public juce::Component,
-                       public juce::SettableTooltipClient,
-                       private juce::Timer
+class PlayStopButton : public RoundMasterButton
 {
 public:
     PlayStopButton();
@@ -19,23 +17,19 @@ public:
     std::function<bool()> isPlayingPredicate;
 
     bool isPlaying = false;
-    bool isHovered = false;
-    bool isPressed = false;
     float pulsePhase = 0.0f;
     float pulseDirection = 1.0f;
 
     /** The owner's way to show playing or stopped at once; stopping resets the pulse. */
     void setPlayingLook (bool playing);
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
     /** One 33 ms tick: poll the predicate, advance the pulse. */
     void timerCallback() override;
 
 private:
+    void releasedInside() override;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlayStopButton)
 };

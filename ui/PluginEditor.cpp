@@ -23,12 +23,19 @@ constexpr int spaceKeptForResults = 404;
 constexpr int separatorWidth = 4;
 constexpr int resultsHintMs = 10000;
 
-/** A number stored at `path`, or `fallback` when it is missing or is not a number. */
-double readNumber (const juce::var& root, std::initializer_list<juce::String> path, double fallback)
+/** A number stored at "ui"/`key`, or `fallback` when it is missing or (logged) not a number. */
+double readWindowNumber (const juce::var& root, const juce::String& key, double fallback)
 {
-    const auto* value = SettingsTree::find (root, path);
-    if (value == nullptr || ! (value->isInt() || value->isInt64() || value->isDouble()))
+    const auto* value = SettingsTree::find (root, { "ui", key });
+    if (value == nullptr)
         return fallback;
+
+    if (! (value->isInt() || value->isInt64() || value->isDouble()))
+    {
+        OVLogger::getInstance()->logInfo ("Editor: the setting ui/" + key + " is not a number (" + value->toString().substring (0, 40)
+                                          + "); using " + juce::String (fallback));
+        return fallback;
+    }
     return (double) *value;
 }
 
@@ -132,14 +139,18 @@ void OrvantisAudioProcessorEditor::restoreWindowState()
     {
         const juce::ScopedLock lock (settings->getLock());
         const auto& root = settings->getConfigData();
-        width = toPixels (readNumber (root, { "ui", "windowWidth" }, 650.0));
-        height = toPixels (readNumber (root, { "ui", "windowHeight" }, 450.0));
-        ratio = readNumber (root, { "ui", "separatorRatio" }, 0.5);
+        width = toPixels (readWindowNumber (root, "windowWidth", 650.0));
+        height = toPixels (readWindowNumber (root, "windowHeight", 450.0));
+        ratio = readWindowNumber (root, "separatorRatio", 0.5);
         collapsed = readBool (root, "leftPanelCollapsed", false);
     }
 
     // A hand-edited share far outside the usable range would become a negative or huge width.
-    leftPanelWidth = (int) (limitSeparatorRatio (ratio) * (float) width);
+    const auto usableRatio = limitSeparatorRatio (ratio);
+    if (! (ratio >= 0.2 && ratio <= 0.8))
+        OVLogger::getInstance()->logInfo ("Editor: the setting ui/separatorRatio " + juce::String (ratio) + " lies outside 0.2 to 0.8; using "
+                                          + juce::String (usableRatio, 2));
+    leftPanelWidth = (int) (usableRatio * (float) width);
     leftPanel->setCollapsed (collapsed);
 
     setSize (juce::jlimit (minWidth, maxWidth, width), juce::jlimit (minHeight, maxHeight, height));
@@ -310,7 +321,7 @@ void OrvantisAudioProcessorEditor::regenerate (const juce::String& algorithmId, 
 template <typename Action>
 void OrvantisAudioProcessorEditor::coordinatePlayback (Action&& action)
 {
-    if (! orvantisProcessor.playBothEnabled.load() || coordinatingPlayback)
+    if (! orvantisProcessor.isPlayBothEnabled() || coordinatingPlayback)
         return;
 
     coordinatingPlayback = true;

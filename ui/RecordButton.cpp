@@ -2,42 +2,16 @@
 
 #include "ui/RoundButtonLook.h"
 
-RecordButton::RecordButton()
-{
-    setSize (60, 60);
-    startTimer (125);
-}
+RecordButton::RecordButton() : RoundMasterButton (125) {}
 
-RecordButton::~RecordButton()
-{
-    stopTimer();
-}
+RecordButton::~RecordButton() = default;
 
-void RecordButton::mouseEnter (const juce::MouseEvent&)
+void RecordButton::mouseDown (const juce::MouseEvent& event)
 {
-    isHovered = true;
-    repaint();
-}
-
-void RecordButton::mouseExit (const juce::MouseEvent&)
-{
-    isHovered = false;
-    repaint();
-}
-
-void RecordButton::mouseDown (const juce::MouseEvent&)
-{
-    isPressed = true;
     isRecording = ! isRecording;
     if (onToggle)
         onToggle (isRecording);
-    repaint();
-}
-
-void RecordButton::mouseUp (const juce::MouseEvent&)
-{
-    isPressed = false;
-    repaint();
+    RoundMasterButton::mouseDown (event);
 }
 
 void RecordButton::timerCallback()

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/RoundMasterButton.h"
 
 #include <functional>
 
 /** The round record button. Every press flips the recording look and reports it, so the owner
     treats a press as both start and stop, and resets `isRecording` when a recording ends on its
     own. The red disc pulses while recording. */
-class RecordButton : public juce::Component,
-                     public juce::SettableTooltipClient,
-                     private juce::Timer
+class RecordButton : public RoundMasterButton
 {
 public:
     RecordButton();
@@ -18,15 +16,11 @@ public:
     std::function<void (bool)> onToggle;
 
     bool isRecording = false;
-    bool isHovered = false;
-    bool isPressed = false;
     float pulsePhase = 0.0f;
     float pulseDirection = 1.0f;
 
-    void mouseEnter (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
+    /** Flips the recording look and reports it, wherever the release happens. */
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
     /** One 125 ms tick of the pulse. */

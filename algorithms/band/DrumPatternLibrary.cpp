@@ -21,4 +21,13 @@ Genre genreFromIndex (int value) noexcept
 {
     return value >= 0 && value < numGenres ? static_cast<Genre> (value) : House;
 }
+
+std::uint16_t activeInstruments (Genre genre, const juce::String& preset) noexcept
+{
+    if (preset == snareOnlyPreset)
+        return snareOnlyMask;
+    if (preset == clapOnlyPreset)
+        return clapOnlyMask;
+    return genreActiveInstruments[(size_t) genreFromIndex (genre)];
+}
 } // namespace DrumPatternLibrary

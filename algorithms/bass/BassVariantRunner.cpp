@@ -5,6 +5,23 @@
 
 #include <exception>
 
+std::vector<BaseAlgorithm::Result> BassVariantRunner::runClockSeededVariants (const juce::File& inputMidiFile,
+                                                                             const juce::String& fileTag,
+                                                                             int variationCount,
+                                                                             const VariantRun& runVariant)
+{
+    std::vector<BaseAlgorithm::Result> results;
+
+    for (int i = 0; i < variationCount; ++i)
+    {
+        const auto runSeed = MidiAlgorithms::makeSeed (inputMidiFile.getFullPathName(), fileTag);
+        MidiAlgorithms::RandomGenerator random (MidiAlgorithms::variantSeed32 (runSeed, (juce::uint64) i));
+        results.push_back (runVariant (i, random));
+    }
+
+    return results;
+}
+
 BaseAlgorithm::Result BassVariantRunner::guarded (const juce::String& variantLabel,
                                                   const ExceptionWording& wording,
                                                   const std::function<BaseAlgorithm::Result()>& runVariant)

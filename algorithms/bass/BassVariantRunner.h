@@ -2,6 +2,7 @@
 
 #include "algorithms/AlgorithmFileIO.h"
 #include "algorithms/BaseAlgorithm.h"
+#include "algorithms/RandomGenerator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -39,6 +40,17 @@ public:
     using TrackRewrite = std::function<std::optional<juce::MidiMessageSequence> (const juce::MidiMessageSequence& track,
                                                                                    int trackIndex,
                                                                                    int ticksPerQuarter)>;
+
+    /** One variant of a run: its index (from 0) and its own generator. */
+    using VariantRun = std::function<BaseAlgorithm::Result (int index, MidiAlgorithms::RandomGenerator& random)>;
+
+    /** The results of `variationCount` variants (none for a count of 0 or less), in order, for
+        an algorithm that never reads the request's seed: variant i draws from a generator seeded
+        from the clock (read afresh for each), the input's path and `fileTag`, XOR i * 0x9E3779B9. */
+    static std::vector<BaseAlgorithm::Result> runClockSeededVariants (const juce::File& inputMidiFile,
+                                                                      const juce::String& fileTag,
+                                                                      int variationCount,
+                                                                      const VariantRun& runVariant);
 
     /** Told about the input file once it has been read, before the first track is rewritten. */
     using InputObserver = std::function<void (const AlgorithmFileIO::Input& input)>;

@@ -108,17 +108,11 @@ std::vector<BaseAlgorithm::Result> ChordMelodyShuffleAlgorithm::process (const j
     BassAlgorithmLog::debug ("Shuffle: mode=" + juce::String (settings.mode) + " depth=" + juce::String (settings.depth)
                              + " keepEnd=" + (settings.keepEnd ? "true" : "false"));
 
-    std::vector<Result> results;
-
-    for (int i = 0; i < variationCount; ++i)
+    return BassVariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount,
+                                                      [&] (int i, MidiAlgorithms::RandomGenerator& random)
     {
-        const auto seed = MidiAlgorithms::variantSeed32 (MidiAlgorithms::makeSeed (inputMidiFile.getFullPathName(), getFileTag()),
-                                                         (juce::uint64) i);
-        MidiAlgorithms::RandomGenerator random (seed);
-        results.push_back (processVariant (inputMidiFile, outputDir, "Shuffle" + juce::String (i + 1), random, settings));
-    }
-
-    return results;
+        return processVariant (inputMidiFile, outputDir, "Shuffle" + juce::String (i + 1), random, settings);
+    });
 }
 
 BaseAlgorithm::Result ChordMelodyShuffleAlgorithm::processVariant (const juce::File& inputMidiFile,

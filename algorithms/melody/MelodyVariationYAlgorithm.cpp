@@ -12,6 +12,9 @@
 #include "algorithms/melody/PitchFolding.h"
 #include "settings/OVLogger.h"
 
+#include <map>
+#include <tuple>
+
 using MidiAlgorithms::NoteEvent;
 using Notes = std::vector<NoteEvent>;
 
@@ -46,12 +49,27 @@ Notes runStrategy (const juce::String& strategy, const MidiAlgorithms::MidiPatte
     return MelodyDeveloper::developMelody (notes, analysis, random, settings.intensityLabel(), preserveRhythm, intensity);
 }
 
+/** Every note pulled into the track's scale. Two notes of a chord that land on one key would
+    sound one key twice at once: the first keeps the longer of their lengths, the other goes. */
 void snapIntoKey (Notes& notes, const MelodyVariationYAlgorithm::AnalysisResult& analysis)
 {
     const auto& scale = MelodyPatternAnalyzer::scaleIntervals (analysis.scaleName);
+    Notes inKey;
+    inKey.reserve (notes.size());
+    std::map<std::tuple<int, int, int>, size_t> placed; // (channel, start, pitch) -> position in inKey
 
-    for (auto& note : notes)
+    for (auto note : notes)
+    {
         note.pitch = MelodyPatternAnalyzer::snapToScale (note.pitch, scale, analysis.keyRoot);
+        const auto [where, isNew] = placed.try_emplace ({ note.channel, note.startTick, note.pitch }, inKey.size());
+
+        if (isNew)
+            inKey.push_back (note);
+        else
+            inKey[where->second].durationTicks = juce::jmax (inKey[where->second].durationTicks, note.durationTicks);
+    }
+
+    notes = std::move (inKey);
 }
 } // namespace
 

@@ -30,6 +30,7 @@ juce::File writeTracks (const std::vector<juce::MidiMessageSequence>& tracks, co
 {
     juce::MidiFile midi;
 
+    // A timecode division: 25 frames a second, 40 ticks a frame.
     if (timeFormat > 0)
         midi.setTicksPerQuarterNote (timeFormat);
     else
@@ -138,6 +139,17 @@ std::vector<BaseAlgorithm::Result> expectUnreadableInputsFail (BaseAlgorithm& al
 
     EXPECT_EQ (outputFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
     return all;
+}
+
+std::vector<BaseAlgorithm::Result> runIntoABlockedFolder (BaseAlgorithm& algorithm, const juce::File& input, int variationCount)
+{
+    const auto blocker = home().getChildFile ("blocker");
+    blocker.replaceWithText ("a file where the folder should be");
+
+    BaseAlgorithm::Parameters parameters;
+    parameters.values = makeParams ({});
+    parameters.seed = 4;
+    return algorithm.process (input, blocker.getChildFile ("results"), parameters, variationCount);
 }
 
 bool expectAFailedWriteLeavesNoFile (BaseAlgorithm& algorithm, const juce::File& input)

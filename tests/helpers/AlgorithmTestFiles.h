@@ -49,6 +49,10 @@ juce::File chordProgressionInput (const juce::String& name = "chords.mid");
     MIDI file", to name no file and to carry a label; returns the Results of both runs. */
 std::vector<BaseAlgorithm::Result> expectUnreadableInputsFail (BaseAlgorithm& algorithm, int variationCount);
 
+/** Runs `algorithm` on `input` into an output folder that cannot be created (a file stands in
+    its way) and returns the Results. */
+std::vector<BaseAlgorithm::Result> runIntoABlockedFolder (BaseAlgorithm& algorithm, const juce::File& input, int variationCount);
+
 /** Runs `algorithm` once on `input` while no file can grow beyond 40 bytes, so that the result's
     write fails part way, and expects a failed Result ("Failed to write MIDI file") that names no
     file and no file left in the output folder. The limit stays for the rest of the test process

@@ -113,7 +113,7 @@ TEST (ProcessorLifecycle, TranscriptionOptionsComeFromTheSettings)
                                        "noteRangePreset": 3, "noteRangeMin": 90, "noteRangeMax": 40, "scaleQuantize": 9 } })");
 
     OrvantisAudioProcessor processor;
-    const auto& options = processor.transcriptionOptions;
+    const auto options = processor.transcription.parameters.load();
 
     EXPECT_FLOAT_EQ (options.noteSensitivity, 0.3f);
     EXPECT_FLOAT_EQ (options.splitSensitivity, 0.95f);

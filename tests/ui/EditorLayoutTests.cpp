@@ -104,6 +104,9 @@ TEST (EditorLayoutDetails, AHandEditedSeparatorShareIsLimitedBeforeItBecomesAWid
         EXPECT_GE (editor.getLeftPanel().getWidth(), 0);
         EXPECT_GE (editor.getRightPanel().getWidth(), 0);
     }
+    EXPECT_TRUE (logContains ("Editor: the setting ui/separatorRatio -7.5 lies outside 0.2 to 0.8; using 0.20"));
+    EXPECT_TRUE (logContains ("Editor: the setting ui/separatorRatio is not a number (wide); using 0.5"));
+    EXPECT_FALSE (logContains ("separatorRatio 0.3"));
 }
 
 TEST (EditorLayoutDetails, ADragPastTheMinimumMustBeUndoneBeforeTheSeparatorMovesBack)
@@ -178,4 +181,16 @@ TEST (EditorLayoutDetails, ANarrowChoiceIsSavedAtTheLowestShareAndLoggedAsChosen
     EXPECT_NEAR ((double) savedSetting ("ui", "separatorRatio"), 0.2, 1.0e-6);
     EXPECT_TRUE (logContains ("Window size saved: 1000x600, separator: 0.10"));
     EXPECT_TRUE (logContains ("Editor created: 900x600"));
+}
+
+TEST (EditorLayoutDetails, FlowArrowShaftAndHead)
+{
+    HorizontalFlowArrow arrow;
+    arrow.setSize (32, 32);
+    const auto image = render (arrow);
+    EXPECT_EQ (argbAt (image, 10, 16), 0xff808080u) << "shaft";
+    EXPECT_EQ (juce::Colour (argbAt (image, 10, 12)).getAlpha(), 0) << "the shaft is 3 pixels high";
+    EXPECT_EQ (argbAt (image, 22, 16), 0xff808080u) << "head";
+    EXPECT_EQ (juce::Colour (argbAt (image, 31, 16)).getAlpha(), 0) << "tip at x = 30";
+    EXPECT_EQ (arrow.getTooltip(), "Generated variations appear in the right panel");
 }

@@ -96,23 +96,48 @@ TEST (EditorWiring, BandRegenerationHandsTheWorkerItsOwnCopies)
     EXPECT_TRUE (runMessageLoopUntil ([] { return BackgroundJobs::getInstance().getNumRunningJobs() == 0; }));
 }
 
+TEST (EditorWiring, ClosingTheWindowDoesNotWaitForABandTrackWorker)
+{
+    auto wired = std::make_unique<WiredEditor>();
+    wired->recordTake();
+    auto generation = makeTestGeneration ("drums", "Band: Drums", "arranger");
+    wired->processor.generationManager.addGeneration (generation);
+
+    std::atomic<bool> started { false }, finished { false };
+    wired->master().arrangerPanel->singleTrackWorker = [&] (const BandTrackRequest&, const BackgroundJobs::Ticket& ticket)
+    {
+        started = true;
+        juce::Thread::sleep (400);
+        finished = ticket.isCancelled();
+    };
+    wired->table().onRegenerate ("arranger", generation.id);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return started.load(); }));
+
+    const auto closing = juce::Time::getMillisecondCounterHiRes();
+    wired.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, 300.0);
+
+    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (5000));
+    EXPECT_TRUE (finished.load()) << "the worker learns that its panel has gone";
+}
+
 TEST (EditorWiring, PlusMasterStartsTheMasterWithAGenerationOnlyWithATake)
 {
     WiredEditor wired;
-    wired.processor.playBothEnabled = true;
+    wired.processor.setPlayBothEnabled (true);
 
     wired.table().onPlaybackStarted();
-    EXPECT_FALSE (wired.processor.pendingAlignedPlayback.load()) << "no take yet";
+    EXPECT_FALSE (wired.processor.isMasterStartPending()) << "no take yet";
     EXPECT_FALSE (wired.master().playStopButton.isPlaying);
 
     wired.recordTake();
     wired.master().loadMidiFromGeneration (wired.processor.recordingEngine.getTake(), 44100.0, 120.0, 2.0);
     wired.table().onPlaybackStarted();
-    EXPECT_TRUE (wired.processor.pendingAlignedPlayback.load());
+    EXPECT_TRUE (wired.processor.isMasterStartPending());
     EXPECT_TRUE (wired.master().playStopButton.isPlaying);
 
     wired.table().onPlaybackStopped();
-    EXPECT_FALSE (wired.processor.pendingAlignedPlayback.load());
+    EXPECT_FALSE (wired.processor.isMasterStartPending());
     EXPECT_FALSE (wired.master().playStopButton.isPlaying);
     EXPECT_EQ (wired.master().playStopButton.pulsePhase, 0.0f);
 }
@@ -124,7 +149,7 @@ TEST (EditorWiring, StoppingTheMasterStopsGenerationsOnlyWithPlusMaster)
     wired.master().onMasterPlayStopped();
     EXPECT_EQ (wired.table().playingRow, 3) << "\"+ Master\" is off";
 
-    wired.processor.playBothEnabled = true;
+    wired.processor.setPlayBothEnabled (true);
     wired.master().onMasterPlayStopped();
     EXPECT_EQ (wired.table().playingRow, -1);
 }

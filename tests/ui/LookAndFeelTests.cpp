@@ -168,3 +168,22 @@ TEST (Theme, TableHeaderMarksTheSortedColumn)
     EXPECT_EQ (argbAt (image, 2, 2), 0xffd47400u) << "pressed";
     EXPECT_EQ (argbAt (image, 90, 14), 0xffff8c00u) << "inside the triangle";
 }
+
+TEST (Theme, SlidersDrawTrackValueAndThumb)
+{
+    OrvantisLookAndFeel theme;
+    juce::Slider linear (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    const auto image = drawInto (200, 40, [&] (juce::Graphics& g) { theme.drawLinearSlider (g, 0, 0, 200, 40, 120.0f, 0, 0, juce::Slider::LinearHorizontal, linear); });
+    EXPECT_EQ (argbAt (image, 60, 20), 0xffff8c00u) << "value track";
+    EXPECT_EQ (argbAt (image, 170, 20), 0xff1a1a1au) << "background track";
+    EXPECT_EQ (argbAt (image, 120, 20), 0xffe8e8e8u) << "thumb";
+    EXPECT_EQ (juce::Colour (argbAt (image, 60, 10)).getAlpha(), 0) << "the track is 6 pixels thick";
+
+    juce::Slider rotary (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    const auto pi = juce::MathConstants<float>::pi;
+    const auto dial = drawInto (100, 100, [&] (juce::Graphics& g) { theme.drawRotarySlider (g, 0, 0, 100, 100, 0.5f, -0.75f * pi, 0.75f * pi, rotary); });
+    // Radius 40, line 8: the arc runs through radius 36; half-way is straight up.
+    EXPECT_EQ (argbAt (dial, 14, 50), 0xffff8c00u) << "value arc on the left";
+    EXPECT_EQ (argbAt (dial, 86, 50), 0xff2a2a2au) << "rest of the arc on the right";
+    EXPECT_EQ (argbAt (dial, 50, 14), 0xffe8e8e8u) << "thumb at the top";
+}

@@ -89,7 +89,7 @@ void LeftPanel::showContent (bool shouldShow)
 void LeftPanel::loadMidiFromGeneration (const juce::MidiBuffer& midi, double sampleRate, double tempo, double lengthSeconds)
 {
     processor.recordingEngine.setTake (midi, tempo);
-    pianoRoll.setMidiData (midi, sampleRate, tempo, lengthSeconds);
+    pianoRoll.setMidiData (midi, sampleRate, lengthSeconds, tempo);
     playStopButton.hasContent = ! midi.isEmpty();
 }
 

@@ -63,13 +63,7 @@ TEST_P (BassFamily, AMissingInputAndAFileThatIsNotMidiFailWithoutAFile)
 TEST_P (BassFamily, AnOutputFolderThatCannotHoldFilesFailsTheVariant)
 {
     const auto algorithm = GetParam().make();
-    const auto blocker = home().getChildFile ("blocker");
-    blocker.replaceWithText ("a file where the folder should be");
-
-    BaseAlgorithm::Parameters parameters;
-    parameters.values = makeParams ({});
-    parameters.seed = 4;
-    const auto results = algorithm->process (chordProgressionInput(), blocker.getChildFile ("results"), parameters, 1);
+    const auto results = runIntoABlockedFolder (*algorithm, chordProgressionInput(), 1);
 
     ASSERT_EQ (results.size(), 1u);
     EXPECT_FALSE (results[0].success);

@@ -84,13 +84,7 @@ TEST_P (MelodyFamily, AMissingInputAndAFileThatIsNotMidiFailEveryVariantWithItsL
 TEST_P (MelodyFamily, AnOutputFolderThatCannotHoldFilesFailsEveryVariant)
 {
     const auto algorithm = GetParam().make();
-    const auto blocker = home().getChildFile ("blocker");
-    blocker.replaceWithText ("a file where the folder should be");
-
-    BaseAlgorithm::Parameters parameters;
-    parameters.values = makeParams ({});
-    parameters.seed = 4;
-    const auto results = algorithm->process (melodyInput(), blocker.getChildFile ("results"), parameters, 2);
+    const auto results = runIntoABlockedFolder (*algorithm, melodyInput(), 2);
 
     ASSERT_EQ (results.size(), 2u);
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 #include <thread>
 
 using namespace orvantis::test;
@@ -186,6 +187,28 @@ TEST (VariationYRun, InKeyPullsEveryNoteIntoTheTracksScale)
                 EXPECT_TRUE (n.pitch % 12 != 1 && n.pitch % 12 != 3 && n.pitch % 12 != 6 && n.pitch % 12 != 8 && n.pitch % 12 != 10)
                     << n.pitch;
         }
+}
+
+TEST (VariationYRun, InKeyNeverSoundsOneKeyTwiceAtOnce)
+{
+    // Close chords of semitone clusters: snapping pulls neighbours onto one key.
+    std::vector<FixtureNote> clusters;
+    for (int bar = 0; bar < 4; ++bar)
+        for (const auto pitch : { 60, 61, 62, 63, 64 })
+            clusters.push_back ({ pitch + bar * 2, bar * 4.0, 4.0, 90 });
+
+    const auto input = writeTracks ({ makeSequence (clusters) }, "clusters.mid");
+    MelodyVariationYAlgorithm algorithm;
+
+    for (const auto& result : run (algorithm, input, makeParams ({ { "intensity", 10 } }), 3))
+    {
+        ASSERT_TRUE (result.success);
+        const auto notes = notesOfTrack (result.outputFile, 0);
+        std::set<std::pair<int, int>> seen;
+
+        for (const auto& n : notes)
+            EXPECT_TRUE (seen.insert ({ n.startTick, n.pitch }).second) << n.pitch << "@" << n.startTick;
+    }
 }
 
 TEST (VariationYRun, ATempoOnlyTrackComesBackConvertedWithoutADraw)

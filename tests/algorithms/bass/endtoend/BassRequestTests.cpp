@@ -37,18 +37,7 @@ TEST_P (BassRequest, ARecordedPhraseGivesNamedGenerations)
     const auto& c = GetParam();
     const auto generations = runOnChords ({ c.id }, c.params);
 
-    ASSERT_EQ (generations.size(), c.filenames.size());
-
-    for (int i = 0; i < generations.size(); ++i)
-    {
-        const auto& generation = generations.getReference (i);
-        EXPECT_EQ (generation.filename, c.filenames[i]);
-        EXPECT_EQ (generation.transformationType, c.transformationTypes[i]);
-        EXPECT_EQ (generation.algorithmName, c.id);
-        EXPECT_DOUBLE_EQ (generation.loopEndTime, 8.0);
-        EXPECT_GT (orvantis::test::countNoteOns (generation.midi), 0);
-        EXPECT_LE (generation.midi.getLastEventTime(), 8 * 44100);
-    }
+    orvantis::test::expectNamedGenerations (generations, c.id, c.transformationTypes, c.filenames, 8.0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Algorithms, BassRequest, ::testing::Values (

@@ -1,4 +1,4 @@
-#include "core/MidiBufferAppender.h"
+#include "algorithms/MidiBufferAppender.h"
 
 namespace
 {

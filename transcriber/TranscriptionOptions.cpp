@@ -1,4 +1,4 @@
-#include "core/TranscriptionOptions.h"
+#include "transcriber/TranscriptionOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,12 +37,16 @@ TranscriptionOptions TranscriptionOptions::fromStoredValues (int noteSensitivity
     options.noteRangeLow = std::clamp (std::min (first, second), 0, 127);
     options.noteRangeHigh = std::clamp (std::max (first, second), 0, 127);
 
-    if (scaleCode >= 2)
-    {
-        options.scaleQuantize = true;
-        options.scaleRoot = std::min ((scaleCode - 2) / 2, 11);
-        options.scaleMode = scaleCode % 2;
-    }
-
+    const auto scale = scaleFromCode (scaleCode);
+    options.scaleQuantize = scale.on;
+    options.scaleRoot = scale.root;
+    options.scaleMode = scale.mode;
     return options;
+}
+
+TranscriptionOptions::Scale TranscriptionOptions::scaleFromCode (int scaleCode) noexcept
+{
+    if (scaleCode < 2)
+        return {};
+    return { true, std::min ((scaleCode - 2) / 2, 11), scaleCode % 2 };
 }

@@ -1,4 +1,4 @@
-#include "core/TranscriptionOptions.h"
+#include "transcriber/TranscriptionOptions.h"
 
 #include <gtest/gtest.h>
 

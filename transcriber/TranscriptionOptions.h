@@ -20,4 +20,15 @@ struct TranscriptionOptions
         a combined scale code), limited to what the transcriber accepts. */
     static TranscriptionOptions fromStoredValues (int noteSensitivityPercent, float splitSensitivity, float minDuration,
                                                   int noteRangePreset, int noteRangeMin, int noteRangeMax, int scaleCode);
+
+    /** Scale snapping as a combined scale code gives it (the settings' "scaleQuantize" and the
+        master panel's scale selector use the same codes): 1 or less is off; 2 + 2 x root is the
+        major scale on that root, 3 + 2 x root the minor one, roots in semitones from C, at most B. */
+    struct Scale
+    {
+        bool on = false;
+        int root = 0;
+        int mode = 0;
+    };
+    static Scale scaleFromCode (int scaleCode) noexcept;
 };

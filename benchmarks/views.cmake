@@ -1,0 +1,3 @@
+orvantis_add_benchmark(orvantis_views_benchmarks
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ViewsBenchmarks.cpp
+    DEPENDS orvantis_ui)

@@ -1,0 +1,209 @@
+#include "ViewsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvantis::test;
+
+namespace
+{
+constexpr double rate = 44100.0;
+
+juce::MidiBuffer events (std::initializer_list<std::pair<double, juce::MidiMessage>> list)
+{
+    juce::MidiBuffer buffer;
+    for (const auto& [seconds, message] : list)
+        buffer.addEvent (message, (int) (seconds * rate));
+    return buffer;
+}
+
+juce::MidiMessage on (int pitch, int velocity = 100, int channel = 1) { return juce::MidiMessage::noteOn (channel, pitch, (juce::uint8) velocity); }
+juce::MidiMessage off (int pitch, int channel = 1) { return juce::MidiMessage::noteOff (channel, pitch); }
+} // namespace
+
+TEST (PianoRollModel, NoteOffsEndTheOldestOpenNoteOfTheirKey)
+{
+    PianoRoll roll;
+    roll.setMidiData (events ({ { 0.0, on (60) }, { 0.5, on (60) }, { 1.0, off (60) }, { 2.0, off (60) } }), rate, 0.0, 120.0);
+
+    ASSERT_EQ (roll.notes.size(), 2);
+    EXPECT_DOUBLE_EQ (roll.notes[0].startTime, 0.0);
+    EXPECT_DOUBLE_EQ (roll.notes[0].duration, 1.0);
+    EXPECT_DOUBLE_EQ (roll.notes[1].startTime, 0.5);
+    EXPECT_DOUBLE_EQ (roll.notes[1].duration, 1.5);
+    EXPECT_DOUBLE_EQ (roll.lengthSeconds, 2.0);
+}
+
+TEST (PianoRollModel, VelocityZeroClosesAndZeroLengthNotesAreDropped)
+{
+    PianoRoll roll;
+    roll.setMidiData (events ({ { 0.0, on (62) }, { 1.0, on (62, 0) }, { 1.0, on (64) }, { 1.0, off (64) }, { 1.5, off (65) } }), rate, 0.0, 0.0);
+
+    ASSERT_EQ (roll.notes.size(), 1);
+    EXPECT_EQ (roll.notes[0].pitch, 62);
+    EXPECT_DOUBLE_EQ (roll.notes[0].duration, 1.0);
+    EXPECT_EQ (roll.tempo, 120.0) << "a tempo of 0 reads as 120";
+}
+
+TEST (PianoRollModel, OpenNotesLastAQuarterSecondOrRunToTheRecordedLength)
+{
+    PianoRoll roll;
+    roll.setMidiData (events ({ { 6.0, on (60) }, { 9.0, on (61) } }), rate, 0.0, 120.0);
+    ASSERT_EQ (roll.notes.size(), 2);
+    EXPECT_DOUBLE_EQ (roll.notes[0].duration, 0.25);
+
+    roll.startRecording();
+    roll.setMidiData (events ({ { 6.0, on (60) }, { 9.0, on (61) } }), rate, 8.0, 120.0);
+    ASSERT_EQ (roll.notes.size(), 2);
+    EXPECT_DOUBLE_EQ (roll.notes[0].duration, 2.0);
+    EXPECT_DOUBLE_EQ (roll.notes[1].duration, 0.25);
+}
+
+TEST (PianoRollModel, PitchRangeFollowsTheNotes)
+{
+    struct Case { std::vector<int> pitches; int low, high; };
+    const Case cases[] = { { {}, 48, 84 }, { { 60, 64 }, 57, 67 }, { { 2, 126 }, 0, 127 }, { { 4, 123 }, 1, 126 } };
+
+    for (const auto& c : cases)
+    {
+        std::vector<FixtureNote> notes;
+        for (const auto pitch : c.pitches)
+            notes.push_back ({ pitch, 0.0, 1.0 });
+
+        PianoRoll roll;
+        roll.setMidiData (makeBuffer (notes), rate, 0.0, 120.0);
+        EXPECT_EQ (roll.lowestPitch, c.low);
+        EXPECT_EQ (roll.highestPitch, c.high);
+        EXPECT_EQ (roll.chordButton.isVisible(), ! c.pitches.empty());
+    }
+}
+
+TEST (PianoRollModel, LoopRegionDataTakesVisibleNotesStartingInTheLoop)
+{
+    PianoRoll roll;
+    roll.setMidiData (events ({ { 1.99995, on (60) }, { 2.5, off (60) },  // starts a hair before the loop
+                                { 2.5, on (62) }, { 3.0, off (62) },      // deleted below
+                                { 3.5, on (64) }, { 4.5, off (64) },      // runs past the loop end
+                                { 4.0, on (65) }, { 4.2, off (65) } }),   // starts on the loop end
+                      rate, 8.0, 120.0);
+    ASSERT_EQ (roll.notes.size(), 4);
+
+    roll.loopStart = 2.0;
+    roll.loopEnd = 4.0;
+    roll.selectedNotes.add (1);
+    roll.deleteSelection();
+
+    const auto loop = roll.getLoopRegionMidiData();
+    juce::Array<std::pair<int, juce::MidiMessage>> seen;
+    for (const auto metadata : loop)
+        seen.add ({ metadata.samplePosition, metadata.getMessage() });
+
+    ASSERT_EQ (seen.size(), 4);
+    EXPECT_EQ (seen[0].first, 0) << "never before sample 0";
+    EXPECT_EQ (seen[0].second.getNoteNumber(), 60);
+    EXPECT_EQ (seen[1].second.getNoteNumber(), 60);
+    EXPECT_TRUE (seen[1].second.isNoteOff());
+    EXPECT_EQ (seen[2].first, (int) (1.5 * rate));
+    EXPECT_EQ (seen[3].first, (int) (2.0 * rate)) << "cut at the loop length";
+    EXPECT_EQ (seen[3].second.getNoteNumber(), 64);
+}
+
+TEST (PianoRollModel, OneUndoStepBringsBackOnlyTheLastDeletion)
+{
+    PianoRoll roll;
+    roll.setMidiData (makeBuffer ({ { 60, 0, 1 }, { 62, 1, 1 }, { 64, 2, 1 } }), rate, 0.0, 120.0);
+    int changes = 0;
+    roll.onLoopRegionChanged = [&] { ++changes; };
+
+    roll.selectedNotes.add (0);
+    roll.deleteSelection();
+    roll.selectedNotes.add (1);
+    roll.deleteSelection();
+    EXPECT_TRUE (roll.selectedNotes.isEmpty());
+    EXPECT_TRUE (roll.undoButton.isVisible());
+
+    EXPECT_TRUE (roll.undoLastDeletion());
+    EXPECT_FALSE (roll.undoLastDeletion()) << "one step only";
+    EXPECT_TRUE (roll.deletedNotes.contains (0));
+    EXPECT_FALSE (roll.deletedNotes.contains (1));
+    EXPECT_TRUE (roll.resetButton.isVisible());
+    EXPECT_FALSE (roll.undoButton.isVisible());
+    EXPECT_EQ (changes, 3);
+
+    roll.selectAll();
+    EXPECT_FALSE (roll.selectedNotes.contains (0)) << "a hidden note is never selected";
+    EXPECT_EQ (roll.selectedNotes.size(), 2);
+
+    roll.resetDeletions();
+    EXPECT_TRUE (roll.deletedNotes.isEmpty());
+    EXPECT_FALSE (roll.resetButton.isVisible());
+    EXPECT_EQ (roll.getLoopRegionMidiData().getNumEvents(), 6);
+}
+
+TEST (PianoRollModel, SetMidiDataForgetsEditsButKeepsTheChordLane)
+{
+    PianoRoll roll;
+    roll.setMidiData (makeBuffer ({ { 60, 0, 1 }, { 62, 1, 1 } }), rate, 0.0, 120.0);
+    roll.chordSegments.push_back ({ "C", 0.0, 1.0, 0.9f, 0, "Major" });
+    roll.showChordLane = true;
+    roll.selectedNotes.add (1);
+    roll.deleteSelection();
+
+    int changes = 0;
+    roll.onLoopRegionChanged = [&] { ++changes; };
+    roll.setMidiData (roll.midiBuffer, rate, 0.0, 120.0);
+
+    EXPECT_TRUE (roll.deletedNotes.isEmpty());
+    EXPECT_FALSE (roll.resetButton.isVisible());
+    EXPECT_EQ (roll.chordSegments.size(), 1u);
+    EXPECT_TRUE (roll.showChordLane);
+    EXPECT_EQ (changes, 0) << "never fires from setMidiData";
+}
+
+TEST (PianoRollModel, ZoomStaysBetweenTheFitAndTwoHundredPixelsPerSecond)
+{
+    SizedRoll sized;
+    auto& roll = sized.roll;
+    roll.setMidiData (makeBuffer ({ { 60, 0, 16 } }), rate, 8.0, 120.0);
+    EXPECT_DOUBLE_EQ (roll.pixelsPerSecond, 100.0);
+
+    roll.pixelsPerSecond = 150.0;
+    roll.zoomIn();
+    EXPECT_DOUBLE_EQ (roll.pixelsPerSecond, 200.0);
+    EXPECT_EQ (roll.content.getWidth(), 1620);
+
+    roll.zoomOut();
+    roll.zoomOut();
+    roll.zoomOut();
+    EXPECT_DOUBLE_EQ (roll.pixelsPerSecond, 100.0) << "never below the fit";
+    EXPECT_FALSE (roll.viewport.isHorizontalScrollBarShown());
+}
+
+TEST (PianoRollModel, NoteNamesCountMiddleCAsC3)
+{
+    PianoRoll roll;
+    EXPECT_EQ (roll.getNoteName (60), "C3");
+    EXPECT_EQ (roll.getNoteName (0), "C-2");
+    EXPECT_EQ (roll.getNoteName (61), "C#3");
+    EXPECT_EQ (roll.getNoteName (127), "G8");
+    EXPECT_TRUE (roll.isAudioFile ("take.WAV"));
+    EXPECT_FALSE (roll.isAudioFile ("take.mid"));
+}
+
+TEST (PianoRollModel, ALoopIsNeverShorterThanAQuarterSecond)
+{
+    PianoRoll roll;
+    roll.setMidiData (makeBuffer ({ { 60, 0.0, 0.1 } }), rate, 0.0, 120.0);
+    EXPECT_NEAR (roll.lengthSeconds, 0.05, 1.0e-4);
+    EXPECT_EQ (roll.loopStart, 0.0);
+    EXPECT_EQ (roll.loopEnd, 0.25);
+    EXPECT_EQ (roll.getLoopRegionMidiData().getNumEvents(), 2);
+}
+
+TEST (PianoRollModel, ARollWithNoSampleRateUsesTheUsualOne)
+{
+    PianoRoll roll;
+    roll.setMidiData (makeBuffer ({ { 60, 0, 2 } }), 0.0, 0.0, 120.0);
+    EXPECT_EQ (roll.sampleRate, 44100.0);
+    ASSERT_EQ (roll.notes.size(), 1);
+    EXPECT_DOUBLE_EQ (roll.notes[0].duration, 1.0);
+}

@@ -1,0 +1,37 @@
+#include "transcriber/Features.h"
+
+#include <array>
+
+Features::Features (const ModelBytes& model)
+{
+    sessionOptions = Ort::SessionOptions();
+    env = Ort::Env (ORT_LOGGING_LEVEL_WARNING, "");
+    runOptions = Ort::RunOptions();
+    memoryInfo = Ort::MemoryInfo::CreateCpu (OrtDeviceAllocator, OrtMemTypeCPU);
+    sessionOptions.SetInterOpNumThreads (1);
+    sessionOptions.SetIntraOpNumThreads (1);
+    session = Ort::Session (env, model.data, model.size, sessionOptions);
+}
+
+bool Features::computeFeatures (const std::vector<float>& window, std::vector<float>& features)
+{
+    if (window.size() != (size_t) windowSamples)
+        return false;
+
+    features.resize ((size_t) numFrames * frameSize);
+    const std::array<int64_t, 3> inputShape { 1, windowSamples, 1 };
+    const std::array<int64_t, 4> outputShape { 1, numFrames, 264, 8 };
+
+    inputTensors.clear();
+    outputTensors.clear();
+    // The input tensor only reads the window; ONNX Runtime's API takes it as writable memory.
+    inputTensors.push_back (Ort::Value::CreateTensor<float> (memoryInfo, const_cast<float*> (window.data()), window.size(),
+                                                             inputShape.data(), inputShape.size()));
+    outputTensors.push_back (Ort::Value::CreateTensor<float> (memoryInfo, features.data(), features.size(),
+                                                              outputShape.data(), outputShape.size()));
+
+    session.Run (runOptions, &inputName, inputTensors.data(), 1, &outputName, outputTensors.data(), 1);
+    inputTensors.clear();
+    outputTensors.clear();
+    return true;
+}
