@@ -125,3 +125,16 @@ TEST (SafeJson, AMinusSignWithoutADigitAfterItReadsAsVoid)
     EXPECT_EQ ((int) value["b"], -7); // JUCE takes white space after the sign
     EXPECT_EQ ((int) value["c"], 3);
 }
+
+TEST (SafeJson, ACharacterBeyondTheBasicPlaneSurvivesASaveAndALoad)
+{
+    const auto name = juce::String::fromUTF8 ("Bass \xf0\x9f\x8e\xb8");
+    juce::Array<juce::var> list;
+    list.add (name);
+    const auto text = juce::JSON::toString (juce::var (list));
+
+    const auto back = parsed (text);
+    ASSERT_EQ (back.size(), 1);
+    EXPECT_EQ (back[0].toString(), name);
+    EXPECT_EQ (parsed (R"(["\ud83c x"])")[0].toString(), juce::String::fromUTF8 ("\xef\xbf\xbd x"));
+}
