@@ -137,9 +137,58 @@ bool isUnreadableFraction (const juce::var& value) noexcept
     return ! std::isfinite (number) || std::abs (number) > largestJsonFraction;
 }
 
-/** Voids every fraction that no integer or tempo reader could convert safely. */
+/** JUCE writes a character beyond U+FFFF as two escaped surrogates but reads each one back as a
+    character of its own, so an emoji in a receiver's name would not survive one save. The pair
+    is joined here; a surrogate without its partner becomes U+FFFD. */
+juce::String withSurrogatesJoined (const juce::String& text)
+{
+    bool any = false;
+    for (const auto* q = reinterpret_cast<const unsigned char*> (text.toRawUTF8()); *q != 0 && ! any; ++q)
+        any = q[0] == 0xed && (q[1] & 0xe0) == 0xa0;
+
+    if (! any)
+        return text;
+
+    juce::String result;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        auto c = p.getAndAdvance();
+
+        if (c >= 0xd800 && c <= 0xdbff)
+        {
+            auto next = p;
+            const auto low = next.isEmpty() ? 0 : next.getAndAdvance();
+            if (low >= 0xdc00 && low <= 0xdfff)
+            {
+                c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+                p = next;
+            }
+            else
+            {
+                c = 0xfffd;
+            }
+        }
+        else if (c >= 0xdc00 && c <= 0xdfff)
+        {
+            c = 0xfffd;
+        }
+
+        result += juce::String::charToString (c);
+    }
+
+    return result;
+}
+
+/** Voids every fraction that no integer or tempo reader could convert safely, and joins the
+    surrogate pairs of every text. */
 void voidUnreadableFractions (juce::var& value)
 {
+    if (value.isString())
+    {
+        value = withSurrogatesJoined (value.toString());
+        return;
+    }
+
     if (auto* array = value.getArray())
     {
         for (auto& element : *array)

@@ -40,7 +40,10 @@ fi
 
 # ---- Stage: AddressSanitizer + UndefinedBehaviorSanitizer build and the whole suite -------------
 # Benchmarks are left out: they count the audio thread's allocations, which the sanitizers' own
-# allocator would make meaningless. A report aborts the test that caused it.
+# allocator would make meaningless. So are the host tests (label "host"): they dlopen the
+# sanitizer-built bundles into JUCE's VST3 host, where LeakSanitizer reports the unloaded
+# bundles' static allocations and the vptr check trips over the bundles' hidden copies of our
+# types; they run in the Release stage. A report aborts the test that caused it.
 if wants sanitizers; then
     stage "AddressSanitizer + UndefinedBehaviorSanitizer build and test suite"
     cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -50,7 +53,7 @@ if wants sanitizers; then
     LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan-suppressions.txt" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a -s "-screen 0 1600x1200x24" \
-        ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200
+        ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200 --label-exclude host
 fi
 
 # ---- Stage: ThreadSanitizer build and the threaded and cross-process tests ----------------------

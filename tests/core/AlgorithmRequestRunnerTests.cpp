@@ -389,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P (
         UnusableResultCase { "Smpte", [] (const juce::File& folder)
                              {
                                  juce::MidiFile midi;
-                                 midi.setSmpteTimeFormat (25, 40);
+                                 orvantis::test::setTimecodeFormat (midi);
                                  midi.addTrack (orvantis::test::makeSequence ({ { 60, 0.0, 1.0 } }));
                                  auto file = folder.getChildFile ("smpte.mid");
                                  file.deleteFile();

@@ -179,3 +179,28 @@ TEST (SafeJson, RepliesTakeOnlyNumbersOfEighteenWholeDigitsAndKeepTheirFractions
     EXPECT_TRUE (orvantis::parseJson ("[1000000000000000000]", value, orvantis::jsonFromReplies).failed());
     EXPECT_TRUE (orvantis::parseJson ("[1000000000000000000]", value).wasOk()) << "files take all 64 bits";
 }
+
+TEST (SafeJson, AMinusSignWithoutADigitAfterItNeverReachesTheReader)
+{
+    // JUCE would take the "." for a digit and overflow on the run after it: the text is refused.
+    juce::var value (5);
+    EXPECT_TRUE (orvantis::parseJson (R"({"a": -.5555555555555555555555555555, "b": - 7, "c": 3})", value).failed());
+    EXPECT_TRUE (value.isVoid());
+
+    const auto spaced = parsed (R"({"b": - 7, "c": 3})");
+    EXPECT_EQ ((int) spaced["b"], -7); // JUCE takes white space after the sign
+    EXPECT_EQ ((int) spaced["c"], 3);
+}
+
+TEST (SafeJson, ACharacterBeyondTheBasicPlaneSurvivesASaveAndALoad)
+{
+    const auto name = juce::String::fromUTF8 ("Bass \xf0\x9f\x8e\xb8");
+    juce::Array<juce::var> list;
+    list.add (name);
+    const auto text = juce::JSON::toString (juce::var (list));
+
+    const auto back = parsed (text);
+    ASSERT_EQ (back.size(), 1);
+    EXPECT_EQ (back[0].toString(), name);
+    EXPECT_EQ (parsed (R"(["\ud83c x"])")[0].toString(), juce::String::fromUTF8 ("\xef\xbf\xbd x"));
+}

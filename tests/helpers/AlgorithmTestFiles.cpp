@@ -29,30 +29,20 @@ juce::File writeInput (const std::vector<FixtureNote>& notes, const juce::String
 juce::File writeTracks (const std::vector<juce::MidiMessageSequence>& tracks, const juce::String& name, int timeFormat)
 {
     juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (timeFormat > 0 ? timeFormat : 480);
+
+    // A timecode division: 25 frames a second, 40 ticks a frame.
+    if (timeFormat > 0)
+        midi.setTicksPerQuarterNote (timeFormat);
+    else
+        setTimecodeFormat (midi);
 
     for (const auto& track : tracks)
         midi.addTrack (track);
 
-    juce::MemoryBlock bytes;
-    {
-        juce::MemoryOutputStream out (bytes, false);
-        midi.writeTo (out, 1);
-    }
-    auto* data = static_cast<juce::uint8*> (bytes.getData());
-
-    // A timecode division (25 frames a second, 40 ticks a frame) goes into the header's division
-    // word directly: the framework's setSmpteTimeFormat shifts a negative value, which is
-    // undefined behaviour the sanitizer build stops at.
-    if (timeFormat <= 0)
-    {
-        data[12] = 0xE7;
-        data[13] = 40;
-    }
-
     auto file = home().getChildFile (name);
     file.deleteFile();
-    file.replaceWithData (data, bytes.getSize());
+    juce::FileOutputStream out (file);
+    midi.writeTo (out, 1);
     return file;
 }
 

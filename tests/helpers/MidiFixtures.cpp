@@ -39,6 +39,11 @@ juce::MidiMessageSequence makeSequence (const std::vector<FixtureNote>& notes, i
     return sequence;
 }
 
+void setTimecodeFormat (juce::MidiFile& midi)
+{
+    midi.setTicksPerQuarterNote ((juce::int16) 0xe728); // -25 frames per second, 40 subframes
+}
+
 bool writeMidiFile (const juce::File& file, const std::vector<FixtureNote>& notes, double tempo, int ticksPerQuarter)
 {
     juce::MidiMessageSequence tempoTrack;

@@ -23,6 +23,10 @@ juce::MidiBuffer makeBuffer (const std::vector<FixtureNote>& notes, double tempo
 juce::MidiMessageSequence makeSequence (const std::vector<FixtureNote>& notes, int ticksPerQuarter = 480);
 
 /** Writes a format-1 MIDI file with a tempo track and one note track; returns false on failure. */
+/** Gives `midi` the timecode division of 25 frames per second and 40 subframes (bytes E7 28).
+    JUCE's setSmpteTimeFormat() shifts a negative number to make it, which is undefined. */
+void setTimecodeFormat (juce::MidiFile& midi);
+
 bool writeMidiFile (const juce::File& file, const std::vector<FixtureNote>& notes, double tempo = 120.0, int ticksPerQuarter = 480);
 
 /** Reads a MIDI file; an unreadable file gives an empty MidiFile. */

@@ -85,7 +85,8 @@ TEST_P (DamagedRegistryFile, IsReplacedByAnEmptyRegistry)
 void writeBytes (size_t size, juce::uint8 value)
 {
     juce::MemoryBlock block (size);
-    block.fillWith (value);
+    if (size > 0) // JUCE passes a null pointer to memset for an empty block
+        block.fillWith (value);
     registryFile().replaceWithData (block.getData(), block.getSize());
 }
 

@@ -4,6 +4,8 @@
 #include "platform/PrivateFolder.h"
 #include "ui/views/LoopMidiExport.h"
 
+#include "helpers/MidiFixtures.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvantis::test;
@@ -58,7 +60,7 @@ juce::File writeBytes (const juce::String& name, const juce::MemoryBlock& bytes)
 juce::File timecodeFile()
 {
     juce::MidiFile midi;
-    midi.setSmpteTimeFormat (25, 40);
+    orvantis::test::setTimecodeFormat (midi);
     midi.addTrack (makeSequence ({ { 60, 0, 1 } }));
     juce::MemoryOutputStream out;
     midi.writeTo (out, 1);

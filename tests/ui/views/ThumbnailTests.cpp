@@ -5,6 +5,8 @@
 #include "ui/views/PlayheadRenderer.h"
 #include "ui/views/Thumbnail.h"
 
+#include "helpers/MidiFixtures.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvantis::test;
@@ -44,7 +46,7 @@ TEST (Thumbnail, FilesKeepTicksAndTimecodeFilesStayEmpty)
     EXPECT_DOUBLE_EQ (thumbnail.notes[1].duration, 480.0) << "a note left open lasts a quarter";
     EXPECT_DOUBLE_EQ (thumbnail.totalLength, 1920.0) << "the last event's time";
 
-    file.setSmpteTimeFormat (25, 40);
+    orvantis::test::setTimecodeFormat (file);
     thumbnail.setMidiFile (file);
     EXPECT_TRUE (thumbnail.notes.isEmpty());
 }
