@@ -420,14 +420,15 @@ void MidiHistoryOverlay::onTrashClicked()
     {
         trashArmed = true;
         repaint();
-        juce::Timer::callAfterDelay (disarmDelayMs, [safeThis = juce::Component::SafePointer<MidiHistoryOverlay> (this)]
+        disarmTimer.onExpiry = [this]
         {
-            if (safeThis != nullptr && safeThis->trashArmed)
+            if (trashArmed)
             {
-                safeThis->trashArmed = false;
-                safeThis->repaint();
+                trashArmed = false;
+                repaint();
             }
-        });
+        };
+        disarmTimer.startTimer (disarmDelayMs);
         return;
     }
 

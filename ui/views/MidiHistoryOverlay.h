@@ -50,6 +50,20 @@ public:
     bool trashArmed = false;
     juce::Image trashIcon;
 
+    /** Disarms the trash button when its second click does not come; owned by the overlay, so no
+        callback outlives it. */
+    struct DisarmTimer : juce::Timer
+    {
+        std::function<void()> onExpiry;
+        void timerCallback() override
+        {
+            stopTimer();
+            if (onExpiry)
+                onExpiry();
+        }
+    };
+    DisarmTimer disarmTimer;
+
     /** Why each card without data has none: "File missing" or "Unreadable file". */
     juce::StringArray missingReasons;
 
