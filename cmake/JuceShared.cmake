@@ -71,3 +71,12 @@ if(ORVANTIS_BUILD_TESTS)
         target_link_libraries(orvantis_juce_host PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     endif()
 endif()
+
+# JUCE 7.0.5's GIF decoder indexes its own table at -2 while it decodes the built-in dragging-hand
+# cursor, which every window that shows that cursor on Linux does. The read stays inside the
+# decoder's object, but the bounds check stops the sanitizer build there: the check is left out of
+# that one JUCE module, and stays on for all of our own code.
+if("undefined" IN_LIST ORVANTIS_SANITIZERS)
+    set_source_files_properties(${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp
+        PROPERTIES COMPILE_OPTIONS -fno-sanitize=bounds)
+endif()
