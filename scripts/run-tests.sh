@@ -44,6 +44,10 @@ fi
 # sanitizer-built bundles into JUCE's VST3 host, where LeakSanitizer reports the unloaded
 # bundles' static allocations and the vptr check trips over the bundles' hidden copies of our
 # types; they run in the Release stage. A report aborts the test that caused it.
+# Two piano-roll gesture tests show the dragging-hand cursor: JUCE builds it through the X cursor
+# library it loads at run time and unloads at exit, whose allocations LeakSanitizer then reports
+# without a name to suppress them by. They too run in the Release stage.
+sanitizer_exclusions='^PianoRollGestures\.(MovingTheRegionKeepsItsLengthWithinTheClip|AClickInTheStripFiresOnReleaseWithoutMoving)$'
 if wants sanitizers; then
     stage "AddressSanitizer + UndefinedBehaviorSanitizer build and test suite"
     cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -53,7 +57,8 @@ if wants sanitizers; then
     LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan-suppressions.txt" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a -s "-screen 0 1600x1200x24" \
-        ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200 --label-exclude host
+        ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200 --label-exclude host \
+        --exclude-regex "$sanitizer_exclusions"
 fi
 
 # ---- Stage: ThreadSanitizer build and the threaded and cross-process tests ----------------------
