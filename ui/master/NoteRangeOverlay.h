@@ -82,6 +82,7 @@ private:
     void applyAndClose();
     void close();
     int noteAtY (float y) const;
+    void updateHitAreas();
 
     std::array<Preset, maxPresets> presetTable {};
     int numPresets = 0;
