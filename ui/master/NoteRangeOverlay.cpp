@@ -279,6 +279,12 @@ void NoteRangeOverlay::resized()
     doneButton.setBounds (px + 100, py + 335, 80, 30);
 }
 
+void NoteRangeOverlay::parentSizeChanged()
+{
+    if (auto* parent = getParentComponent())
+        setBounds (parent->getLocalBounds());
+}
+
 void NoteRangeOverlay::choosePreset (int index)
 {
     if (index < 0 || index >= numPresets)

@@ -76,6 +76,8 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
+    /** Keeps covering the parent when the window is resized while the picker is open. */
+    void parentSizeChanged() override;
 
 private:
     void choosePreset (int index);

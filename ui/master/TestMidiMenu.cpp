@@ -152,23 +152,7 @@ void TestMidiMenu::handleResult (int result)
 TestMidiMenu::InstalledTake TestMidiMenu::installIntoTake (OrvantisAudioProcessor& processor, PianoRoll& roll,
                                                            const LoadedPhrase& phrase)
 {
-    auto& recorder = processor.recordingEngine;
-
-    // A phrase replaces the take; it is never appended to a recording still running.
-    if (recorder.state.load() == RecordState::Recording)
-        recorder.stopRecording();
-
-    recorder.setTake (phrase.midi, phrase.tempo);
-
-    const auto rate = TimingLimits::sampleRateOr (phrase.sampleRate, fallbackSampleRate);
-    roll.setMidiData (phrase.midi, rate, -1.0, recorder.tempo.load());
-
-    // The saved state and the master playback read these: they must describe the phrase now
-    // shown, not the take it replaced.
-    InstalledTake installed { roll.lengthSeconds, roll.loopStart, roll.loopEnd };
-    processor.recordingDuration = installed.lengthSeconds;
-    processor.loopStart = installed.loopStart;
-    processor.loopEnd = installed.loopEnd;
+    const auto installed = MasterTakeInstaller::install (processor, roll, phrase.midi, phrase.tempo);
 
     auto* logger = OVLogger::getInstance();
     logger->logInfo ("loadMidiFileFromPath: events=" + juce::String (phrase.midi.getNumEvents())

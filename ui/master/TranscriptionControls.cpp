@@ -5,6 +5,7 @@
 #include "settings/SettingsManager.h"
 #include "settings/SettingsTree.h"
 #include "ui/master/SliderTextLookAndFeel.h"
+#include "ui/views/PianoRoll.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,6 +202,36 @@ void TranscriptionControls::scaleChanged()
     auto& settings = *SettingsManager::getInstance();
     writeTranscriptionSetting (settings, "scaleQuantize", id);
     settings.save();
+}
+
+bool TranscriptionControls::selectScaleByName (const juce::String& scaleName)
+{
+    for (int index = 0; index < scaleComboBox.getNumItems(); ++index)
+    {
+        if (scaleComboBox.getItemText (index) == scaleName)
+        {
+            scaleComboBox.setSelectedId (scaleComboBox.getItemId (index), juce::sendNotificationAsync);
+            return true;
+        }
+    }
+
+    return false;
+}
+
+MasterTakeInstaller::Installed TranscriptionControls::installTranscribedTake (OrvantisAudioProcessor& processor, PianoRoll& roll,
+                                                                              double audioSeconds)
+{
+    const auto tempo = TimingLimits::tempoOr (processor.hostTempo.load(), 120.0);
+    const auto rate = processor.currentSampleRate.load();
+    const auto take = processor.recordingEngine.getTake();
+    const auto clipSeconds = rate > 0.0 && ! take.isEmpty() ? take.getLastEventTime() / rate : 0.0;
+
+    return MasterTakeInstaller::install (processor, roll, take, tempo, transcriptionLengthSeconds (clipSeconds, audioSeconds, tempo));
+}
+
+juce::String TranscriptionControls::audioSourceText (bool takeIsEmpty)
+{
+    return juce::String::fromUTF8 (takeIsEmpty ? "\xe2\x97\x8f Audio (0 notes)" : "\xe2\x97\x8f Audio");
 }
 
 void TranscriptionControls::sliderChanged (juce::Slider& slider)

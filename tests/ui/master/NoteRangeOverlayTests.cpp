@@ -137,6 +137,10 @@ TEST (NoteRangeOverlay, CoversItsParentAndPlacesThePanel)
     anchored.overlay.resized();
     EXPECT_EQ (anchored.overlay.getPanelBounds().getPosition(), juce::Point<int> (800 - 290, 10));
 
+    // A window resized while the picker is open stays covered.
+    centred.parent.setSize (1000, 700);
+    EXPECT_EQ (centred.overlay.getBounds(), juce::Rectangle<int> (0, 0, 1000, 700));
+
     NoteRangeOverlay orphan (12, 120, 2, nullptr, {}, masterPresets);
     orphan.showOverlay (nullptr, nullptr);
     EXPECT_EQ (orphan.getParentComponent(), nullptr);

@@ -261,3 +261,44 @@ TEST (TestMidiMenu, ThePhrasesAreWhatTheirNamesSay)
         }
     }
 }
+
+TEST (TestMidiMenu, TheDevelopersScriptWritesTheSamePhrases)
+{
+    const auto python = juce::File ("/usr/bin/python3");
+    if (! python.existsAsFile())
+        GTEST_SKIP() << "no python3";
+
+    const auto fromScript = home().getChildFile ("script");
+    juce::ChildProcess script;
+    ASSERT_TRUE (script.start (juce::StringArray { python.getFullPathName(), ORVANTIS_SOURCE_DIR "/scripts/write-test-phrases.py",
+                                                   fromScript.getFullPathName() }));
+    ASSERT_TRUE (script.waitForProcessToFinish (30000));
+    ASSERT_EQ (script.getExitCode(), 0u);
+
+    ASSERT_TRUE (writeTestPhrases (phraseHome()));
+
+    auto notesOf = [] (const juce::File& file)
+    {
+        juce::StringArray notes;
+        auto midi = readMidiFile (file);
+        EXPECT_EQ (midi.getTimeFormat(), 480) << file.getFullPathName();
+        juce::MidiMessageSequence all;
+        for (int t = 0; t < midi.getNumTracks(); ++t)
+            all.addSequence (*midi.getTrack (t), 0.0);
+        all.updateMatchedPairs();
+        for (const auto* holder : all)
+            if (holder->message.isNoteOn())
+                notes.add (juce::String (holder->message.getNoteNumber()) + "/" + juce::String (holder->message.getChannel()) + "/"
+                           + juce::String (holder->message.getVelocity()) + "@" + juce::String (holder->message.getTimeStamp())
+                           + "-" + juce::String (holder->noteOffObject != nullptr ? holder->noteOffObject->message.getTimeStamp() : -1.0));
+            else if (holder->message.isTempoMetaEvent())
+                notes.add ("tempo " + juce::String (holder->message.getTempoSecondsPerQuarterNote()));
+        notes.sort (false);
+        return notes;
+    };
+
+    for (const auto& phrase : TestMidiMenu::getPhrases())
+        EXPECT_EQ (notesOf (fromScript.getChildFile ("Assets/MIDI").getChildFile (phrase.fileName)).joinIntoString (" "),
+                   notesOf (phraseHome().getChildFile ("Assets/MIDI").getChildFile (phrase.fileName)).joinIntoString (" "))
+            << phrase.fileName;
+}

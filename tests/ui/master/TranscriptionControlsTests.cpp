@@ -1,8 +1,11 @@
 #include "ui/UiTestSupport.h"
+#include "helpers/TestHome.h"
 #include "core/PluginProcessor.h"
 #include "settings/SettingsManager.h"
 #include "ui/master/SliderTextLookAndFeel.h"
 #include "ui/master/TranscriptionControls.h"
+#include "ui/views/PianoRoll.h"
+#include "helpers/MidiFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -219,4 +222,40 @@ TEST (TranscriptionControls, ScaleRowSplitsTheColumn)
 
     c.controls->layOutScaleRow ({ 0, 0, 0, 22 });
     EXPECT_EQ (c.controls->scaleComboBox.getWidth(), 0);
+}
+
+TEST (TranscriptionControls, AFinishedTranscriptionIsShownInWholeBarsWithMatchingLoop)
+{
+    OrvantisAudioProcessor processor;
+    PianoRoll roll;
+    roll.setSize (800, 300);
+    processor.hostTempo = 120.0;
+    processor.loopStart = 30.0;
+    processor.loopEnd = 40.0;
+    // 1.3 bars at 120 BPM: 2.6 seconds.
+    processor.recordingEngine.setTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 4.0, 1.2 } }), 90.0);
+
+    const auto installed = TranscriptionControls::installTranscribedTake (processor, roll, 0.0);
+    EXPECT_DOUBLE_EQ (installed.lengthSeconds, 4.0);
+    EXPECT_DOUBLE_EQ (roll.lengthSeconds, 4.0);
+    EXPECT_DOUBLE_EQ (processor.recordingDuration.load(), 4.0);
+    EXPECT_DOUBLE_EQ (processor.loopStart.load(), roll.loopStart);
+    EXPECT_DOUBLE_EQ (processor.loopEnd.load(), roll.loopEnd);
+    EXPECT_DOUBLE_EQ (processor.recordingEngine.tempo.load(), 120.0);
+    EXPECT_EQ (countNoteOns (processor.recordingEngine.getTake()), 2);
+
+    EXPECT_EQ (TranscriptionControls::audioSourceText (false), juce::String::fromUTF8 ("\xe2\x97\x8f Audio"));
+    EXPECT_EQ (TranscriptionControls::audioSourceText (true), juce::String::fromUTF8 ("\xe2\x97\x8f Audio (0 notes)"));
+}
+
+TEST (TranscriptionControls, AKeyFoundInATranscriptionSelectsItsScaleLater)
+{
+    Controls c;
+    EXPECT_FALSE (c.controls->selectScaleByName ("H Minor"));
+    EXPECT_EQ (c.controls->scaleComboBox.getSelectedId(), 1);
+
+    EXPECT_TRUE (c.controls->selectScaleByName ("A Minor"));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return c.processor.transcription.parameters.scaleQuantize.load(); }));
+    EXPECT_EQ (c.processor.transcription.parameters.scaleRoot.load(), 9);
+    EXPECT_EQ ((int) savedSetting ("transcription", "scaleQuantize"), 21);
 }
