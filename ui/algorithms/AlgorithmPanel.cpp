@@ -4,6 +4,8 @@
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsTree.h"
+#include "ui/algorithms/AlgorithmGenerateController.h"
+#include "ui/algorithms/VariationParameterSets.h"
 #include "ui/views/PianoRoll.h"
 
 namespace
@@ -43,6 +45,9 @@ AlgorithmPanel::AlgorithmPanel (OrvantisAudioProcessor& p) : processor (p)
     parameterContainer.addAndMakeVisible (varyHeaderLabel);
 
     buildParameterRows();
+
+    generateController = std::make_unique<AlgorithmGenerateController> (processor, *this, generateButton);
+    generateController->takeSnapshot = [this] { return takeSnapshot(); };
     buildCountSelector();
     buildButtons();
 
@@ -162,25 +167,18 @@ void AlgorithmPanel::buildParameterRows()
 void AlgorithmPanel::buildCountSelector()
 {
     countSelector.setTooltip ("Number of variations to generate");
-    countSelector.onChange = [] (int count)
-    {
-        auto* settings = SettingsManager::getInstance();
-        {
-            const juce::ScopedLock lock (settings->getLock());
-            if (auto* ui = SettingsTree::getOrAddObject (settings->getConfigData(), "ui"))
-                ui->setProperty ("generationCount", count);
-        }
-        settings->save();
-    };
+    countSelector.onChange = [this] (int count) { generateController->onCountChanged (count); };
     addAndMakeVisible (countSelector);
 }
 
 void AlgorithmPanel::buildButtons()
 {
     generateButton.setTooltip ("Generate variations with selected algorithms");
+    generateButton.onClick = [this] { onGenerateButtonClicked(); };
     addAndMakeVisible (generateButton);
 
     testButton.setTooltip ("Generate without algorithm processing (test mode)");
+    testButton.onClick = [this] { generateController->onBypassClicked (inputPianoRoll); };
     addChildComponent (testButton);
     testButton.setVisible (SettingsManager::getInstance()->getShowTestControls (false));
 }
@@ -380,11 +378,7 @@ void AlgorithmPanel::updateEditingHeader()
 
 void AlgorithmPanel::updateGenerateButtonText()
 {
-    if (requestRunning)
-        return;
-
-    const auto n = getSelectedCardsInGridOrder().size();
-    generateButton.setText (n > 1 ? "Generate (" + juce::String (n) + ")" : juce::String ("Generate"));
+    generateController->updateGenerateButtonText (getSelectedCardsInGridOrder().size());
 }
 
 void AlgorithmPanel::clearSelections()
@@ -398,14 +392,160 @@ void AlgorithmPanel::clearSelections()
 //==============================================================================
 void AlgorithmPanel::showNoteRangePicker (AlgorithmParameterRow& row)
 {
-    juce::ignoreUnused (row);
+    const auto& presets = AlgorithmPanelTables::noteRangePresets();
+    const auto preset = [&presets] (size_t i) { return NoteRangeOverlay::Preset { presets[i].name, presets[i].low, presets[i].high }; };
+
+    const std::initializer_list<NoteRangeOverlay::Preset> presetList { preset (0), preset (1), preset (2), preset (3) };
+
+    juce::Component::SafePointer<AlgorithmPanel> safeThis (this);
+    auto* rowPointer = &row;
+    noteRangeOverlay = std::make_unique<NoteRangeOverlay> (
+        row.getLowNote(), row.getHighNote(), row.getRangePreset(), &getLookAndFeel(),
+        [safeThis, rowPointer] (int low, int high, int presetIndex)
+        {
+            if (safeThis != nullptr)
+                rowPointer->applyNoteRange (low, high, presetIndex);
+        },
+        presetList);
+
+    auto* topmost = static_cast<juce::Component*> (this);
+    while (topmost->getParentComponent() != nullptr)
+        topmost = topmost->getParentComponent();
+
+    noteRangeOverlay->showOverlay (topmost, row.rangeButton.get());
+}
+
+//==============================================================================
+void AlgorithmPanel::onGenerateButtonClicked()
+{
+    generateController->onGenerateButtonClicked();
+}
+
+void AlgorithmPanel::onAlgorithmsComplete (juce::Array<Generation> results)
+{
+    generateController->onAlgorithmsComplete (std::move (results));
+}
+
+std::vector<juce::var> AlgorithmPanel::generateParameterSets (const juce::String& algorithmId, const juce::var& baseParams, int count) const
+{
+    const auto snapshot = takeSnapshot();
+    if (const auto* card = snapshot.findCard (algorithmId))
+        return VariationParameterSets::generate (*card, baseParams, count);
+
+    AlgorithmEditorSnapshot::Card unknown;
+    unknown.id = algorithmId;
+    return VariationParameterSets::generate (unknown, baseParams, count);
 }
 
 void AlgorithmPanel::regenerateWithAlgorithm (const juce::String& algorithmId, const juce::String& generationId)
 {
-    juce::ignoreUnused (processor);
-    OVLogger::getInstance()->logInfo ("AlgorithmPanel: regenerating with " + algorithmId + " is not available in this version yet ("
-                                      + generationId.substring (0, 8) + ")");
+    OVLogger::getInstance()->logInfo ("AlgorithmPanel: regenerating with " + algorithmId + " (" + generationId.substring (0, 8) + ")");
+    generateController->regenerateWithAlgorithm (algorithmId, generationId, inputPianoRoll);
+}
+
+namespace
+{
+using SnapshotParameter = AlgorithmEditorSnapshot::Parameter;
+
+SnapshotParameter describe (const AlgorithmParameterRow& row, const AlgorithmParameterStates& states)
+{
+    using Kind = AlgorithmPanelTables::EditorKind;
+    SnapshotParameter parameter;
+    parameter.settingsKey = row.spec.settingsKey;
+    parameter.parameterKey = row.spec.parameterKey;
+    parameter.stateKey = row.spec.stateKey;
+    parameter.hasVarySwitch = row.varySwitch != nullptr;
+    if (const auto state = states.find (row.spec.stateKey); parameter.hasVarySwitch && state != states.end())
+        parameter.vary = state->second.vary;
+
+    switch (row.spec.kind)
+    {
+        case Kind::list:
+            parameter.kind = SnapshotParameter::Kind::list;
+            parameter.value = row.getHandedOnValue();
+            parameter.items = row.spec.items;
+            break;
+        case Kind::chips:
+            parameter.kind = SnapshotParameter::Kind::chips;
+            parameter.value = row.getHandedOnValue();
+            parameter.items = row.spec.items;
+            break;
+        case Kind::slider:
+            parameter.kind = SnapshotParameter::Kind::slider;
+            parameter.value = row.getNumericValue();
+            parameter.minimum = row.spec.minimum;
+            parameter.maximum = row.spec.maximum;
+            parameter.step = row.spec.interval;
+            break;
+        case Kind::onOffSwitch:
+            parameter.kind = SnapshotParameter::Kind::toggle;
+            parameter.value = row.onOffSwitch->getOn();
+            break;
+        case Kind::noteRange:
+            break;
+    }
+    return parameter;
+}
+
+SnapshotParameter noteParameter (const char* key, int note)
+{
+    SnapshotParameter parameter;
+    parameter.kind = SnapshotParameter::Kind::integer;
+    parameter.settingsKey = key;
+    parameter.parameterKey = key;
+    parameter.value = note;
+    parameter.minimum = 0.0;
+    parameter.maximum = 127.0;
+    return parameter;
+}
+
+/** A motif can be no shorter than its own minimum: lengths that cross go out in order. */
+void orderMotifLengths (AlgorithmEditorSnapshot::Card& card)
+{
+    SnapshotParameter* minimum = nullptr;
+    SnapshotParameter* maximum = nullptr;
+    for (auto& parameter : card.parameters)
+    {
+        if (parameter.parameterKey == "minMotifLength") minimum = &parameter;
+        if (parameter.parameterKey == "maxMotifLength") maximum = &parameter;
+    }
+
+    if (minimum != nullptr && maximum != nullptr && (double) minimum->value > (double) maximum->value)
+        std::swap (minimum->value, maximum->value);
+}
+} // namespace
+
+AlgorithmEditorSnapshot AlgorithmPanel::takeSnapshot() const
+{
+    AlgorithmEditorSnapshot snapshot;
+    for (auto* cardButton : getCardsInGridOrder())
+    {
+        AlgorithmEditorSnapshot::Card card;
+        card.id = cardButton->id;
+        card.isOn = cardButton->isSelected;
+
+        const auto states = parameterStates.find (card.id);
+        static const AlgorithmParameterStates none;
+        const auto& cardStates = states != parameterStates.end() ? states->second : none;
+
+        for (const auto& row : getRows (card.id))
+        {
+            if (row->spec.kind == AlgorithmPanelTables::EditorKind::noteRange)
+            {
+                card.parameters.push_back (noteParameter ("lowNote", row->getLowNote()));
+                card.parameters.push_back (noteParameter ("highNote", row->getHighNote()));
+                continue;
+            }
+            card.parameters.push_back (describe (*row, cardStates));
+        }
+
+        orderMotifLengths (card);
+        snapshot.cards.push_back (std::move (card));
+    }
+
+    snapshot.resultsCount = countSelector.getSelectedCount();
+    snapshot.input = AlgorithmInput::fromPianoRoll (inputPianoRoll);
+    return snapshot;
 }
 
 //==============================================================================

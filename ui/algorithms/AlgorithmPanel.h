@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/Generation.h"
 #include "ui/AlgorithmButton.h"
 #include "ui/GenerationCountSelector.h"
 #include "ui/PrimaryButton.h"
+#include "ui/algorithms/AlgorithmEditorSnapshot.h"
 #include "ui/algorithms/AlgorithmParameterRow.h"
+#include "ui/master/NoteRangeOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,8 +15,8 @@
 #include <vector>
 
 class OrvantisAudioProcessor;
+class AlgorithmGenerateController;
 class PianoRoll;
-class NoteRangeOverlay;
 
 /** The Pro tab: nine algorithm cards that the user switches on and off, the parameter section of
     the card being edited (one row per parameter, most with a Vary switch), a results count from
@@ -46,6 +49,18 @@ public:
     /** True when a parameter of that card is varied across the results of one Generate. */
     bool anyTogglesEnabled (const juce::String& algorithmId) const;
 
+    /** The Generate button's click: the selected cards' requests on the input's loop region. */
+    void onGenerateButtonClicked();
+    /** One request's generations, back on the message thread. */
+    void onAlgorithmsComplete (juce::Array<Generation> results);
+    /** The parameter objects of a varying card, one per result. */
+    std::vector<juce::var> generateParameterSets (const juce::String& algorithmId, const juce::var& baseParams, int count) const;
+
+    /** The cards and editors as they are now, with the input from `inputPianoRoll`: what the
+        requests are built from. The motif card's lengths go out in order (a minimum above the
+        maximum is swapped). */
+    AlgorithmEditorSnapshot takeSnapshot() const;
+
     /** Regenerates one generation with the algorithm that made it. */
     void regenerateWithAlgorithm (const juce::String& algorithmId, const juce::String& generationId);
 
@@ -68,7 +83,7 @@ public:
     /** A card's row by its settings key, state key or the key the algorithm reads; nullptr when none. */
     AlgorithmParameterRow* findRow (const juce::String& algorithmId, const juce::String& key) const;
     /** The note range picker of the last click on the range button, or nullptr before the first. */
-    juce::Component* getNoteRangeOverlay() const noexcept { return noteRangeOverlay.get(); }
+    NoteRangeOverlay* getNoteRangeOverlay() const noexcept { return noteRangeOverlay.get(); }
 
     //==============================================================================
     std::map<juce::String, std::map<juce::String, AlgorithmParameterState>> parameterStates;
@@ -85,7 +100,7 @@ public:
     juce::Component cardContainer;
     std::unique_ptr<juce::DrawableButton> clearSelectionsButton;
     std::map<juce::String, std::vector<std::unique_ptr<AlgorithmParameterRow>>> rowsByCard;
-    std::unique_ptr<juce::Component> noteRangeOverlay;
+    std::unique_ptr<NoteRangeOverlay> noteRangeOverlay;
     juce::Label placeholderLabel;
     juce::Label editingLabel;
     juce::Label editingNameLabel;
@@ -97,6 +112,7 @@ public:
     GenerationCountSelector countSelector;
     PrimaryButton generateButton { "Generate" };
     juce::TextButton testButton { "Bypass" };
+    std::unique_ptr<AlgorithmGenerateController> generateController;
 
     /** Switches every card off and shows a fresh hint. */
     void clearSelections();
@@ -122,8 +138,6 @@ private:
     /** The cards that are on, in grid order. */
     juce::Array<AlgorithmButton*> getSelectedCardsInGridOrder() const;
     juce::Array<AlgorithmButton*> getCardsInGridOrder() const;
-
-    bool requestRunning = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlgorithmPanel)
 };
