@@ -58,6 +58,9 @@ public:
     void setCollapsed (bool shouldBeCollapsed);
     bool isCollapsed() const noexcept { return collapsed; }
 
+    /** The arrow on the right edge that folds and opens the panel. */
+    juce::ArrowButton* getCollapseArrow() const noexcept { return collapseArrow.get(); }
+
     /** Makes a generation the master input (its MIDI in samples at `sampleRate`). */
     void loadMidiFromGeneration (const juce::MidiBuffer& midi, double sampleRate, double tempo, double lengthSeconds);
 
