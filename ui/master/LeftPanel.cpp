@@ -566,6 +566,7 @@ void LeftPanel::stopRecordingFromButton()
     pianoRoll.setMidiData (take, rate, P, T);
     pianoRoll.stopRecording();
     recordingInfoLabel.stopRecording();
+    recordingInfoLabel.durationMs = P * 1000.0; // the clip's length, not the wall-clock time it took
     recordingInfoLabel.loopDurationMs = (pianoRoll.loopEnd - pianoRoll.loopStart) * 1000.0;
     processor.setMasterInputTiming (P, pianoRoll.loopStart, pianoRoll.loopEnd);
 
@@ -629,6 +630,7 @@ void LeftPanel::showRecordingStopped()
     pianoRoll.stopRecording();
     recordingInfoLabel.stopRecording();
     stopTimer();
+    recordingInfoLabel.durationMs = P * 1000.0;
     recordingInfoLabel.loopDurationMs = (pianoRoll.loopEnd - pianoRoll.loopStart) * 1000.0;
     processor.setMasterInputTiming (P, pianoRoll.loopStart, pianoRoll.loopEnd);
 
