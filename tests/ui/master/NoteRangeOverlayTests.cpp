@@ -178,6 +178,15 @@ TEST (NoteRangeOverlay, HandlesStayAnOctaveApartAndOnTheStrip)
     }
 }
 
+TEST (NoteRangeOverlay, TheHandlesShowTheDragCursor)
+{
+    ShownPicker picker (48, 72, 1);
+    picker.overlay.mouseMove (mouseAt (picker.overlay, picker.atNote (72)));
+    EXPECT_EQ (picker.overlay.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::UpDownResizeCursor));
+    picker.overlay.mouseMove (mouseAt (picker.overlay, picker.atNote (60)));
+    EXPECT_EQ (picker.overlay.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
+
 TEST (NoteRangeOverlay, DoneAndOutsideClicksApplyWhileCloseAndEscapeDiscard)
 {
     {
