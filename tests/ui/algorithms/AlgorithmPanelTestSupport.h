@@ -5,6 +5,7 @@
 #include "settings/SettingsTree.h"
 #include "ui/OrvantisLookAndFeel.h"
 #include "ui/algorithms/AlgorithmPanel.h"
+#include "ui/views/PianoRoll.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
