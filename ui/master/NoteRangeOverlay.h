@@ -76,12 +76,15 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
+    /** Keeps covering the parent when the window is resized while the picker is open. */
+    void parentSizeChanged() override;
 
 private:
     void choosePreset (int index);
     void applyAndClose();
     void close();
     int noteAtY (float y) const;
+    void updateHitAreas();
 
     std::array<Preset, maxPresets> presetTable {};
     int numPresets = 0;

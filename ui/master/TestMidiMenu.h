@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/master/MasterTakeInstaller.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -54,12 +56,7 @@ public:
     };
 
     /** Where an installed phrase ended: its length and loop in seconds, as the roll shows them. */
-    struct InstalledTake
-    {
-        double lengthSeconds = 0.0;
-        double loopStart = 0.0;
-        double loopEnd = 0.0;
-    };
+    using InstalledTake = MasterTakeInstaller::Installed;
 
     TestMidiMenu (OrvantisAudioProcessor& processor, PianoRoll& roll);
     ~TestMidiMenu();
@@ -74,11 +71,10 @@ public:
         unreadable file is reported through showWarning and changes nothing. */
     void handleResult (int result);
 
-    /** Makes the phrase the take, as one guarded operation of the processor that excludes the
-        audio thread: a running recording is stopped, the take replaced at the phrase's tempo; the
-        roll shows it (its length measured from the clip, the loop the whole clip), and the
-        processor's duration and loop points become the roll's, so a saved state plays the phrase
-        that is shown. Logs "loadMidiFileFromPath: events=N loopEnd=X.XXs". */
+    /** Makes the phrase the take with MasterTakeInstaller (a running recording stopped, the take
+        replaced through the recorder's guarded operation at the phrase's tempo, the roll showing
+        the whole clip, the processor's duration and loop points the roll's), so a saved state
+        plays the phrase that is shown. Logs "loadMidiFileFromPath: events=N loopEnd=X.XXs". */
     static InstalledTake installIntoTake (OrvantisAudioProcessor& processor, PianoRoll& roll, const LoadedPhrase& phrase);
 
     /** Leaves a running recording's display before the take is replaced. */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transcriber/TranscriptionOptions.h"
+#include "ui/master/MasterTakeInstaller.h"
 #include "ui/master/NoteRangeOverlay.h"
 #include "ui/master/TranscriptionNoteRange.h"
 
@@ -11,6 +12,7 @@
 #include <memory>
 
 class OrvantisAudioProcessor;
+class PianoRoll;
 class SliderTextLookAndFeel;
 
 /** The master panel's controls for the audio-to-MIDI transcriber: a sensitivity slider, the
@@ -54,7 +56,21 @@ public:
         from a held transcription, and stores the selected id as "scaleQuantize". */
     void scaleChanged();
 
+    /** Selects the scale item whose text is exactly `scaleName` (such as "A Minor", a key the
+        analysis of a transcription found), with an asynchronous change that runs the scale
+        action; false, changing nothing, when no item has that text. */
+    bool selectScaleByName (const juce::String& scaleName);
+
     //==============================================================================
+    /** What a finished transcription leaves: the processor's take shown on the roll at the host
+        tempo, its length that of the clip (else `audioSeconds`) rounded up to whole bars, and the
+        processor's duration and loop points the roll's. */
+    static MasterTakeInstaller::Installed installTranscribedTake (OrvantisAudioProcessor& processor, PianoRoll& roll,
+                                                                  double audioSeconds);
+
+    /** The master input's source line for a transcription: "● Audio", or "● Audio (0 notes)". */
+    static juce::String audioSourceText (bool takeIsEmpty);
+
     /** The scale selector's id of a stored "scaleQuantize" code: 1 "None", 2 + 2k major and
         3 + 2k minor on root k; anything else reads as 1. */
     static int scaleIdForCode (int scaleCode) noexcept;
