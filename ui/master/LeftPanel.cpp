@@ -22,7 +22,7 @@ LeftPanel::LeftPanel (OrvantisAudioProcessor& p) : processor (p)
     arrangerPanel = std::make_unique<ArrangerPanel> (processor);
 
     quickshotPanel->pianoRoll = &pianoRoll;
-    algorithmPanel->pianoRoll = &pianoRoll;
+    algorithmPanel->inputPianoRoll = &pianoRoll;
     chordFitTabPanel->pianoRoll = &pianoRoll;
     arrangerPanel->pianoRoll = &pianoRoll;
 
