@@ -18,6 +18,8 @@ AlgorithmParameterRow::AlgorithmParameterRow (const Spec& s, AlgorithmParameterS
 {
     label.setText (spec.label, juce::dontSendNotification);
     label.setColour (juce::Label::textColourId, labelColour);
+    label.setFont (juce::Font (13.0f));
+    label.setMinimumHorizontalScale (0.8f);
     container.addAndMakeVisible (label);
 
     switch (spec.kind)
