@@ -137,3 +137,18 @@ TEST (AlgorithmPanelScreenshots, ARunningRequest)
     EXPECT_TRUE (fixture.panel->generateButton.isEnabled());
     EXPECT_TRUE (alerts.isEmpty());
 }
+
+TEST (AlgorithmPanelScreenshots, TheNoteRangePickerOverTheWindow)
+{
+    PanelFixture fixture;
+    Window window (*fixture.panel);
+    window.setSize (440, 500);
+    fixture.panel->showParametersForAlgorithm ("chord2melody");
+    fixture.panel->getRows ("chord2melody").back()->rangeButton->triggerClick();
+    runMessageLoopUntil ([&] { return fixture.panel->getNoteRangeOverlay() != nullptr; }, 1000);
+    ASSERT_NE (fixture.panel->getNoteRangeOverlay(), nullptr);
+
+    const auto image = shoot (window, "AlgorithmPanel-note-range-picker");
+    EXPECT_EQ (image.getWidth(), 440);
+    EXPECT_EQ (fixture.panel->getNoteRangeOverlay()->getBounds(), window.getLocalBounds());
+}

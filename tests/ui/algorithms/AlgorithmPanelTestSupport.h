@@ -52,5 +52,6 @@ struct PanelFixture
 struct Window : juce::Component
 {
     explicit Window (juce::Component& content);
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff1a1a1a)); }
 };
 } // namespace orvantis::test
