@@ -390,7 +390,8 @@ void GenerationRowComponent::playClicked()
                                       + "s tempo=" + juce::String (stored->generationTempo, 1));
 
     // The audio thread owns the engine and the rings: the start is handed over armed, in the
-    // next block without DAW sync, else at the next bar line.
+    // next block without DAW sync (the receiver's ring reset posted first), else at the next
+    // bar line.
     processor.armGenerationForSync (midi, stored->generationTempo, loopLength, id, slot, pianoRoll.sampleRate);
     if (processor.isSyncToDawEnabled())
     {
@@ -398,6 +399,8 @@ void GenerationRowComponent::playClicked()
     }
     else
     {
+        if (slot >= 0)
+            processor.requestReceiverRingReset (slot);
         processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
     }
 

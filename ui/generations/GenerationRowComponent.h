@@ -61,6 +61,9 @@ public:
     void reuse();
     void routeTo (const juce::String& receiverUuid);
 
+    /** The info box's lines as label, value, label, value... */
+    juce::StringArray infoLines() const;
+
     /** Chord label of a detected quality: "Cmaj", "Am7"... */
     static juce::String chordLabel (int root, const juce::String& quality);
 
@@ -111,7 +114,6 @@ private:
     void paintPlayButton (juce::Graphics&, bool liveMode, bool playing) const;
     void paintName (juce::Graphics&);
     void paintDetails (juce::Graphics&);
-    juce::StringArray infoLines() const;
 
     // Clicks.
     void toggleSelected();
