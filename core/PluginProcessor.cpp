@@ -1913,4 +1913,22 @@ void OrvantisAudioProcessor::restartMasterPhraseOnLoop (const juce::MidiBuffer& 
     const auto position = masterEngine.currentSamplePosition.load();
     masterEngine.playWithLoopRegion (loopMidi, 0.0, loopLengthSeconds, getMasterTakeTempo(), getUsableHostTempo());
     masterEngine.setSamplePosition (position);
+int OrvantisAudioProcessor::getNumLiveClips() const
+{
+    const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+    return (int) liveClips.size();
+}
+
+std::optional<OrvantisAudioProcessor::LiveClipState> OrvantisAudioProcessor::getLiveClip (const juce::String& generationId) const
+{
+    std::shared_ptr<const LiveClipState> clip;
+    {
+        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+        if (const auto found = liveClips.find (generationId); found != liveClips.end())
+            clip = found->second;
+    }
+
+    if (clip == nullptr)
+        return std::nullopt;
+    return *clip;
 }

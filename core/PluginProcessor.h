@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -487,6 +488,15 @@ public:
         `loopLengthSeconds` long) at the position it had reached, so a changed loop is heard at
         once and hidden notes stay silent. Nothing while it does not play. */
     void restartMasterPhraseOnLoop (const juce::MidiBuffer& loopMidi, double loopLengthSeconds);
+
+    // Live-clip queries of the generations table (message thread).
+    bool isLiveModeEnabled() const noexcept { return liveModeEnabled.load(); }
+
+    /** The number of live clips switched on. */
+    int getNumLiveClips() const;
+
+    /** A copy of the live clip of this generation; nullopt when it is not on. */
+    std::optional<LiveClipState> getLiveClip (const juce::String& generationId) const;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisAudioProcessor)
