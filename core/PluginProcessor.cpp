@@ -261,6 +261,7 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     const int numSamples = buffer.getNumSamples();
     auto block = transport.read (getPlayHead(), numSamples);
+    ringResets.serve (receiverRegistry);
 
     serveLiveRebuilds (block);
     autoRecorder.followTransport (block, currentSampleRate.load());
@@ -536,14 +537,15 @@ void OrvantisAudioProcessor::startPendingGeneration (const BlockPosition& block,
     }
     else
     {
-        startSingleGeneration (block, switchedAtLoopEnd, midiMessages);
+        startSingleGeneration (block, switchedAtLoopEnd, immediately, midiMessages);
         renderGenerationEngine (block, midiMessages);
     }
 
     pendingGenAlignedPlayback = false;
 }
 
-void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, bool switchedAtLoopEnd, juce::MidiBuffer& midiMessages)
+void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, bool switchedAtLoopEnd, bool immediately,
+                                                    juce::MidiBuffer& midiMessages)
 {
     double tempo = 120.0, loopSeconds = 0.0;
     int slot = -1;
@@ -555,6 +557,10 @@ void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, 
     }
 
     releaseOldDestination (generationTargetSlot.load(), slot, midiMessages, block.numSamples);
+
+    // A direct start begins its receiver's ring afresh, before the engine writes into it.
+    if (immediately && isReceiverSlot (slot))
+        receiverRegistry.resetRing (slot, false);
 
     {
         // The run was converted to the processor's rate and the engine's room reserved when it
@@ -1036,6 +1042,25 @@ void OrvantisAudioProcessor::releaseIdleReceiverSlots()
 
 //==============================================================================
 // Stream engines.
+
+void OrvantisAudioProcessor::requestReceiverRingReset (int slot)
+{
+    if (isReceiverSlot (slot))
+    {
+        if (claimReceiverSlot (slot))
+            ringResets.post (slot, false);
+        return;
+    }
+
+    if (slot != -1 || ! receiverRegistry.isMapped())
+        return;
+
+    for (int s = 0; s < RegistryLayout::slotCount; ++s)
+        if (receiverRegistry.isSlotClaimed (s) && claimReceiverSlot (s))
+            ringResets.post (s, true);
+
+    ringResets.postChangeCount();
+}
 
 void OrvantisAudioProcessor::requestReceiverAllNotesOff (int slot)
 {
@@ -1888,4 +1913,24 @@ void OrvantisAudioProcessor::restartMasterPhraseOnLoop (const juce::MidiBuffer& 
     const auto position = masterEngine.currentSamplePosition.load();
     masterEngine.playWithLoopRegion (loopMidi, 0.0, loopLengthSeconds, getMasterTakeTempo(), getUsableHostTempo());
     masterEngine.setSamplePosition (position);
+}
+
+int OrvantisAudioProcessor::getNumLiveClips() const
+{
+    const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+    return (int) liveClips.size();
+}
+
+std::optional<OrvantisAudioProcessor::LiveClipState> OrvantisAudioProcessor::getLiveClip (const juce::String& generationId) const
+{
+    std::shared_ptr<const LiveClipState> clip;
+    {
+        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+        if (const auto found = liveClips.find (generationId); found != liveClips.end())
+            clip = found->second;
+    }
+
+    if (clip == nullptr)
+        return std::nullopt;
+    return *clip;
 }

@@ -5,6 +5,7 @@
 #include "settings/SettingsManager.h"
 #include "settings/SettingsTree.h"
 #include "ui/algorithms/AlgorithmGenerateController.h"
+#include "ui/algorithms/GenerationCountStore.h"
 #include "ui/algorithms/VariationParameterSets.h"
 #include "ui/views/PianoRoll.h"
 
@@ -185,15 +186,8 @@ void AlgorithmPanel::buildButtons()
 
 void AlgorithmPanel::restoreGenerationCount()
 {
-    auto count = 1;
-    {
-        auto* settings = SettingsManager::getInstance();
-        const juce::ScopedLock lock (settings->getLock());
-        if (const auto* stored = SettingsTree::find (settings->getConfigData(), { "ui", "generationCount" }))
-            count = (int) *stored;
-    }
-
-    countSelector.setSelectedCount (juce::jlimit (1, GenerationCountSelector::maxCount, count));
+    // The handler writes the limited count back, so a hand-edited 0 or 12 is mended at once.
+    countSelector.setSelectedCount (GenerationCountStore::restore());
 }
 
 void AlgorithmPanel::restoreParameters()

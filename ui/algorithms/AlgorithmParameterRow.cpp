@@ -1,6 +1,7 @@
 #include "ui/algorithms/AlgorithmParameterRow.h"
 
 #include "settings/SettingsManager.h"
+#include "ui/master/NoteRangeOverlay.h"
 
 #include <cmath>
 
@@ -10,12 +11,6 @@ const juce::Colour labelColour { 0xffe8e8e8 };
 const juce::Colour darkOutline { 0xff4a4a4a };
 constexpr int varyWidth = 44;
 constexpr int varyHeight = 24;
-
-juce::String noteName (int note)
-{
-    static const char* const names[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return juce::String (names[note % 12]) + juce::String (note / 12 - 2);
-}
 } // namespace
 
 AlgorithmParameterRow::AlgorithmParameterRow (const Spec& s, AlgorithmParameterStates& states, juce::Component& container)
@@ -23,6 +18,8 @@ AlgorithmParameterRow::AlgorithmParameterRow (const Spec& s, AlgorithmParameterS
 {
     label.setText (spec.label, juce::dontSendNotification);
     label.setColour (juce::Label::textColourId, labelColour);
+    label.setFont (juce::Font (13.0f));
+    label.setMinimumHorizontalScale (0.8f);
     container.addAndMakeVisible (label);
 
     switch (spec.kind)
@@ -232,7 +229,7 @@ void AlgorithmParameterRow::applyNoteRange (int low, int high, int presetIndex)
 
 juce::String AlgorithmParameterRow::getRangeText() const
 {
-    return noteName (lowNote) + " - " + noteName (highNote);
+    return NoteRangeOverlay::midiNoteToName (lowNote) + " - " + NoteRangeOverlay::midiNoteToName (highNote);
 }
 
 void AlgorithmParameterRow::setRangeButtonText()

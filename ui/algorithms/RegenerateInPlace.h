@@ -42,8 +42,10 @@ public:
         false when the id is gone. */
     static bool applyResult (GenerationManager& manager, const juce::String& generationId, const Generation& result);
 
-    /** Makes a from-scratch generation's MIDI again; empty when its settings cannot be read. */
-    static juce::MidiBuffer makeFromScratch (const Generation& generation, double tempo, double sampleRate, juce::Random& random);
+    /** A from-scratch generator's clip made again from its stored settings (a property object);
+        empty for another id or settings of another kind. */
+    static juce::MidiBuffer makeFromScratch (const juce::String& algorithmId, const juce::var& storedSettings,
+                                             double tempo, double sampleRate, juce::Random& random);
 
     /** Requests still running. */
     int getNumRunning() const noexcept;

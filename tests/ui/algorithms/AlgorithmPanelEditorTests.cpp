@@ -464,3 +464,75 @@ TEST (AlgorithmPanelEditors, TheSnapshotListsEveryCardInGridOrderAndOrdersTheMot
     EXPECT_DOUBLE_EQ (density->minimum, 0.05);
     EXPECT_EQ (snapshot.findCard ("chordmelodyshuffle")->findParameter ("keepEnd")->value, juce::var (true));
 }
+
+//==============================================================================
+namespace
+{
+/** The chord-to-melody card edited in a window, its picker opened by the range button. */
+struct OpenPicker
+{
+    OpenPicker() : window (*fixture.panel)
+    {
+        fixture.panel->showParametersForAlgorithm ("chord2melody");
+        range().rangeButton->triggerClick();
+        runMessageLoopUntil ([this] { return fixture.panel->getNoteRangeOverlay() != nullptr; }, 1000);
+    }
+
+    AlgorithmParameterRow& range() { return *fixture.panel->getRows ("chord2melody").back(); }
+    NoteRangeOverlay& picker() { return *fixture.panel->getNoteRangeOverlay(); }
+
+    PanelFixture fixture;
+    Window window;
+};
+} // namespace
+
+TEST (AlgorithmPanelNoteRange, APresetConfirmedWithDoneIsShownAndStored)
+{
+    OpenPicker open;
+    ASSERT_EQ (open.picker().getParentComponent(), &open.window);
+    EXPECT_TRUE (open.picker().getPresetButton (1).getToggleState());
+
+    open.picker().getPresetButton (0).triggerClick();
+    runMessageLoopUntil ([&] { return open.picker().getPresetIndex() == 0; }, 1000);
+    EXPECT_FALSE (hasStoredAlgorithmValue ("chord2melody", "lowNote"));
+
+    open.picker().getDoneButton().triggerClick();
+    runMessageLoopUntil ([&] { return open.range().getRangePreset() == 0; }, 1000);
+    EXPECT_EQ (open.range().rangeButton->getButtonText(), "C1 - B2");
+    EXPECT_EQ (storedAlgorithmValue ("chord2melody", "lowNote"), juce::var (36));
+    EXPECT_EQ (storedAlgorithmValue ("chord2melody", "highNote"), juce::var (59));
+    EXPECT_EQ (storedAlgorithmValue ("chord2melody", "noteRangePreset"), juce::var (0));
+    EXPECT_EQ (open.picker().getParentComponent(), nullptr);
+}
+
+TEST (AlgorithmPanelNoteRange, CloseAndEscapeKeepTheRangeAndWriteNothing)
+{
+    OpenPicker open;
+    open.picker().getPresetButton (2).triggerClick();
+    open.picker().getCloseButton().triggerClick();
+    runMessageLoopUntil ([&] { return open.picker().getParentComponent() == nullptr; }, 1000);
+    EXPECT_EQ (open.picker().getParentComponent(), nullptr);
+
+    open.range().rangeButton->triggerClick();
+    runMessageLoopUntil ([&] { return open.picker().getParentComponent() != nullptr; }, 1000);
+    open.picker().getPresetButton (3).triggerClick();
+    EXPECT_TRUE (open.picker().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+
+    EXPECT_EQ (open.range().rangeButton->getButtonText(), "C2 - C4");
+    EXPECT_EQ (open.range().getRangePreset(), 1);
+    EXPECT_FALSE (hasStoredAlgorithmValue ("chord2melody", "lowNote"));
+    EXPECT_FALSE (hasStoredAlgorithmValue ("chord2melody", "noteRangePreset"));
+}
+
+TEST (AlgorithmPanelNoteRange, ACustomRangeOpensThePickerWithNoPresetSelected)
+{
+    OpenPicker open;
+    open.range().applyNoteRange (40, 70, 4);
+    open.range().rangeButton->triggerClick();
+    runMessageLoopUntil ([&] { return open.picker().getLowNote() == 40; }, 1000);
+
+    EXPECT_EQ (open.picker().getHighNote(), 70);
+    EXPECT_EQ (open.picker().getPresetIndex(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE (open.picker().getPresetButton (i).getToggleState()) << i;
+}

@@ -1,5 +1,8 @@
 #include "AlgorithmPanelTestSupport.h"
+#include "helpers/MidiFixtures.h"
+#include "helpers/TestHome.h"
 #include "ui/UiTestSupport.h"
+#include "ui/algorithms/AlgorithmGenerateController.h"
 
 #include <gtest/gtest.h>
 
@@ -100,4 +103,52 @@ TEST (AlgorithmPanelScreenshots, TheCountSelectorAtOneAndEight)
         const auto at = fixture.panel->getLocalPoint (&chip, juce::Point<int> (3, 12));
         EXPECT_EQ (image.getPixelAt (at.x, at.y).getARGB(), 0xff3d85c6u) << count;
     }
+}
+
+TEST (AlgorithmPanelScreenshots, ARunningRequest)
+{
+    PanelFixture fixture;
+    PianoRoll roll;
+    const auto phrase = makeBuffer ({ { 60, 0.0, 0.5 }, { 64, 0.5, 0.5 }, { 67, 1.0, 0.5 } });
+    fixture.processor.recordingEngine.setTake (phrase, 120.0);
+    roll.setMidiData (phrase, 44100.0, 2.0, 120.0);
+    fixture.panel->inputPianoRoll = &roll;
+
+    std::vector<GenerateRequestDispatcher::Completion> held;
+    fixture.panel->generateController->setRequestSender (
+        [&held] (const juce::MidiBuffer&, const juce::StringArray&, const juce::var&, GenerateRequestDispatcher::Completion done)
+        { held.push_back (std::move (done)); });
+
+    fixture.clickCard ("bassfromchord");
+    fixture.clickCard ("acidbass");
+    fixture.panel->generateButton.onClick();
+    ASSERT_FALSE (held.empty());
+    ASSERT_EQ (fixture.panel->generateButton.getText(), "Generating...");
+
+    const auto image = shoot (*fixture.panel, "AlgorithmPanel-request-running");
+    EXPECT_FALSE (fixture.panel->generateButton.isEnabled());
+    EXPECT_EQ (image.getWidth(), 420);
+
+    juce::StringArray alerts;
+    fixture.panel->generateController->setAlertPresenter ([&alerts] (const juce::String& title, const juce::String&) { alerts.add (title); });
+    for (auto& done : held)
+        done ({ makeTestGeneration ("result") });
+    runMessageLoopUntil ([&] { return fixture.panel->generateButton.isEnabled(); }, 2000);
+    EXPECT_TRUE (fixture.panel->generateButton.isEnabled());
+    EXPECT_TRUE (alerts.isEmpty());
+}
+
+TEST (AlgorithmPanelScreenshots, TheNoteRangePickerOverTheWindow)
+{
+    PanelFixture fixture;
+    Window window (*fixture.panel);
+    window.setSize (440, 500);
+    fixture.panel->showParametersForAlgorithm ("chord2melody");
+    fixture.panel->getRows ("chord2melody").back()->rangeButton->triggerClick();
+    runMessageLoopUntil ([&] { return fixture.panel->getNoteRangeOverlay() != nullptr; }, 1000);
+    ASSERT_NE (fixture.panel->getNoteRangeOverlay(), nullptr);
+
+    const auto image = shoot (window, "AlgorithmPanel-note-range-picker");
+    EXPECT_EQ (image.getWidth(), 440);
+    EXPECT_EQ (fixture.panel->getNoteRangeOverlay()->getBounds(), window.getLocalBounds());
 }

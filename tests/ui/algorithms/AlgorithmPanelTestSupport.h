@@ -5,6 +5,7 @@
 #include "settings/SettingsTree.h"
 #include "ui/OrvantisLookAndFeel.h"
 #include "ui/algorithms/AlgorithmPanel.h"
+#include "ui/views/PianoRoll.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,5 +52,6 @@ struct PanelFixture
 struct Window : juce::Component
 {
     explicit Window (juce::Component& content);
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff1a1a1a)); }
 };
 } // namespace orvantis::test
