@@ -274,6 +274,7 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     renderStreamEngines (block, midiMessages);
     answerHostAllNotesOff (midiMessages);
 
+    serveMasterLoopRestart (block.tempo);
     startPendingMasterPhrase (block);
     startPendingGeneration (block, generationEngine.loopRestarted.exchange (false), midiMessages);
     followHostTransport (block);
@@ -1910,8 +1911,31 @@ void OrvantisAudioProcessor::restartMasterPhraseOnLoop (const juce::MidiBuffer& 
     if (! masterEngine.isPlaying.load())
         return;
 
+    // Staged as a bar-aligned start stages its phrase: the copy and the engine's room are made
+    // here, and the audio thread only swaps the run in, at the position it has reached then.
+    juce::MidiBuffer incoming;
+    const int room = juce::jmax (masterPhraseRoom.load(), loopMidi.data.size());
+    incoming.ensureSize ((size_t) room);
+    incoming.data.addArray (loopMidi.data);
+    masterEngine.reserveEvents (loopMidi.getNumEvents());
+    {
+        const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
+        pendingAlignedMidi.swapWith (incoming);
+        masterPhraseRoom = room;
+    }
+
+    pendingAlignedLoopStart = 0.0;
+    pendingAlignedLoopEnd = loopLengthSeconds;
+    masterLoopRestartPending = true;
+}
+
+void OrvantisAudioProcessor::serveMasterLoopRestart (double blockTempo)
+{
+    if (! masterLoopRestartPending.exchange (false) || ! masterEngine.isPlaying.load())
+        return;
+
     const auto position = masterEngine.currentSamplePosition.load();
-    masterEngine.playWithLoopRegion (loopMidi, 0.0, loopLengthSeconds, getMasterTakeTempo(), getUsableHostTempo());
+    startMasterPhrase (blockTempo);
     masterEngine.setSamplePosition (position);
 }
 

@@ -499,5 +499,9 @@ public:
     std::optional<LiveClipState> getLiveClip (const juce::String& generationId) const;
 
 private:
+    /** Audio thread: swaps in a restart staged by restartMasterPhraseOnLoop. */
+    void serveMasterLoopRestart (double blockTempo);
+    std::atomic<bool> masterLoopRestartPending { false };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisAudioProcessor)
 };

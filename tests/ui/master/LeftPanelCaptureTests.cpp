@@ -364,7 +364,9 @@ TEST (LeftPanelCapture, AMovedLoopWhilePlayingRestartsOnTheVisibleNotesOnly)
     rig.roll().deletedNotes.add (hidden);
     rig.roll().loopEnd = 1.5;
     rig.roll().onLoopRegionChanged();
+    rig.idle (1); // the audio thread swaps the new loop in at the position it had reached
     ASSERT_TRUE (rig.processor.masterEngine.isPlaying.load());
+    EXPECT_GE (rig.processor.masterEngine.currentSamplePosition.load(), 11 * blockSize) << "kept its place";
 
     const auto events = rig.driver.run (400);
     const auto played = filterEvents (events, [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
