@@ -1,6 +1,7 @@
 #include "ui/master/LeftPanel.h"
 
 #include "core/PluginProcessor.h"
+#include "ai/MusicAnalyzer.h"
 #include "core/TimingLimits.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
@@ -63,11 +64,24 @@ LeftPanel::LeftPanel (OrvantisAudioProcessor& p) : processor (p), recordingInfoL
     buildHeaderButtons();
     wirePianoRoll();
 
-    processor.onTranscriptionFinished = [] (bool) {};
-    processor.onRetranscriptionRequested = [] {};
+    processor.onTranscriptionFinished = [safe = juce::WeakReference<LeftPanel> (this)] (bool success)
+    {
+        if (auto* panel = safe.get())
+            panel->transcriptionFinished (success);
+    };
+    processor.onRetranscriptionRequested = [safe = juce::WeakReference<LeftPanel> (this)]
+    {
+        if (auto* panel = safe.get())
+            panel->transcriptionUpdated();
+    };
 
     transcriptionControls = std::make_unique<TranscriptionControls> (*this, processor, sliderLookAndFeel, &panelLookAndFeel);
     transcriptionControls->updateNoteRangeButtonText();
+    transcriptionControls->onInputRebuilt = [this] (const juce::MidiBuffer& rebuilt)
+    {
+        installTake (rebuilt, processor.getUsableHostTempo());
+        transcriptionUpdated();
+    };
     transcriptionControls->setVisible (false);
 
     inputSeparator.onDrag = [this] (int delta)
@@ -986,6 +1000,54 @@ void LeftPanel::autoRecordToggled (bool on)
             root->setProperty ("autoRecordOnPlay", on);
     }
     settings.save();
+}
+
+void LeftPanel::transcriptionFinished (bool success)
+{
+    if (! success)
+    {
+        pianoRoll.repaint();
+        return;
+    }
+
+    leaveRunningRecording();
+    if (awaitingRecordingStop)
+        takeReplacedDuringRecording = true;
+
+    const double hostTempo = processor.getUsableHostTempo();
+    TranscriptionControls::installTranscribedTake (processor, pianoRoll, 0.0);
+    updateLabelFromRoll (hostTempo);
+
+    const auto take = processor.copyMasterTake();
+    setPlayButtonUsable (! take.isEmpty());
+    sourceLabel.setText (TranscriptionControls::audioSourceText (take.isEmpty()), juce::dontSendNotification);
+    sourceLabel.setColour (juce::Label::textColourId, juce::Colour (0xffff8c00));
+    sourceLabel.setVisible (true);
+    emptyHintLabel.setVisible (false);
+    resized();
+
+    InputChordSegmenter::clearLane (pianoRoll);
+    updateAI2InputInfo();
+
+    if (take.isEmpty())
+    {
+        inputHistoryTimestamp = 0;
+        return;
+    }
+
+    addHistoryEntry (take, hostTempo, "Audio Import", "Transcription", 0.0, 0.0);
+    const auto metadata = MusicAnalyzer::extractMetadata (take, processor.getUsableSampleRate(), hostTempo);
+    transcriptionControls->selectScaleByName (metadata.key);
+}
+
+void LeftPanel::transcriptionUpdated()
+{
+    const auto take = processor.copyMasterTake();
+    pianoRoll.setMidiData (take, processor.getUsableSampleRate(), processor.recordingDuration.load(),
+                           processor.getUsableHostTempo());
+    sourceLabel.setText (TranscriptionControls::audioSourceText (take.isEmpty()), juce::dontSendNotification);
+    setPlayButtonUsable (! take.isEmpty());
+    updateAI2InputInfo();
 }
 
 //==============================================================================

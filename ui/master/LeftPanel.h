@@ -177,6 +177,8 @@ private:
     void loopRegionChanged();
     void playClicked();
     void autoRecordToggled (bool on);
+    void transcriptionFinished (bool success);
+    void transcriptionUpdated();
 
     // Steps shared by the sources.
     void leaveRunningRecording();

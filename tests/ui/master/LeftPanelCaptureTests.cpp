@@ -407,3 +407,25 @@ TEST (LeftPanelCapture, ATakeRestoredWithTheSavedStateIsShownWithItsLoop)
     EXPECT_FALSE (panel.emptyHintLabel.isVisible());
     EXPECT_TRUE (logContains ("LeftPanel - Restored recorded MIDI from saved state"));
 }
+
+TEST (LeftPanelCapture, AFinishedTranscriptionIsShownInWholeBarsAndWrittenToTheHistory)
+{
+    PanelRig rig;
+    rig.processor.installMasterTake (makeBuffer (threeNotes()), 120.0); // what the transcriber leaves
+    rig.processor.onTranscriptionFinished (true);
+
+    EXPECT_NEAR (rig.roll().lengthSeconds, 2.0, 1.0e-9) << "1.5 s rounded up to a bar";
+    EXPECT_NEAR (rig.processor.recordingDuration.load(), 2.0, 1.0e-9);
+    EXPECT_NEAR (rig.processor.loopEnd.load(), rig.roll().loopEnd, 1.0e-9);
+    EXPECT_EQ (rig.panel->sourceLabel.getText(), juce::String::fromUTF8 ("\xe2\x97\x8f Audio"));
+    EXPECT_TRUE (rig.panel->playStopButton.hasContent);
+    ASSERT_EQ (history().size(), 1);
+    EXPECT_EQ (history()[0].source, "Audio Import");
+
+    PanelRig empty;
+    empty.processor.installMasterTake ({}, 120.0);
+    empty.processor.onTranscriptionFinished (true);
+    EXPECT_EQ (empty.panel->sourceLabel.getText(), juce::String::fromUTF8 ("\xe2\x97\x8f Audio (0 notes)"));
+    EXPECT_FALSE (empty.panel->playStopButton.hasContent);
+    EXPECT_EQ (history().size(), 1) << "an empty result writes no entry";
+}

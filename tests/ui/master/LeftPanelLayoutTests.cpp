@@ -5,7 +5,9 @@
 #include "settings/SettingsManager.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/algorithms/AlgorithmPanel.h"
+#include "ui/PluginEditor.h"
 #include "ui/master/LeftPanel.h"
+#include "ui/views/MidiHistoryOverlay.h"
 #include "ui/quick/QuickshotPanel.h"
 
 #include <gtest/gtest.h>
@@ -268,4 +270,31 @@ TEST (LeftPanelTimers, TheAllowanceThrottleSurvivesTheMillisecondCounterWrapping
     };
     for (const auto& c : cases)
         EXPECT_EQ (LeftPanel::quotaQueryIntervalPassed (c.now, c.last), c.due) << c.now << " " << c.last;
+}
+
+TEST (LeftPanelWindows, TheHistoryAndTheWorkflowMapOpenOverTheWholeEditor)
+{
+    OrvantisAudioProcessor processor;
+    OrvantisAudioProcessorEditor editor (processor);
+    auto& panel = editor.getLeftPanel();
+
+    panel.pianoRoll.onHistoryClicked();
+    ASSERT_NE (panel.historyOverlay, nullptr);
+    EXPECT_EQ (panel.historyOverlay->getParentComponent(), &editor);
+    EXPECT_EQ (panel.historyOverlay->getBounds(), editor.getLocalBounds());
+    auto* firstOverlay = panel.historyOverlay.get();
+    editor.removeChildComponent (firstOverlay);
+    panel.pianoRoll.onHistoryClicked();
+    EXPECT_EQ (panel.historyOverlay.get(), firstOverlay) << "built once and kept";
+
+    panel.helpButton.onClick();
+    ASSERT_NE (panel.workflowHelpOverlay, nullptr);
+    EXPECT_EQ (panel.workflowHelpOverlay->getParentComponent(), panel.getTopLevelComponent());
+    EXPECT_EQ (panel.workflowHelpOverlay->masterPanelWidth, panel.getWidth());
+    EXPECT_EQ (panel.workflowHelpOverlay->tabAreaTop, 130 + panel.pianoRollHeight);
+
+    panel.workflowHelpOverlay->close();
+    panel.setCreateOverlayOpen (true);
+    panel.helpButton.onClick();
+    EXPECT_EQ (panel.workflowHelpOverlay->tabAreaTop, 130 + panel.pianoRollHeight + panel.createOverlay->getPreferredHeight());
 }
