@@ -236,8 +236,9 @@ void LeftPanel::wirePianoRoll()
         updateLabelFromRoll (phrase.tempo);
         makePlayButtonUsable();
         showSource (juce::String (juce::CharPointer_UTF8 ("\xe2\x97\x8f MIDI")), true);
-        addHistoryEntry (processor.copyMasterTake(), phrase.tempo, "Test", phrase.file.getFileNameWithoutExtension(),
-                         pianoRoll.loopStart, pianoRoll.loopEnd);
+        sourceLabel.setVisible (true);
+        emptyHintLabel.setVisible (false);
+        inputHistoryTimestamp = 0; // a developer's test phrase stays out of the history
         updateAI2InputInfo();
         runChordSegmentation();
     };

@@ -7,6 +7,8 @@
 #include "tests/helpers/BlockDriver.h"
 #include "tests/helpers/LogReader.h"
 #include "tests/helpers/MidiFixtures.h"
+#include "tests/helpers/TestPhraseFiles.h"
+#include "ui/master/TestMidiMenu.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/views/MidiHistoryOverlay.h"
 
@@ -428,4 +430,31 @@ TEST (LeftPanelCapture, AFinishedTranscriptionIsShownInWholeBarsAndWrittenToTheH
     EXPECT_EQ (empty.panel->sourceLabel.getText(), juce::String::fromUTF8 ("\xe2\x97\x8f Audio (0 notes)"));
     EXPECT_FALSE (empty.panel->playStopButton.hasContent);
     EXPECT_EQ (history().size(), 1) << "an empty result writes no entry";
+}
+
+TEST (LeftPanelCapture, ATestPhraseChosenFromTheMenuBecomesTheInputWithItsLengthAndLoop)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("phrases");
+    ASSERT_TRUE (writeTestPhrases (folder));
+    {
+        auto& settings = *SettingsManager::getInstance();
+        const juce::ScopedLock lock (settings.getLock());
+        settings.getConfigData().getDynamicObject()->setProperty ("testMidiFolder", folder.getFullPathName());
+    }
+
+    PanelRig rig;
+    rig.clickRecord (true); // a running recording is left for the phrase
+    rig.playNotesIn ({ { 50, 0.0, 1.0 } }, 120.0, 1.0);
+    rig.panel->testMidiMenu->handleResult (1);
+    rig.deliverRecordState();
+
+    const auto name = TestMidiMenu::fileNameForResult (1);
+    EXPECT_FALSE (rig.panel->recordButton.isRecording);
+    EXPECT_EQ (rig.processor.copyMasterTake().getNumEvents(), testPhraseEventCount (name));
+    EXPECT_NEAR (rig.processor.recordingDuration.load(), rig.roll().lengthSeconds, 1.0e-9);
+    EXPECT_GE (rig.roll().lengthSeconds, testPhraseLengthBeats (name) * 0.5 - 1.0e-9);
+    EXPECT_NEAR (rig.processor.loopEnd.load(), rig.roll().loopEnd, 1.0e-9);
+    EXPECT_TRUE (rig.panel->playStopButton.hasContent);
+    EXPECT_EQ (history().size(), 0) << "a test phrase stays out of the history";
+    EXPECT_TRUE (rig.panel->sourceLabel.isVisible());
 }
