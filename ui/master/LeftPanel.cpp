@@ -1119,7 +1119,7 @@ void LeftPanel::setCreateOverlayOpen (bool open)
     }
 
     createOverlay->setVisible (true);
-    createOverlay->toFront (true);
+    createOverlay->toFront (createOverlay->isShowing()); // the keyboard focus, for its Escape
     createButton.isActive = true;
     createButton.repaint();
     resized();
