@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/GenerationManager.h"
+#include "receiver/SharedReceiverRegistry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,7 +31,22 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    // What the right panel drives.
+    void setReceiverMode (bool on) { receiverMode = on; }
+    bool getReceiverMode() const noexcept { return receiverMode; }
+    void setGroupingMode (int mode) { groupingMode = mode; }
+    int getGroupingMode() const noexcept { return groupingMode; }
+    void setShowFavoritesOnly (bool on) { showFavoritesOnly = on; }
+    void restartPlaybackAnimation (int) {}
+    void refreshReceiverChips() {}
+    SharedReceiverRegistry& getRegistry() noexcept { return registry; }
+
 private:
+    bool receiverMode = false;
+    int groupingMode = 0;
+    bool showFavoritesOnly = false;
+    SharedReceiverRegistry registry;
+
     void generationAdded (const Generation&) override { rebuildRows (true); }
     void generationsAdded (const juce::Array<Generation>&) override { rebuildRows (true); }
     void generationsRestored (const juce::Array<Generation>&) override { rebuildRows (false); }
