@@ -1864,3 +1864,24 @@ void OrvantisAudioProcessor::setStateInformation (const void* data, int sizeInBy
     OVLogger::getInstance()->logInfo ("Restored " + juce::String (generations.size()) + " generations from state");
     generationManager.restoreGenerations (generations);
 }
+
+//==============================================================================
+int OrvantisAudioProcessor::getNumLiveClips() const
+{
+    const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+    return (int) liveClips.size();
+}
+
+std::optional<OrvantisAudioProcessor::LiveClipState> OrvantisAudioProcessor::getLiveClip (const juce::String& generationId) const
+{
+    std::shared_ptr<const LiveClipState> clip;
+    {
+        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+        if (const auto found = liveClips.find (generationId); found != liveClips.end())
+            clip = found->second;
+    }
+
+    if (clip == nullptr)
+        return std::nullopt;
+    return *clip;
+}

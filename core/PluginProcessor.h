@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -459,5 +460,17 @@ private:
     // The algorithm requests this processor started; they end before it does.
     AlgorithmRequestRunner requestRunner { algorithmManager, generationManager, recordingEngine, currentSampleRate, hostTempo };
 
+public:
+    //==============================================================================
+    // Live-clip queries of the generations table (message thread).
+    bool isLiveModeEnabled() const noexcept { return liveModeEnabled.load(); }
+
+    /** The number of live clips switched on. */
+    int getNumLiveClips() const;
+
+    /** A copy of the live clip of this generation; nullopt when it is not on. */
+    std::optional<LiveClipState> getLiveClip (const juce::String& generationId) const;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisAudioProcessor)
 };

@@ -1,6 +1,7 @@
 #include "ui/generations/GenerationMidiExport.h"
 
 #include "algorithms/OutputFileName.h"
+#include "core/GenerationTiming.h"
 #include "platform/PrivateFolder.h"
 #include "settings/MidiHistoryFiles.h"
 #include "settings/OVLogger.h"
@@ -33,13 +34,7 @@ bool writeInto (const juce::File& file, const juce::MemoryBlock& bytes)
 
 double GenerationMidiExport::rateFor (const Generation& generation, double processorSampleRate) noexcept
 {
-    if (generation.sampleRateHz > 0.0 && std::isfinite (generation.sampleRateHz))
-        return generation.sampleRateHz;
-
-    if (processorSampleRate > 0.0 && std::isfinite (processorSampleRate))
-        return processorSampleRate;
-
-    return Generation::fallbackSampleRate;
+    return GenerationTiming::effectiveSampleRate (generation, processorSampleRate);
 }
 
 juce::MemoryBlock GenerationMidiExport::buildFileBytes (const juce::MidiBuffer& midi, double sampleRate, double tempo)

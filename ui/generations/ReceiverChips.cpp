@@ -1,13 +1,7 @@
 #include "ui/generations/ReceiverChips.h"
 
 #include "ui/HouseIcon.h"
-#include "ui/OutsideText.h"
-
-namespace
-{
-constexpr int maxNameLength = (int) RegistryLayout::nameFieldSize - 1;
-constexpr int maxUuidLength = (int) RegistryLayout::uuidFieldSize - 1;
-} // namespace
+#include "ui/generations/ReceiverNaming.h"
 
 ReceiverChips::ReceiverChips() = default;
 ReceiverChips::~ReceiverChips() = default;
@@ -18,8 +12,8 @@ void ReceiverChips::setReceivers (const juce::Array<SharedReceiverRegistry::Rece
     chips.push_back ({ {}, "Master (track)", 0, {} });
 
     for (const auto& receiver : receivers)
-        chips.push_back ({ OutsideText::forDisplay (receiver.uuid, maxUuidLength),
-                           OutsideText::forDisplay (receiver.name, maxNameLength),
+        chips.push_back ({ ReceiverNaming::displayUuid (receiver.uuid),
+                           ReceiverNaming::displayName (receiver.name),
                            receiver.slot + 1,
                            {} });
 
@@ -36,26 +30,13 @@ void ReceiverChips::setSelectedUuid (const juce::String& uuid)
     repaint();
 }
 
-bool ReceiverChips::isGenericReceiverName (const juce::String& name)
-{
-    const auto trimmed = name.trim();
-    if (trimmed.isEmpty())
-        return true;
-
-    if (! trimmed.startsWithIgnoreCase ("Receiver"))
-        return false;
-
-    const auto rest = trimmed.substring (8);
-    return rest.isEmpty() || (rest[0] == ' ' && rest.length() >= 2 && rest.length() <= 3);
-}
-
 juce::String ReceiverChips::getChipLabel (const juce::String& name, int slot)
 {
     if (slot == 0)
         return "MA";
 
     const auto trimmed = name.trim();
-    if (isGenericReceiverName (trimmed))
+    if (ReceiverNaming::isGenericReceiverName (trimmed))
         return juce::String (slot);
 
     juce::String letters;
@@ -112,7 +93,7 @@ juce::String ReceiverChips::tooltipAt (juce::Point<int> position) const
         return "Route to Master";
 
     const auto trimmed = chip->name.trim();
-    if (isGenericReceiverName (trimmed))
+    if (ReceiverNaming::isGenericReceiverName (trimmed))
         return "Route to Receiver #" + juce::String (chip->slot);
 
     return "Route to " + trimmed;

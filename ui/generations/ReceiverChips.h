@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 /** The routing control of a generation row: one chip for the plug-in's own output (the Master
@@ -31,8 +32,14 @@ public:
     /** Called with the newly selected uuid (empty: the Master). */
     std::function<void (const juce::String&)> onSelectionChanged;
 
+    /** The Master chip first, then one chip per receiver; rebuilt only by setReceivers. */
+    std::vector<ChipInfo> chips;
+
     /** The highlighted destination; empty means the Master chip. */
     juce::String selectedUuid;
+
+    /** Receivers some generation is routed to (kept for the table; not drawn). */
+    std::set<juce::String> receiversInUse;
 
     /** Rebuilds the chips from the active receivers, in the order given. */
     void setReceivers (const juce::Array<SharedReceiverRegistry::ReceiverInfo>& receivers);
@@ -46,9 +53,6 @@ public:
         generic name, else the first two letters of the name upper-cased. */
     static juce::String getChipLabel (const juce::String& name, int slot);
 
-    /** A receiver that kept its default name ("Receiver", "Receiver 3"; any case). */
-    static bool isGenericReceiverName (const juce::String& name);
-
     /** The tooltip for the chip under `position`; empty when none. */
     juce::String tooltipAt (juce::Point<int> position) const;
 
@@ -61,8 +65,6 @@ public:
 private:
     void layoutChips();
     const ChipInfo* chipAt (juce::Point<int> position) const;
-
-    std::vector<ChipInfo> chips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReceiverChips)
 };

@@ -6,6 +6,7 @@
 #include "settings/SettingsManager.h"
 #include "ui/OutsideText.h"
 #include "ui/generations/GenerationMidiExport.h"
+#include "ui/generations/GenerationRowComponent.h"
 #include "ui/generations/ReceiverRegistryReset.h"
 #include "ui/generations/SelectedPlayback.h"
 #include "ui/generations/TestPatternFiles.h"
@@ -112,7 +113,7 @@ struct RightPanel::PendingUndo
 
 //==============================================================================
 RightPanel::RightPanel (GenerationManager& manager, OrvantisAudioProcessor& p)
-    : generationsTable (manager),
+    : generationsTable (manager, p),
       deleteAllButton ("Delete\nAll", BinaryData::icon_trash_png, BinaryData::icon_trash_pngSize),
       deleteSelectedButton ("Delete\nSelected", BinaryData::icon_trash_png, BinaryData::icon_trash_pngSize),
       stopAllButton ("Stop\nAll"),
@@ -132,6 +133,10 @@ RightPanel::RightPanel (GenerationManager& manager, OrvantisAudioProcessor& p)
     startTimer (pollIntervalMs);
     buildButtons();
 
+    generationsTable.onRowMidiDrag = [this] (const Generation& generation, const juce::MidiBuffer& loop)
+    {
+        dragRow (generation, loop);
+    };
     addAndMakeVisible (generationsTable);
 }
 
@@ -562,7 +567,8 @@ void RightPanel::followPlayingGeneration (bool& showStop)
         }
         else
         {
-            table.restartPlaybackAnimation (i);
+            if (auto* row = table.getRow (i))
+                row->restartPlaybackAnimation();
         }
         return;
     }
@@ -657,8 +663,22 @@ void RightPanel::updateReceiverState()
         receiverAutoEnableBlocked = true;
     }
 
-    if (generationsTable.getReceiverMode())
-        generationsTable.refreshReceiverChips();
+    if (generationsTable.isReceiverMode())
+    {
+        const auto tableReceivers = generationsTable.registry.getReceivers();
+        for (int i = 0; i < generationsTable.getNumRows(); ++i)
+        {
+            auto* row = generationsTable.getRow (i);
+            if (row == nullptr || ! row->receiverChips.isVisible())
+                continue;
+
+            row->receiverChips.setReceivers (tableReceivers);
+            row->receiverChips.setSelectedUuid (row->targetReceiverUuid);
+            row->resized();
+        }
+
+        generationsTable.refreshReceiverDots();
+    }
 
     log->logDebug ("Receivers updated, count: " + juce::String (n) + ", details: [" + describeReceivers (receivers)
                    + "], snapshot: " + registry.getDebugSnapshot());
@@ -707,9 +727,9 @@ void RightPanel::playOrStopSelected()
         return;
     }
 
-    const auto receiverMode = table.getReceiverMode();
+    const auto receiverMode = table.isReceiverMode();
     const auto plan = SelectedPlayback::build (generationManager.getGenerations(), receiverMode,
-                                               [this] (const juce::String& uuid) { return generationsTable.getRegistry().getSlotForUuid (uuid); },
+                                               [this] (const juce::String& uuid) { return generationsTable.registry.getSlotForUuid (uuid); },
                                                processorRate());
     if (! plan.valid)
         return;
@@ -979,6 +999,19 @@ void RightPanel::dragSelected()
     OVLogger::getInstance()->logInfo ("Multi-MIDI drag: " + juce::String (paths.size()) + " files from "
                                       + outcome.written.getFirst().getParentDirectory().getFullPathName());
     juce::DragAndDropContainer::performExternalDragDropOfFiles (paths, false, this);
+}
+
+void RightPanel::dragRow (const Generation& generation, const juce::MidiBuffer& loopMidi)
+{
+    const auto file = GenerationMidiExport::writeSingleDragFile (loopMidi, GenerationMidiExport::rateFor (generation, processorRate()),
+                                                                 generation.generationTempo, generation.filename);
+    if (file == juce::File())
+    {
+        reportExport ("Drag: the MIDI file could not be written", true);
+        return;
+    }
+
+    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, true, this);
 }
 
 //==============================================================================

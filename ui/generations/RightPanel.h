@@ -64,6 +64,8 @@ public:
     void exportSelectedTo (const juce::File& folder);
     /** Export Selected's drag: the ticked generations as files handed to the host. */
     void dragSelected();
+    /** A row's drag: its loop region as one file handed to the host, which may move it. */
+    void dragRow (const Generation&, const juce::MidiBuffer& loopMidi);
     void showTestMidiMenu();
     void runTestMidiPattern (int id);
 

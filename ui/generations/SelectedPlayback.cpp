@@ -1,5 +1,6 @@
 #include "ui/generations/SelectedPlayback.h"
 
+#include "core/GenerationTiming.h"
 #include "core/LoopCanonicalization.h"
 #include "core/PluginProcessor.h"
 #include "settings/OVLogger.h"
@@ -18,7 +19,7 @@ juce::String shortId (const juce::String& id)
 
 double sourceRateOf (const Generation& generation, double targetRate)
 {
-    return generation.sampleRateHz > 0.0 ? generation.sampleRateHz : targetRate;
+    return GenerationTiming::effectiveSampleRate (generation, targetRate);
 }
 
 /** The source without the note-ons that the rate conversion would move onto the loop's end,
@@ -46,16 +47,14 @@ juce::MidiBuffer withoutNoteOnsAtLoopEnd (const juce::MidiBuffer& midi, double s
 }
 } // namespace
 
-std::pair<double, double> SelectedPlayback::loopBoundsOf (const Generation& generation)
+std::pair<double, double> SelectedPlayback::loopBoundsOf (const Generation& generation, double targetSampleRate)
 {
     if (generation.loopStartTime < generation.loopEndTime)
         return { generation.loopStartTime, generation.loopEndTime };
 
+    // Without a loop region the clip loops over its whole bars, as everywhere else it plays.
     if (generation.midi.getNumEvents() > 0)
-    {
-        const auto rate = generation.sampleRateHz > 0.0 ? generation.sampleRateHz : Generation::fallbackSampleRate;
-        return { 0.0, (double) generation.midi.getLastEventTime() / rate };
-    }
+        return { 0.0, GenerationTiming::loopLengthSeconds (generation, targetSampleRate) };
 
     return { 0.0, 0.0 };
 }
@@ -63,7 +62,7 @@ std::pair<double, double> SelectedPlayback::loopBoundsOf (const Generation& gene
 juce::MidiBuffer SelectedPlayback::tileGeneration (const Generation& generation, double targetRate, double windowSeconds,
                                                    int& eventCount)
 {
-    const auto [loopStart, loopEnd] = loopBoundsOf (generation);
+    const auto [loopStart, loopEnd] = loopBoundsOf (generation, targetRate);
     const auto sourceRate = sourceRateOf (generation, targetRate);
     const auto source = (sourceRate > 0.0 && std::isfinite (sourceRate) && std::isfinite (loopStart) && std::isfinite (loopEnd))
                             ? withoutNoteOnsAtLoopEnd (generation.midi, sourceRate, targetRate, loopStart, loopEnd)
@@ -152,9 +151,11 @@ SelectedPlayback::Plan SelectedPlayback::build (const juce::Array<Generation>& g
         }
     }
 
+    const auto targetRate = targetSampleRate > 0.0 ? targetSampleRate : Generation::fallbackSampleRate;
+
     for (auto* generation : selected)
     {
-        const auto [start, end] = loopBoundsOf (*generation);
+        const auto [start, end] = loopBoundsOf (*generation, targetRate);
         if (std::isfinite (end - start))
             plan.windowSeconds = juce::jmax (plan.windowSeconds, end - start);
     }
@@ -165,7 +166,6 @@ SelectedPlayback::Plan SelectedPlayback::build (const juce::Array<Generation>& g
         return plan;
     }
 
-    const auto targetRate = targetSampleRate > 0.0 ? targetSampleRate : Generation::fallbackSampleRate;
     const auto windowSamples = (int) std::llround (targetRate * plan.windowSeconds);
 
     for (const auto& [slot, members] : groups)

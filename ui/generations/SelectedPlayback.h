@@ -30,8 +30,9 @@ public:
         bool valid = false;            ///< false: nothing ticked, or no loop to play
     };
 
-    /** A generation's loop in seconds: its loop region when set, else 0 to its last event. */
-    static std::pair<double, double> loopBoundsOf (const Generation&);
+    /** A generation's loop in seconds: its loop region when set, else its clip rounded up to
+        whole bars; (0, 0) without events. */
+    static std::pair<double, double> loopBoundsOf (const Generation&, double targetSampleRate);
 
     /** Builds the streams from the ticked generations of `generations`. `slotForUuid` names the
         receiver slot of a routing uuid (-1 when no active receiver holds it); with

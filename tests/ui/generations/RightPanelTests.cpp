@@ -296,7 +296,7 @@ TEST_F (PanelFixture, TheLastReceiverLeavingTurnsRoutingAndGroupingOffAndItsRetu
     EXPECT_FALSE (p.getReceiverToggle().getOn());
     EXPECT_FALSE (p.getReceiverToggle().isAvailable());
     EXPECT_FALSE (p.getGroupByReceiverToggle().getOn());
-    EXPECT_FALSE (p.generationsTable.getReceiverMode());
+    EXPECT_FALSE (p.generationsTable.isReceiverMode());
     EXPECT_EQ (p.generationsTable.getGroupingMode(), 0);
     EXPECT_TRUE (SettingsManager::getInstance()->getReceiverModeEnabled (false)) << "the user's choice stays";
 
