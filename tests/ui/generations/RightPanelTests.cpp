@@ -8,6 +8,8 @@
 #include "settings/SettingsManager.h"
 #include "ui/generations/ReceiverRegistryReset.h"
 #include "ui/generations/RightPanel.h"
+#include "ui/generations/TestPatternFiles.h"
+#include "helpers/TestHome.h"
 #include "ui/views/ProcessorPlayback.h"
 
 #include <gtest/gtest.h>
@@ -383,4 +385,87 @@ TEST (RightPanelRecovery, AKilledReceiverProcessLosesItsSlotWhenThePanelIsBuilt)
     RightPanel panel (processor.generationManager, processor);
     EXPECT_EQ (observer.getSlotForUuid ("uuid-doomed"), -1);
     EXPECT_FALSE (panel.getReceiverToggle().isAvailable());
+}
+
+TEST_F (PanelFixture, DeletingTwoHundredGenerationsAndTheUndoRebuildTheTableOnce)
+{
+    juce::Array<Generation> batch;
+    for (int i = 0; i < 200; ++i)
+        batch.add (clip ("g" + juce::String (i)));
+    manager().addGenerations (batch);
+    auto& table = panel().generationsTable;
+    table.flushPendingRebuild();
+    ASSERT_EQ (table.getNumRows(), 200);
+
+    panel().deleteAllPressed();
+    EXPECT_TRUE (table.isRebuildPending()) << "the 200 removals wait for one rebuild";
+    table.flushPendingRebuild();
+    EXPECT_EQ (table.getNumRows(), 0);
+
+    panel().deleteAllPressed();
+    table.flushPendingRebuild();
+    EXPECT_EQ (table.getNumRows(), 200);
+}
+
+//==============================================================================
+namespace
+{
+void writeTestPattern (const juce::File& file)
+{
+    juce::MidiMessageSequence notes;
+    for (int i = 0; i < 4; ++i)
+    {
+        notes.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), i * 480.0);
+        notes.addEvent (juce::MidiMessage::noteOff (1, 60 + i), i * 480.0 + 400.0);
+    }
+    notes.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (notes);
+    file.getParentDirectory().createDirectory();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    midi.writeTo (out, 1);
+}
+} // namespace
+
+TEST_F (PanelFixture, ATestPatternRunsThroughTheAlgorithmAndItsResultsJoinTheTable)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("devtests");
+    setSetting ({}, TestPatternFiles::settingKey, folder.getFullPathName());
+    setSetting ({}, "showTestControls", true);
+    writeTestPattern (folder.getChildFile ("Assets/MIDI/drums2.mid"));
+
+    EXPECT_EQ (TestPatternFiles::fileNameForId (8), "drums2.mid");
+    EXPECT_TRUE (TestPatternFiles::fileForId (8).existsAsFile());
+    EXPECT_FALSE (TestPatternFiles::fileForId (1).existsAsFile()) << "its menu item stays disabled";
+
+    panel().runTestMidiPattern (8);
+    EXPECT_FALSE (panel().getTestButton().isEnabled()) << "disabled while the run is under way";
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return manager().getNumGenerations() > 0; }, 20000));
+    EXPECT_TRUE (panel().getTestButton().isEnabled());
+    flushLog();
+    EXPECT_TRUE (logContains ("RightPanel: Loaded test MIDI: drums2.mid, events="));
+    EXPECT_TRUE (logContains ("RightPanel: Running test pattern index 7 (drums2.mid) through shrinkexpand"));
+}
+
+TEST_F (PanelFixture, WithoutTestControlsNoTestPatternRuns)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("devtests");
+    setSetting ({}, TestPatternFiles::settingKey, folder.getFullPathName());
+    writeTestPattern (folder.getChildFile ("Assets/MIDI/melody1.mid"));
+
+    panel().runTestMidiPattern (1);
+    pump (200);
+    EXPECT_EQ (manager().getNumGenerations(), 0);
+    EXPECT_FALSE (panel().getTestButton().isVisible());
+}
+
+TEST (TestPatternFiles, ARelativeOrMissingFolderGivesNoFiles)
+{
+    setSetting ({}, TestPatternFiles::settingKey, "relative/folder");
+    EXPECT_EQ (TestPatternFiles::assetsFolder(), juce::File());
+    EXPECT_EQ (TestPatternFiles::fileForId (3), juce::File());
+    EXPECT_EQ (TestPatternFiles::fileNameForId (0), "");
+    EXPECT_EQ (TestPatternFiles::fileNameForId (12), "bass3.mid");
 }
