@@ -447,3 +447,21 @@ TEST (GenerationRow, DirectPlayToAReceiverReachesItsRingThroughTheAudioThread)
     const auto noteOns = std::count_if (received.begin(), received.end(), [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
     EXPECT_GE (noteOns, 1);
 }
+
+TEST (GenerationsTable, RowsThatOnlyMoveUpAfterADeletionDoNotFlash)
+{
+    TableRig rig;
+    rig.addGenerations (3);
+    for (int i = 0; i < 3; ++i)
+        rig.row (i).flashAlpha = 0.0f;
+
+    rig.clickCell (0, &Row::deleteArea);
+    rig.table->flushPendingRebuild();
+    ASSERT_EQ (rig.table->getNumRows(), 2);
+    EXPECT_EQ (rig.row (0).flashAlpha, 0.0f);
+    EXPECT_EQ (rig.row (1).flashAlpha, 0.0f);
+
+    ASSERT_TRUE (rig.manager().getUndoManager().undo());
+    EXPECT_EQ (rig.row (0).flashAlpha, 1.0f) << "the restored generation flashes";
+    EXPECT_EQ (rig.row (1).flashAlpha, 0.0f);
+}
