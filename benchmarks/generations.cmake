@@ -1,0 +1,3 @@
+orvantis_add_benchmark(orvantis_generations_table_benchmarks
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/GenerationsTableBenchmarks.cpp
+    DEPENDS orvantis_ui)
