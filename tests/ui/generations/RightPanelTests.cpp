@@ -9,6 +9,7 @@
 #include "ui/generations/ReceiverRegistryReset.h"
 #include "ui/generations/RightPanel.h"
 #include "ui/generations/TestPatternFiles.h"
+#include "ui/generations/GenerationMidiExport.h"
 #include "helpers/TestHome.h"
 #include "ui/views/ProcessorPlayback.h"
 
@@ -468,4 +469,69 @@ TEST (TestPatternFiles, ARelativeOrMissingFolderGivesNoFiles)
     EXPECT_EQ (TestPatternFiles::fileForId (3), juce::File());
     EXPECT_EQ (TestPatternFiles::fileNameForId (0), "");
     EXPECT_EQ (TestPatternFiles::fileNameForId (12), "bass3.mid");
+}
+
+TEST_F (PanelFixture, LiveModeOnStopsShowingTheSelectionAsPlayingAndDisablesPlaySelected)
+{
+    manager().addGeneration (clip ("one", false, true));
+    panel().playOrStopSelected();
+    ASSERT_EQ (panel().generationsTable.playingRow, GenerationsTable::selectionPlaying);
+
+    auto& live = panel().getLiveModeToggle();
+    live.mouseDown (mouseAt (live, { 5, 5 }));
+    EXPECT_TRUE (live.getOn());
+    EXPECT_EQ (panel().generationsTable.playingRow, GenerationsTable::nothingPlaying);
+    EXPECT_FALSE (panel().getPlaySelectedButton().isEnabled());
+    EXPECT_TRUE ((bool) savedSetting ({}, "liveModeEnabled"));
+
+    live.mouseDown (mouseAt (live, { 5, 5 }));
+    EXPECT_TRUE (panel().getPlaySelectedButton().isEnabled());
+    EXPECT_EQ (panel().getPlaySelectedButton().getTooltip(), "Play all checked generations in parallel");
+}
+
+TEST_F (PanelFixture, WithDawSyncOnTheSelectionWaitsForTheBarLineYetShowsAsPlaying)
+{
+    setSetting ({}, "syncToDAWEnabled", true);
+    manager().addGeneration (clip ("one", false, true));
+    BlockDriver driver (processor, 44100.0, 512);
+    driver.playHead().setPlaying (true);
+    driver.playHead().setPpqPosition (0.5);
+
+    panel().playOrStopSelected();
+    EXPECT_EQ (panel().generationsTable.playingRow, GenerationsTable::selectionPlaying);
+    const auto early = driver.run (4);
+    EXPECT_TRUE (filterEvents (early, [] (const juce::MidiMessage& m) { return m.isNoteOn(); }).empty())
+        << "nothing sounds before the bar line";
+}
+
+TEST_F (PanelFixture, TheAutomaticRecoveryRunsOnceAfterThreeSecondsWithoutTheReceiversSeenBefore)
+{
+    SharedReceiverRegistry receiver;
+    const auto slot = receiver.registerReceiver ("Bass", "uuid-bass", false);
+    auto& p = panel();
+    receiver.unregisterReceiver (slot, "uuid-bass");
+
+    for (int i = 0; i < 14; ++i)
+        p.timerCallback();
+    flushLog();
+    EXPECT_FALSE (logContains ("Receiver recovery requested: auto-empty-registry"));
+
+    for (int i = 0; i < 20; ++i)
+        p.timerCallback();
+    flushLog();
+    int runs = 0;
+    for (const auto& line : logMessages())
+        runs += line.contains ("Receiver recovery requested: auto-empty-registry") ? 1 : 0;
+    EXPECT_EQ (runs, 1);
+}
+
+TEST (GenerationMidiExportRow, ARowDragWritesItsLoopIntoAFreshDragFolder)
+{
+    juce::MidiBuffer loop;
+    loop.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), 0);
+    loop.addEvent (juce::MidiMessage::noteOff (1, 64), 22050);
+    const auto file = GenerationMidiExport::writeSingleDragFile (loop, 44100.0, 120.0, "../../x(1).mid");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.getFileName(), "______x_1_.mid");
+    EXPECT_TRUE (file.isAChildOf (GenerationMidiExport::getDragRoot()));
 }
