@@ -6,6 +6,7 @@
 
 #if JUCE_LINUX
  #include <X11/Xlib.h>
+
 #endif
 
 using namespace orvantis::test;
@@ -229,5 +230,101 @@ TEST (GenerationsPanelInHost, RestoredGenerationsArePlayedDeletedAndBroughtBackT
     window.reset();
     editor.reset();
     runMessageLoopUntil ([] { return false; }, 20);
+}
+
+/** The master's window shown in a host window, as a DAW shows it. */
+struct HostWindow
+{
+    explicit HostWindow (juce::AudioPluginInstance& plugin)
+    {
+        tolerateXErrors();
+        editor.reset (plugin.createEditorIfNeeded());
+        tolerateXErrors();
+        if (editor == nullptr)
+            return;
+        window = std::make_unique<juce::DocumentWindow> ("host", juce::Colours::black, 0);
+        window->setContentNonOwned (editor.get(), true);
+        window->setVisible (true);
+        tolerateXErrors();
+        runMessageLoopUntil ([this] { return window->isShowing(); }, 2000);
+        runMessageLoopUntil ([] { return false; }, 500);
+    }
+
+    ~HostWindow()
+    {
+        if (window != nullptr)
+        {
+            window->clearContentComponent();
+            drainWindowEvents (window->getWindowHandle());
+        }
+        window.reset();
+        editor.reset();
+        runMessageLoopUntil ([] { return false; }, 20);
+    }
+
+    /** Clicks at a point of the editor. */
+    void click (juce::Point<int> editorPoint)
+    {
+        clickInWindow (window->getWindowHandle(), editor->getScreenPosition() - window->getScreenPosition() + editorPoint);
+        runMessageLoopUntil ([] { return false; }, 250);
+    }
+
+    void save (const juce::String& name)
+    {
+        const auto shot = captureWindow (window->getWindowHandle());
+        auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png");
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (shot, out);
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<juce::DocumentWindow> window;
+};
+
+TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysThere)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    auto receiver = loadBundle (receiverFxBundle());
+    ASSERT_NE (receiver, nullptr);
+    playBlock (*receiver);
+
+    auto master = loadBundle (masterBundle());
+    ASSERT_NE (master, nullptr);
+    restoreWithGenerations (*master, 1);
+
+    HostWindow shown (*master);
+    ASSERT_NE (shown.editor, nullptr);
+    const juce::Point<int> panel (454, 0);
+
+    shown.click (panel + juce::Point<int> (26, 24)); // the receiver routing switch
+    shown.click ({ 548, 203 });                     // the row's chip of the receiver in slot 1
+    shown.save ("Host-RightPanel-routed-to-receiver");
+
+    juce::MemoryBlock hostState;
+    master->getStateInformation (hostState);
+    const auto own = pluginStateOf (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+    ASSERT_NE (xml, nullptr);
+    const auto* gen = xml->getChildByName ("Generations")->getChildElement (0);
+    ASSERT_NE (gen, nullptr);
+    EXPECT_TRUE (gen->getStringAttribute ("targetReceiverUuid").isNotEmpty()) << "routed by the click";
+
+    shown.click ({ 602, 203 }); // the row's Play: armed, and started at once while the host is stopped
+    int receiverNoteOns = 0, masterNoteOns = 0;
+    for (int i = 0; i < 200 && receiverNoteOns == 0; ++i)
+    {
+        for (const auto m : playBlock (*master))
+            masterNoteOns += m.getMessage().isNoteOn() ? 1 : 0;
+        for (const auto m : playBlock (*receiver))
+            receiverNoteOns += m.getMessage().isNoteOn() ? 1 : 0;
+        runMessageLoopUntil ([] { return false; }, 2);
+    }
+
+    EXPECT_GT (receiverNoteOns, 0) << "the receiver plays the routed generation";
+    EXPECT_EQ (masterNoteOns, 0) << "nothing of it on the master's own output";
 }
 #endif
