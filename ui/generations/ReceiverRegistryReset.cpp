@@ -4,7 +4,7 @@
 #include "receiver/SharedReceiverRegistry.h"
 
 ReceiverRegistryReset::Outcome ReceiverRegistryReset::wipeUnclaimedSlots (SharedReceiverRegistry& registry,
-                                                                       const juce::String& reason)
+                                                                       const juce::String& reason, juce::Array<int>& wipedSlots)
 {
     auto* records = registry.getData();
     if (records == nullptr)
@@ -31,11 +31,7 @@ ReceiverRegistryReset::Outcome ReceiverRegistryReset::wipeUnclaimedSlots (Shared
 
         slot.active.store (0, std::memory_order_release);
         slot.allNotesOffRequested.store (0, std::memory_order_relaxed);
-        slot.writeSequence.store (0, std::memory_order_relaxed);
-        slot.readSequence.store (0, std::memory_order_relaxed);
         slot.heartbeatMs.store (0, std::memory_order_relaxed);
-        slot.writePos.store (0, std::memory_order_relaxed);
-        slot.readPos.store (0, std::memory_order_relaxed);
 
         for (auto& c : slot.uuid)
             c.store (0, std::memory_order_relaxed);
@@ -43,6 +39,7 @@ ReceiverRegistryReset::Outcome ReceiverRegistryReset::wipeUnclaimedSlots (Shared
             c.store (0, std::memory_order_relaxed);
 
         SharedReceiverRegistry::getPidFilePath (i).deleteFile();
+        wipedSlots.add ((int) i);
     }
 
     records->header.count.store (claimed, std::memory_order_release);

@@ -697,7 +697,11 @@ void RightPanel::performReceiverRegistryRecovery (const juce::String& reason, bo
     if (! hardReset || ! registry.getReceivers().isEmpty())
         return;
 
-    ReceiverRegistryReset::wipeUnclaimedSlots (registry, reason);
+    // Only unclaimed slots are wiped, and no ring of those is written: their positions are
+    // reset under the lock by the receiver that claims the slot next.
+    juce::Array<int> wiped;
+    ReceiverRegistryReset::wipeUnclaimedSlots (registry, reason, wiped);
+
     lastRegistryVersion = registryVersion (registry);
     log->logInfo ("[RightPanel] Receiver recovery after hard reset: " + registry.getDebugSnapshot());
     updateReceiverState();

@@ -332,8 +332,7 @@ TEST_F (PanelFixture, AHardResetWithNoLiveReceiverWipesEverySlot)
 {
     SharedReceiverRegistry receivers;
     auto& p = panel();
-    const auto ghost = claimGhost (receivers, "Ghost", "uuid-ghost");
-    receivers.getData()->slots[ghost].writePos = 40;
+    claimGhost (receivers, "Ghost", "uuid-ghost");
 
     p.performReceiverRegistryRecovery ("toggle-double-click", true);
     const auto* data = receivers.getData();
@@ -341,9 +340,13 @@ TEST_F (PanelFixture, AHardResetWithNoLiveReceiverWipesEverySlot)
     for (const auto& slot : data->slots)
     {
         EXPECT_FALSE (slot.isClaimed());
-        EXPECT_EQ (slot.writePos.load(), 0u);
+        EXPECT_EQ (slot.heartbeatMs.load(), 0);
         EXPECT_EQ (slot.name[0].load(), 0);
     }
+
+    const auto reclaimed = receivers.registerReceiver ("New", "uuid-new", false);
+    ASSERT_GE (reclaimed, 0);
+    EXPECT_EQ (receivers.getData()->slots[reclaimed].writePos.load(), 0u) << "the new owner starts from an empty ring";
     flushLog();
     EXPECT_TRUE (logContains ("[SharedRegistry] HARD RESET reason=toggle-double-click"));
 }
@@ -353,7 +356,10 @@ TEST (ReceiverRegistryReset, ASlotClaimedUnderTheLockIsKept)
     SharedReceiverRegistry registry;
     const auto slot = registry.registerReceiver ("Bass", "uuid-bass", false);
     ASSERT_GE (slot, 0);
-    EXPECT_EQ (ReceiverRegistryReset::wipeUnclaimedSlots (registry, "test"), ReceiverRegistryReset::Outcome::wiped);
+    juce::Array<int> wiped;
+    EXPECT_EQ (ReceiverRegistryReset::wipeUnclaimedSlots (registry, "test", wiped), ReceiverRegistryReset::Outcome::wiped);
+    EXPECT_EQ (wiped.size(), 4);
+    EXPECT_FALSE (wiped.contains (slot));
     EXPECT_EQ (registry.getSlotForUuid ("uuid-bass"), slot);
     EXPECT_EQ (registry.getData()->header.count.load(), 1);
 }
