@@ -59,6 +59,24 @@ int registryVersion (const SharedReceiverRegistry& registry)
     return data != nullptr ? data->header.version.load (std::memory_order_acquire) : 0;
 }
 
+/** The user's Downloads folder: the XDG user folder when one is set, else ~/Downloads. */
+juce::File downloadsFolder()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    auto path = juce::SystemStats::getEnvironmentVariable ("XDG_DOWNLOAD_DIR", {});
+
+    if (path.isEmpty())
+    {
+        const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
+        for (const auto& line : juce::StringArray::fromLines (juce::File (configHome).getChildFile ("user-dirs.dirs").loadFileAsString()))
+            if (line.trim().startsWith ("XDG_DOWNLOAD_DIR="))
+                path = line.fromFirstOccurrenceOf ("=", false, false).trim().unquoted().replace ("$HOME", home.getFullPathName());
+    }
+
+    const juce::File folder = juce::File::isAbsolutePath (path) ? juce::File (path) : home.getChildFile ("Downloads");
+    return folder;
+}
+
 juce::String describeReceivers (const juce::Array<SharedReceiverRegistry::ReceiverInfo>& receivers)
 {
     juce::StringArray parts;
@@ -784,11 +802,11 @@ void RightPanel::toggleFavoritesFilter()
 }
 
 //==============================================================================
-void RightPanel::performTrackedDeletion (const juce::StringArray& ids, const juce::String& transactionName, PendingUndo& undo)
+bool RightPanel::performTrackedDeletion (const juce::StringArray& ids, const juce::String& transactionName, PendingUndo& undo)
 {
     auto snapshots = generationManager.collectDeleteSnapshots (ids);
     if (snapshots.isEmpty())
-        return;
+        return false;
 
     auto& undoManager = generationManager.getUndoManager();
     auto applied = std::make_shared<bool> (false);
@@ -798,6 +816,7 @@ void RightPanel::performTrackedDeletion (const juce::StringArray& ids, const juc
     undo.applied = applied;
     undo.transactionName = transactionName;
     undo.countAfterDeletion = generationManager.getNumGenerations();
+    return true;
 }
 
 void RightPanel::undoTrackedDeletion (PendingUndo& undo)
@@ -893,7 +912,9 @@ void RightPanel::deleteAll (bool includeFavourites)
         if (includeFavourites || ! g.isFavorite)
             ids.add (g.id);
 
-    performTrackedDeletion (ids, "Delete All", *deleteAllUndo);
+    // Only favourites, kept: nothing was deleted, so there is nothing to undo either.
+    if (! performTrackedDeletion (ids, "Delete All", *deleteAllUndo))
+        return;
 
     for (const auto& g : generationManager.getGenerations())
         if (auto* record = generationManager.findGeneration (g.id))
@@ -923,7 +944,8 @@ void RightPanel::deleteSelectedPressed()
     if (ids.isEmpty())
         return;
 
-    performTrackedDeletion (ids, ids.size() == 1 ? "Delete Generation" : "Delete Generations", *deleteSelectedUndo);
+    if (! performTrackedDeletion (ids, ids.size() == 1 ? "Delete Generation" : "Delete Generations", *deleteSelectedUndo))
+        return;
 
     for (const auto& g : generationManager.getGenerations())
         if (auto* record = generationManager.findGeneration (g.id))
@@ -954,8 +976,7 @@ void RightPanel::exportSelected()
     }
 
     const auto saved = SettingsManager::getInstance()->getLastExportFolder ({});
-    auto start = juce::File::isAbsolutePath (saved) ? juce::File (saved)
-                                                    : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Downloads");
+    const auto start = juce::File::isAbsolutePath (saved) ? juce::File (saved) : downloadsFolder();
 
     exportChooser = std::make_unique<juce::FileChooser> ("Choose export folder", start, juce::String());
     exportChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,

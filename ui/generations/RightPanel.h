@@ -126,7 +126,7 @@ private:
     double processorRate() const;
     void reportExport (const juce::String& text, bool failed);
 
-    void performTrackedDeletion (const juce::StringArray& ids, const juce::String& transactionName, PendingUndo&);
+    bool performTrackedDeletion (const juce::StringArray& ids, const juce::String& transactionName, PendingUndo&);
     void enterUndoWindow (TrashButton&, PendingUndo&, const juce::String& label);
     void leaveUndoWindow (TrashButton&, PendingUndo&, const juce::String& label);
     void undoTrackedDeletion (PendingUndo&);

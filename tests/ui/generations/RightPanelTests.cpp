@@ -541,3 +541,12 @@ TEST (GenerationMidiExportRow, ARowDragWritesItsLoopIntoAFreshDragFolder)
     EXPECT_EQ (file.getFileName(), "______x_1_.mid");
     EXPECT_TRUE (file.isAChildOf (GenerationMidiExport::getDragRoot()));
 }
+
+TEST_F (PanelFixture, DeleteAllWithOnlyFavouritesKeptDeletesNothingAndOffersNoUndo)
+{
+    manager().addGeneration (clip ("fav", true));
+    panel().confirmDeleteFavouritesForTesting = [] { return false; };
+    panel().deleteAllPressed();
+    EXPECT_EQ (manager().getNumGenerations(), 1);
+    EXPECT_EQ (panel().getDeleteAllButton().getButtonText(), "Delete\nAll");
+}
