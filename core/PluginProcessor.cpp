@@ -1913,6 +1913,8 @@ void OrvantisAudioProcessor::restartMasterPhraseOnLoop (const juce::MidiBuffer& 
     const auto position = masterEngine.currentSamplePosition.load();
     masterEngine.playWithLoopRegion (loopMidi, 0.0, loopLengthSeconds, getMasterTakeTempo(), getUsableHostTempo());
     masterEngine.setSamplePosition (position);
+}
+
 int OrvantisAudioProcessor::getNumLiveClips() const
 {
     const juce::SpinLock::ScopedLockType lock (liveClipsLock);
