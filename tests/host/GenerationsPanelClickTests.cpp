@@ -164,6 +164,48 @@ juce::MidiBuffer playBlock (juce::AudioPluginInstance& plugin)
     return midi;
 }
 
+/** Waits until the bundle has drawn the right panel's margin (it paints its own X window, which
+    lags behind the host's on a loaded machine). */
+bool waitUntilPanelDrawn (juce::DocumentWindow& window, juce::Component& editor)
+{
+    const auto offset = editor.getScreenPosition() - window.getScreenPosition();
+    return runMessageLoopUntil ([&]
+    {
+        const auto shot = captureWindow (window.getWindowHandle());
+        return shot.isValid() && shot.getPixelAt (offset.x + 458, offset.y + 300).getARGB() == 0xff232323u;
+    }, 10000);
+}
+
+/** Renders blocks until one carries a note-on or `timeoutMs` passes. */
+bool playsWithin (juce::AudioPluginInstance& plugin, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        for (const auto m : playBlock (plugin))
+            if (m.getMessage().isNoteOn())
+                return true;
+        runMessageLoopUntil ([] { return false; }, 2);
+    }
+    return false;
+}
+
+/** Renders blocks until 100 blocks in a row carry no note-on, or `timeoutMs` passes. */
+bool fallsSilentWithin (juce::AudioPluginInstance& plugin, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    int quietBlocks = 0;
+    while (juce::Time::getMillisecondCounter() < end && quietBlocks < 100)
+    {
+        bool noteOn = false;
+        for (const auto m : playBlock (plugin))
+            noteOn = noteOn || m.getMessage().isNoteOn();
+        quietBlocks = noteOn ? 0 : quietBlocks + 1;
+        runMessageLoopUntil ([] { return false; }, 1);
+    }
+    return quietBlocks >= 100;
+}
+
 int noteOnsWithin (juce::AudioPluginInstance& plugin, int blocks)
 {
     int count = 0;
@@ -196,7 +238,7 @@ TEST (GenerationsPanelInHost, RestoredGenerationsArePlayedDeletedAndBroughtBackT
     window->setVisible (true);
     tolerateXErrors();
     runMessageLoopUntil ([&] { return window->isShowing(); }, 2000);
-    runMessageLoopUntil ([] { return false; }, 500);
+    ASSERT_TRUE (waitUntilPanelDrawn (*window, *editor));
 
     // The right panel starts right of the separator (x 454 in the 900-pixel window) and lays its
     // buttons out in two rows at this width.
@@ -207,16 +249,15 @@ TEST (GenerationsPanelInHost, RestoredGenerationsArePlayedDeletedAndBroughtBackT
     EXPECT_EQ (noteOnsWithin (*plugin, 20), 0);
     clickInWindow (window->getWindowHandle(), selectAll);
     clickInWindow (window->getWindowHandle(), playSelected);
-    EXPECT_GT (noteOnsWithin (*plugin, 200), 0) << "the ticked generations play through the host output";
+    EXPECT_TRUE (playsWithin (*plugin, 10000)) << "the ticked generations play through the host output";
 
     clickInWindow (window->getWindowHandle(), playSelected); // now Stop Selected
-    playBlock (*plugin);
-    EXPECT_EQ (noteOnsWithin (*plugin, 200), 0);
+    EXPECT_TRUE (fallsSilentWithin (*plugin, 10000));
 
     clickInWindow (window->getWindowHandle(), deleteAll);
-    EXPECT_EQ (savedGenerationCount (*plugin), 0);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 0; }, 2000));
     clickInWindow (window->getWindowHandle(), deleteAll); // "Undo?"
-    EXPECT_EQ (savedGenerationCount (*plugin), 2);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 2; }, 5000));
 
     const auto shot = captureWindow (window->getWindowHandle());
     auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile ("Host-RightPanel-after-undo.png");
@@ -247,7 +288,7 @@ struct HostWindow
         window->setVisible (true);
         tolerateXErrors();
         runMessageLoopUntil ([this] { return window->isShowing(); }, 2000);
-        runMessageLoopUntil ([] { return false; }, 500);
+        drawn = waitUntilPanelDrawn (*window, *editor);
     }
 
     ~HostWindow()
@@ -281,6 +322,7 @@ struct HostWindow
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<juce::DocumentWindow> window;
+    bool drawn = false;
 };
 
 TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysThere)
@@ -298,24 +340,29 @@ TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysTher
 
     HostWindow shown (*master);
     ASSERT_NE (shown.editor, nullptr);
+    ASSERT_TRUE (shown.drawn);
     const juce::Point<int> panel (454, 0);
 
     shown.click (panel + juce::Point<int> (26, 24)); // the receiver routing switch
     shown.click ({ 548, 203 });                     // the row's chip of the receiver in slot 1
     shown.save ("Host-RightPanel-routed-to-receiver");
 
-    juce::MemoryBlock hostState;
-    master->getStateInformation (hostState);
-    const auto own = pluginStateOf (hostState);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
-    ASSERT_NE (xml, nullptr);
-    const auto* gen = xml->getChildByName ("Generations")->getChildElement (0);
-    ASSERT_NE (gen, nullptr);
-    EXPECT_TRUE (gen->getStringAttribute ("targetReceiverUuid").isNotEmpty()) << "routed by the click";
+    const auto routed = [&]
+    {
+        juce::MemoryBlock hostState;
+        master->getStateInformation (hostState);
+        const auto own = pluginStateOf (hostState);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+        const auto* list = xml != nullptr ? xml->getChildByName ("Generations") : nullptr;
+        const auto* gen = list != nullptr ? list->getChildElement (0) : nullptr;
+        return gen != nullptr && gen->getStringAttribute ("targetReceiverUuid").isNotEmpty();
+    };
+    EXPECT_TRUE (runMessageLoopUntil (routed, 5000)) << "routed by the click";
 
     shown.click ({ 602, 203 }); // the row's Play: armed, and started at once while the host is stopped
     int receiverNoteOns = 0, masterNoteOns = 0;
-    for (int i = 0; i < 200 && receiverNoteOns == 0; ++i)
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (receiverNoteOns == 0 && juce::Time::getMillisecondCounter() < end)
     {
         for (const auto m : playBlock (*master))
             masterNoteOns += m.getMessage().isNoteOn() ? 1 : 0;
