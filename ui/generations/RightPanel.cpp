@@ -4,7 +4,7 @@
 #include "core/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
-#include "ui/OutsideText.h"
+#include "ui/generations/ReceiverNaming.h"
 #include "ui/generations/GenerationMidiExport.h"
 #include "ui/generations/GenerationRowComponent.h"
 #include "ui/generations/ReceiverRegistryReset.h"
@@ -81,8 +81,8 @@ juce::String describeReceivers (const juce::Array<SharedReceiverRegistry::Receiv
 {
     juce::StringArray parts;
     for (const auto& r : receivers)
-        parts.add ("#" + juce::String (r.slot + 1) + " \"" + OutsideText::forDisplay (r.name, 31) + "\" uuid="
-                   + OutsideText::forDisplay (r.uuid, 39));
+        parts.add ("#" + juce::String (r.slot + 1) + " \"" + ReceiverNaming::displayName (r.name) + "\" uuid="
+                   + ReceiverNaming::displayUuid (r.uuid));
     return parts.joinIntoString (", ");
 }
 } // namespace
