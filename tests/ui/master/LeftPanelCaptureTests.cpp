@@ -458,3 +458,16 @@ TEST (LeftPanelCapture, ATestPhraseChosenFromTheMenuBecomesTheInputWithItsLength
     EXPECT_EQ (history().size(), 0) << "a test phrase stays out of the history";
     EXPECT_TRUE (rig.panel->sourceLabel.isVisible());
 }
+
+TEST (LeftPanelCapture, TheSavedLengthAndLoopNeverHoldANonFiniteTime)
+{
+    OrvantisAudioProcessor processor;
+    processor.setMasterInputTiming (std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1.5);
+    EXPECT_DOUBLE_EQ (processor.recordingDuration.load(), 0.0);
+    EXPECT_DOUBLE_EQ (processor.loopStart.load(), 0.0);
+    EXPECT_DOUBLE_EQ (processor.loopEnd.load(), 1.5);
+
+    processor.installMasterTake (makeBuffer (threeNotes()), -1.0);
+    EXPECT_DOUBLE_EQ (processor.getMasterTakeTempo(), 120.0);
+    EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped);
+}
