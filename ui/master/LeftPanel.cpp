@@ -1,7 +1,8 @@
 #include "ui/master/LeftPanel.h"
 
-#include "core/PluginProcessor.h"
 #include "ai/MusicAnalyzer.h"
+#include "core/Generation.h"
+#include "core/PluginProcessor.h"
 #include "core/TimingLimits.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
@@ -1123,6 +1124,47 @@ void LeftPanel::setCreateOverlayOpen (bool open)
     createButton.isActive = true;
     createButton.repaint();
     resized();
+}
+
+void LeftPanel::addCreatedClips (const std::vector<CreatedClip>& clips)
+{
+    if (clips.empty())
+        return;
+
+    const bool wasPlaying = playStopButton.isPlaying;
+    const auto& first = clips.front();
+    loadMidiFromGeneration (first.midi, first.sampleRate, first.tempo, first.lengthSeconds);
+    sourceLabel.setVisible (false);
+
+    if (wasPlaying)
+    {
+        const double length = first.lengthSeconds > 0.0 ? first.lengthSeconds : pianoRoll.loopEnd - pianoRoll.loopStart;
+        processor.requestAlignedPlayback (pianoRoll.getLoopRegionMidiData(), length);
+        playStopButton.isPlaying = true;
+        playStopButton.repaint();
+    }
+
+    juce::Array<Generation> generations;
+    for (const auto& clip : clips)
+    {
+        Generation generation;
+        generation.id = Generation::makeId();
+        generation.filename = clip.name + ".mid";
+        generation.midi = clip.midi;
+        generation.transformationType = "from-scratch";
+        generation.algorithmName = clip.algorithmId.isNotEmpty() ? clip.algorithmId : juce::String ("chord-markov");
+        generation.parameters = clip.params;
+        generation.isFavorite = false;
+        generation.timestamp = juce::Time::currentTimeMillis();
+        generation.generationTempo = clip.tempo;
+        generation.sampleRateHz = clip.sampleRate;
+        generation.isSelectedForPlay = false;
+        generation.loopStartTime = 0.0;
+        generation.loopEndTime = clip.lengthSeconds;
+        generations.add (generation);
+    }
+    processor.generationManager.addGenerations (generations);
+    logger().logInfo ("CreateFromScratch: Loaded " + juce::String ((int) clips.size()) + " generation(s)");
 }
 
 void LeftPanel::closeCreateOverlay()

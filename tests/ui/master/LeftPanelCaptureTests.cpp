@@ -471,3 +471,42 @@ TEST (LeftPanelCapture, TheSavedLengthAndLoopNeverHoldANonFiniteTime)
     EXPECT_DOUBLE_EQ (processor.getMasterTakeTempo(), 120.0);
     EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped);
 }
+
+TEST (LeftPanelCapture, ClipsMadeFromScratchBecomeGenerationsAndTheFirstTheInput)
+{
+    PanelRig rig;
+    std::vector<LeftPanel::CreatedClip> clips;
+    for (int i = 0; i < 3; ++i)
+    {
+        LeftPanel::CreatedClip clip;
+        clip.midi = makeBuffer ({ { 60 + i, 0.0, 4.0 } });
+        clip.lengthSeconds = 2.0;
+        clip.name = "Chords " + juce::String (i + 1);
+        clip.algorithmId = i == 1 ? juce::String() : juce::String ("melody-pattern");
+        clips.push_back (clip);
+    }
+
+    rig.panel->addCreatedClips ({});
+    EXPECT_EQ (rig.processor.generationManager.getNumGenerations(), 0) << "an empty list does nothing";
+
+    rig.panel->addCreatedClips (clips);
+    ASSERT_EQ (rig.processor.generationManager.getNumGenerations(), 3);
+    const auto second = rig.processor.generationManager.getGenerations()[1];
+    EXPECT_EQ (second.filename, "Chords 2.mid");
+    EXPECT_EQ (second.algorithmName, "chord-markov") << "an empty algorithm id";
+    EXPECT_EQ (second.transformationType, "from-scratch");
+    EXPECT_DOUBLE_EQ (second.loopEndTime, 2.0);
+    EXPECT_EQ (rig.processor.copyMasterTake().getNumEvents(), 2) << "the first clip is the input";
+    EXPECT_NEAR (rig.roll().lengthSeconds, 2.0, 1.0e-9);
+    EXPECT_FALSE (rig.processor.isMasterStartPending()) << "the master was not playing";
+    EXPECT_TRUE (logContains ("CreateFromScratch: Loaded 3 generation(s)"));
+
+    // Results that arrive while the master plays start the new input again on the bar.
+    rig.panel->playStopButton.onClick();
+    rig.idle (2);
+    ASSERT_TRUE (rig.processor.masterEngine.isPlaying.load());
+    rig.panel->timerCallback();
+    rig.panel->addCreatedClips ({ clips.back() });
+    EXPECT_TRUE (rig.processor.isMasterStartPending());
+    EXPECT_TRUE (rig.panel->playStopButton.isPlaying);
+}
