@@ -21,9 +21,6 @@ constexpr int tickerIntervalMs = 25;
 constexpr int scratchBytes = 16384;
 constexpr int backgroundJobDeadlineMs = 10000;
 
-// Throttles of block log lines, counted over every instance in the process.
-std::atomic<int> waitLogCount { 0 };
-
 double usableRate (double rate) noexcept
 {
     return (rate > 0.0 && std::isfinite (rate)) ? rate : defaultSampleRate;
@@ -69,8 +66,6 @@ void logDebug (MakeLine&& makeLine)
 }
 } // namespace
 
-std::atomic<double> OrvantisAudioProcessor::lastSyncedTempo { 0.0 };
-
 //==============================================================================
 OrvantisAudioProcessor::OrvantisAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
@@ -81,7 +76,6 @@ OrvantisAudioProcessor::OrvantisAudioProcessor()
     generationRender.ensureSize (scratchBytes);
     generationToSlot.ensureSize (scratchBytes);
     streamRender.ensureSize (scratchBytes);
-    pendingAlignedMidi.ensureSize (scratchBytes);
 
     writeStartupLines();
 
@@ -176,7 +170,7 @@ void OrvantisAudioProcessor::onRecordingStateChanged (RecordState state)
         // the new take.
         if (masterEngine.isPlaying.load())
             masterEngine.stop();
-        pendingAlignedPlayback = false;
+        masterPhrase.cancelPendingStart();
     }
 
     lastRecordState = (int) state;
@@ -239,7 +233,7 @@ void OrvantisAudioProcessor::onMessageThreadTick()
         prepareArmedGroupAgain();
 
     prepareWantedRebuilds();
-    keepMasterPhraseRoomForTake();
+    masterPhrase.keepRoomForTake();
     releaseIdleReceiverSlots();
 
     // Released after the lock: the audio thread may be waiting for it.
@@ -264,7 +258,7 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     serveLiveRebuilds (block);
     autoRecorder.followTransport (block, currentSampleRate.load());
-    resyncMasterToBars (block);
+    masterPhrase.resyncToBars (block);
 
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
@@ -273,7 +267,7 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     renderStreamEngines (block, midiMessages);
     answerHostAllNotesOff (midiMessages);
 
-    startPendingMasterPhrase (block);
+    masterPhrase.startIfDue (block);
     startPendingGeneration (block, generationEngine.loopRestarted.exchange (false), midiMessages);
     followHostTransport (block);
 
@@ -333,45 +327,6 @@ void OrvantisAudioProcessor::serveLiveRebuilds (const BlockPosition& block)
 
         for (int i = 0; i < numDue; ++i)
             serveQueuedRebuild (due[(size_t) i]);
-    }
-}
-
-void OrvantisAudioProcessor::resyncMasterToBars (const BlockPosition& block)
-{
-    const double tempo = block.tempo;
-    const bool masterPlaying = masterEngine.isPlaying.load();
-    const double synced = lastSyncedTempo.load();
-
-    if (masterPlaying && block.transportPlaying && ! resyncPending.load() && synced > 0.0 && std::abs (tempo - synced) > 0.5)
-    {
-        resyncPending = true;
-        logDebug ([&] { return Line() << "TEMPO CHANGE DETECTED: " << Line::fixed (synced, 1) << " -> " << Line::fixed (tempo, 1)
-                                      << " BPM - scheduling re-sync"; });
-    }
-
-    if (block.justStarted && masterPlaying && masterNeedsBarResync.load())
-    {
-        if (block.barPhase < BarGrid::barLineTolerance)
-        {
-            masterEngine.setSamplePosition (0);
-            masterNeedsBarResync = false;
-            lastSyncedTempo = tempo;
-            logDebug ([&] { return Line() << "RE-SYNC TO DAW: reset playback to bar start at " << Line::fixed (tempo, 1) << " BPM"; });
-        }
-        else
-        {
-            resyncPending = true;
-            logDebug ([&] { return Line() << "RE-SYNC PENDING: waiting for bar boundary (beat=" << Line::fixed (block.barPhase, 2) << ")"; });
-        }
-    }
-
-    if (resyncPending.load() && block.transportPlaying && block.atBarLine)
-    {
-        masterEngine.setSamplePosition (0);
-        resyncPending = false;
-        masterNeedsBarResync = false;
-        lastSyncedTempo = tempo;
-        logDebug ([&] { return Line() << "RE-SYNC COMPLETE: reset to bar boundary at " << Line::fixed (tempo, 1) << " BPM"; });
     }
 }
 
@@ -440,49 +395,6 @@ void OrvantisAudioProcessor::answerHostAllNotesOff (juce::MidiBuffer& midiMessag
         midiMessages.addEvent (juce::MidiMessage::controllerEvent (channel, 120, 0), 0);
         midiMessages.addEvent (juce::MidiMessage::controllerEvent (channel, 123, 0), 0);
         midiMessages.addEvent (juce::MidiMessage::controllerEvent (channel, 64, 0), 0);
-    }
-}
-
-void OrvantisAudioProcessor::startMasterPhrase (double blockTempo)
-{
-    // The engine's room for the phrase was made when the start was arranged: it only copies.
-    const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
-    masterEngine.playWithLoopRegion (pendingAlignedMidi, pendingAlignedLoopStart.load(), pendingAlignedLoopEnd.load(),
-                                     recordingEngine.tempo.load(), blockTempo);
-}
-
-void OrvantisAudioProcessor::startPendingMasterPhrase (const BlockPosition& block)
-{
-    if (! pendingAlignedPlayback.load())
-        return;
-
-    const auto withLoop = [this] (Line& line) -> Line&
-    {
-        return line << "loop=" << Line::fixed (pendingAlignedLoopStart.load(), 2) << "s-"
-                    << Line::fixed (pendingAlignedLoopEnd.load(), 2) << "s";
-    };
-
-    if (! block.transportPlaying)
-    {
-        startMasterPhrase (block.tempo);
-        pendingAlignedPlayback = false;
-        masterNeedsBarResync = true;
-        Line line;
-        OVLogger::getInstance()->logInfo (withLoop (line << "IMMEDIATE START (DAW stopped): "));
-    }
-    else if (block.atBarLine)
-    {
-        startMasterPhrase (block.tempo);
-        pendingAlignedPlayback = false;
-        masterNeedsBarResync = false;
-        lastSyncedTempo = block.tempo;
-        Line line;
-        OVLogger::getInstance()->logInfo (withLoop (line << "ALIGNED START: DAW bar=" << Line::fixed (block.ppq / 4.0, 2) << " beat="
-                                      << Line::fixed (block.barPhase, 2) << " "));
-    }
-    else if (++waitLogCount % 100 == 0)
-    {
-        logDebug ([&] { return Line() << "WAITING FOR BAR: DAW bar=" << Line::fixed (block.ppq / 4.0, 2) << " beat=" << Line::fixed (block.barPhase, 2); });
     }
 }
 
@@ -677,55 +589,7 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
             }
         }
 
-        const bool autoStartWaited = masterAutoStartWaiting.exchange (false);
-        if (playBothEnabled.load() && (block.justStarted || (autoStartWaited && block.transportPlaying))
-            && recordingEngine.state.load() != RecordState::Recording && ! masterEngine.isPlaying.load())
-        {
-            bool cached = false;
-            {
-                const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
-                cached = ! pendingAlignedMidi.isEmpty();
-            }
-
-            if (cached)
-            {
-                pendingAlignedPlayback = true;
-                OVLogger::getInstance()->logInfo ("REC MIDI AUTO-START on DAW play (cached)");
-            }
-            else
-            {
-                // Copied into the phrase's own storage, which the message thread keeps as large as
-                // the take. A take that outgrew it since the message thread's last turn waits a
-                // block for the room.
-                double largest = -1.0;
-                bool fitted = false;
-                {
-                    const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
-                    fitted = recordingEngine.copyTakeToIfItFits (pendingAlignedMidi, masterPhraseRoom.load());
-                    if (fitted && ! pendingAlignedMidi.isEmpty())
-                        largest = (double) pendingAlignedMidi.getLastEventTime();
-                }
-
-                if (! fitted)
-                    masterAutoStartWaiting = true;
-
-                if (largest >= 0.0)
-                {
-                    const double rate = currentSampleRate.load();
-                    const double duration = rate > 0.0 ? juce::jmax (0.0, largest / rate) : 0.0;
-                    pendingAlignedLoopStart = 0.0;
-                    pendingAlignedLoopEnd = duration;
-                    pendingAlignedPlayback = true;
-                    OVLogger::getInstance()->logInfo (Line() << "REC MIDI AUTO-START on DAW play (from recording, dur=" << Line::fixed (duration, 2) << "s)");
-                }
-            }
-        }
-
-        if (block.justStopped && masterEngine.isPlaying.load())
-        {
-            masterEngine.stop();
-            OVLogger::getInstance()->logInfo ("REC MIDI STOPPED (DAW stopped)");
-        }
+        masterPhrase.followHostTransport (block, playBothEnabled.load(), currentSampleRate.load());
     }
 }
 
@@ -752,24 +616,7 @@ void OrvantisAudioProcessor::emitPreviewNotes (const BlockPosition& block, juce:
 
 void OrvantisAudioProcessor::requestAlignedPlayback (const juce::MidiBuffer& midi, double loopLengthSeconds, double)
 {
-    if (&midi != &pendingAlignedMidi)
-    {
-        // Made before the lock is taken, with the room the audio thread copies a take into; the
-        // replaced phrase leaves with `incoming` after the lock is released.
-        juce::MidiBuffer incoming;
-        const int room = juce::jmax (masterPhraseRoom.load(), midi.data.size());
-        incoming.ensureSize ((size_t) room);
-        incoming.data.addArray (midi.data);
-        masterEngine.reserveEvents (midi.getNumEvents());
-
-        const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
-        pendingAlignedMidi.swapWith (incoming);
-        masterPhraseRoom = room;
-    }
-
-    pendingAlignedLoopStart = 0.0;
-    pendingAlignedLoopEnd = loopLengthSeconds;
-    pendingAlignedPlayback = true;
+    masterPhrase.request (midi, loopLengthSeconds);
 
     if (playBothEnabled.load() && ! generationEngine.isPlaying.load() && ! liveModeEnabled.load())
     {
@@ -886,26 +733,6 @@ void OrvantisAudioProcessor::convertArmedGenerationToRate (double rate)
     pendingGeneration.playable.swapWith (playable);
 }
 
-void OrvantisAudioProcessor::keepMasterPhraseRoomForTake()
-{
-    int takeBytes = 0, takeEvents = 0;
-    recordingEngine.getTakeSize (takeBytes, takeEvents);
-    if (takeBytes <= masterPhraseRoom.load())
-        return;
-
-    // The engine gets room for the take's run, the phrase's buffer room for its bytes; the old
-    // storage leaves with `larger` after the lock is released.
-    masterEngine.reserveEvents (takeEvents);
-    const int room = takeBytes + scratchBytes;
-    juce::MidiBuffer larger;
-    larger.ensureSize ((size_t) room);
-
-    const juce::SpinLock::ScopedLockType lock (pendingAlignedLock);
-    larger.data.addArray (pendingAlignedMidi.data);
-    pendingAlignedMidi.swapWith (larger);
-    masterPhraseRoom = room;
-}
-
 juce::uint64 OrvantisAudioProcessor::rememberArmedId (const juce::String& generationId)
 {
     const std::lock_guard<std::mutex> lock (idsLock);
@@ -931,10 +758,7 @@ void OrvantisAudioProcessor::forgetArmedId()
 
 void OrvantisAudioProcessor::stopMasterPhrase()
 {
-    masterEngine.stop();
-    pendingAlignedPlayback = false;
-    masterNeedsBarResync = false;
-    resyncPending = false;
+    masterPhrase.stop();
 }
 
 juce::String OrvantisAudioProcessor::getArmedGenerationId() const

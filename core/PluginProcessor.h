@@ -6,6 +6,7 @@
 #include "core/Generation.h"
 #include "core/GenerationManager.h"
 #include "core/HostTransportReader.h"
+#include "core/MasterPhrasePlayer.h"
 #include "core/PlaybackEngine.h"
 #include "core/PreviewNoteQueue.h"
 #include "core/ReceiverRingResets.h"
@@ -170,8 +171,8 @@ public:
     void setPlayBothEnabled (bool enabled) noexcept { playBothEnabled = enabled; }
     bool isPlayBothEnabled() const noexcept { return playBothEnabled.load(); }
 
-    bool isMasterStartPending() const noexcept { return pendingAlignedPlayback.load(); }
-    bool isMasterWaitingForBarResync() const noexcept { return masterNeedsBarResync.load(); }
+    bool isMasterStartPending() const noexcept { return masterPhrase.isStartPending(); }
+    bool isMasterWaitingForBarResync() const noexcept { return masterPhrase.isWaitingForBarResync(); }
 
     /** Stops the master phrase and drops its pending start and re-syncs. */
     void stopMasterPhrase();
@@ -285,19 +286,12 @@ private:
     std::atomic<bool> genStartImmediately { false };
     std::atomic<bool> genSwitchAtLoopEnd { false };
     std::atomic<double> lastGenPpq { 0.0 };
-    std::atomic<bool> pendingAlignedPlayback { false };
-    std::atomic<double> pendingAlignedLoopStart { 0.0 };
-    std::atomic<double> pendingAlignedLoopEnd { 0.0 };
     std::atomic<bool> syncToDAWEnabled { false };
-    std::atomic<bool> masterNeedsBarResync { false };
-    std::atomic<bool> resyncPending { false };
-
-    /** Host tempo at the last bar-grid alignment of the master phrase, shared by every instance
-        in the process. */
-    static std::atomic<double> lastSyncedTempo;
 
 public:
-    static double getLastSyncedTempo() noexcept { return lastSyncedTempo.load(); }
+    /** Host tempo at the last bar-grid alignment of the master phrase, shared by every instance
+        in the process. */
+    static double getLastSyncedTempo() noexcept { return MasterPhrasePlayer::getLastSyncedTempo(); }
 
 private:
 
@@ -328,11 +322,9 @@ private:
 
     // The block, step by step.
     void serveLiveRebuilds (const BlockPosition&);
-    void resyncMasterToBars (const BlockPosition&);
     void renderGenerationEngine (const BlockPosition&, juce::MidiBuffer& midiMessages);
     void renderStreamEngines (const BlockPosition&, juce::MidiBuffer& midiMessages);
     void answerHostAllNotesOff (juce::MidiBuffer& midiMessages);
-    void startPendingMasterPhrase (const BlockPosition&);
     void startPendingGeneration (const BlockPosition&, bool loopRestarted, juce::MidiBuffer& midiMessages);
     void startSingleGeneration (const BlockPosition&, bool switchedAtLoopEnd, bool immediately, juce::MidiBuffer& midiMessages);
     void followHostTransport (const BlockPosition&);
@@ -343,7 +335,6 @@ private:
     void requestRecordStateUpdate();
     void resetInputCapture();
     void onPreviousTakeKept();
-    void startMasterPhrase (double blockTempo);
     void releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int numSamples);
 
     bool claimReceiverSlot (int slot);
@@ -395,7 +386,6 @@ private:
     void forgetArmedId();
     void convertArmedGenerationToRate (double rate);
 
-    void keepMasterPhraseRoomForTake();
     void onMessageThreadTick();
     void writeStartupLines();
 
@@ -424,11 +414,8 @@ private:
     juce::uint64 groupArmSerial = 0;
     std::atomic<bool> groupPreparationNeeded { false };
 
-    // The master phrase waiting for its start.
-    juce::SpinLock pendingAlignedLock;
-    juce::MidiBuffer pendingAlignedMidi;
-    std::atomic<int> masterPhraseRoom { 16384 };  ///< bytes of storage reserved in pendingAlignedMidi
-    std::atomic<bool> masterAutoStartWaiting { false };
+    // The master phrase, its start and its alignment to the host's bars.
+    MasterPhrasePlayer masterPhrase { masterEngine, recordingEngine };
 
     // The transcriber of this version is never handed audio; its captured-audio state stays empty.
     std::atomic<bool> inputWaveformVisible { false };
