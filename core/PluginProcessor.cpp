@@ -1521,65 +1521,20 @@ bool OrvantisAudioProcessor::swapInPreparedRebuild (int slot, PreparedRebuild& p
 
 int OrvantisAudioProcessor::blocksBehindForSlot (int slot) const
 {
-    if (slot < 0)
-        return 0;
-
-    const auto counter = transport.getBlockCount();
-    juce::uint64 consumed = 0;
-    if (const auto* data = receiverRegistry.getData(); data != nullptr && isReceiverSlot (slot))
-        consumed = data->slots[slot].readSequence.load();
-
-    if (! isReceiverSlot (slot) || counter == 0 || consumed == 0)
-        return 1;
-
-    return (int) juce::jlimit<juce::int64> (0, 2, (juce::int64) counter - (juce::int64) consumed);
-}
-
-float OrvantisAudioProcessor::progressForSlot (int slot, const PlaybackEngine& engine) const
-{
-    return engine.getCurrentProgress (blocksBehindForSlot (slot));
-}
-
-double OrvantisAudioProcessor::timeForSlot (int slot, const PlaybackEngine& engine) const
-{
-    const int behind = blocksBehindForSlot (slot);
-    const auto blockSize = juce::jmax (0, engine.lastBlockSize.load());
-    const auto position = juce::jmax<juce::int64> (0, engine.currentSamplePosition.load() - (juce::int64) (behind + 1) * blockSize);
-    const double scale = engine.tempoScale.load();
-    return (double) position / usableRate (engine.sampleRate.load()) / (scale > 0.0 ? scale : 1.0);
-}
-
-template <typename Value, typename Measure>
-Value OrvantisAudioProcessor::measureFirstPlayingStream (Measure measure) const
-{
-    // -1: no stream engine plays.
-    auto engines = streamSet.lock();
-    Value value = Value (-1);
-    bool found = false;
-
-    engines.forEach ([&] (int slot, const PlaybackEngine& engine)
-    {
-        if (! found && engine.isPlaying.load())
-        {
-            found = true;
-            value = measure (slot, engine);
-        }
-    });
-
-    return value;
+    return playheads.blocksBehindForSlot (slot);
 }
 
 float OrvantisAudioProcessor::getParallelPlaybackProgress() const
 {
-    return measureFirstPlayingStream<float> ([this] (int slot, const PlaybackEngine& engine) { return progressForSlot (slot, engine); });
+    return playheads.firstStreamProgress();
 }
 
 double OrvantisAudioProcessor::getCurrentPlaybackTimeSeconds() const
 {
     if (generationEngine.isPlaying.load())
-        return timeForSlot (generationTargetSlot.load(), generationEngine);
+        return playheads.timeOf (generationTargetSlot.load(), generationEngine);
 
-    return measureFirstPlayingStream<double> ([this] (int slot, const PlaybackEngine& engine) { return timeForSlot (slot, engine); });
+    return playheads.firstStreamTime();
 }
 
 template <typename Value, typename Measure>
@@ -1598,23 +1553,20 @@ Value OrvantisAudioProcessor::measureLiveClip (const juce::String& generationId,
         slot = found->second->slot;
     }
 
-    {
-        auto engines = streamSet.lock();
-        if (const auto* engine = engines.get (slot); engine != nullptr && engine->isPlaying.load())
-            return measure (slot, *engine);
-    }
+    if (const auto measured = measure (slot))
+        return *measured;
 
     return isInRebuildQueue (slot) ? Value (0) : Value (-1);
 }
 
 float OrvantisAudioProcessor::getLiveProgressForGenId (const juce::String& generationId) const
 {
-    return measureLiveClip<float> (generationId, [this] (int slot, const PlaybackEngine& engine) { return progressForSlot (slot, engine); });
+    return measureLiveClip<float> (generationId, [this] (int slot) { return playheads.streamProgress (slot); });
 }
 
 double OrvantisAudioProcessor::getLivePlaybackTimeForGenId (const juce::String& generationId) const
 {
-    return measureLiveClip<double> (generationId, [this] (int slot, const PlaybackEngine& engine) { return timeForSlot (slot, engine); });
+    return measureLiveClip<double> (generationId, [this] (int slot) { return playheads.streamTime (slot); });
 }
 
 //==============================================================================

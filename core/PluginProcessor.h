@@ -8,6 +8,7 @@
 #include "core/HostTransportReader.h"
 #include "core/MasterPhrasePlayer.h"
 #include "core/PlaybackEngine.h"
+#include "core/PlayheadQueries.h"
 #include "core/PreviewNoteQueue.h"
 #include "core/ReceiverRingResets.h"
 #include "core/RecordingEngine.h"
@@ -375,10 +376,6 @@ private:
     bool isInRebuildQueue (int slot) const;
     const LiveClipState* findLiveClipLocked (const juce::String& generationId) const;
 
-    float progressForSlot (int slot, const PlaybackEngine& engine) const;
-    double timeForSlot (int slot, const PlaybackEngine& engine) const;
-    template <typename Value, typename Measure>
-    Value measureFirstPlayingStream (Measure measure) const;
     template <typename Value, typename Measure>
     Value measureLiveClip (const juce::String& generationId, Measure measure) const;
 
@@ -394,6 +391,9 @@ private:
 
     // Stream engines and the engines waiting for release.
     mutable StreamEngineSet streamSet;
+
+    // The panels' playheads: the engines' places as their listeners hear them.
+    PlayheadQueries playheads { transport, receiverRegistry, streamSet };
 
     // Live clips and their rebuild queues.
     mutable juce::SpinLock liveClipsLock;
