@@ -440,7 +440,7 @@ void OrvantisAudioProcessor::startPendingGeneration (const BlockPosition& block,
             return;
         }
 
-        playingIdSerial = 0;
+        generationIds.setPlaying (0);
         OVLogger::getInstance()->logInfo ("PARALLEL ALIGNED START");
 
         // The streams were placed for this block: they sound in it, not one block late.
@@ -482,7 +482,7 @@ void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, 
         slot = pendingGeneration.targetSlot;
         generationTargetSlot = slot;
         generationEngine.playWithLoopRegion (pendingGeneration.playable, 0.0, loopSeconds, tempo, block.tempo);
-        playingIdSerial = pendingGeneration.idSerial;
+        generationIds.setPlaying (pendingGeneration.idSerial);
     }
 
     const double sr = current;
@@ -552,7 +552,7 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
             }
             pendingGenAlignedPlayback = false;
             genSwitchAtLoopEnd = false;
-            playingIdSerial = 0;
+            generationIds.setPlaying (0);
             OVLogger::getInstance()->logInfo ("GEN STOPPED (DAW stopped)");
         }
 
@@ -643,7 +643,7 @@ void OrvantisAudioProcessor::armGenerationForSync (const juce::MidiBuffer& midi,
     juce::MidiBuffer playable;
     LiveLoopMerger::convertRate (midi, rate, currentSampleRate.load(), playable);
     generationEngine.reserveEvents (playable.getNumEvents());
-    const auto serial = rememberArmedId (generationId);
+    const auto serial = generationIds.remember (generationId);
     std::vector<Stream> droppedStreams;
 
     {
@@ -670,7 +670,7 @@ void OrvantisAudioProcessor::armParallelGroupForSync (const std::vector<Stream>&
     auto copied = streamsToClaimedSlots (requested);
     auto prepared = prepareGroup (copied, tempo, windowSeconds, currentSampleRate.load());
     juce::MidiBuffer droppedMidi, droppedPlayable;
-    forgetArmedId();
+    generationIds.forgetArmed();
     {
         const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
         ++groupArmSerial;
@@ -709,8 +709,8 @@ void OrvantisAudioProcessor::clearPendingGeneration()
         genSwitchAtLoopEnd = false;
     }
 
-    forgetArmedId();
-    playingIdSerial = 0;
+    generationIds.forgetArmed();
+    generationIds.setPlaying (0);
 }
 
 void OrvantisAudioProcessor::convertArmedGenerationToRate (double rate)
@@ -733,29 +733,6 @@ void OrvantisAudioProcessor::convertArmedGenerationToRate (double rate)
     pendingGeneration.playable.swapWith (playable);
 }
 
-juce::uint64 OrvantisAudioProcessor::rememberArmedId (const juce::String& generationId)
-{
-    const std::lock_guard<std::mutex> lock (idsLock);
-    const auto serial = ++lastIdSerial;
-    armedGenerationId = generationId;
-
-    // The audio thread names the playing generation by its serial; the ids it may still name
-    // are the playing one's and the newer ones, plus a few for a start already under way.
-    constexpr size_t idsKeptAnyway = 8;
-    const auto playing = playingIdSerial.load();
-    recentIds.erase (std::remove_if (recentIds.begin(), recentIds.end(),
-                                     [&] (const auto& entry) { return entry.first < playing && entry.first + idsKeptAnyway < serial; }),
-                     recentIds.end());
-    recentIds.emplace_back (serial, generationId);
-    return serial;
-}
-
-void OrvantisAudioProcessor::forgetArmedId()
-{
-    const std::lock_guard<std::mutex> lock (idsLock);
-    armedGenerationId.clear();
-}
-
 void OrvantisAudioProcessor::stopMasterPhrase()
 {
     masterPhrase.stop();
@@ -763,21 +740,12 @@ void OrvantisAudioProcessor::stopMasterPhrase()
 
 juce::String OrvantisAudioProcessor::getArmedGenerationId() const
 {
-    const std::lock_guard<std::mutex> lock (idsLock);
-    return armedGenerationId;
+    return generationIds.getArmed();
 }
 
 juce::String OrvantisAudioProcessor::getPlayingGenerationId() const
 {
-    const auto playing = playingIdSerial.load();
-    if (playing == 0)
-        return {};
-
-    const std::lock_guard<std::mutex> lock (idsLock);
-    for (const auto& [serial, id] : recentIds)
-        if (serial == playing)
-            return id;
-    return {};
+    return generationIds.getPlaying();
 }
 
 //==============================================================================
@@ -1070,7 +1038,7 @@ void OrvantisAudioProcessor::stopPlayback()
     pendingGenAlignedPlayback = false;
     genSwitchAtLoopEnd = false;
     generationTargetSlot = -1;
-    playingIdSerial = 0;
+    generationIds.setPlaying (0);
 }
 
 void OrvantisAudioProcessor::stopAllParallelPlayback()

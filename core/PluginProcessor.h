@@ -2,6 +2,7 @@
 
 #include "algorithms/AlgorithmManager.h"
 #include "core/AlgorithmRequestRunner.h"
+#include "core/ArmedGenerationIds.h"
 #include "core/AutoRecorder.h"
 #include "core/Generation.h"
 #include "core/GenerationManager.h"
@@ -276,13 +277,8 @@ private:
     mutable juce::SpinLock pendingGenerationLock;
     PendingGeneration pendingGeneration;
 
-    // The ids of armed generations, kept on the message side: the audio thread names the one it
-    // started by its serial, so it never copies or drops a string.
-    mutable std::mutex idsLock;
-    juce::String armedGenerationId;
-    std::vector<std::pair<juce::uint64, juce::String>> recentIds;
-    juce::uint64 lastIdSerial = 0;
-    std::atomic<juce::uint64> playingIdSerial { 0 };
+    // The ids of armed generations and the serial of the playing one.
+    ArmedGenerationIds generationIds;
     std::atomic<bool> pendingGenAlignedPlayback { false };
     std::atomic<bool> genStartImmediately { false };
     std::atomic<bool> genSwitchAtLoopEnd { false };
@@ -379,8 +375,6 @@ private:
     template <typename Value, typename Measure>
     Value measureLiveClip (const juce::String& generationId, Measure measure) const;
 
-    juce::uint64 rememberArmedId (const juce::String& generationId);
-    void forgetArmedId();
     void convertArmedGenerationToRate (double rate);
 
     void onMessageThreadTick();
