@@ -70,9 +70,6 @@ void logDebug (MakeLine&& makeLine)
 OrvantisAudioProcessor::OrvantisAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    for (auto& target : sampleRebuildQueue)
-        target = -1;
-
     generationRender.ensureSize (scratchBytes);
     generationToSlot.ensureSize (scratchBytes);
     streamRender.ensureSize (scratchBytes);
@@ -232,16 +229,10 @@ void OrvantisAudioProcessor::onMessageThreadTick()
     if (groupPreparationNeeded.exchange (false))
         prepareArmedGroupAgain();
 
-    prepareWantedRebuilds();
+    liveScheduler.prepareWantedRebuilds();
     masterPhrase.keepRoomForTake();
     releaseIdleReceiverSlots();
-
-    // Released after the lock: the audio thread may be waiting for it.
-    RetiredLiveClips released;
-    {
-        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-        std::swap (released, retiredLiveClips);
-    }
+    liveScheduler.releaseRetiredClips();
 }
 
 //==============================================================================
@@ -256,7 +247,7 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     auto block = transport.read (getPlayHead(), numSamples);
     ringResets.serve (receiverRegistry);
 
-    serveLiveRebuilds (block);
+    liveScheduler.serveBlock (block);
     autoRecorder.followTransport (block, currentSampleRate.load());
     masterPhrase.resyncToBars (block);
 
@@ -277,57 +268,6 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     masterEngine.fillNextBlock (midiMessages, numSamples, block.tempo);
 
     emitPreviewNotes (block, midiMessages);
-}
-
-void OrvantisAudioProcessor::serveLiveRebuilds (const BlockPosition& block)
-{
-    std::array<int, StreamEngineTable::numSlots> due {};
-    int numDue = 0;
-
-    if (liveModeEnabled.load())
-    {
-        const juce::SpinLock::ScopedLockType lock (barRebuildLock);
-        if (! block.transportPlaying || block.barPhase < BarGrid::barLineTolerance)
-        {
-            for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
-            {
-                auto& queued = barRebuildQueue[(size_t) tableIndex (slot)];
-                if (queued)
-                {
-                    queued = false;
-                    due[(size_t) numDue++] = slot;
-                }
-            }
-        }
-    }
-
-    for (int i = 0; i < numDue; ++i)
-        serveQueuedRebuild (due[(size_t) i]);
-
-    if (liveModeEnabled.load())
-        serveRebuildsThatWaited();
-
-    const auto samplesSoFar = runningSampleCount.fetch_add (block.numSamples) + block.numSamples;
-
-    if (liveModeEnabled.load())
-    {
-        numDue = 0;
-        {
-            const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
-            for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
-            {
-                auto& target = sampleRebuildQueue[(size_t) tableIndex (slot)];
-                if (target >= 0 && target <= samplesSoFar)
-                {
-                    target = -1;
-                    due[(size_t) numDue++] = slot;
-                }
-            }
-        }
-
-        for (int i = 0; i < numDue; ++i)
-            serveQueuedRebuild (due[(size_t) i]);
-    }
 }
 
 void OrvantisAudioProcessor::renderGenerationEngine (const BlockPosition& block, juce::MidiBuffer& midiMessages)
@@ -400,7 +340,7 @@ void OrvantisAudioProcessor::answerHostAllNotesOff (juce::MidiBuffer& midiMessag
 
 void OrvantisAudioProcessor::startPendingGeneration (const BlockPosition& block, bool loopRestarted, juce::MidiBuffer& midiMessages)
 {
-    if (liveModeEnabled.load() && pendingGenAlignedPlayback.load())
+    if (liveScheduler.isEnabled() && pendingGenAlignedPlayback.load())
     {
         pendingGenAlignedPlayback = false;
         genStartImmediately = false;
@@ -618,7 +558,7 @@ void OrvantisAudioProcessor::requestAlignedPlayback (const juce::MidiBuffer& mid
 {
     masterPhrase.request (midi, loopLengthSeconds);
 
-    if (playBothEnabled.load() && ! generationEngine.isPlaying.load() && ! liveModeEnabled.load())
+    if (playBothEnabled.load() && ! generationEngine.isPlaying.load() && ! liveScheduler.isEnabled())
     {
         const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
         if (! pendingGeneration.midi.isEmpty())
@@ -810,7 +750,7 @@ bool OrvantisAudioProcessor::isReceiverSlotInUse (int slot) const
     if (streamSet.read ([slot] (const StreamEngineTable& table) { return table.get (slot) != nullptr; }))
         return true;
 
-    return countLiveClipsForSlot (slot) > 0;
+    return liveScheduler.countClipsForSlot (slot) > 0;
 }
 
 void OrvantisAudioProcessor::releaseIdleReceiverSlots()
@@ -867,13 +807,7 @@ void OrvantisAudioProcessor::stopStreamEngine (int slot, PlaybackEngine& engine)
 
 std::unique_ptr<PlaybackEngine> OrvantisAudioProcessor::makeStreamEngine() const
 {
-    // Every engine made may be retired by the audio thread: its place in the retired list comes first.
-    streamSet.reserveRetiredRoom();
-
-    auto engine = std::make_unique<PlaybackEngine>();
-    engine->sampleRate = usableRate (currentSampleRate.load());
-    engine->looping = true;
-    return engine;
+    return streamSet.makeEngine (usableRate (currentSampleRate.load()));
 }
 
 std::unique_ptr<PlaybackEngine> OrvantisAudioProcessor::makeLoadedStreamEngine (const juce::MidiBuffer& midi, double tempo,
@@ -1033,7 +967,7 @@ void OrvantisAudioProcessor::stopPlayback()
         stopAndRemoveAllStreamEngines (engines);
     }
 
-    clearLiveClips();
+    liveScheduler.clearClips();
 
     pendingGenAlignedPlayback = false;
     genSwitchAtLoopEnd = false;
@@ -1047,21 +981,12 @@ void OrvantisAudioProcessor::stopAllParallelPlayback()
     stopAndRemoveAllStreamEngines (engines);
 }
 
-void OrvantisAudioProcessor::clearLiveClips()
-{
-    const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-
-    // The clips are released on the message thread: this may run on the audio thread, so they
-    // move over node by node, without touching the heap.
-    retiredLiveClips.merge (liveClips);
-}
-
 //==============================================================================
 // Live mode.
 
 void OrvantisAudioProcessor::setLiveModeEnabled (bool enabled)
 {
-    if (liveModeEnabled.exchange (enabled) == enabled)
+    if (! liveScheduler.exchangeEnabled (enabled))
         return;
 
     if (enabled)
@@ -1071,20 +996,7 @@ void OrvantisAudioProcessor::setLiveModeEnabled (bool enabled)
         return;
     }
 
-    clearLiveClips();
-    {
-        const juce::SpinLock::ScopedLockType lock (barRebuildLock);
-        barRebuildQueue.fill (false);
-    }
-    {
-        const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
-        sampleRebuildQueue.fill (-1);
-    }
-    for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
-    {
-        rebuildWaitsForPreparation[(size_t) tableIndex (slot)] = false;
-        discardPreparedRebuild (slot);
-    }
+    liveScheduler.forgetEverything();
     {
         auto engines = streamSet.lock();
         stopAndRemoveAllStreamEngines (engines);
@@ -1093,194 +1005,33 @@ void OrvantisAudioProcessor::setLiveModeEnabled (bool enabled)
 
 void OrvantisAudioProcessor::setLiveClip (const LiveClipState& clip)
 {
-    if (! claimReceiverSlot (clip.slot))
-        return;
-
-    // Made before the lock is taken; a replaced clip leaves with `incoming` after it is released.
-    LiveClips incoming;
-    incoming.emplace (clip.generationId, std::make_shared<const LiveClipState> (clip));
-    {
-        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-        if (const auto found = liveClips.find (clip.generationId); found != liveClips.end())
-            std::swap (found->second, incoming.begin()->second);
-        else
-            liveClips.insert (incoming.extract (incoming.begin()));
-    }
-
-    rebuildLiveEngineForSlot (clip.slot, false);
+    if (claimReceiverSlot (clip.slot))
+        liveScheduler.setClip (clip);
 }
 
 void OrvantisAudioProcessor::removeLiveClip (const juce::String& generationId)
 {
-    int slot = 0;
-    LiveClips::node_type removed;
-    {
-        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-        const auto found = liveClips.find (generationId);
-        if (found != liveClips.end())
-        {
-            slot = found->second->slot;
-            removed = liveClips.extract (found);
-        }
-    }
-
-    if (! removed.empty())
-        rebuildLiveEngineForSlot (slot, false);
+    liveScheduler.removeClip (generationId);
 }
 
 bool OrvantisAudioProcessor::isLiveClipPlaying (const juce::String& generationId) const
 {
-    const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-    return liveClips.find (generationId) != liveClips.end();
-}
-
-void OrvantisAudioProcessor::removeFromRebuildQueues (int slot)
-{
-    if (! StreamEngineTable::isValidSlot (slot))
-        return;
-
-    rebuildWaitsForPreparation[(size_t) tableIndex (slot)] = false;
-    {
-        const juce::SpinLock::ScopedLockType lock (barRebuildLock);
-        barRebuildQueue[(size_t) tableIndex (slot)] = false;
-    }
-    const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
-    sampleRebuildQueue[(size_t) tableIndex (slot)] = -1;
-}
-
-bool OrvantisAudioProcessor::isInRebuildQueue (int slot) const
-{
-    if (! StreamEngineTable::isValidSlot (slot))
-        return false;
-
-    {
-        const juce::SpinLock::ScopedLockType lock (barRebuildLock);
-        if (barRebuildQueue[(size_t) tableIndex (slot)])
-            return true;
-    }
-    const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
-    return sampleRebuildQueue[(size_t) tableIndex (slot)] >= 0;
+    return liveScheduler.isClipPlaying (generationId);
 }
 
 void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
 {
-    if (! StreamEngineTable::isValidSlot (slot))
-        return;
+    liveScheduler.rebuildSlot (slot, immediate);
+}
 
-    const auto clips = liveClipsForSlot (slot);
+float OrvantisAudioProcessor::getLiveProgressForGenId (const juce::String& generationId) const
+{
+    return liveScheduler.getProgress (generationId);
+}
 
-    if (clips.empty())
-    {
-        emptyLiveSlot (slot);
-        return;
-    }
-
-    const double rate = usableRate (currentSampleRate.load());
-    const double hostBpm = hostTempo.load();
-
-    bool slotPlaying = false;
-    bool otherPlaying = false;
-    juce::int64 otherPosition = 0;
-    {
-        auto engines = streamSet.lock();
-        auto* own = engines.get (slot);
-        slotPlaying = own != nullptr && own->isPlaying.load();
-
-        engines.forEach ([&] (int other, PlaybackEngine& engine)
-        {
-            if (! otherPlaying && other != slot && engine.isPlaying.load())
-            {
-                otherPlaying = true;
-                otherPosition = engine.currentSamplePosition.load();
-            }
-        });
-    }
-
-    if (! immediate && ! slotPlaying)
-    {
-        if (syncToDAWEnabled.load() && transport.isHostPlaying())
-        {
-            storePreparedRebuild (slot, prepareRebuild (clips));
-            {
-                const juce::SpinLock::ScopedLockType lock (barRebuildLock);
-                barRebuildQueue[(size_t) tableIndex (slot)] = true;
-            }
-            OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " queued for next bar (DAW Sync)");
-            return;
-        }
-
-        const double sampleRate = currentSampleRate.load();
-        if (otherPlaying && sampleRate > 0.0 && hostBpm > 0.0)
-        {
-            const auto bar = std::llround ((60.0 / hostBpm) * 4.0 * sampleRate);
-            if (bar > 0)
-            {
-                const auto now = runningSampleCount.load();
-                const auto phase = ((otherPosition % bar) + bar) % bar;
-                const auto target = now + bar - phase;
-                storePreparedRebuild (slot, prepareRebuild (clips));
-                {
-                    const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
-                    sampleRebuildQueue[(size_t) tableIndex (slot)] = target;
-                }
-                OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " phase-align queued, defer "
-                                      << Line::fixed ((double) (bar - phase) / sampleRate, 3) << "s");
-                return;
-            }
-        }
-    }
-
-    removeFromRebuildQueues (slot);
-    discardPreparedRebuild (slot);
-
-    std::vector<LiveLoopMerger::Clip> sources;
-    for (const auto& clip : clips)
-        sources.push_back ({ &clip->midi, clip->loopLengthSeconds, clip->sampleRate });
-
-    auto merged = LiveLoopMerger::merge (sources, rate);
-    if (merged.windowSeconds <= 0.0)
-        return;
-
-    const double tempo = clips.front()->tempo;
-    const double window = merged.windowSeconds;
-    juce::int64 preserved = 0;
-
-    bool hasEngine = false;
-    {
-        auto engines = streamSet.lock();
-        hasEngine = engines.get (slot) != nullptr;
-    }
-
-    if (! hasEngine)
-    {
-        // A new engine is built and started before it goes into the table.
-        auto fresh = makeStreamEngine();
-        fresh->playWithLoopRegion (merged.midi, 0.0, window, tempo, hostBpm);
-
-        auto engines = streamSet.lock();
-        engines.install (slot, std::move (fresh));
-    }
-    else
-    {
-        auto engines = streamSet.lock();
-        if (auto* engine = engines.get (slot))
-        {
-            const auto windowSamples = std::llround (window * rate);
-            const double previousLoop = engine->loopEndSeconds.load() - engine->loopStartSeconds.load();
-
-            if (engine->isPlaying.load() && windowSamples >= 1 && previousLoop + 0.001 >= window)
-                preserved = engine->currentSamplePosition.load() % windowSamples;
-
-            engine->looping = true;
-            engine->playWithLoopRegion (merged.midi, 0.0, window, tempo, hostBpm);
-            if (preserved > 0)
-                engine->setSamplePosition (preserved);
-        }
-    }
-
-    OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " rebuilt with " << (int) clips.size()
-                          << " clips, window=" << Line::fixed (window, 2) << "s tempo=" << Line::fixed (tempo, 1)
-                          << " preservedPos=" << preserved);
+double OrvantisAudioProcessor::getLivePlaybackTimeForGenId (const juce::String& generationId) const
+{
+    return liveScheduler.getPlaybackTime (generationId);
 }
 
 //==============================================================================
@@ -1288,201 +1039,6 @@ void OrvantisAudioProcessor::rebuildLiveEngineForSlot (int slot, bool immediate)
 // an engine when it is queued; when it comes due the audio thread swaps that engine in (or lets
 // the slot's playing engine take over its run, keeping the phase) and hands the replaced one back
 // for release.
-
-int OrvantisAudioProcessor::countLiveClipsForSlot (int slot) const
-{
-    const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-    int count = 0;
-    for (const auto& entry : liveClips)
-        count += entry.second->slot == slot ? 1 : 0;
-    return count;
-}
-
-void OrvantisAudioProcessor::emptyLiveSlot (int slot)
-{
-    {
-        auto engines = streamSet.lock();
-        if (auto* engine = engines.get (slot))
-        {
-            stopStreamEngine (slot, *engine);
-            engines.remove (slot);
-        }
-    }
-    removeFromRebuildQueues (slot);
-    discardPreparedRebuild (slot);
-    OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " emptied, engine stopped");
-}
-
-OrvantisAudioProcessor::PreparedRebuild OrvantisAudioProcessor::prepareRebuild (const ClipList& clips) const
-{
-    PreparedRebuild prepared;
-    prepared.ready = true;
-    prepared.numClips = (int) clips.size();
-
-    std::vector<LiveLoopMerger::Clip> sources;
-    for (const auto& clip : clips)
-        sources.push_back ({ &clip->midi, clip->loopLengthSeconds, clip->sampleRate });
-
-    const auto merged = LiveLoopMerger::merge (sources, usableRate (currentSampleRate.load()));
-    if (merged.windowSeconds <= 0.0 || clips.empty())
-        return prepared;
-
-    prepared.windowSeconds = merged.windowSeconds;
-    prepared.tempo = clips.front()->tempo;
-    prepared.engine = makeStreamEngine();
-    prepared.engine->playWithLoopRegion (merged.midi, 0.0, prepared.windowSeconds, prepared.tempo, hostTempo.load());
-    return prepared;
-}
-
-void OrvantisAudioProcessor::storePreparedRebuild (int slot, PreparedRebuild prepared)
-{
-    if (! StreamEngineTable::isValidSlot (slot))
-        return;
-
-    const juce::SpinLock::ScopedLockType lock (preparedRebuildLock);
-    std::swap (preparedRebuilds[(size_t) tableIndex (slot)], prepared);
-}
-
-void OrvantisAudioProcessor::discardPreparedRebuild (int slot)
-{
-    if (! StreamEngineTable::isValidSlot (slot))
-        return;
-
-    PreparedRebuild discarded;
-    {
-        const juce::SpinLock::ScopedLockType lock (preparedRebuildLock);
-        std::swap (preparedRebuilds[(size_t) tableIndex (slot)], discarded);
-    }
-
-    // Handed back rather than released: this may run on the audio thread.
-    if (discarded.engine != nullptr)
-    {
-        auto engines = streamSet.lock();
-        engines.retire (slot, std::move (discarded.engine));
-    }
-}
-
-void OrvantisAudioProcessor::serveQueuedRebuild (int slot)
-{
-    PreparedRebuild prepared;
-    {
-        const juce::SpinLock::ScopedLockType lock (preparedRebuildLock);
-        std::swap (prepared, preparedRebuilds[(size_t) tableIndex (slot)]);
-    }
-
-    // A rebuild that was discarded, or made for another rate, is not made here: the slot waits
-    // for the message thread to prepare it again and is served in the first block after.
-    const bool served = prepared.ready && swapInPreparedRebuild (slot, prepared);
-    rebuildWaitsForPreparation[(size_t) tableIndex (slot)] = ! served;
-    if (! served)
-        rebuildPreparationWanted[(size_t) tableIndex (slot)] = true;
-
-    if (prepared.engine != nullptr)
-    {
-        auto engines = streamSet.lock();
-        engines.retire (slot, std::move (prepared.engine));
-    }
-}
-
-void OrvantisAudioProcessor::serveRebuildsThatWaited()
-{
-    for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
-    {
-        if (! rebuildWaitsForPreparation[(size_t) tableIndex (slot)])
-            continue;
-
-        bool ready = false;
-        {
-            const juce::SpinLock::ScopedLockType lock (preparedRebuildLock);
-            ready = preparedRebuilds[(size_t) tableIndex (slot)].ready;
-        }
-
-        if (ready)
-            serveQueuedRebuild (slot);
-    }
-}
-
-void OrvantisAudioProcessor::prepareWantedRebuilds()
-{
-    for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
-        if (rebuildPreparationWanted[(size_t) tableIndex (slot)].exchange (false))
-            storePreparedRebuild (slot, prepareRebuild (liveClipsForSlot (slot)));
-}
-
-OrvantisAudioProcessor::ClipList OrvantisAudioProcessor::liveClipsForSlot (int slot) const
-{
-    // The list's room is made before the lock is taken; the clips themselves are shared, not copied.
-    ClipList clips;
-    for (;;)
-    {
-        clips.reserve (clips.capacity() + 8);
-        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-        if (liveClips.size() > clips.capacity())
-            continue;
-
-        for (const auto& [id, clip] : liveClips)
-            if (clip->slot == slot)
-                clips.push_back (clip);
-        return clips;
-    }
-}
-
-bool OrvantisAudioProcessor::swapInPreparedRebuild (int slot, PreparedRebuild& prepared)
-{
-    const int numClips = countLiveClipsForSlot (slot);
-    if (numClips == 0)
-    {
-        emptyLiveSlot (slot);
-        return true;
-    }
-
-    // Built at another rate than the processor's now: the slot waits for one built again.
-    const double rate = usableRate (currentSampleRate.load());
-    if (prepared.engine != nullptr && std::abs (prepared.engine->sampleRate.load() - rate) > 1.0e-9)
-        return false;
-
-    removeFromRebuildQueues (slot);
-
-    // The clips have no loop: nothing plays.
-    if (prepared.engine == nullptr)
-        return true;
-
-    const double window = prepared.windowSeconds;
-    juce::int64 preserved = 0;
-    {
-        auto engines = streamSet.lock();
-        auto* engine = engines.get (slot);
-        if (engine != nullptr && std::abs (engine->sampleRate.load() - rate) > 1.0e-9)
-        {
-            // Made for another rate: the prepared engine takes its place instead of its run.
-            stopStreamEngine (slot, *engine);
-            engines.install (slot, std::move (prepared.engine));
-        }
-        else if (engine != nullptr)
-        {
-            const auto windowSamples = std::llround (window * rate);
-            const double previousLoop = engine->loopEndSeconds.load() - engine->loopStartSeconds.load();
-
-            if (engine->isPlaying.load() && windowSamples >= 1 && previousLoop + 0.001 >= window)
-                preserved = engine->currentSamplePosition.load() % windowSamples;
-
-            // The playing engine takes the prepared run over, so the notes it holds are closed
-            // by its own next render; the prepared engine leaves with the old events.
-            engine->adoptRun (*prepared.engine, hostTempo.load());
-            if (preserved > 0)
-                engine->setSamplePosition (preserved);
-        }
-        else
-        {
-            engines.install (slot, std::move (prepared.engine));
-        }
-    }
-
-    OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " rebuilt with " << numClips
-                          << " clips, window=" << Line::fixed (window, 2) << "s tempo=" << Line::fixed (prepared.tempo, 1)
-                          << " preservedPos=" << preserved);
-    return true;
-}
 
 //==============================================================================
 // Playhead queries.
@@ -1503,38 +1059,6 @@ double OrvantisAudioProcessor::getCurrentPlaybackTimeSeconds() const
         return playheads.timeOf (generationTargetSlot.load(), generationEngine);
 
     return playheads.firstStreamTime();
-}
-
-template <typename Value, typename Measure>
-Value OrvantisAudioProcessor::measureLiveClip (const juce::String& generationId, Measure measure) const
-{
-    // -1: not a live clip (or live mode off); 0: waiting in a rebuild queue for its start.
-    if (! liveModeEnabled.load())
-        return Value (-1);
-
-    int slot = 0;
-    {
-        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-        const auto found = liveClips.find (generationId);
-        if (found == liveClips.end())
-            return Value (-1);
-        slot = found->second->slot;
-    }
-
-    if (const auto measured = measure (slot))
-        return *measured;
-
-    return isInRebuildQueue (slot) ? Value (0) : Value (-1);
-}
-
-float OrvantisAudioProcessor::getLiveProgressForGenId (const juce::String& generationId) const
-{
-    return measureLiveClip<float> (generationId, [this] (int slot) { return playheads.streamProgress (slot); });
-}
-
-double OrvantisAudioProcessor::getLivePlaybackTimeForGenId (const juce::String& generationId) const
-{
-    return measureLiveClip<double> (generationId, [this] (int slot) { return playheads.streamTime (slot); });
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include "core/Generation.h"
 #include "core/GenerationManager.h"
 #include "core/HostTransportReader.h"
+#include "core/LiveClipScheduler.h"
 #include "core/MasterPhrasePlayer.h"
 #include "core/PlaybackEngine.h"
 #include "core/PlayheadQueries.h"
@@ -74,15 +75,7 @@ public:
     };
 
     /** One live clip: a generation switched on in live mode. */
-    struct LiveClipState
-    {
-        juce::String generationId;
-        juce::MidiBuffer midi;               ///< the clip's loop region, sample-timed from 0
-        double tempo = 120.0;
-        double loopLengthSeconds = 4.0;
-        int slot = -1;                       ///< -1 host output, 0 to 4 receiver slot
-        double sampleRate = 0.0;             ///< rate of `midi`'s sample times; 0 means the processor's
-    };
+    using LiveClipState = ::LiveClipState;
 
     OrvantisAudioProcessor();
     ~OrvantisAudioProcessor() override;
@@ -224,7 +217,7 @@ public:
 
     /** Blocks rendered so far, samples rendered so far, and the host transport of the last block. */
     juce::uint64 getBlockCount() const noexcept { return transport.getBlockCount(); }
-    juce::int64 getRunningSampleCount() const noexcept { return runningSampleCount.load(); }
+    juce::int64 getRunningSampleCount() const noexcept { return liveScheduler.getRunningSampleCount(); }
     bool isHostPlaying() const noexcept { return transport.isHostPlaying(); }
 
     //==============================================================================
@@ -292,8 +285,6 @@ public:
 
 private:
 
-    std::atomic<bool> liveModeEnabled { false };
-    std::atomic<juce::int64> runningSampleCount { 0 };
 
     //==============================================================================
     /** The engines of the armed group, built on the message thread with their runs loaded, so
@@ -306,19 +297,8 @@ private:
         bool ready = false;
     };
 
-    /** A queued live-clip rebuild, merged and loaded into an engine when it was queued; the
-        audio thread swaps it in when its bar or sample position comes. */
-    struct PreparedRebuild
-    {
-        std::unique_ptr<PlaybackEngine> engine;  ///< null with `ready`: the clips have no loop
-        int numClips = 0;
-        double windowSeconds = 0.0;
-        double tempo = 120.0;
-        bool ready = false;
-    };
 
     // The block, step by step.
-    void serveLiveRebuilds (const BlockPosition&);
     void renderGenerationEngine (const BlockPosition&, juce::MidiBuffer& midiMessages);
     void renderStreamEngines (const BlockPosition&, juce::MidiBuffer& midiMessages);
     void answerHostAllNotesOff (juce::MidiBuffer& midiMessages);
@@ -351,29 +331,7 @@ private:
     void discardPreparedGroup();
     bool startPreparedGroup();
 
-    // Live clips are shared, immutable records: lists of them copy pointers, never MIDI, under a lock.
-    using ClipList = std::vector<std::shared_ptr<const LiveClipState>>;
-    using LiveClips = std::map<juce::String, std::shared_ptr<const LiveClipState>>;
-    using RetiredLiveClips = std::multimap<juce::String, std::shared_ptr<const LiveClipState>>;
 
-    PreparedRebuild prepareRebuild (const ClipList& clips) const;
-    void storePreparedRebuild (int slot, PreparedRebuild prepared);
-    void discardPreparedRebuild (int slot);
-    void serveQueuedRebuild (int slot);
-    void serveRebuildsThatWaited();
-    void prepareWantedRebuilds();
-    ClipList liveClipsForSlot (int slot) const;
-    bool swapInPreparedRebuild (int slot, PreparedRebuild& prepared);
-    int countLiveClipsForSlot (int slot) const;
-    void emptyLiveSlot (int slot);
-
-    void clearLiveClips();
-    void removeFromRebuildQueues (int slot);
-    bool isInRebuildQueue (int slot) const;
-    const LiveClipState* findLiveClipLocked (const juce::String& generationId) const;
-
-    template <typename Value, typename Measure>
-    Value measureLiveClip (const juce::String& generationId, Measure measure) const;
 
     void convertArmedGenerationToRate (double rate);
 
@@ -389,18 +347,8 @@ private:
     // The panels' playheads: the engines' places as their listeners hear them.
     PlayheadQueries playheads { transport, receiverRegistry, streamSet };
 
-    // Live clips and their rebuild queues.
-    mutable juce::SpinLock liveClipsLock;
-    LiveClips liveClips;
-    RetiredLiveClips retiredLiveClips;
-    mutable juce::SpinLock barRebuildLock;
-    std::array<bool, StreamEngineTable::numSlots> barRebuildQueue {};
-    mutable juce::SpinLock sampleRebuildLock;
-    std::array<juce::int64, StreamEngineTable::numSlots> sampleRebuildQueue {};  // -1: not queued
-    juce::SpinLock preparedRebuildLock;
-    std::array<PreparedRebuild, StreamEngineTable::numSlots> preparedRebuilds;
-    std::array<std::atomic<bool>, StreamEngineTable::numSlots> rebuildPreparationWanted {};
-    std::array<std::atomic<bool>, StreamEngineTable::numSlots> rebuildWaitsForPreparation {};
+    // Live mode: the clips, their engines' rebuilds and the running sample count.
+    LiveClipScheduler liveScheduler { { streamSet, receiverRegistry, transport, playheads, currentSampleRate, hostTempo, syncToDAWEnabled } };
 
     // The armed group's engines, under pendingGenerationLock; the serial tells a preparation
     // made from an older arming from the current one.

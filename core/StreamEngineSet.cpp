@@ -121,3 +121,13 @@ void StreamEngineSet::releaseRetired()
         break;
     }
 }
+
+std::unique_ptr<PlaybackEngine> StreamEngineSet::makeEngine (double sampleRate)
+{
+    reserveRetiredRoom();
+
+    auto engine = std::make_unique<PlaybackEngine>();
+    engine->sampleRate = sampleRate;
+    engine->looping = true;
+    return engine;
+}

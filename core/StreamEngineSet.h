@@ -74,6 +74,10 @@ public:
         the message thread's next turn (message thread). */
     void reserveRetiredRoom();
 
+    /** A looping engine at `sampleRate`, its place in the retired list made first: the audio
+        thread may retire any engine it is given (message thread). */
+    std::unique_ptr<PlaybackEngine> makeEngine (double sampleRate);
+
     /** Releases the retired engines that have nothing left to render (message thread). */
     void releaseRetired();
 
