@@ -35,9 +35,12 @@ class MessageThreadTicker;
 
 /** The main plug-in's processor: an instrument with one silent stereo output and MIDI in and out.
 
-    It owns every engine and list of the main plug-in. The host's audio thread runs processBlock();
-    everything the message thread asks of it (bar-aligned starts, parallel streams, live clips,
-    preview notes, all-notes-off) is left in a flag, queue or pending record that the next block
+    It owns every engine and list of the main plug-in and hands each job to a component that owns
+    its state: the host transport reader, the auto-recorder, the master phrase player, the stream
+    engine set, the live-clip scheduler, the playhead queries, the armed generations' ids and the
+    receiver ring resets. The host's audio thread runs processBlock(); everything the message
+    thread asks of it (bar-aligned starts, parallel streams, live clips, preview notes,
+    all-notes-off, ring resets) is left in a flag, queue or pending record that the next block
     picks up. Guarded data is written under its spin lock and the flag that asks for the action is
     set after the lock is released; the block tests the flag, copies the data out under the lock
     and acts outside it. The audio thread waits only for these short spin locks (the preview lock
@@ -46,9 +49,9 @@ class MessageThreadTicker;
     queued live rebuild's) are built with their runs loaded on the message thread when the start
     is arranged; the block swaps them in and hands the replaced ones back for release.
 
-    Lock order: the stream engines' lock before any engine's own lock; the live-clip lock, the two
-    live-rebuild locks, the prepared-rebuild lock and the pending-generation lock are never held
-    while the stream engines' lock is taken, nor across a rebuild or a start of parallel streams.
+    Lock order: the stream engines' lock before any engine's own lock; the live-clip scheduler's
+    locks and the pending-generation lock are never held while the stream engines' lock is taken,
+    nor across a rebuild or a start of parallel streams.
 */
 class OrvantisAudioProcessor : public juce::AudioProcessor,
                                public juce::AsyncUpdater,
