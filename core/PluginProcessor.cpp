@@ -231,6 +231,7 @@ void OrvantisAudioProcessor::onMessageThreadTick()
 
     liveScheduler.prepareWantedRebuilds();
     masterPhrase.keepRoomForTake();
+    recordingEngine.keepRoomForRecording();
     releaseIdleReceiverSlots();
     liveScheduler.releaseRetiredClips();
 }
