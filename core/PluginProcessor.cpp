@@ -127,8 +127,8 @@ void OrvantisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     previewNotes.prepare();
 
     // An armed generation and an armed group's engines are made for the rate the blocks will run at.
-    convertArmedGenerationToRate (rate);
-    prepareArmedGroupAgain();
+    armedStarter.convertToRate (rate);
+    armedStarter.prepareGroupAgain();
 
     OVLogger::getInstance()->logInfo ("PluginProcessor::prepareToPlay sampleRate=" + juce::String (rate)
                    + ", block=" + juce::String (samplesPerBlock));
@@ -226,8 +226,7 @@ void OrvantisAudioProcessor::onMessageThreadTick()
         streamSet.releaseRetired();
     streamSet.reserveRetiredRoom();
 
-    if (groupPreparationNeeded.exchange (false))
-        prepareArmedGroupAgain();
+    armedStarter.prepareGroupIfAsked();
 
     liveScheduler.prepareWantedRebuilds();
     masterPhrase.keepRoomForTake();
@@ -341,45 +340,18 @@ void OrvantisAudioProcessor::answerHostAllNotesOff (juce::MidiBuffer& midiMessag
 
 void OrvantisAudioProcessor::startPendingGeneration (const BlockPosition& block, bool loopRestarted, juce::MidiBuffer& midiMessages)
 {
-    if (liveScheduler.isEnabled() && pendingGenAlignedPlayback.load())
-    {
-        pendingGenAlignedPlayback = false;
-        genStartImmediately = false;
-        genSwitchAtLoopEnd = false;
-        OVLogger::getInstance()->logInfo ("LiveMode: suppressed stale pendingGenAlignedPlayback trigger");
-    }
+    const auto decision = armedStarter.takeDueStart (block, liveScheduler.isEnabled(), loopRestarted);
 
-    if (! pendingGenAlignedPlayback.load())
+    if (decision.due == ArmedGenerationStarter::Due::nothing)
         return;
 
-    const bool immediately = genStartImmediately.exchange (false);
-    const bool switchAtLoopEnd = genSwitchAtLoopEnd.load();
-
-    const bool start = (switchAtLoopEnd && generationEngine.isPlaying.load())
-                           ? loopRestarted
-                           : (! block.transportPlaying || immediately || block.atBarLine);
-    if (! start)
-        return;
-
-    const bool switchedAtLoopEnd = genSwitchAtLoopEnd.exchange (false);
-
-    bool isGroup = false;
-    {
-        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        isGroup = ! pendingGeneration.parallelStreams.empty();
-    }
-
-    if (isGroup)
+    if (decision.due == ArmedGenerationStarter::Due::group)
     {
         // Built when the group was armed (and again after each start). When that preparation is
         // missing or was made for another rate, the start waits for the message thread to make
         // it and comes in the first block after.
         if (! startPreparedGroup())
-        {
-            groupPreparationNeeded = true;
-            genStartImmediately = true;
             return;
-        }
 
         generationIds.setPlaying (0);
         OVLogger::getInstance()->logInfo ("PARALLEL ALIGNED START");
@@ -389,24 +361,18 @@ void OrvantisAudioProcessor::startPendingGeneration (const BlockPosition& block,
     }
     else
     {
-        startSingleGeneration (block, switchedAtLoopEnd, immediately, midiMessages);
+        startSingleGeneration (block, decision.switchedAtLoopEnd, decision.immediately, midiMessages);
         renderGenerationEngine (block, midiMessages);
     }
 
-    pendingGenAlignedPlayback = false;
+    armedStarter.finishStart();
 }
 
 void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, bool switchedAtLoopEnd, bool immediately,
                                                     juce::MidiBuffer& midiMessages)
 {
-    double tempo = 120.0, loopSeconds = 0.0;
-    int slot = -1;
     const double current = currentSampleRate.load();
-
-    {
-        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        slot = pendingGeneration.targetSlot;
-    }
+    const int slot = armedStarter.getTargetSlot();
 
     releaseOldDestination (generationTargetSlot.load(), slot, midiMessages, block.numSamples);
 
@@ -414,17 +380,11 @@ void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, 
     if (immediately && isReceiverSlot (slot))
         receiverRegistry.resetRing (slot, false);
 
-    {
-        // The run was converted to the processor's rate and the engine's room reserved when it
-        // was armed: the start only copies events.
-        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        tempo = pendingGeneration.tempo;
-        loopSeconds = pendingGeneration.loopLengthSeconds;
-        slot = pendingGeneration.targetSlot;
-        generationTargetSlot = slot;
-        generationEngine.playWithLoopRegion (pendingGeneration.playable, 0.0, loopSeconds, tempo, block.tempo);
-        generationIds.setPlaying (pendingGeneration.idSerial);
-    }
+    // The run was converted to the processor's rate and the engine's room reserved when it was
+    // armed: the start only copies events.
+    const auto started = armedStarter.startGeneration (block.tempo, [this] (int target) { generationTargetSlot = target; });
+    const double tempo = started.tempo;
+    const double loopSeconds = started.loopSeconds;
 
     const double sr = current;
     const double scale = generationEngine.tempoScale.load();
@@ -483,7 +443,7 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
             streamsPresent = ! engines.empty();
         }
 
-        if (block.justStopped && (generationPlaying || streamsPresent || pendingGenAlignedPlayback.load()))
+        if (block.justStopped && (generationPlaying || streamsPresent || armedStarter.isStartRequested()))
         {
             requestReceiverAllNotesOff (generationTargetSlot.load());
             generationEngine.stop();
@@ -491,8 +451,7 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
                 auto engines = streamSet.lock();
                 stopAndRemoveAllStreamEngines (engines);
             }
-            pendingGenAlignedPlayback = false;
-            genSwitchAtLoopEnd = false;
+            armedStarter.cancelStart();
             generationIds.setPlaying (0);
             OVLogger::getInstance()->logInfo ("GEN STOPPED (DAW stopped)");
         }
@@ -506,11 +465,7 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
             }
 
             if (empty)
-            {
-                const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-                if (! pendingGeneration.midi.isEmpty() || ! pendingGeneration.parallelStreams.empty())
-                    pendingGenAlignedPlayback = true;
-            }
+                armedStarter.requestStartIfArmed (true);
         }
 
         if (block.transportPlaying)
@@ -560,11 +515,7 @@ void OrvantisAudioProcessor::requestAlignedPlayback (const juce::MidiBuffer& mid
     masterPhrase.request (midi, loopLengthSeconds);
 
     if (playBothEnabled.load() && ! generationEngine.isPlaying.load() && ! liveScheduler.isEnabled())
-    {
-        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        if (! pendingGeneration.midi.isEmpty())
-            pendingGenAlignedPlayback = true;
-    }
+        armedStarter.requestStartIfArmed (false);
 }
 
 void OrvantisAudioProcessor::armGenerationForSync (const juce::MidiBuffer& midi, double tempo, double loopLengthSeconds,
@@ -578,29 +529,7 @@ void OrvantisAudioProcessor::armGenerationForSync (const juce::MidiBuffer& midi,
         if (const auto* stored = generationManager.findGeneration (generationId))
             rate = stored->getEffectiveSampleRate();
 
-    // Built before the lock is taken, so the audio thread never waits for an allocation; the
-    // replaced buffers leave with these locals, after it is released.
-    juce::MidiBuffer source (midi);
-    juce::MidiBuffer playable;
-    LiveLoopMerger::convertRate (midi, rate, currentSampleRate.load(), playable);
-    generationEngine.reserveEvents (playable.getNumEvents());
-    const auto serial = generationIds.remember (generationId);
-    std::vector<Stream> droppedStreams;
-
-    {
-        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-
-        pendingGeneration.midi.swapWith (source);
-        pendingGeneration.playable.swapWith (playable);
-        pendingGeneration.tempo = tempo;
-        pendingGeneration.loopLengthSeconds = loopLengthSeconds;
-        pendingGeneration.idSerial = serial;
-        pendingGeneration.targetSlot = targetSlot;
-        pendingGeneration.sampleRate = rate;
-        pendingGeneration.parallelStreams.swap (droppedStreams);
-    }
-
-    discardPreparedGroup();
+    armedStarter.armGeneration (midi, tempo, loopLengthSeconds, generationId, targetSlot, rate);
 
     // Written after the lock is released: the audio block waits for that lock, never for the file.
     OVLogger::getInstance()->logInfo ("GEN ARMED: " + firstCharacters (generationId, 8));
@@ -608,70 +537,19 @@ void OrvantisAudioProcessor::armGenerationForSync (const juce::MidiBuffer& midi,
 
 void OrvantisAudioProcessor::armParallelGroupForSync (const std::vector<Stream>& requested, double tempo, double windowSeconds)
 {
-    auto copied = streamsToClaimedSlots (requested);
-    auto prepared = prepareGroup (copied, tempo, windowSeconds, currentSampleRate.load());
-    juce::MidiBuffer droppedMidi, droppedPlayable;
-    generationIds.forgetArmed();
-    {
-        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        ++groupArmSerial;
-        std::swap (preparedGroup, prepared);
-        pendingGeneration.parallelStreams.swap (copied);
-        pendingGeneration.tempo = tempo;
-        pendingGeneration.loopLengthSeconds = windowSeconds;
-        pendingGeneration.sampleRate = currentSampleRate.load();
-        pendingGeneration.midi.swapWith (droppedMidi);
-        pendingGeneration.playable.swapWith (droppedPlayable);
-        pendingGeneration.idSerial = 0;
-    }
-
-    pendingGenAlignedPlayback = true;
+    armedStarter.armGroup (streamsToClaimedSlots (requested), tempo, windowSeconds);
 }
 
 void OrvantisAudioProcessor::requestArmedStart (ArmedStart when)
 {
-    genStartImmediately = when == ArmedStart::inNextBlock;
-    genSwitchAtLoopEnd = when == ArmedStart::atLoopEnd;
-    pendingGenAlignedPlayback = true;
+    armedStarter.requestStart (when == ArmedStart::inNextBlock ? ArmedGenerationStarter::When::inNextBlock
+                               : when == ArmedStart::atLoopEnd ? ArmedGenerationStarter::When::atLoopEnd
+                                                               : ArmedGenerationStarter::When::atBarLine);
 }
 
 void OrvantisAudioProcessor::clearPendingGeneration()
 {
-    discardPreparedGroup();
-
-    juce::MidiBuffer droppedMidi, droppedPlayable;
-    std::vector<Stream> droppedStreams;
-    {
-        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        pendingGeneration.midi.swapWith (droppedMidi);
-        pendingGeneration.playable.swapWith (droppedPlayable);
-        pendingGeneration.parallelStreams.swap (droppedStreams);
-        pendingGeneration.idSerial = 0;
-        genSwitchAtLoopEnd = false;
-    }
-
-    generationIds.forgetArmed();
-    generationIds.setPlaying (0);
-}
-
-void OrvantisAudioProcessor::convertArmedGenerationToRate (double rate)
-{
-    juce::MidiBuffer source;
-    double sourceRate = 0.0;
-    {
-        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        if (pendingGeneration.midi.isEmpty())
-            return;
-        source = pendingGeneration.midi;
-        sourceRate = pendingGeneration.sampleRate;
-    }
-
-    juce::MidiBuffer playable;
-    LiveLoopMerger::convertRate (source, sourceRate, rate, playable);
-    generationEngine.reserveEvents (playable.getNumEvents());
-
-    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-    pendingGeneration.playable.swapWith (playable);
+    armedStarter.clear();
 }
 
 void OrvantisAudioProcessor::stopMasterPhrase()
@@ -739,14 +617,8 @@ bool OrvantisAudioProcessor::isReceiverSlotInUse (int slot) const
     if (generationTargetSlot.load() == slot && (generationEngine.isPlaying.load() || generationEngine.hasPendingRelease()))
         return true;
 
-    {
-        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        if (pendingGeneration.targetSlot == slot && ! pendingGeneration.midi.isEmpty())
-            return true;
-        for (const auto& stream : pendingGeneration.parallelStreams)
-            if (stream.second == slot)
-                return true;
-    }
+    if (armedStarter.isArmedFor (slot))
+        return true;
 
     if (streamSet.read ([slot] (const StreamEngineTable& table) { return table.get (slot) != nullptr; }))
         return true;
@@ -806,20 +678,10 @@ void OrvantisAudioProcessor::stopStreamEngine (int slot, PlaybackEngine& engine)
     requestReceiverAllNotesOff (slot);
 }
 
-std::unique_ptr<PlaybackEngine> OrvantisAudioProcessor::makeStreamEngine() const
-{
-    return streamSet.makeEngine (usableRate (currentSampleRate.load()));
-}
-
 std::unique_ptr<PlaybackEngine> OrvantisAudioProcessor::makeLoadedStreamEngine (const juce::MidiBuffer& midi, double tempo,
                                                                               double windowSeconds) const
 {
-    auto engine = makeStreamEngine();
-    if (windowSeconds > 0.0)
-        engine->playWithLoopRegion (midi, 0.0, windowSeconds, tempo, hostTempo.load());
-    else
-        engine->play (midi, tempo, hostTempo.load());
-    return engine;
+    return streamSet.makeLoadedEngine (usableRate (currentSampleRate.load()), midi, tempo, windowSeconds, hostTempo.load());
 }
 
 void OrvantisAudioProcessor::stopAndRemoveAllStreamEngines (StreamEngineSet::Locked& engines)
@@ -834,83 +696,11 @@ void OrvantisAudioProcessor::stopAndRemoveAllStreamEngines (StreamEngineSet::Loc
     }
 }
 
-//==============================================================================
-// The armed group's engines. They are built with their runs loaded when the group is armed (and
-// again after each start, for the next one), so the audio thread only swaps them in at the bar.
-
-OrvantisAudioProcessor::PreparedGroup OrvantisAudioProcessor::prepareGroup (const std::vector<Stream>& streams, double tempo,
-                                                                           double windowSeconds, double streamsRate) const
-{
-    PreparedGroup group;
-    group.numStreams = (int) streams.size();
-    group.sampleRate = usableRate (currentSampleRate.load());
-
-    const bool convert = streamsRate > 0.0 && std::abs (streamsRate - currentSampleRate.load()) > 1.0e-9;
-    juce::MidiBuffer converted;
-
-    // A later stream to the same destination replaces the earlier one, as at a start.
-    for (const auto& [midi, slot] : streams)
-    {
-        if (! StreamEngineTable::isValidSlot (slot))
-            continue;
-
-        if (convert)
-            LiveLoopMerger::convertRate (midi, streamsRate, currentSampleRate.load(), converted);
-
-        group.engines[(size_t) tableIndex (slot)] = makeLoadedStreamEngine (convert ? converted : midi, tempo, windowSeconds);
-    }
-
-    group.ready = true;
-    return group;
-}
-
-void OrvantisAudioProcessor::prepareArmedGroupAgain()
-{
-    std::vector<Stream> streams;
-    double tempo = 120.0, window = 0.0, rate = 0.0;
-    juce::uint64 serial = 0;
-    {
-        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        const bool current = preparedGroup.ready && std::abs (preparedGroup.sampleRate - usableRate (currentSampleRate.load())) <= 1.0e-9;
-        if (current || pendingGeneration.parallelStreams.empty())
-            return;
-
-        streams = pendingGeneration.parallelStreams;
-        tempo = pendingGeneration.tempo;
-        window = pendingGeneration.loopLengthSeconds;
-        rate = pendingGeneration.sampleRate;
-        serial = groupArmSerial;
-    }
-
-    auto prepared = prepareGroup (streams, tempo, window, rate);
-    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-    if (serial == groupArmSerial && ! pendingGeneration.parallelStreams.empty())
-        std::swap (preparedGroup, prepared);
-}
-
-void OrvantisAudioProcessor::discardPreparedGroup()
-{
-    PreparedGroup discarded;
-    const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-    ++groupArmSerial;
-    std::swap (preparedGroup, discarded);
-}
-
 bool OrvantisAudioProcessor::startPreparedGroup()
 {
-    PreparedGroup group;
-    {
-        const juce::SpinLock::ScopedLockType lock (pendingGenerationLock);
-        // Engines built at another rate than the processor's now are built again at the start.
-        const bool sameRate = std::abs (preparedGroup.sampleRate - usableRate (currentSampleRate.load())) <= 1.0e-9;
-        if (! preparedGroup.ready || ! sameRate)
-            return false;
-
-        std::swap (group, preparedGroup);
-    }
-
-    // The next start of this group (the host playing again) gets engines of its own.
-    groupPreparationNeeded = true;
+    ArmedGenerationStarter::Group group;
+    if (! armedStarter.takeGroup (group))
+        return false;
 
     {
         auto engines = streamSet.lock();
@@ -970,8 +760,7 @@ void OrvantisAudioProcessor::stopPlayback()
 
     liveScheduler.clearClips();
 
-    pendingGenAlignedPlayback = false;
-    genSwitchAtLoopEnd = false;
+    armedStarter.cancelStart();
     generationTargetSlot = -1;
     generationIds.setPlaying (0);
 }

@@ -3,6 +3,7 @@
 #include "algorithms/AlgorithmManager.h"
 #include "core/AlgorithmRequestRunner.h"
 #include "core/ArmedGenerationIds.h"
+#include "core/ArmedGenerationStarter.h"
 #include "core/AutoRecorder.h"
 #include "core/Generation.h"
 #include "core/GenerationManager.h"
@@ -63,19 +64,6 @@ public:
 
     /** One destination's buffer of a parallel group: (MIDI, slot), slot -1 being the host output. */
     using Stream = std::pair<juce::MidiBuffer, int>;
-
-    /** The armed generation, or the armed group of parallel streams. */
-    struct PendingGeneration
-    {
-        juce::MidiBuffer midi;               ///< the armed generation's loop region; empty for a group
-        juce::MidiBuffer playable;           ///< `midi` at the processor's rate, as the start plays it
-        juce::uint64 idSerial = 0;           ///< names the generation's id; 0 for a group
-        double tempo = 120.0;                ///< tempo (BPM) the buffers were made at
-        double loopLengthSeconds = 4.0;
-        int targetSlot = -1;                 ///< receiver slot 0 to 4, or -1 for the host output
-        std::vector<Stream> parallelStreams; ///< the armed group; empty for a single generation
-        double sampleRate = 0.0;             ///< rate of the buffers' sample times; 0 means the processor's
-    };
 
     /** One live clip: a generation switched on in live mode. */
     using LiveClipState = ::LiveClipState;
@@ -158,7 +146,7 @@ public:
     void requestArmedStart (ArmedStart when = ArmedStart::atBarLine);
 
     /** True until the audio thread has served the last requestArmedStart (or dropped it). */
-    bool isArmedStartRequested() const noexcept { return pendingGenAlignedPlayback.load(); }
+    bool isArmedStartRequested() const noexcept { return armedStarter.isStartRequested(); }
 
     /** "DAW-Sync": generations stop with the host, start again with it, and follow its jumps. */
     void setSyncToDawEnabled (bool enabled) noexcept { syncToDAWEnabled = enabled; }
@@ -270,14 +258,9 @@ public:
 
 private:
     // Bar-aligned starts.
-    mutable juce::SpinLock pendingGenerationLock;
-    PendingGeneration pendingGeneration;
 
     // The ids of armed generations and the serial of the playing one.
     ArmedGenerationIds generationIds;
-    std::atomic<bool> pendingGenAlignedPlayback { false };
-    std::atomic<bool> genStartImmediately { false };
-    std::atomic<bool> genSwitchAtLoopEnd { false };
     std::atomic<double> lastGenPpq { 0.0 };
     std::atomic<bool> syncToDAWEnabled { false };
 
@@ -290,16 +273,6 @@ private:
 
 
     //==============================================================================
-    /** The engines of the armed group, built on the message thread with their runs loaded, so
-        that the start at the bar line only puts them into the stream table. */
-    struct PreparedGroup
-    {
-        std::array<std::unique_ptr<PlaybackEngine>, (size_t) StreamEngineTable::numSlots> engines;
-        int numStreams = 0;
-        double sampleRate = 0.0;  ///< rate the engines were built at
-        bool ready = false;
-    };
-
 
     // The block, step by step.
     void renderGenerationEngine (const BlockPosition&, juce::MidiBuffer& midiMessages);
@@ -326,17 +299,12 @@ private:
     void requestReceiverAllNotesOff (int slot);
     void stopStreamEngine (int slot, PlaybackEngine& engine);
     void stopAndRemoveAllStreamEngines (StreamEngineSet::Locked&);
-    std::unique_ptr<PlaybackEngine> makeStreamEngine() const;
     std::unique_ptr<PlaybackEngine> makeLoadedStreamEngine (const juce::MidiBuffer& midi, double tempo, double windowSeconds) const;
 
-    PreparedGroup prepareGroup (const std::vector<Stream>& streams, double tempo, double windowSeconds, double streamsRate) const;
-    void prepareArmedGroupAgain();
-    void discardPreparedGroup();
     bool startPreparedGroup();
 
 
 
-    void convertArmedGenerationToRate (double rate);
 
     void onMessageThreadTick();
     void writeStartupLines();
@@ -351,13 +319,11 @@ private:
     PlayheadQueries playheads { transport, receiverRegistry, streamSet };
 
     // Live mode: the clips, their engines' rebuilds and the running sample count.
+    // What is armed for the next start, and the request to start it.
+    ArmedGenerationStarter armedStarter { { generationEngine, streamSet, generationIds, currentSampleRate, hostTempo } };
+
     LiveClipScheduler liveScheduler { { streamSet, receiverRegistry, transport, playheads, currentSampleRate, hostTempo, syncToDAWEnabled } };
 
-    // The armed group's engines, under pendingGenerationLock; the serial tells a preparation
-    // made from an older arming from the current one.
-    PreparedGroup preparedGroup;
-    juce::uint64 groupArmSerial = 0;
-    std::atomic<bool> groupPreparationNeeded { false };
 
     // The master phrase, its start and its alignment to the host's bars.
     MasterPhrasePlayer masterPhrase { masterEngine, recordingEngine };
