@@ -231,7 +231,7 @@ void OrvantisAudioProcessor::onMessageThreadTick()
     liveScheduler.prepareWantedRebuilds();
     masterPhrase.keepRoomForTake();
     recordingEngine.keepRoomForRecording();
-    releaseIdleReceiverSlots();
+    routes.releaseIdle ([this] (int slot) { return isReceiverSlotInUse (slot); });
     liveScheduler.releaseRetiredClips();
 }
 
@@ -245,7 +245,7 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     const int numSamples = buffer.getNumSamples();
     auto block = transport.read (getPlayHead(), numSamples);
-    ringResets.serve (receiverRegistry);
+    routes.serveRingResets();
 
     liveScheduler.serveBlock (block);
     autoRecorder.followTransport (block, currentSampleRate.load());
@@ -290,7 +290,7 @@ void OrvantisAudioProcessor::renderGenerationEngine (const BlockPosition& block,
                 generationToSlot.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 
         if (! generationToSlot.isEmpty())
-            sendToReceiver (slot, generationToSlot, block.sequence);
+            routes.send (slot, generationToSlot, block.sequence);
     }
     else if (generationEngine.isPlaying.load() || generationEngine.hasPendingRelease())
     {
@@ -315,7 +315,7 @@ void OrvantisAudioProcessor::renderStreamEngines (const BlockPosition& block, ju
                 return;
 
             if (slot >= 0)
-                sendToReceiver (slot, streamRender, block.sequence);
+                routes.send (slot, streamRender, block.sequence);
             else
                 addEventsInsideBlock (midiMessages, streamRender, block.numSamples);
         });
@@ -378,7 +378,7 @@ void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, 
 
     // A direct start begins its receiver's ring afresh, before the engine writes into it.
     if (immediately && isReceiverSlot (slot))
-        receiverRegistry.resetRing (slot, false);
+        routes.resetRingNow (slot);
 
     // The run was converted to the processor's rate and the engine's room reserved when it was
     // armed: the start only copies events.
@@ -421,7 +421,7 @@ void OrvantisAudioProcessor::releaseOldDestination (int oldSlot, int newSlot, ju
 
     if (isReceiverSlot (oldSlot))
     {
-        requestReceiverAllNotesOff (oldSlot);
+        routes.requestAllNotesOff (oldSlot);
         return;
     }
 
@@ -445,7 +445,7 @@ void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
 
         if (block.justStopped && (generationPlaying || streamsPresent || armedStarter.isStartRequested()))
         {
-            requestReceiverAllNotesOff (generationTargetSlot.load());
+            routes.requestAllNotesOff (generationTargetSlot.load());
             generationEngine.stop();
             {
                 auto engines = streamSet.lock();
@@ -503,7 +503,7 @@ void OrvantisAudioProcessor::emitPreviewNotes (const BlockPosition& block, juce:
         const int slot = previewOutput.slotOrder[(size_t) i];
         const auto& events = previewOutput.slots[(size_t) slot];
         if (! events.isEmpty())
-            sendToReceiver (slot, events, block.sequence);
+            routes.send (slot, events, block.sequence);
     }
 }
 
@@ -521,7 +521,7 @@ void OrvantisAudioProcessor::requestAlignedPlayback (const juce::MidiBuffer& mid
 void OrvantisAudioProcessor::armGenerationForSync (const juce::MidiBuffer& midi, double tempo, double loopLengthSeconds,
                                                    const juce::String& generationId, int targetSlot, double sourceSampleRate)
 {
-    if (! claimReceiverSlot (targetSlot))
+    if (! routes.claim (targetSlot))
         return;
 
     double rate = sourceSampleRate;
@@ -537,7 +537,7 @@ void OrvantisAudioProcessor::armGenerationForSync (const juce::MidiBuffer& midi,
 
 void OrvantisAudioProcessor::armParallelGroupForSync (const std::vector<Stream>& requested, double tempo, double windowSeconds)
 {
-    armedStarter.armGroup (streamsToClaimedSlots (requested), tempo, windowSeconds);
+    armedStarter.armGroup (routes.keepClaimed (requested), tempo, windowSeconds);
 }
 
 void OrvantisAudioProcessor::requestArmedStart (ArmedStart when)
@@ -572,7 +572,7 @@ juce::String OrvantisAudioProcessor::getPlayingGenerationId() const
 
 void OrvantisAudioProcessor::previewMidiNote (int note, juce::uint8 velocity, int slot)
 {
-    if (! claimReceiverSlot (slot))
+    if (! routes.claim (slot))
         return;
 
     previewNotes.queue (note, velocity, slot, currentSampleRate.load());
@@ -584,33 +584,7 @@ void OrvantisAudioProcessor::clearPreviewNotes()
 }
 
 //==============================================================================
-// Receiver slots. This instance writes a slot's ring only while it holds the slot's writer claim;
-// the claim is taken when a route to the slot is arranged and given back once nothing of this
-// instance has used the slot for a while.
-
-bool OrvantisAudioProcessor::claimReceiverSlot (int slot)
-{
-    if (! isReceiverSlot (slot))
-        return true;
-
-    slotLastUsedMs[(size_t) slot] = juce::Time::getMillisecondCounter();
-    return receiverRegistry.claimWriter (slot);
-}
-
-std::vector<OrvantisAudioProcessor::Stream> OrvantisAudioProcessor::streamsToClaimedSlots (const std::vector<Stream>& streams)
-{
-    std::vector<Stream> claimed;
-    for (const auto& stream : streams)
-        if (claimReceiverSlot (stream.second))
-            claimed.push_back (stream);
-    return claimed;
-}
-
-void OrvantisAudioProcessor::sendToReceiver (int slot, const juce::MidiBuffer& midi, juce::uint64 sequence) noexcept
-{
-    if (receiverRegistry.holdsWriterClaim (slot))
-        receiverRegistry.sendMidi (slot, midi, sequence);
-}
+// Receiver slots: what this instance still routes to a slot keeps its writer claim.
 
 bool OrvantisAudioProcessor::isReceiverSlotInUse (int slot) const
 {
@@ -626,56 +600,18 @@ bool OrvantisAudioProcessor::isReceiverSlotInUse (int slot) const
     return liveScheduler.countClipsForSlot (slot) > 0;
 }
 
-void OrvantisAudioProcessor::releaseIdleReceiverSlots()
-{
-    // Long enough for a preview's note-off and an engine's closing notes to be written first.
-    constexpr juce::uint32 idleMs = 2000;
-    const auto now = juce::Time::getMillisecondCounter();
-
-    for (int slot = 0; slot <= 4; ++slot)
-    {
-        if (! receiverRegistry.holdsWriterClaim (slot))
-            continue;
-
-        if (isReceiverSlotInUse (slot))
-            slotLastUsedMs[(size_t) slot] = now;
-        else if (now - slotLastUsedMs[(size_t) slot].load() > idleMs)
-            receiverRegistry.releaseWriter (slot);
-    }
-}
-
 //==============================================================================
 // Stream engines.
 
 void OrvantisAudioProcessor::requestReceiverRingReset (int slot)
 {
-    if (isReceiverSlot (slot))
-    {
-        if (claimReceiverSlot (slot))
-            ringResets.post (slot, false);
-        return;
-    }
-
-    if (slot != -1 || ! receiverRegistry.isMapped())
-        return;
-
-    for (int s = 0; s < RegistryLayout::slotCount; ++s)
-        if (receiverRegistry.isSlotClaimed (s) && claimReceiverSlot (s))
-            ringResets.post (s, true);
-
-    ringResets.postChangeCount();
-}
-
-void OrvantisAudioProcessor::requestReceiverAllNotesOff (int slot)
-{
-    if (isReceiverSlot (slot))
-        receiverRegistry.requestAllNotesOff (slot);
+    routes.requestRingReset (slot);
 }
 
 void OrvantisAudioProcessor::stopStreamEngine (int slot, PlaybackEngine& engine)
 {
     engine.stop();
-    requestReceiverAllNotesOff (slot);
+    routes.requestAllNotesOff (slot);
 }
 
 std::unique_ptr<PlaybackEngine> OrvantisAudioProcessor::makeLoadedStreamEngine (const juce::MidiBuffer& midi, double tempo,
@@ -725,7 +661,7 @@ bool OrvantisAudioProcessor::startPreparedGroup()
 
 void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>& requested, double tempo, double windowSeconds)
 {
-    const auto streams = streamsToClaimedSlots (requested);
+    const auto streams = routes.keepClaimed (requested);
 
     {
         auto engines = streamSet.lock();
@@ -749,7 +685,7 @@ void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>&
 
 void OrvantisAudioProcessor::stopPlayback()
 {
-    requestReceiverAllNotesOff (generationTargetSlot.load());
+    routes.requestAllNotesOff (generationTargetSlot.load());
     if (generationEngine.isPlaying.load())
         generationEngine.stop();
 
@@ -795,7 +731,7 @@ void OrvantisAudioProcessor::setLiveModeEnabled (bool enabled)
 
 void OrvantisAudioProcessor::setLiveClip (const LiveClipState& clip)
 {
-    if (claimReceiverSlot (clip.slot))
+    if (routes.claim (clip.slot))
         liveScheduler.setClip (clip);
 }
 

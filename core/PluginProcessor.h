@@ -13,7 +13,7 @@
 #include "core/PlaybackEngine.h"
 #include "core/PlayheadQueries.h"
 #include "core/PreviewNoteQueue.h"
-#include "core/ReceiverRingResets.h"
+#include "core/ReceiverRoutes.h"
 #include "core/RecordingEngine.h"
 #include "core/StreamEngineSet.h"
 #include "transcriber/Transcription.h"
@@ -290,13 +290,8 @@ private:
     void onPreviousTakeKept();
     void releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int numSamples);
 
-    bool claimReceiverSlot (int slot);
-    std::vector<Stream> streamsToClaimedSlots (const std::vector<Stream>& streams);
-    void sendToReceiver (int slot, const juce::MidiBuffer& midi, juce::uint64 sequence) noexcept;
     bool isReceiverSlotInUse (int slot) const;
-    void releaseIdleReceiverSlots();
 
-    void requestReceiverAllNotesOff (int slot);
     void stopStreamEngine (int slot, PlaybackEngine& engine);
     void stopAndRemoveAllStreamEngines (StreamEngineSet::Locked&);
     std::unique_ptr<PlaybackEngine> makeLoadedStreamEngine (const juce::MidiBuffer& midi, double tempo, double windowSeconds) const;
@@ -311,6 +306,9 @@ private:
 
     //==============================================================================
     EditorFactory editorFactory;
+
+    // The routes into receiver slots: writer claims, ring writes and ring resets.
+    ReceiverRoutes routes { receiverRegistry };
 
     // Stream engines and the engines waiting for release.
     mutable StreamEngineSet streamSet;
@@ -333,8 +331,6 @@ private:
     std::atomic<int> capturedInputSamples { 0 };
 
     PreviewNoteQueue previewNotes;
-    std::array<std::atomic<juce::uint32>, 5> slotLastUsedMs {};
-    ReceiverRingResets ringResets;
 
     juce::AudioFormatManager formatManager;
     juce::AudioThumbnailCache thumbnailCache { 1 };
