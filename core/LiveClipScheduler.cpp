@@ -547,3 +547,24 @@ double LiveClipScheduler::getPlaybackTime (const juce::String& generationId) con
 {
     return measureClip<double> (generationId, [this] (int slot) { return context.playheads.streamTime (slot); });
 }
+
+int LiveClipScheduler::getNumClips() const
+{
+    const juce::SpinLock::ScopedLockType lock (clipsLock);
+    return (int) clipsById.size();
+}
+
+std::optional<LiveClipState> LiveClipScheduler::getClip (const juce::String& generationId) const
+{
+    std::shared_ptr<const LiveClipState> clip;
+    {
+        const juce::SpinLock::ScopedLockType lock (clipsLock);
+        if (const auto found = clipsById.find (generationId); found != clipsById.end())
+            clip = found->second;
+    }
+
+    // Copied outside the lock: the clip is immutable and shared.
+    if (clip == nullptr)
+        return std::nullopt;
+    return *clip;
+}

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /** One live clip: a generation switched on in live mode. */
@@ -83,6 +84,12 @@ public:
     void clearClips();
 
     int countClipsForSlot (int slot) const;
+
+    /** The number of clips switched on. */
+    int getNumClips() const;
+
+    /** A copy of the clip of this generation; nothing when it is not on. */
+    std::optional<LiveClipState> getClip (const juce::String& generationId) const;
 
     /** -1: not a live clip (or live mode off); 0: waiting in a rebuild queue for its start. */
     float getProgress (const juce::String& generationId) const;

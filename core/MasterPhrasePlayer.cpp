@@ -1,6 +1,7 @@
 #include "core/MasterPhrasePlayer.h"
 
 #include "core/BarGrid.h"
+#include "core/TimingLimits.h"
 #include "settings/LogLineBuilder.h"
 #include "settings/OVLogger.h"
 
@@ -83,6 +84,39 @@ void MasterPhrasePlayer::keepRoomForTake()
     phraseRoom = room;
 }
 
+void MasterPhrasePlayer::requestRestartOnLoop (const juce::MidiBuffer& loopMidi, double loopLengthSeconds)
+{
+    if (! engine.isPlaying.load())
+        return;
+
+    // Made before the lock is taken; the replaced loop leaves with `incoming` after it.
+    juce::MidiBuffer incoming (loopMidi);
+    engine.reserveEvents (loopMidi.getNumEvents());
+
+    {
+        const juce::SpinLock::ScopedLockType lock (phraseLock);
+        restartLoop.swapWith (incoming);
+        restartLoopSeconds = loopLengthSeconds;
+    }
+
+    restartPending = true;
+}
+
+void MasterPhrasePlayer::restartIfAsked (double blockTempo)
+{
+    if (! restartPending.exchange (false) || ! engine.isPlaying.load())
+        return;
+
+    // The engine's room for the loop was made with the request: it only copies.
+    const auto position = engine.currentSamplePosition.load();
+    {
+        const juce::SpinLock::ScopedLockType lock (phraseLock);
+        engine.playWithLoopRegion (restartLoop, 0.0, restartLoopSeconds, TimingLimits::tempoOr (recordingEngine.tempo.load(), 120.0),
+                                   TimingLimits::tempoOr (blockTempo, 120.0));
+    }
+    engine.setSamplePosition (position);
+}
+
 //==============================================================================
 void MasterPhrasePlayer::resyncToBars (const BlockPosition& block)
 {
@@ -132,6 +166,8 @@ void MasterPhrasePlayer::startNow (double blockTempo)
 
 void MasterPhrasePlayer::startIfDue (const BlockPosition& block)
 {
+    restartIfAsked (block.tempo);
+
     if (! startPending.load())
         return;
 

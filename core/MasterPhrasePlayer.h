@@ -32,6 +32,11 @@ public:
     /** Makes the phrase's storage and the engine's room as large as the take has grown. */
     void keepRoomForTake();
 
+    /** While the phrase plays: asks the next block to restart it on `loopMidi` (from sample 0,
+        `loopLengthSeconds` long) at the position it has reached. The waiting phrase is left as
+        it is. Nothing while the phrase does not play. */
+    void requestRestartOnLoop (const juce::MidiBuffer& loopMidi, double loopLengthSeconds);
+
     bool isStartPending() const noexcept { return startPending.load(); }
     bool isWaitingForBarResync() const noexcept { return needsBarResync.load(); }
 
@@ -44,7 +49,8 @@ public:
         start away from the bar. */
     void resyncToBars (const BlockPosition&);
 
-    /** Starts the pending phrase: at once while the host is stopped, else at the bar line. */
+    /** Serves a restart on a changed loop, then starts the pending phrase: at once while the
+        host is stopped, else at the bar line. */
     void startIfDue (const BlockPosition&);
 
     /** With "+Master": the host's start starts the cached phrase, or the take when none is
@@ -56,6 +62,7 @@ public:
 
 private:
     void startNow (double blockTempo);
+    void restartIfAsked (double blockTempo);
 
     PlaybackEngine& engine;
     RecordingEngine& recordingEngine;
@@ -69,6 +76,11 @@ private:
     std::atomic<bool> autoStartWaiting { false };
     std::atomic<bool> needsBarResync { false };
     std::atomic<bool> resyncPending { false };
+
+    // A changed loop for the playing phrase, under phraseLock.
+    juce::MidiBuffer restartLoop;
+    double restartLoopSeconds = 0.0;
+    std::atomic<bool> restartPending { false };
 
     static std::atomic<double> lastSyncedTempo;
 

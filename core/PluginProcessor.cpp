@@ -901,30 +901,16 @@ void OrvantisAudioProcessor::setMasterInputTiming (double lengthSeconds, double 
 
 void OrvantisAudioProcessor::restartMasterPhraseOnLoop (const juce::MidiBuffer& loopMidi, double loopLengthSeconds)
 {
-    if (! masterEngine.isPlaying.load())
-        return;
-
-    const auto position = masterEngine.currentSamplePosition.load();
-    masterEngine.playWithLoopRegion (loopMidi, 0.0, loopLengthSeconds, getMasterTakeTempo(), getUsableHostTempo());
-    masterEngine.setSamplePosition (position);
+    // Served by the next block: the audio thread renders that engine.
+    masterPhrase.requestRestartOnLoop (loopMidi, loopLengthSeconds);
 }
 
 int OrvantisAudioProcessor::getNumLiveClips() const
 {
-    const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-    return (int) liveClips.size();
+    return liveScheduler.getNumClips();
 }
 
 std::optional<OrvantisAudioProcessor::LiveClipState> OrvantisAudioProcessor::getLiveClip (const juce::String& generationId) const
 {
-    std::shared_ptr<const LiveClipState> clip;
-    {
-        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
-        if (const auto found = liveClips.find (generationId); found != liveClips.end())
-            clip = found->second;
-    }
-
-    if (clip == nullptr)
-        return std::nullopt;
-    return *clip;
+    return liveScheduler.getClip (generationId);
 }

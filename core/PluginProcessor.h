@@ -384,7 +384,7 @@ public:
     void restartMasterPhraseOnLoop (const juce::MidiBuffer& loopMidi, double loopLengthSeconds);
 
     // Live-clip queries of the generations table (message thread).
-    bool isLiveModeEnabled() const noexcept { return liveModeEnabled.load(); }
+    bool isLiveModeEnabled() const noexcept { return liveScheduler.isEnabled(); }
 
     /** The number of live clips switched on. */
     int getNumLiveClips() const;

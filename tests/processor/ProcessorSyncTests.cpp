@@ -232,6 +232,39 @@ TEST (ProcessorSync, MasterPhraseStartsAtOnceWhileTheHostIsStopped)
     EXPECT_EQ (f.processor.masterEngine.currentSamplePosition.load(), 512);
 }
 
+// The master panel's loop changes while the phrase plays: the next block, not the caller,
+// restarts the engine on the new loop, at the place the phrase had reached.
+TEST (ProcessorSync, AChangedLoopRestartsThePlayingPhraseInTheNextBlockWhereItWas)
+{
+    SyncFixture f (0.0);
+    f.driver.playHead().setPlaying (false);
+    f.processor.requestAlignedPlayback (fourQuarterNotes(), 2.0);
+    f.driver.run (20);
+    const auto reached = f.processor.masterEngine.currentSamplePosition.load();
+
+    juce::MidiBuffer changed;
+    changed.addEvent (juce::MidiMessage::noteOn (1, 50, (juce::uint8) 100), 0);
+    changed.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 22050);
+    changed.addEvent (juce::MidiMessage::noteOff (1, 72), 30000);
+    f.processor.restartMasterPhraseOnLoop (changed, 2.0);
+    EXPECT_EQ (f.processor.masterEngine.currentSamplePosition.load(), reached) << "the message thread moved the engine";
+
+    const auto start = f.driver.getSamplesProcessed();
+    const auto notes = noteOnsOf (f.driver.run (40));
+
+    ASSERT_FALSE (notes.empty());
+    EXPECT_EQ (notes.front().second, 72) << "the loop's start had already passed";
+    EXPECT_EQ (notes.front().first, start + (22050 - reached));
+}
+
+TEST (ProcessorSync, ALoopChangeWhileThePhraseIsSilentStartsNothing)
+{
+    SyncFixture f (0.0);
+    f.processor.restartMasterPhraseOnLoop (fourQuarterNotes(), 2.0);
+    EXPECT_TRUE (noteOnsOf (f.driver.run (8)).empty());
+    EXPECT_FALSE (f.processor.masterEngine.isPlaying.load());
+}
+
 TEST (ProcessorSync, MasterPhraseWaitsForTheBarLineWhileTheHostPlays)
 {
     SyncFixture f (0.2);
