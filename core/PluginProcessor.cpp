@@ -435,58 +435,63 @@ void OrvantisAudioProcessor::releaseOldDestination (int oldSlot, int newSlot, ju
 
 void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
 {
-    if (syncToDAWEnabled.load())
+    if (! syncToDAWEnabled.load())
+        return;
+
+    stopGenerationsWithHost (block);
+    startArmedWithHost (block);
+    rewindGenerationsOnHostJump (block);
+    masterPhrase.followHostTransport (block, playBothEnabled.load(), currentSampleRate.load());
+}
+
+bool OrvantisAudioProcessor::hasStreamEngines()
+{
+    auto engines = streamSet.lock();
+    return ! engines.empty();
+}
+
+void OrvantisAudioProcessor::stopGenerationsWithHost (const BlockPosition& block)
+{
+    const bool generationPlaying = generationEngine.isPlaying.load();
+    const bool streamsPresent = hasStreamEngines();
+
+    if (! (block.justStopped && (generationPlaying || streamsPresent || armedStarter.isStartRequested())))
+        return;
+
+    routes.requestAllNotesOff (generationTargetSlot.load());
+    generationEngine.stop();
     {
-        const bool generationPlaying = generationEngine.isPlaying.load();
-        bool streamsPresent = false;
-        {
-            auto engines = streamSet.lock();
-            streamsPresent = ! engines.empty();
-        }
+        auto engines = streamSet.lock();
+        stopAndRemoveAllStreamEngines (engines);
+    }
+    armedStarter.cancelStart();
+    generationIds.setPlaying (0);
+    OVLogger::getInstance()->logInfo ("GEN STOPPED (DAW stopped)");
+}
 
-        if (block.justStopped && (generationPlaying || streamsPresent || armedStarter.isStartRequested()))
-        {
-            routes.requestAllNotesOff (generationTargetSlot.load());
-            generationEngine.stop();
-            {
-                auto engines = streamSet.lock();
-                stopAndRemoveAllStreamEngines (engines);
-            }
-            armedStarter.cancelStart();
-            generationIds.setPlaying (0);
-            OVLogger::getInstance()->logInfo ("GEN STOPPED (DAW stopped)");
-        }
+void OrvantisAudioProcessor::startArmedWithHost (const BlockPosition& block)
+{
+    if (block.justStarted && ! generationEngine.isPlaying.load() && recordingEngine.state.load() != RecordState::Recording
+        && ! hasStreamEngines())
+        armedStarter.requestStartIfArmed (true);
+}
 
-        if (block.justStarted && ! generationEngine.isPlaying.load() && recordingEngine.state.load() != RecordState::Recording)
-        {
-            bool empty = false;
-            {
-                auto engines = streamSet.lock();
-                empty = engines.empty();
-            }
+void OrvantisAudioProcessor::rewindGenerationsOnHostJump (const BlockPosition& block)
+{
+    if (! block.transportPlaying)
+        return;
 
-            if (empty)
-                armedStarter.requestStartIfArmed (true);
-        }
+    auto engines = streamSet.lock();
 
-        if (block.transportPlaying)
-        {
-            auto engines = streamSet.lock();
-            const bool generationNow = generationEngine.isPlaying.load();
+    if (! generationEngine.isPlaying.load() && engines.empty())
+        return;
 
-            if (generationNow || ! engines.empty())
-            {
-                const double previous = lastGenPpq.exchange (block.ppq);
-                if (previous - 1.0 > block.ppq)
-                {
-                    generationEngine.setSamplePosition (0);
-                    engines.forEach ([] (int, PlaybackEngine& engine) { engine.setSamplePosition (0); });
-                    OVLogger::getInstance()->logInfo ("GEN LOOP RESET");
-                }
-            }
-        }
-
-        masterPhrase.followHostTransport (block, playBothEnabled.load(), currentSampleRate.load());
+    const double previous = lastGenPpq.exchange (block.ppq);
+    if (previous - 1.0 > block.ppq)
+    {
+        generationEngine.setSamplePosition (0);
+        engines.forEach ([] (int, PlaybackEngine& engine) { engine.setSamplePosition (0); });
+        OVLogger::getInstance()->logInfo ("GEN LOOP RESET");
     }
 }
 

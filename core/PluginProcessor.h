@@ -282,6 +282,10 @@ private:
     void startPendingGeneration (const BlockPosition&, bool loopRestarted, juce::MidiBuffer& midiMessages);
     void startSingleGeneration (const BlockPosition&, bool switchedAtLoopEnd, bool immediately, juce::MidiBuffer& midiMessages);
     void followHostTransport (const BlockPosition&);
+    void stopGenerationsWithHost (const BlockPosition&);
+    void startArmedWithHost (const BlockPosition&);
+    void rewindGenerationsOnHostJump (const BlockPosition&);
+    bool hasStreamEngines();
     void emitPreviewNotes (const BlockPosition&, juce::MidiBuffer& midiMessages);
 
     // Shared helpers.
