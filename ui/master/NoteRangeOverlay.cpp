@@ -151,6 +151,14 @@ void NoteRangeOverlay::updateHitAreas()
                          stripWidth + 2 * handleInset, handleHeight };
 }
 
+void NoteRangeOverlay::mouseMove (const juce::MouseEvent& event)
+{
+    updateHitAreas();
+    const auto position = event.getEventRelativeTo (this).getPosition();
+    const auto overHandle = highHandleBounds.contains (position) || lowHandleBounds.contains (position);
+    setMouseCursor (overHandle ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor);
+}
+
 void NoteRangeOverlay::mouseDown (const juce::MouseEvent& event)
 {
     updateHitAreas();

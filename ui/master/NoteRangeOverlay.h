@@ -70,6 +70,8 @@ public:
     juce::TextButton& getDoneButton() noexcept { return doneButton; }
     juce::TextButton& getCloseButton() noexcept { return closeButton; }
 
+    /** Shows the up-down cursor over a handle, so the handles read as draggable. */
+    void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;

@@ -24,9 +24,9 @@ juce::String readTestMidiFolderSetting()
     return value != nullptr && value->isString() ? value->toString() : juce::String();
 }
 
-void showWarningBox (const juce::String& title, const juce::String& message)
+void showWarningBox (const juce::String& title, const juce::String& message, juce::Component* associated)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", associated);
 }
 } // namespace
 
@@ -96,6 +96,7 @@ juce::PopupMenu TestMidiMenu::buildMenu() const
 
 void TestMidiMenu::showMenu (juce::Component& button)
 {
+    menuButton = &button;
     buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button),
                                [weakThis = juce::WeakReference<TestMidiMenu> (this)] (int result)
                                {
@@ -115,7 +116,7 @@ void TestMidiMenu::handleResult (int result)
         if (showWarning)
             showWarning (title, message);
         else
-            showWarningBox (title, message);
+            showWarningBox (title, message, menuButton.getComponent());
     };
 
     const auto folder = phraseFolder();

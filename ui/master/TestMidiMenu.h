@@ -93,6 +93,8 @@ public:
 private:
     OrvantisAudioProcessor& processor;
     PianoRoll& roll;
+    /** The button the menu was last shown under; warning boxes open over its window. */
+    juce::Component::SafePointer<juce::Component> menuButton;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TestMidiMenu)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TestMidiMenu)

@@ -3,7 +3,9 @@
 #include "helpers/TestHome.h"
 #include "helpers/TestPhraseFiles.h"
 #include "ui/OrvantisLookAndFeel.h"
+#include "helpers/MidiFixtures.h"
 #include "ui/master/ArrowIndicator.h"
+#include "ui/master/InputChordSegmenter.h"
 #include "ui/master/NoteRangeOverlay.h"
 #include "ui/master/SliderTextLookAndFeel.h"
 #include "ui/master/TestMidiMenu.h"
@@ -223,6 +225,33 @@ TEST (MasterPartsScreenshots, TranscriptionControlsWithRightAlignedSliderText)
         save (image, "TranscriptionControls-shown");
         EXPECT_EQ (image.getWidth(), 420);
         EXPECT_EQ (controls.noteRangeButton.getButtonText(), "Full (C-1 - C8)");
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+TEST (MasterPartsScreenshots, DetectedChordsInTheRollsChordLane)
+{
+    OrvantisLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    {
+        PianoRoll roll;
+        roll.setSize (760, 280);
+        auto notes = fourBarChordProgression();
+        for (const auto& note : std::vector<FixtureNote> { { 72, 0.0, 1.0 }, { 76, 1.0, 1.0 }, { 79, 2.0, 2.0 } })
+            notes.push_back (note);
+        roll.setMidiData (makeBuffer (notes), 44100.0, -1.0, 120.0);
+
+        const auto result = InputChordSegmenter::run (roll, 120.0);
+        ASSERT_TRUE (result.isChordInput);
+        juce::StringArray names;
+        for (const auto& segment : roll.chordSegments)
+            names.add (segment.name);
+        EXPECT_EQ (names.joinIntoString (" "), "Cmaj Am Fmaj Gmaj");
+
+        const auto image = render (roll);
+        save (image, "InputChordSegmenter-detected-chord-lane");
+        EXPECT_EQ (image.getWidth(), 760);
+        EXPECT_TRUE (roll.chordButton.isVisible());
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

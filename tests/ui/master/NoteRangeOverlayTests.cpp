@@ -12,6 +12,7 @@ using namespace orvantis::test;
 namespace
 {
 const std::initializer_list<NoteRangeOverlay::Preset> masterPresets { { "Bass", 12, 59 }, { "Mid", 60, 83 }, { "Full", 12, 120 } };
+const std::initializer_list<NoteRangeOverlay::Preset> onePreset { { "Only", 12, 120 } };
 const std::initializer_list<NoteRangeOverlay::Preset> melodyPresets { { "Low", 36, 60 }, { "Mid", 48, 72 }, { "High", 60, 84 }, { "Wide", 36, 84 } };
 
 /** A window-sized parent with a picker shown over it; remembers what the picker applied. */
@@ -106,7 +107,7 @@ TEST (NoteRangeOverlay, KeepsAtMostFourPresetsAndSelectsTheStoredOne)
 TEST (NoteRangeOverlay, PresetButtonsShareOneRow)
 {
     const std::tuple<std::initializer_list<NoteRangeOverlay::Preset>, int> cases[] = {
-        { masterPresets, 76 }, { melodyPresets, 56 }, { { { "Only", 12, 120 } }, 240 },
+        { masterPresets, 76 }, { melodyPresets, 56 }, { onePreset, 240 },
     };
 
     for (const auto& [presets, width] : cases)
@@ -175,6 +176,15 @@ TEST (NoteRangeOverlay, HandlesStayAnOctaveApartAndOnTheStrip)
         EXPECT_EQ (picker.overlay.getHighNote(), 72);
         EXPECT_EQ (picker.overlay.getPresetIndex(), 1);
     }
+}
+
+TEST (NoteRangeOverlay, TheHandlesShowTheDragCursor)
+{
+    ShownPicker picker (48, 72, 1);
+    picker.overlay.mouseMove (mouseAt (picker.overlay, picker.atNote (72)));
+    EXPECT_EQ (picker.overlay.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::UpDownResizeCursor));
+    picker.overlay.mouseMove (mouseAt (picker.overlay, picker.atNote (60)));
+    EXPECT_EQ (picker.overlay.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
 }
 
 TEST (NoteRangeOverlay, DoneAndOutsideClicksApplyWhileCloseAndEscapeDiscard)
