@@ -108,24 +108,33 @@ std::vector<float> VariationParameterSets::spread (float current, int count, flo
         std::swap (minimum, maximum);
 
     const auto inRange = [minimum, maximum] (float value) { return std::min (maximum, std::max (minimum, value)); };
-
+    const auto value = inRange (current);
+    values.push_back (value);
     if (count == 1)
-    {
-        values.push_back (inRange (current));
         return values;
-    }
 
-    auto start = current - 0.25f * current;
+    auto start = value - 0.25f * value;
     if (! (start > minimum))
         start = minimum;
 
-    auto end = current + 0.25f * current;
+    auto end = value + 0.25f * value;
     if (! (end < maximum))
         end = maximum;
 
+    std::vector<float> band;
     const auto step = (end - start) / (float) (count - 1);
     for (int i = 0; i < count; ++i)
-        values.push_back (inRange ((float) i * step + start));
+        band.push_back (inRange ((float) i * step + start));
+
+    // The user's own value stands in for the point of the band nearest to it, and goes first.
+    size_t nearest = 0;
+    for (size_t i = 1; i < band.size(); ++i)
+        if (std::abs (band[i] - value) < std::abs (band[nearest] - value))
+            nearest = i;
+
+    for (size_t i = 0; i < band.size(); ++i)
+        if (i != nearest)
+            values.push_back (band[i]);
 
     return values;
 }

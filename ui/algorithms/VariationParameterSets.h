@@ -9,7 +9,8 @@
 
 /** The parameter objects of a varying card: one per result, differing only in the parameters
     whose Vary switch is on. Set 0 keeps the user's current values; sliders are spread over a
-    band of a quarter of their value either side, inside the slider's range; lists and chips take
+    band of a quarter of their value either side, inside the slider's range, the user's value
+    taking the place of the band's nearest point; lists and chips take
     the current choice first and then the editor's other items in random order; a switch
     alternates, starting from its current state.
 */
@@ -27,7 +28,9 @@ public:
                                             int count,
                                             const RandomSource& random = {});
 
-    /** `count` values from v - v/4 to v + v/4, the band cut at the range, every value inside it. */
+    /** `count` values: the current one (brought into the range) first, then the others of an even
+        band from v - v/4 to v + v/4, cut at the range, in ascending order; the band's point
+        nearest to v is the one v replaces. */
     static std::vector<float> spread (float current, int count, float minimum, float maximum);
 
     /** `count` item indexes: `current` first, then the other indexes shuffled, then `current`

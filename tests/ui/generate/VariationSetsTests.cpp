@@ -48,19 +48,22 @@ std::vector<juce::var> varyOne (AlgorithmEditorSnapshot& snapshot, const char* c
 }
 } // namespace
 
-TEST (VariationSpread, RunsAQuarterEitherSideOfTheValueInsideTheRange)
+TEST (VariationSpread, KeepsTheValueFirstAndRunsAQuarterEitherSideInsideTheRange)
 {
     struct Case { float current; int count; float minimum, maximum; std::vector<float> expected; };
     const Case cases[] {
-        { 60.0f, 5, 0.0f, 100.0f, { 45.0f, 52.5f, 60.0f, 67.5f, 75.0f } },
-        { 100.0f, 3, 0.0f, 100.0f, { 75.0f, 87.5f, 100.0f } },
-        { 8.0f, 3, 4.0f, 16.0f, { 6.0f, 8.0f, 10.0f } },
+        { 60.0f, 5, 0.0f, 100.0f, { 60.0f, 45.0f, 52.5f, 67.5f, 75.0f } },
+        { 60.0f, 4, 0.0f, 100.0f, { 60.0f, 45.0f, 65.0f, 75.0f } },   // 55 and 65 tie: the first gives way
+        { 60.0f, 2, 0.0f, 100.0f, { 60.0f, 75.0f } },
+        { 100.0f, 3, 0.0f, 100.0f, { 100.0f, 75.0f, 87.5f } },        // the band is cut at the maximum
+        { 8.0f, 3, 4.0f, 16.0f, { 8.0f, 6.0f, 10.0f } },
         { 3.0f, 2, 3.0f, 8.0f, { 3.0f, 3.75f } },
-        { 0.8f, 2, 0.05f, 0.8f, { 0.6f, 0.8f } },
+        { 0.8f, 2, 0.05f, 0.8f, { 0.8f, 0.6f } },
         { 0.0f, 3, 0.0f, 100.0f, { 0.0f, 0.0f, 0.0f } },
         { 50.0f, 1, 0.0f, 100.0f, { 50.0f } },
-        { 150.0f, 1, 0.0f, 100.0f, { 100.0f } },       // one set: the current value, brought into range
-        { 0.01f, 3, 0.05f, 0.8f, { 0.05f, 0.05f, 0.05f } }, // below the range: every value at its floor
+        { 150.0f, 1, 0.0f, 100.0f, { 100.0f } },                      // the current value, brought into range
+        { 150.0f, 3, 0.0f, 100.0f, { 100.0f, 75.0f, 87.5f } },
+        { 0.01f, 3, 0.05f, 0.8f, { 0.05f, 0.05625f, 0.0625f } },      // below the range: spread from its floor
         { 50.0f, 0, 0.0f, 100.0f, {} },
     };
 
@@ -81,12 +84,12 @@ TEST (VariationSets, SpreadSlidersAreHandedOnInTheirEditorsForm)
 {
     struct Case { const char* card; const char* key; double current; int count; juce::StringArray expected; };
     const Case cases[] {
-        { "acidbass", "slideAmount", 60.0, 5, { "45", "52", "60", "67", "75" } },
-        { "acidbass", "noteDensity", 0.5, 3, { "0.38", "0.50", "0.63" } },
-        { "acidbass", "noteDensity", 0.8, 2, { "0.60", "0.80" } },
-        { "motifextractor", "maxMotifLength", 8.0, 3, { "6", "8", "10" } },
+        { "acidbass", "slideAmount", 60.0, 5, { "60", "45", "52", "67", "75" } },
+        { "acidbass", "noteDensity", 0.5, 3, { "0.50", "0.38", "0.63" } },
+        { "acidbass", "noteDensity", 0.8, 2, { "0.80", "0.60" } },
+        { "motifextractor", "maxMotifLength", 8.0, 3, { "8", "6", "10" } },
         { "motifextractor", "minMotifLength", 3.0, 2, { "3", "3" } },
-        { "melodyvariationmarkov", "density", 100.0, 3, { "75", "87", "100" } },
+        { "melodyvariationmarkov", "density", 100.0, 3, { "100", "75", "87" } },
         { "chord2melody", "noteLength", 60.0, 1, { "60" } },
     };
 
