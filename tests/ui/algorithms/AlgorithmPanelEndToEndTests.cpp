@@ -152,7 +152,7 @@ TEST_P (AlgorithmPanelEndToEnd, ARecordedPhraseBecomesGenerationsThatPlayFromThe
     auto& manager = loop.processor.generationManager;
     ASSERT_GE (manager.getNumGenerations(), 1);
     EXPECT_EQ (manager.getGenerations()[0].algorithmName, cardId);
-    EXPECT_EQ (loop.editor->getRightPanel().generationsTable.getNumRowsBuilt(), manager.getNumGenerations());
+    EXPECT_EQ (loop.editor->getRightPanel().generationsTable.getNumRows(), manager.getNumGenerations());
 
     // The first result is armed; with DAW-Sync on, the host starts two beats into bar 2 and the
     // result sounds from bar 3.
