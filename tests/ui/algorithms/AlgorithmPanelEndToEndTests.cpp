@@ -108,10 +108,13 @@ struct MainLoop
 
     GenerationsTable& table() { return editor->getRightPanel().generationsTable; }
 
-    /** DAW-Sync on: a row's Play arms its generation for the next bar line. */
+    /** The right panel's DAW-Sync switch on: a row's Play arms its generation for the next bar line. */
     void switchDawSyncOn()
     {
-        processor.setSyncToDawEnabled (true);
+        auto& dawSync = editor->getRightPanel().getDawSyncToggle();
+        if (! dawSync.getOn())
+            clickAt (dawSync, dawSync.getLocalBounds().getCentre());
+        ASSERT_TRUE (processor.isSyncToDawEnabled());
     }
 
     /** The Play button of the table's first row. */
