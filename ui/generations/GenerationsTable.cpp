@@ -371,7 +371,7 @@ void GenerationsTable::paint (juce::Graphics& g)
     {
         g.setColour (juce::Colour (0xff808080));
         g.setFont (juce::Font (13.0f));
-        const auto text = showFavoritesOnly ? "No favourites yet: mark a generation with its star"
+        const auto text = showFavoritesOnly ? "No favorites yet: mark a generation with its star"
                                             : "Generated variations appear here";
         g.drawFittedText (text, viewport.getBounds().reduced (12).withHeight (40), juce::Justification::centredTop, 2);
     }
