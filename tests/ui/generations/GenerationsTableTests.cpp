@@ -465,3 +465,42 @@ TEST (GenerationsTable, RowsThatOnlyMoveUpAfterADeletionDoNotFlash)
     EXPECT_EQ (rig.row (0).flashAlpha, 1.0f) << "the restored generation flashes";
     EXPECT_EQ (rig.row (1).flashAlpha, 0.0f);
 }
+
+TEST (GenerationRow, ADragFromTheGripHandsTheLoopOverOnceAndAClickThereDoesNotArm)
+{
+    TableRig rig;
+    auto g = makeRowGeneration ("drag");
+    g.loopStartTime = 0.5;
+    g.loopEndTime = 1.0;
+    rig.manager().addGeneration (g);
+    auto& row = rig.row (0);
+    row.updateCollapsedBounds (row.getWidth());
+
+    int drags = 0;
+    int events = -1;
+    rig.table->onRowMidiDrag = [&] (const Generation& dragged, const juce::MidiBuffer& loop)
+    {
+        ++drags;
+        events = loop.getNumEvents();
+        EXPECT_EQ (dragged.id, g.id);
+    };
+
+    const auto grip = row.dragArea.getCentre();
+    const auto dragTo = [&] (int dx)
+    {
+        auto e = mouseAt (row, grip + juce::Point<int> (dx, 0)).withNewPosition (grip.toFloat() + juce::Point<float> ((float) dx, 0.0f));
+        return juce::MouseEvent (e.source, e.position, e.mods, e.pressure, e.orientation, e.rotation, e.tiltX, e.tiltY,
+                                 e.eventComponent, e.originalComponent, e.eventTime, grip.toFloat(), e.mouseDownTime, 1, true);
+    };
+
+    row.mouseDown (mouseAt (row, grip));
+    row.mouseDrag (dragTo (4));
+    EXPECT_EQ (drags, 0) << "less than 6 pixels";
+    row.mouseDrag (dragTo (8));
+    row.mouseDrag (dragTo (20));
+    EXPECT_EQ (drags, 1) << "one drag per press";
+    EXPECT_EQ (events, 2) << "the one note in the loop region";
+
+    clickAt (row, grip);
+    EXPECT_TRUE (rig.processor.getArmedGenerationId().isEmpty());
+}
