@@ -106,6 +106,13 @@ void GenerationsTable::rebuildRows (bool reconcile)
         if (row->generationId.isNotEmpty())
             idsShownBeforeRebuild.insert (row->generationId);
 
+    if (playingIdBeforeRemoval.isNotEmpty())
+    {
+        if (playingRow >= 0)
+            playingRow = findDisplayIndex (playingIdBeforeRemoval);
+        playingIdBeforeRemoval.clear();
+    }
+
     resizePool (getNumShownGenerations());
     bindRows();
 
@@ -284,6 +291,12 @@ void GenerationsTable::generationsRestored (const juce::Array<Generation>&)
 
 void GenerationsTable::generationRemoved (const juce::String&)
 {
+    // The playing row's generation, read before its row forgets it: the rows below a removed
+    // one move up, and the marker follows its generation so that no other row is taken for it.
+    if (! rebuildPending && playingRow >= 0)
+        if (auto* row = rows[playingRow])
+            playingIdBeforeRemoval = row->generationId;
+
     // The rows' pointers into the list are stale now; a batch removal calls this once per
     // generation, so the rows are unbound at once and rebuilt once when the batch is done.
     unbindAllRows();

@@ -204,6 +204,7 @@ private:
     std::vector<GroupInfo> groups;
     bool rebuildPending = false;
     std::set<juce::String> idsShownBeforeRebuild;
+    juce::String playingIdBeforeRemoval;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenerationsTable)
 };

@@ -311,9 +311,10 @@ TEST (GenerationRow, DeletingAnotherRowLeavesPlaybackAndDeletingThePlayingRowSto
     EXPECT_EQ (rig.processor.getPlayingGenerationId(), playingId);
     EXPECT_EQ (rig.manager().getGenerations().size(), 2);
 
-    // The playing row moved up to index 1; the table's marker still says 2 until the panel's
-    // poll finds it again, so the playing generation is found by the processor's id.
-    rig.table->playingRow = rig.table->findDisplayIndex (playingId);
+    // The playing row moved up to index 1 and the marker followed it: deleting the row that
+    // now sits at the old index would not stop the playback.
+    EXPECT_EQ (rig.table->playingRow, 1);
+    EXPECT_TRUE (rig.row (1).pulseActive);
     rig.clickCell (1, &Row::deleteArea);
     rig.table->flushPendingRebuild();
     rig.driver.processBlock();
