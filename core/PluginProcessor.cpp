@@ -1885,3 +1885,12 @@ std::optional<OrvantisAudioProcessor::LiveClipState> OrvantisAudioProcessor::get
         return std::nullopt;
     return *clip;
 }
+
+bool OrvantisAudioProcessor::routePlayingGeneration (int slot)
+{
+    if (! claimReceiverSlot (slot))
+        return false;
+
+    generationTargetSlot.store (isReceiverSlot (slot) ? slot : -1);
+    return true;
+}

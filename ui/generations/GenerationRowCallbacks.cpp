@@ -223,7 +223,7 @@ void GenerationRowComponent::routeTo (const juce::String& receiverUuid)
     table.manager.setTargetReceiverUuid (id, receiverUuid);
 
     if (table.playingRow == rowIndex)
-        processor.generationTargetSlot.store (receiverUuid.isEmpty() ? -1 : processor.receiverRegistry.getSlotForUuid (receiverUuid));
+        processor.routePlayingGeneration (receiverUuid.isEmpty() ? -1 : processor.receiverRegistry.getSlotForUuid (receiverUuid));
 
     if (processor.getArmedGenerationId() == id)
         processor.armGenerationForSync (getLoopMidi(), generation->generationTempo, getLoopLengthSeconds(), id,

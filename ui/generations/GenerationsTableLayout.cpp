@@ -242,7 +242,7 @@ void GenerationsTable::routeGroup (const GroupInfo& group, const juce::String& r
         manager.setTargetReceiverUuid (id, receiverUuid);
 
     if (movesPlaying)
-        processor.generationTargetSlot.store (receiverUuid.isEmpty() ? -1 : processor.receiverRegistry.getSlotForUuid (receiverUuid));
+        processor.routePlayingGeneration (receiverUuid.isEmpty() ? -1 : processor.receiverRegistry.getSlotForUuid (receiverUuid));
 
     rebuildRows (false);
 

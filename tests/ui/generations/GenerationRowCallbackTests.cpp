@@ -1,4 +1,5 @@
 #include "GenerationsTableTestSupport.h"
+#include "processor/ReceiverTap.h"
 
 #include <gtest/gtest.h>
 
@@ -122,9 +123,12 @@ TEST (GenerationRowCallbacks, ReuseAndRegenerateForwardToTheTable)
 
 TEST (GenerationRowCallbacks, RoutingThePlayingRowMovesItsSoundAtOnceAndReArmsIt)
 {
-    FakeReceiver bass ("Bass");
-    ASSERT_GE (bass.slot, 0);
+    ReceiverTap tap ("Bass");
+    ASSERT_GE (tap.slot(), 0);
+    struct { juce::String uuid; int slot; } bass;
     TableRig rig;
+    bass.uuid = rig.table->registry.getReceivers()[0].uuid;
+    bass.slot = tap.slot();
     rig.addGenerations (2);
     rig.table->setReceiverMode (true);
     rig.clickCell (1, &Row::playArea);
@@ -136,6 +140,15 @@ TEST (GenerationRowCallbacks, RoutingThePlayingRowMovesItsSoundAtOnceAndReArmsIt
     EXPECT_EQ (rig.processor.generationTargetSlot.load(), bass.slot);
     EXPECT_EQ (rig.manager().getGenerations()[1].targetReceiverUuid, bass.uuid);
     EXPECT_EQ (rig.row (1).pianoRoll.previewSlot, bass.slot);
+    EXPECT_TRUE (rig.processor.generationEngine.isPlaying.load()) << "not restarted";
+
+    const auto received = [&]
+    {
+        rig.driver.run (100);  // more than a whole loop
+        const auto messages = tap.drain();
+        return std::count_if (messages.begin(), messages.end(), [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
+    };
+    EXPECT_GE (received(), 1) << "the sound moved to the receiver";
 
     rig.row (1).receiverChips.onSelectionChanged ({});
     EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1);
@@ -424,4 +437,19 @@ TEST (GenerationsTableHeader, ReceiverColumnMovesThePlayTitle)
     EXPECT_EQ (argbAt (image, 300, 27), 0xff444444u);
     rig.table->setReceiverMode (true);
     EXPECT_TRUE (rig.table->getHeader().receiverMode);
+}
+
+TEST (GenerationRowCallbacks, RoutingClaimsTheReceiversRingEvenWhenTheGenerationWasNotArmedThere)
+{
+    ReceiverTap tap ("Lead");
+    TableRig rig;
+    rig.addGenerations (1);
+    rig.clickCell (0, &Row::playArea);
+    rig.driver.processBlock();
+    rig.processor.clearPendingGeneration();  // nothing armed any more; the engine plays on
+
+    ASSERT_TRUE (rig.processor.routePlayingGeneration (tap.slot()));
+    rig.driver.run (100);
+    const auto messages = tap.drain();
+    EXPECT_GE (std::count_if (messages.begin(), messages.end(), [] (const juce::MidiMessage& m) { return m.isNoteOn(); }), 1);
 }
