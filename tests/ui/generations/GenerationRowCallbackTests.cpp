@@ -453,3 +453,39 @@ TEST (GenerationRowCallbacks, RoutingClaimsTheReceiversRingEvenWhenTheGeneration
     const auto messages = tap.drain();
     EXPECT_GE (std::count_if (messages.begin(), messages.end(), [] (const juce::MidiMessage& m) { return m.isNoteOn(); }), 1);
 }
+
+TEST (GenerationsTableGrouping, RoutingAGroupLeavesGenerationsHiddenByTheFilterAlone)
+{
+    FakeReceiver a ("A");
+    TableRig rig;
+    auto shown = makeRowGeneration ("shown");
+    shown.isFavorite = true;
+    rig.manager().addGenerations ({ shown, makeRowGeneration ("hidden") });
+    rig.table->setReceiverMode (true);
+    rig.table->setShowFavoritesOnly (true);
+    rig.table->setGroupingMode (1);
+
+    const auto group = rig.table->getGroups()[0];
+    ASSERT_EQ (group.count, 1);
+    rig.table->routeGroup (group, a.uuid);
+    EXPECT_EQ (rig.manager().getGenerations()[0].targetReceiverUuid, a.uuid);
+    EXPECT_TRUE (rig.manager().getGenerations()[1].targetReceiverUuid.isEmpty());
+}
+
+TEST (GenerationsTableGrouping, RoutingAReceiverGroupMovesItUnderTheNewReceiverAndReArmsIt)
+{
+    FakeReceiver bass ("Bass"), keys ("Keys");
+    TableRig rig;
+    auto onBass = makeRowGeneration ("b");
+    onBass.targetReceiverUuid = bass.uuid;
+    rig.manager().addGenerations ({ makeRowGeneration ("m"), onBass });
+    rig.table->setReceiverMode (true);
+    rig.table->setGroupingMode (2);
+    clickAt (rig.row (1), { 600, 20 });  // armed on Bass
+    ASSERT_EQ (rig.processor.getArmedGenerationId(), onBass.id);
+
+    rig.table->routeGroup (rig.table->getGroups()[1], keys.uuid);
+    ASSERT_EQ (rig.table->getGroups().size(), 2u);
+    EXPECT_EQ (rig.table->getGroups()[1].displayName, "'Keys'");
+    EXPECT_EQ (rig.processor.getArmedGenerationId(), onBass.id) << "armed again, on Keys";
+}
