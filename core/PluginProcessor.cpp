@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "core/TimingLimits.h"
 
 #include "algorithms/BuiltInAlgorithms.h"
 #include "core/BarGrid.h"
@@ -1866,6 +1867,54 @@ void OrvantisAudioProcessor::setStateInformation (const void* data, int sizeInBy
 }
 
 //==============================================================================
+// The master input as the master panel changes it.
+
+void OrvantisAudioProcessor::installMasterTake (const juce::MidiBuffer& midi, double tempo)
+{
+    if (recordingEngine.state.load() == RecordState::Recording)
+        recordingEngine.stopRecording();
+
+    recordingEngine.setTake (midi, TimingLimits::tempoOr (tempo, 120.0));
+}
+
+juce::MidiBuffer OrvantisAudioProcessor::copyMasterTake() const
+{
+    return recordingEngine.getTake();
+}
+
+double OrvantisAudioProcessor::getMasterTakeTempo() const noexcept
+{
+    return TimingLimits::tempoOr (recordingEngine.tempo.load(), 120.0);
+}
+
+double OrvantisAudioProcessor::getUsableHostTempo() const noexcept
+{
+    return TimingLimits::tempoOr (hostTempo.load(), 120.0);
+}
+
+double OrvantisAudioProcessor::getUsableSampleRate() const noexcept
+{
+    return TimingLimits::sampleRateOr (currentSampleRate.load(), 44100.0);
+}
+
+void OrvantisAudioProcessor::setMasterInputTiming (double lengthSeconds, double loopStartSeconds, double loopEndSeconds) noexcept
+{
+    const auto finiteOrZero = [] (double v) { return std::isfinite (v) ? v : 0.0; };
+    recordingDuration = finiteOrZero (lengthSeconds);
+    loopStart = finiteOrZero (loopStartSeconds);
+    loopEnd = finiteOrZero (loopEndSeconds);
+}
+
+void OrvantisAudioProcessor::restartMasterPhraseOnLoop (const juce::MidiBuffer& loopMidi, double loopLengthSeconds)
+{
+    if (! masterEngine.isPlaying.load())
+        return;
+
+    const auto position = masterEngine.currentSamplePosition.load();
+    masterEngine.playWithLoopRegion (loopMidi, 0.0, loopLengthSeconds, getMasterTakeTempo(), getUsableHostTempo());
+    masterEngine.setSamplePosition (position);
+}
+
 int OrvantisAudioProcessor::getNumLiveClips() const
 {
     const juce::SpinLock::ScopedLockType lock (liveClipsLock);

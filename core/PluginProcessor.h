@@ -462,6 +462,33 @@ private:
 
 public:
     //==============================================================================
+    // The master input as the master panel changes it (message thread). The take changes only
+    // under the recorder's lock, which the audio thread's append and copy only try, so neither
+    // side ever sees half a take.
+    /** Makes `midi` the take (sample times at the processor's current rate) at `tempo` BPM; a
+        tempo of 0 or less, or unusable, becomes 120. A running recording is stopped first. */
+    void installMasterTake (const juce::MidiBuffer& midi, double tempo);
+
+    /** A copy of the take as it stands, also while a recording grows it. */
+    juce::MidiBuffer copyMasterTake() const;
+
+    /** The take's tempo, 120 when it holds none usable. */
+    double getMasterTakeTempo() const noexcept;
+
+    /** The host tempo, 120 when the host reported none usable. */
+    double getUsableHostTempo() const noexcept;
+
+    /** The processor's sample rate, 44100 when it is unknown. */
+    double getUsableSampleRate() const noexcept;
+
+    /** Writes the master input's length and loop (seconds), as the saved state keeps them. */
+    void setMasterInputTiming (double lengthSeconds, double loopStartSeconds, double loopEndSeconds) noexcept;
+
+    /** While the master phrase plays: restarts it on `loopMidi` (the visible loop, from sample 0,
+        `loopLengthSeconds` long) at the position it had reached, so a changed loop is heard at
+        once and hidden notes stay silent. Nothing while it does not play. */
+    void restartMasterPhraseOnLoop (const juce::MidiBuffer& loopMidi, double loopLengthSeconds);
+
     // Live-clip queries of the generations table (message thread).
     bool isLiveModeEnabled() const noexcept { return liveModeEnabled.load(); }
 

@@ -93,7 +93,8 @@ TEST (Screenshots, EditorAtItsDefaultSizeAndCollapsed)
     editor.getLeftPanel().setCollapsed (true);
     const auto collapsed = render (editor);
     save (collapsed, "Editor-collapsed");
-    EXPECT_EQ (at (collapsed, 12, 300).getARGB(), 0xff232323u) << "the 24-pixel strip";
+    EXPECT_EQ (at (collapsed, 12, 100).getARGB(), 0xff232323u) << "the 24-pixel strip";
+    EXPECT_NE (at (collapsed, 12, 290).getARGB(), 0xff232323u) << "the collapse arrow in the strip";
     EXPECT_NE (at (collapsed, 451, 300).getARGB(), 0xff3a3a3au) << "no separator";
 
     editor.getLeftPanel().setCollapsed (false);

@@ -17,7 +17,7 @@ MasterTakeInstaller::Installed MasterTakeInstaller::install (OrvantisAudioProces
     if (recorder.state.load() == RecordState::Recording)
         recorder.stopRecording();
 
-    recorder.setTake (midi, tempo);
+    processor.installMasterTake (midi, tempo);
 
     const auto rate = TimingLimits::sampleRateOr (processor.currentSampleRate.load(), fallbackSampleRate);
     const auto length = TimingLimits::phraseSecondsOrZero (lengthSeconds);
