@@ -275,11 +275,17 @@ void GenerationsTable::generationAdded (const Generation& added)
         if (row->generationId == added.id)
             row->generationId.clear();
 
-    rebuildRows (true);
+    rebuildForAddition();
 }
 
 void GenerationsTable::generationsAdded (const juce::Array<Generation>&)
 {
+    rebuildForAddition();
+}
+
+void GenerationsTable::rebuildForAddition()
+{
+    const juce::ScopedValueSetter<bool> flashing (rebuildingForAddition, true);
     rebuildRows (true);
 }
 

@@ -122,8 +122,11 @@ TEST (GenerationsTable, FavouritesFilterShowsOnlyFavouritesAndEmptiesThePool)
     ASSERT_EQ (rig.table->getNumRows(), 1);
     EXPECT_EQ (rig.row (0).generationId, rig.manager().getGenerations()[1].id);
 
+    rig.row (0).flashAlpha = 0.0f;
     rig.table->setShowFavoritesOnly (false);
     EXPECT_EQ (rig.table->getNumRows(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (rig.row (i).flashAlpha, 0.0f) << "rows coming back into view are not new";
 }
 
 TEST (GenerationsTable, ABatchRemovalAndItsUndoRebuildOnce)
