@@ -142,7 +142,10 @@ void GenerationRowComponent::update (const Generation* newGeneration, int newRow
                 highestNote = juce::jmax (highestNote, message.getNoteNumber());
             }
         }
-        durationSeconds = generation->loopEndTime > 0.0 ? generation->loopEndTime : GenerationTiming::lastEventSeconds (*generation);
+        // The length that plays: the loop region when one is set (its end minus its start, not
+        // its end), else the clip up to its last event.
+        durationSeconds = generation->playsWholeClip() ? GenerationTiming::lastEventSeconds (*generation)
+                                                       : GenerationTiming::loopLengthSeconds (*generation);
 
         refreshPlayingLook();
 

@@ -387,7 +387,10 @@ TEST (GenerationRowPainting, BackgroundsArmedBarAndInfoText)
     fourSeconds.loopEndTime = 4.0;
     auto empty = makeRowGeneration ("empty");
     empty.midi.clear();
-    rig.manager().addGenerations ({ twoSeconds, fourSeconds, empty });
+    auto lateLoop = makeRowGeneration ("late loop");
+    lateLoop.loopStartTime = 2.0;
+    lateLoop.loopEndTime = 4.0;
+    rig.manager().addGenerations ({ twoSeconds, fourSeconds, empty, lateLoop });
     rig.table->toggleExpandedRow (2);
     for (int i = 0; i < 3; ++i)
         rig.row (i).flashAlpha = 0.0f;  // added after the first build, so they flash
@@ -403,6 +406,7 @@ TEST (GenerationRowPainting, BackgroundsArmedBarAndInfoText)
     EXPECT_EQ (rig.row (0).infoLines()[3], "4 (C3-C4)  1.0 bar");
     EXPECT_EQ (rig.row (1).infoLines()[3], "4 (C3-C4)  2.0 bars");
     EXPECT_EQ (rig.row (2).infoLines()[3], "0  0.0 bars");
+    EXPECT_EQ (rig.row (3).infoLines()[3], "4 (C3-C4)  1.0 bar") << "loop end minus loop start";
 }
 
 TEST (GenerationRowPainting, ParameterLinesFollowTheSummaryTable)
