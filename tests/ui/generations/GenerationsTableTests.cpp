@@ -508,3 +508,23 @@ TEST (GenerationRow, ADragFromTheGripHandsTheLoopOverOnceAndAClickThereDoesNotAr
     clickAt (row, grip);
     EXPECT_TRUE (rig.processor.getArmedGenerationId().isEmpty());
 }
+
+TEST (GenerationRow, DeletingThePlayingRowWithPlusMasterStopsTheMasterPhraseToo)
+{
+    TableRig rig;
+    rig.addGenerations (2);
+    rig.processor.setPlayBothEnabled (true);
+    rig.processor.requestAlignedPlayback (makeBuffer ({ { 48, 0.0, 2.0 } }), 2.0);
+    rig.clickCell (0, &Row::playArea);
+    rig.driver.run (2);
+    ASSERT_TRUE (rig.processor.masterEngine.isPlaying.load());
+    ASSERT_TRUE (enginePlays (rig.processor));
+
+    int stopped = 0;
+    rig.table->onPlaybackStopped = [&] { ++stopped; };
+    rig.clickCell (0, &Row::deleteArea);
+    rig.driver.run (2);
+    EXPECT_FALSE (rig.processor.masterEngine.isPlaying.load());
+    EXPECT_FALSE (enginePlays (rig.processor));
+    EXPECT_EQ (stopped, 1);
+}
