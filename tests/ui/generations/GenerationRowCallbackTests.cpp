@@ -493,3 +493,20 @@ TEST (GenerationsTableGrouping, RoutingAReceiverGroupMovesItUnderTheNewReceiverA
     EXPECT_EQ (rig.table->getGroups()[1].displayName, "'Keys'");
     EXPECT_EQ (rig.processor.getArmedGenerationId(), onBass.id) << "armed again, on Keys";
 }
+
+TEST (GenerationRowPainting, HostileNamesAndParametersAreShownWithoutControlCharacters)
+{
+    TableRig rig;
+    auto hostile = makeRowGeneration ("x");
+    hostile.transformationType = "Acid\x1b[2J\r\n";
+    hostile.algorithmName = "";
+    auto* params = new juce::DynamicObject();
+    params->setProperty ("prompt", "line\none\ttwo");
+    hostile.parameters = juce::var (params);
+    rig.manager().addGeneration (hostile);
+
+    const auto lines = rig.row (0).infoLines();
+    EXPECT_EQ (lines[1], "Acid[2J");
+    EXPECT_EQ (lines[5], "lineonetwo");
+    EXPECT_NO_THROW (render (rig.row (0)));
+}
