@@ -922,7 +922,7 @@ std::optional<OrvantisAudioProcessor::LiveClipState> OrvantisAudioProcessor::get
 
 bool OrvantisAudioProcessor::routePlayingGeneration (int slot)
 {
-    if (! claimReceiverSlot (slot))
+    if (! routes.claim (slot))
         return false;
 
     generationTargetSlot.store (isReceiverSlot (slot) ? slot : -1);
