@@ -23,15 +23,20 @@ Generation makeGeneration (int index)
     return generation;
 }
 
+void addGenerations (OrvantisAudioProcessor& processor, int count)
+{
+    juce::Array<Generation> list;
+    for (int i = 0; i < count; ++i)
+        list.add (makeGeneration (i));
+    processor.generationManager.addGenerations (list);
+}
+
 /** One full paint of the right panel (switches, buttons and the table) with 30 rows in view. */
 void rightPanelFullPaintWith30Rows (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     OrvantisAudioProcessor processor;
-    juce::Array<Generation> list;
-    for (int i = 0; i < 30; ++i)
-        list.add (makeGeneration (i));
-    processor.generationManager.addGenerations (list);
+    addGenerations (processor, 30);
 
     RightPanel panel (processor.generationManager, processor);
     panel.setSize (900, 30 * GenerationsTable::collapsedRowHeight + panel.getHeaderHeight() + GenerationsTable::headerHeight + 24);
@@ -49,10 +54,7 @@ void rightPanelPollWith200Generations (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     OrvantisAudioProcessor processor;
-    juce::Array<Generation> list;
-    for (int i = 0; i < 200; ++i)
-        list.add (makeGeneration (i));
-    processor.generationManager.addGenerations (list);
+    addGenerations (processor, 200);
     RightPanel panel (processor.generationManager, processor);
     panel.setSize (900, 600);
 
