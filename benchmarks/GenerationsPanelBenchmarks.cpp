@@ -1,3 +1,4 @@
+#include "BenchmarkGenerations.h"
 #include "core/PluginProcessor.h"
 #include "ui/generations/RightPanel.h"
 
@@ -8,18 +9,8 @@ namespace
 {
 Generation makeGeneration (int index)
 {
-    Generation generation;
-    generation.id = Generation::makeId();
-    generation.filename = "Chords " + juce::String (index) + ".mid";
-    generation.transformationType = "Chords";
-    generation.algorithmName = "chordgen";
+    auto generation = orvantis::benchmarks::benchmarkGeneration ("Chords", "chordgen", index, [] (int n) { return 48 + n % 24; });
     generation.isSelectedForPlay = index % 3 == 0;
-    for (int n = 0; n < 32; ++n)
-    {
-        const auto start = n * 5512;
-        generation.midi.addEvent (juce::MidiMessage::noteOn (1, 48 + n % 24, (juce::uint8) 100), start);
-        generation.midi.addEvent (juce::MidiMessage::noteOff (1, 48 + n % 24), start + 5000);
-    }
     return generation;
 }
 
