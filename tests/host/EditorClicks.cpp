@@ -169,7 +169,7 @@ void clickInWindow (void* hostWindowHandle, juce::Point<int> point)
     XCloseDisplay (display);
 }
 
-HostWindow::HostWindow (juce::AudioPluginInstance& plugin)
+HostWindow::HostWindow (juce::AudioPluginInstance& plugin, Wait wait)
 {
     tolerateXErrors();
     editor.reset (plugin.createEditorIfNeeded());
@@ -181,7 +181,10 @@ HostWindow::HostWindow (juce::AudioPluginInstance& plugin)
     window->setVisible (true);
     tolerateXErrors();
     runMessageLoopUntil ([this] { return window->isShowing(); }, 2000);
-    drawn = waitUntilPanelDrawn (*window, *editor);
+    if (wait == Wait::untilPanelDrawn)
+        drawn = waitUntilPanelDrawn (*window, *editor);
+    else
+        runMessageLoopUntil ([] { return false; }, 200);
 }
 
 HostWindow::~HostWindow()
@@ -189,6 +192,8 @@ HostWindow::~HostWindow()
     if (window != nullptr)
     {
         window->clearContentComponent();
+        // Under load the resizes' configure events arrive late; their queued callbacks point
+        // into the editor's embedding and must run before it is deleted.
         drainWindowEvents (window->getWindowHandle());
     }
     window.reset();
@@ -200,6 +205,13 @@ void HostWindow::click (juce::Point<int> editorPoint)
 {
     clickInWindow (window->getWindowHandle(), editor->getScreenPosition() - window->getScreenPosition() + editorPoint);
     runMessageLoopUntil ([] { return false; }, 250);
+}
+
+juce::Colour HostWindow::pixelAt (juce::Point<int> point)
+{
+    const auto shot = captureWindow (window->getWindowHandle());
+    const auto offset = editor->getScreenPosition() - window->getScreenPosition();
+    return shot.isValid() ? shot.getPixelAt (offset.x + point.x, offset.y + point.y) : juce::Colour();
 }
 
 void HostWindow::save (const juce::String& name)
