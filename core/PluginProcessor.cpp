@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "core/TimingLimits.h"
 
 #include "algorithms/BuiltInAlgorithms.h"
 #include "core/BarGrid.h"
@@ -260,6 +261,7 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     const int numSamples = buffer.getNumSamples();
     auto block = transport.read (getPlayHead(), numSamples);
+    ringResets.serve (receiverRegistry);
 
     serveLiveRebuilds (block);
     autoRecorder.followTransport (block, currentSampleRate.load());
@@ -535,14 +537,15 @@ void OrvantisAudioProcessor::startPendingGeneration (const BlockPosition& block,
     }
     else
     {
-        startSingleGeneration (block, switchedAtLoopEnd, midiMessages);
+        startSingleGeneration (block, switchedAtLoopEnd, immediately, midiMessages);
         renderGenerationEngine (block, midiMessages);
     }
 
     pendingGenAlignedPlayback = false;
 }
 
-void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, bool switchedAtLoopEnd, juce::MidiBuffer& midiMessages)
+void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, bool switchedAtLoopEnd, bool immediately,
+                                                    juce::MidiBuffer& midiMessages)
 {
     double tempo = 120.0, loopSeconds = 0.0;
     int slot = -1;
@@ -554,6 +557,10 @@ void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, 
     }
 
     releaseOldDestination (generationTargetSlot.load(), slot, midiMessages, block.numSamples);
+
+    // A direct start begins its receiver's ring afresh, before the engine writes into it.
+    if (immediately && isReceiverSlot (slot))
+        receiverRegistry.resetRing (slot, false);
 
     {
         // The run was converted to the processor's rate and the engine's room reserved when it
@@ -1035,6 +1042,25 @@ void OrvantisAudioProcessor::releaseIdleReceiverSlots()
 
 //==============================================================================
 // Stream engines.
+
+void OrvantisAudioProcessor::requestReceiverRingReset (int slot)
+{
+    if (isReceiverSlot (slot))
+    {
+        if (claimReceiverSlot (slot))
+            ringResets.post (slot, false);
+        return;
+    }
+
+    if (slot != -1 || ! receiverRegistry.isMapped())
+        return;
+
+    for (int s = 0; s < RegistryLayout::slotCount; ++s)
+        if (receiverRegistry.isSlotClaimed (s) && claimReceiverSlot (s))
+            ringResets.post (s, true);
+
+    ringResets.postChangeCount();
+}
 
 void OrvantisAudioProcessor::requestReceiverAllNotesOff (int slot)
 {
@@ -1838,4 +1864,73 @@ void OrvantisAudioProcessor::setStateInformation (const void* data, int sizeInBy
     generationManager.getUndoManager().clearUndoHistory();
     OVLogger::getInstance()->logInfo ("Restored " + juce::String (generations.size()) + " generations from state");
     generationManager.restoreGenerations (generations);
+}
+
+//==============================================================================
+// The master input as the master panel changes it.
+
+void OrvantisAudioProcessor::installMasterTake (const juce::MidiBuffer& midi, double tempo)
+{
+    if (recordingEngine.state.load() == RecordState::Recording)
+        recordingEngine.stopRecording();
+
+    recordingEngine.setTake (midi, TimingLimits::tempoOr (tempo, 120.0));
+}
+
+juce::MidiBuffer OrvantisAudioProcessor::copyMasterTake() const
+{
+    return recordingEngine.getTake();
+}
+
+double OrvantisAudioProcessor::getMasterTakeTempo() const noexcept
+{
+    return TimingLimits::tempoOr (recordingEngine.tempo.load(), 120.0);
+}
+
+double OrvantisAudioProcessor::getUsableHostTempo() const noexcept
+{
+    return TimingLimits::tempoOr (hostTempo.load(), 120.0);
+}
+
+double OrvantisAudioProcessor::getUsableSampleRate() const noexcept
+{
+    return TimingLimits::sampleRateOr (currentSampleRate.load(), 44100.0);
+}
+
+void OrvantisAudioProcessor::setMasterInputTiming (double lengthSeconds, double loopStartSeconds, double loopEndSeconds) noexcept
+{
+    const auto finiteOrZero = [] (double v) { return std::isfinite (v) ? v : 0.0; };
+    recordingDuration = finiteOrZero (lengthSeconds);
+    loopStart = finiteOrZero (loopStartSeconds);
+    loopEnd = finiteOrZero (loopEndSeconds);
+}
+
+void OrvantisAudioProcessor::restartMasterPhraseOnLoop (const juce::MidiBuffer& loopMidi, double loopLengthSeconds)
+{
+    if (! masterEngine.isPlaying.load())
+        return;
+
+    const auto position = masterEngine.currentSamplePosition.load();
+    masterEngine.playWithLoopRegion (loopMidi, 0.0, loopLengthSeconds, getMasterTakeTempo(), getUsableHostTempo());
+    masterEngine.setSamplePosition (position);
+}
+
+int OrvantisAudioProcessor::getNumLiveClips() const
+{
+    const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+    return (int) liveClips.size();
+}
+
+std::optional<OrvantisAudioProcessor::LiveClipState> OrvantisAudioProcessor::getLiveClip (const juce::String& generationId) const
+{
+    std::shared_ptr<const LiveClipState> clip;
+    {
+        const juce::SpinLock::ScopedLockType lock (liveClipsLock);
+        if (const auto found = liveClips.find (generationId); found != liveClips.end())
+            clip = found->second;
+    }
+
+    if (clip == nullptr)
+        return std::nullopt;
+    return *clip;
 }

@@ -8,6 +8,7 @@
 #include "core/HostTransportReader.h"
 #include "core/PlaybackEngine.h"
 #include "core/PreviewNoteQueue.h"
+#include "core/ReceiverRingResets.h"
 #include "core/RecordingEngine.h"
 #include "core/StreamEngineSet.h"
 #include "transcriber/Transcription.h"
@@ -22,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -189,6 +191,13 @@ public:
     /** Asks the next block for control changes 120, 123 and 64 on all 16 channels of the host output. */
     void requestHostAllNotesOff() noexcept { hostAllNotesOffRequested = true; }
 
+    /** Empties the MIDI ring of receiver slot `slot` (0 to 4) at the start of the next block, on
+        the audio thread that writes the rings: both positions and sequences 0 and no silence
+        request. -1 asks it for every claimed slot, each with a silence request for its receiver,
+        and then adds 1 to the registry header's change counter (the panels' Stop All). A slot
+        that another instance writes is left alone. Message thread. */
+    void requestReceiverRingReset (int slot);
+
     //==============================================================================
     // Parallel streams and live clips.
     void playGenerationsParallel (const std::vector<Stream>& streams, double tempo, double windowSeconds);
@@ -326,7 +335,7 @@ private:
     void answerHostAllNotesOff (juce::MidiBuffer& midiMessages);
     void startPendingMasterPhrase (const BlockPosition&);
     void startPendingGeneration (const BlockPosition&, bool loopRestarted, juce::MidiBuffer& midiMessages);
-    void startSingleGeneration (const BlockPosition&, bool switchedAtLoopEnd, juce::MidiBuffer& midiMessages);
+    void startSingleGeneration (const BlockPosition&, bool switchedAtLoopEnd, bool immediately, juce::MidiBuffer& midiMessages);
     void followHostTransport (const BlockPosition&);
     void emitPreviewNotes (const BlockPosition&, juce::MidiBuffer& midiMessages);
 
@@ -428,6 +437,7 @@ private:
 
     PreviewNoteQueue previewNotes;
     std::array<std::atomic<juce::uint32>, 5> slotLastUsedMs {};
+    ReceiverRingResets ringResets;
 
     juce::AudioFormatManager formatManager;
     juce::AudioThumbnailCache thumbnailCache { 1 };
@@ -450,5 +460,44 @@ private:
     // The algorithm requests this processor started; they end before it does.
     AlgorithmRequestRunner requestRunner { algorithmManager, generationManager, recordingEngine, currentSampleRate, hostTempo };
 
+public:
+    //==============================================================================
+    // The master input as the master panel changes it (message thread). The take changes only
+    // under the recorder's lock, which the audio thread's append and copy only try, so neither
+    // side ever sees half a take.
+    /** Makes `midi` the take (sample times at the processor's current rate) at `tempo` BPM; a
+        tempo of 0 or less, or unusable, becomes 120. A running recording is stopped first. */
+    void installMasterTake (const juce::MidiBuffer& midi, double tempo);
+
+    /** A copy of the take as it stands, also while a recording grows it. */
+    juce::MidiBuffer copyMasterTake() const;
+
+    /** The take's tempo, 120 when it holds none usable. */
+    double getMasterTakeTempo() const noexcept;
+
+    /** The host tempo, 120 when the host reported none usable. */
+    double getUsableHostTempo() const noexcept;
+
+    /** The processor's sample rate, 44100 when it is unknown. */
+    double getUsableSampleRate() const noexcept;
+
+    /** Writes the master input's length and loop (seconds), as the saved state keeps them. */
+    void setMasterInputTiming (double lengthSeconds, double loopStartSeconds, double loopEndSeconds) noexcept;
+
+    /** While the master phrase plays: restarts it on `loopMidi` (the visible loop, from sample 0,
+        `loopLengthSeconds` long) at the position it had reached, so a changed loop is heard at
+        once and hidden notes stay silent. Nothing while it does not play. */
+    void restartMasterPhraseOnLoop (const juce::MidiBuffer& loopMidi, double loopLengthSeconds);
+
+    // Live-clip queries of the generations table (message thread).
+    bool isLiveModeEnabled() const noexcept { return liveModeEnabled.load(); }
+
+    /** The number of live clips switched on. */
+    int getNumLiveClips() const;
+
+    /** A copy of the live clip of this generation; nullopt when it is not on. */
+    std::optional<LiveClipState> getLiveClip (const juce::String& generationId) const;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisAudioProcessor)
 };

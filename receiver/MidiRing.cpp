@@ -129,14 +129,60 @@ MidiRing::WriteOutcome MidiRing::write (ReceiverSlot& slot, const juce::MidiBuff
     return outcome;
 }
 
+void MidiRing::reset (ReceiverSlot& slot, bool allNotesOff) noexcept
+{
+    // A sequence lock with the writer as its only writer: odd while the fields change.
+    const auto epoch = slot.ringEpoch.load (std::memory_order_relaxed);
+    slot.ringEpoch.store ((std::uint8_t) ((epoch | 1u) & 0xffu), std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+
+    slot.allNotesOffRequested.store (allNotesOff ? 1 : 0, std::memory_order_relaxed);
+    slot.writeSequence.store (0, std::memory_order_relaxed);
+    slot.readSequence.store (0, std::memory_order_relaxed);
+    slot.writePos.store (0, std::memory_order_relaxed);
+    slot.readPos.store (0, std::memory_order_relaxed);
+
+    slot.ringEpoch.store ((std::uint8_t) (((epoch | 1u) + 1u) & 0xffu), std::memory_order_release);
+}
+
 MidiRing::DrainOutcome MidiRing::drain (ReceiverSlot& slot, RecordSink& sink) noexcept
 {
+    ReaderState state;
+    return drain (slot, sink, state);
+}
+
+MidiRing::DrainOutcome MidiRing::drain (ReceiverSlot& slot, RecordSink& sink, ReaderState& state) noexcept
+{
     DrainOutcome outcome;
+    const auto epoch = slot.ringEpoch.load (std::memory_order_acquire);
+
+    // An odd epoch in a damaged file would never settle: a reset is waited out for one pass.
+    if ((epoch & 1u) != 0 && state.oddEpochWaitedOn != (int) epoch)
+    {
+        state.oddEpochWaitedOn = (int) epoch;
+        return outcome;
+    }
+
     const auto end = slot.writePos.load (std::memory_order_acquire);
     auto p = slot.readPos.load (std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_acquire);
+
+    if (slot.ringEpoch.load (std::memory_order_relaxed) != epoch)
+        return outcome; // the positions may be half reset; the next pass reads them whole
+
+    if (state.epochKnown && state.epoch != epoch)
+        p = 0; // our last store of readPos may have landed after the reset
+
+    state.epoch = epoch;
+    state.epochKnown = true;
+    state.oddEpochWaitedOn = -1;
 
     if (p == end)
+    {
+        if (slot.readPos.load (std::memory_order_relaxed) != end)
+            slot.readPos.store (end, std::memory_order_release);
         return outcome;
+    }
 
     outcome.hadNewData = true;
     const auto* ring = slot.midiRing;

@@ -44,11 +44,31 @@ public:
         int corruptionSize = 0;           ///< the size the bad header claimed
     };
 
+    /** What a reader keeps between its passes: the ring epoch it last read under. The writer
+        resets a ring by zeroing both positions between two steps of `ringEpoch` (odd while it is
+        under way); a reader whose last store of `readPos` may have crossed such a reset starts
+        again at offset 0, where the writer went on, instead of at its own stale position. */
+    struct ReaderState
+    {
+        std::uint8_t epoch = 0;
+        bool epochKnown = false;  ///< false until the first pass: the stored `readPos` is trusted
+        int oddEpochWaitedOn = -1; ///< a reset seen under way, waited out for one pass only
+    };
+
     /** Hands every unread record to `sink` and marks them read. Stops at `writePos` after at most
         one lap of the ring; anything that does not lead there (a bad header, a record that runs
         past the published end, a second wrap) counts as corruption and ends the pass at
-        `writePos`, keeping what was taken before it. */
+        `writePos`, keeping what was taken before it. A pass that meets a reset under way reads
+        nothing and leaves the positions alone; the next pass reads what came after the reset. */
+    static DrainOutcome drain (ReceiverSlot& slot, RecordSink& sink, ReaderState& state) noexcept;
+
+    /** A pass of a reader that keeps no state between passes. */
     static DrainOutcome drain (ReceiverSlot& slot, RecordSink& sink) noexcept;
+
+    /** Writer only (the audio thread that writes the ring): empties the ring, zeroing both
+        positions and sequences and storing `allNotesOff` into the slot's silence request, inside
+        one step of the ring epoch, so that a reader in the middle of a pass resynchronises. */
+    static void reset (ReceiverSlot& slot, bool allNotesOff) noexcept;
 
     /** The bytes the writer may still fill before it would reach unread records. */
     static juce::uint32 freeSpace (juce::uint32 writePos, juce::uint32 readPos) noexcept;

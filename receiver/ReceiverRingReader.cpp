@@ -74,13 +74,13 @@ ReceiverRingReader::BlockOutcome ReceiverRingReader::renderBlock (ReceiverSlot& 
     if (outcome.silenced)
     {
         DiscardingSink discard;
-        outcome.drain = MidiRing::drain (slot, discard);
+        outcome.drain = MidiRing::drain (slot, discard, ringState);
         silence (midi, 0);
         return outcome;
     }
 
     PlayingSink play (midi, heldNotes, numSamples);
-    outcome.drain = MidiRing::drain (slot, play);
+    outcome.drain = MidiRing::drain (slot, play, ringState);
     return outcome;
 }
 

@@ -30,4 +30,5 @@ public:
 
 private:
     HeldNotes heldNotes;
+    MidiRing::ReaderState ringState;
 };

@@ -38,7 +38,8 @@ struct ReceiverSlot
     std::atomic<char> name[RegistryLayout::nameFieldSize]; ///< zero-terminated, at most 31 bytes
     std::atomic<std::uint8_t> active;               ///< bit 0 set: claimed
     std::atomic<std::uint8_t> allNotesOffRequested; ///< 1: the main plug-in asks for silence
-    std::uint8_t reserved[6];
+    std::atomic<std::uint8_t> ringEpoch; ///< odd while the ring's writer resets it; +2 per reset
+    std::uint8_t reserved[5];
     std::atomic<std::uint64_t> writeSequence; ///< main plug-in's block number of its latest write
     std::atomic<std::uint64_t> readSequence;  ///< the write sequence the receiver last drained
     std::atomic<std::int64_t> heartbeatMs;    ///< receiver's latest sign of life, ms since 1970
@@ -79,7 +80,8 @@ static_assert (offsetof (ReceiverSlot, uuid) == 0);
 static_assert (offsetof (ReceiverSlot, name) == 40);
 static_assert (offsetof (ReceiverSlot, active) == 72);
 static_assert (offsetof (ReceiverSlot, allNotesOffRequested) == 73);
-static_assert (offsetof (ReceiverSlot, reserved) == 74);
+static_assert (offsetof (ReceiverSlot, ringEpoch) == 74);
+static_assert (offsetof (ReceiverSlot, reserved) == 75);
 static_assert (offsetof (ReceiverSlot, writeSequence) == 80);
 static_assert (offsetof (ReceiverSlot, readSequence) == 88);
 static_assert (offsetof (ReceiverSlot, heartbeatMs) == 96);

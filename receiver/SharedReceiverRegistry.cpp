@@ -226,6 +226,29 @@ void SharedReceiverRegistry::sendMidi (int slot, const juce::MidiBuffer& midi, j
     }
 }
 
+bool SharedReceiverRegistry::resetRing (int slot, bool allNotesOff) noexcept
+{
+    auto* record = slotAt (slot);
+
+    if (record == nullptr || ! record->isClaimed() || ! holdsWriterClaim (slot))
+        return false;
+
+    MidiRing::reset (*record, allNotesOff);
+    return true;
+}
+
+void SharedReceiverRegistry::countChange() noexcept
+{
+    if (auto* records = getData())
+        records->header.version.fetch_add (1, std::memory_order_acq_rel);
+}
+
+bool SharedReceiverRegistry::isSlotClaimed (int slot) const noexcept
+{
+    const auto* record = slotAt (slot);
+    return record != nullptr && record->isClaimed();
+}
+
 void SharedReceiverRegistry::requestAllNotesOff (int slot) noexcept
 {
     if (auto* record = slotAt (slot))

@@ -100,6 +100,18 @@ public:
     /** Asks the receiver of `slot` to silence every note it sounded (any thread, lock-free). */
     void requestAllNotesOff (int slot) noexcept;
 
+    /** Audio thread only, and only while this object holds the slot's writer claim: empties the
+        ring of a claimed slot (both positions and sequences 0, `allNotesOff` into its silence
+        request) so that its receiver resynchronises (see MidiRing::reset). False when nothing
+        was reset. */
+    bool resetRing (int slot, bool allNotesOff) noexcept;
+
+    /** Adds 1 to the header's change counter, which the panels watch (any thread, lock-free). */
+    void countChange() noexcept;
+
+    /** True when `slot` is 0 to 4, the file is mapped and the slot's `active` bit is set. */
+    bool isSlotClaimed (int slot) const noexcept;
+
     /** Every claimed slot in slot order, with uuid and name as stored. */
     juce::Array<ReceiverInfo> getReceivers() const;
 

@@ -84,7 +84,7 @@ TEST (MasterEditorWindow, TheHostShowsTheRealWindow)
     runMessageLoopUntil ([&] { return shown.pixelAt ({ 700, 592 }).getARGB() == 0xff1a1a1au; }, 5000);
     EXPECT_EQ (shown.pixelAt ({ 452, 300 }).getARGB(), 0xff3a3a3au);
     EXPECT_EQ (shown.pixelAt ({ 700, 592 }).getARGB(), 0xff1a1a1au);
-    EXPECT_EQ (shown.pixelAt ({ 700, 300 }).getARGB(), 0xff232323u);
+    EXPECT_EQ (shown.pixelAt ({ 700, 300 }).getARGB(), 0xff1a1a1au);  // the empty generations table
 
     const auto shot = captureWindow (shown.window->getWindowHandle());
     auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile ("Host-MasterEditor-default.png");

@@ -367,3 +367,67 @@ TEST (MidiRing, FreeSpaceCountsTheGapBetweenWriterAndReader)
     EXPECT_EQ (MidiRing::freeSpace (4096, 4096), 4095u);
     EXPECT_EQ (MidiRing::freeSpace (9000, 9000), 4095u);
 }
+
+TEST (MidiRing, AReaderWhoseStoreCrossedAResetStartsAgainWhereTheWriterWentOn)
+{
+    auto slot = makeSlot();
+    MidiRing::ReaderState reader;
+    CollectingSink first;
+
+    MidiRing::write (*slot, threeNotes());
+    MidiRing::drain (*slot, first, reader);
+    const auto staleEnd = slot->readPos.load();
+    ASSERT_EQ (first.records.size(), 3u);
+
+    // The writer resets and writes one note; the reader's store of its old end lands after it.
+    MidiRing::reset (*slot, false);
+    juce::MidiBuffer next;
+    next.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 5);
+    MidiRing::write (*slot, next);
+    slot->readPos = staleEnd;
+
+    CollectingSink second;
+    const auto outcome = MidiRing::drain (*slot, second, reader);
+
+    EXPECT_FALSE (outcome.corrupted);
+    ASSERT_EQ (second.records.size(), 1u);
+    EXPECT_EQ (second.records[0].bytes[1], 72);
+    EXPECT_EQ (slot->readPos.load(), slot->writePos.load());
+}
+
+TEST (MidiRing, AResetEmptiesTheRingInsideOneStepOfTheEpoch)
+{
+    auto slot = makeSlot();
+    MidiRing::write (*slot, threeNotes());
+    slot->writeSequence = 9;
+    slot->readSequence = 8;
+
+    MidiRing::reset (*slot, true);
+
+    EXPECT_EQ (slot->writePos.load(), 0u);
+    EXPECT_EQ (slot->readPos.load(), 0u);
+    EXPECT_EQ (slot->writeSequence.load(), 0u);
+    EXPECT_EQ (slot->readSequence.load(), 0u);
+    EXPECT_EQ (slot->allNotesOffRequested.load(), 1);
+    EXPECT_EQ (slot->ringEpoch.load(), 2);
+
+    slot->ringEpoch = 255;
+    MidiRing::reset (*slot, false);
+    EXPECT_EQ (slot->ringEpoch.load(), 0) << "the epoch wraps to an even value";
+    EXPECT_EQ (slot->allNotesOffRequested.load(), 0);
+}
+
+TEST (MidiRing, AResetSeenUnderWayIsWaitedOutForOnePassOnly)
+{
+    auto slot = makeSlot();
+    MidiRing::write (*slot, threeNotes());
+    slot->ringEpoch = 3; // a writer between the two steps, or a damaged file
+
+    MidiRing::ReaderState reader;
+    CollectingSink sink;
+    EXPECT_FALSE (MidiRing::drain (*slot, sink, reader).hadNewData);
+    EXPECT_EQ (slot->readPos.load(), 0u) << "a pass during a reset leaves the positions alone";
+
+    EXPECT_TRUE (MidiRing::drain (*slot, sink, reader).hadNewData);
+    EXPECT_EQ (sink.records.size(), 3u);
+}

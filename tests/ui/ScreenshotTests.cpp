@@ -80,7 +80,7 @@ TEST (Screenshots, EditorAtItsDefaultSizeAndCollapsed)
     EXPECT_EQ (fresh.getHeight(), 600);
     EXPECT_EQ (at (fresh, 451, 300).getARGB(), 0xff3a3a3au) << "separator";
     EXPECT_EQ (at (fresh, 890, 590).getARGB(), 0xff1a1a1au) << "status strip";
-    EXPECT_EQ (at (fresh, 600, 300).getARGB(), 0xff232323u) << "generations panel";
+    EXPECT_EQ (at (fresh, 600, 300).getARGB(), 0xff1a1a1au) << "the empty generations table";
 
     processor.recordingEngine.setTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }), 120.0);
     juce::Array<Generation> results;
@@ -93,7 +93,8 @@ TEST (Screenshots, EditorAtItsDefaultSizeAndCollapsed)
     editor.getLeftPanel().setCollapsed (true);
     const auto collapsed = render (editor);
     save (collapsed, "Editor-collapsed");
-    EXPECT_EQ (at (collapsed, 12, 300).getARGB(), 0xff232323u) << "the 24-pixel strip";
+    EXPECT_EQ (at (collapsed, 12, 100).getARGB(), 0xff232323u) << "the 24-pixel strip";
+    EXPECT_NE (at (collapsed, 12, 290).getARGB(), 0xff232323u) << "the collapse arrow in the strip";
     EXPECT_NE (at (collapsed, 451, 300).getARGB(), 0xff3a3a3au) << "no separator";
 
     editor.getLeftPanel().setCollapsed (false);

@@ -1,42 +1,381 @@
 #include "ui/generations/GenerationsTable.h"
 
-GenerationsTable::GenerationsTable (GenerationManager& manager) : generationManager (manager)
+#include "core/GenerationTiming.h"
+#include "core/PluginProcessor.h"
+#include "settings/OVLogger.h"
+#include "ui/generations/GenerationRowComponent.h"
+
+#include <map>
+
+GenerationsTable::GenerationsTable (GenerationManager& m, OrvantisAudioProcessor& p)
+    : manager (m), processor (p)
 {
-    generationManager.addListener (this);
+    manager.addListener (this);
+
+    addAndMakeVisible (header);
+    addAndMakeVisible (viewport);
+    viewport.setViewedComponent (&content, false);
+    viewport.setScrollBarsShown (true, false, false, false);
+    content.setInterceptsMouseClicks (true, true);
+
     rebuildRows (false);
 }
 
 GenerationsTable::~GenerationsTable()
 {
-    generationManager.removeListener (this);
+    manager.removeListener (this);
+    cancelPendingUpdate();
+    viewport.setViewedComponent (nullptr, false);
 }
 
-void GenerationsTable::rebuildRows (bool)
+//==============================================================================
+int GenerationsTable::getNumShownGenerations() const
 {
-    rowNames.clear();
-    for (const auto& generation : generationManager.getGenerations())
-        rowNames.add (generation.filename.upToLastOccurrenceOf (".mid", false, true));
-    repaint();
+    const auto& list = manager.getGenerations();
+    if (! showFavoritesOnly)
+        return list.size();
+
+    int count = 0;
+    for (const auto& generation : list)
+        count += generation.isFavorite ? 1 : 0;
+    return count;
 }
 
-void GenerationsTable::paint (juce::Graphics& g)
+const Generation* GenerationsTable::getShownGeneration (int displayIndex) const
 {
-    g.setFont (juce::Font (13.0f));
-    constexpr int rowHeight = 22;
+    const auto& list = manager.getGenerations();
+    if (displayIndex < 0)
+        return nullptr;
 
-    if (rowNames.isEmpty())
+    if (! showFavoritesOnly)
+        return displayIndex < list.size() ? &list.getReference (displayIndex) : nullptr;
+
+    for (const auto& generation : list)
+        if (generation.isFavorite && displayIndex-- == 0)
+            return &generation;
+
+    return nullptr;
+}
+
+int GenerationsTable::findDisplayIndex (const juce::String& generationId) const
+{
+    int index = 0;
+    for (const auto& generation : manager.getGenerations())
     {
-        g.setColour (juce::Colour (0xff808080));
-        g.drawFittedText ("Generated variations appear here", getLocalBounds().reduced (12), juce::Justification::centredTop, 2);
+        if (showFavoritesOnly && ! generation.isFavorite)
+            continue;
+        if (generation.id == generationId)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+juce::Array<const Generation*> GenerationsTable::getTickedGenerations() const
+{
+    juce::Array<const Generation*> ticked;
+    for (const auto& generation : manager.getGenerations())
+        if (generation.isSelectedForPlay)
+            ticked.add (&generation);
+    return ticked;
+}
+
+juce::StringArray GenerationsTable::getTickedGenerationIds() const
+{
+    juce::StringArray ids;
+    for (const auto* generation : getTickedGenerations())
+        ids.add (generation->id);
+    return ids;
+}
+
+int GenerationsTable::slotForGeneration (const Generation& generation) const
+{
+    if (! receiverMode || generation.targetReceiverUuid.isEmpty())
+        return -1;
+    return registry.getSlotForUuid (generation.targetReceiverUuid);
+}
+
+//==============================================================================
+void GenerationsTable::rebuildRows (bool reconcile)
+{
+    cancelPendingUpdate();
+    rebuildPending = false;
+
+    resizePool (getNumShownGenerations());
+    bindRows();
+
+    if (reconcile && receiverMode && reconcileReceivers())
+    {
+        bindRows();
+        rearmAfterReconcile();
+    }
+
+    layoutRows();
+    refreshReceiverDots();
+    content.repaint();
+    repaint();
+    hasBuiltRows = true;
+}
+
+void GenerationsTable::requestRebuild()
+{
+    rebuildPending = true;
+    triggerAsyncUpdate();
+}
+
+void GenerationsTable::flushPendingRebuild()
+{
+    if (rebuildPending)
+        rebuildRows (false);
+}
+
+void GenerationsTable::handleAsyncUpdate()
+{
+    flushPendingRebuild();
+}
+
+void GenerationsTable::resizePool (int count)
+{
+    while (rows.size() < count)
+    {
+        auto* row = rows.add (std::make_unique<GenerationRowComponent> (*this));
+        content.addAndMakeVisible (row);
+    }
+
+    while (rows.size() > count)
+    {
+        content.removeChildComponent (rows.getLast());
+        rows.removeLast();
+    }
+}
+
+void GenerationsTable::bindRows()
+{
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        const auto* generation = getShownGeneration (i);
+        if (generation == nullptr)
+        {
+            OVLogger::getInstance()->logDebug ("rebuildRows: null generation at index " + juce::String (i));
+            continue;
+        }
+        rows.getUnchecked (i)->update (generation, i, isRowExpanded (i));
+    }
+}
+
+void GenerationsTable::unbindAllRows()
+{
+    for (auto* row : rows)
+        row->unbind();
+}
+
+bool GenerationsTable::reconcileReceivers()
+{
+    struct Route
+    {
+        juce::String uuid;
+        bool ambiguous = false;
+    };
+
+    std::map<juce::String, Route> routes;
+    for (const auto& generation : manager.getGenerations())
+    {
+        if (generation.targetReceiverUuid.isEmpty())
+            continue;
+
+        auto [it, inserted] = routes.try_emplace (generation.algorithmName, Route { generation.targetReceiverUuid });
+        if (! inserted && it->second.uuid != generation.targetReceiverUuid)
+            it->second.ambiguous = true;
+    }
+
+    juce::StringArray toRoute, uuids;
+    for (const auto& generation : manager.getGenerations())
+    {
+        if (generation.targetReceiverUuid.isNotEmpty())
+            continue;
+
+        const auto it = routes.find (generation.algorithmName);
+        if (it != routes.end() && ! it->second.ambiguous)
+        {
+            toRoute.add (generation.id);
+            uuids.add (it->second.uuid);
+        }
+    }
+
+    for (int i = 0; i < toRoute.size(); ++i)
+        manager.setTargetReceiverUuid (toRoute[i], uuids[i]);
+
+    return ! toRoute.isEmpty();
+}
+
+void GenerationsTable::rearmAfterReconcile()
+{
+    const auto armedId = processor.getArmedGenerationId();
+    if (armedId.isEmpty())
+        return;
+
+    const auto* armed = manager.findGeneration (armedId);
+    if (armed == nullptr || armed->targetReceiverUuid.isEmpty())
+        return;
+
+    rearmGeneration (*armed);
+}
+
+void GenerationsTable::rearmGeneration (const Generation& armed)
+{
+    // The row's piano roll holds the loop as the user left it (deleted notes included); a
+    // generation without a row (hidden by the filter) re-arms from its stored loop.
+    if (auto* row = rows[findDisplayIndex (armed.id)]; row != nullptr && row->generation != nullptr)
+    {
+        processor.armGenerationForSync (row->getLoopMidi(), armed.generationTempo, row->getLoopLengthSeconds(), armed.id,
+                                        slotForGeneration (armed), row->pianoRoll.sampleRate);
         return;
     }
 
-    for (int i = rowNames.size(); --i >= 0;)
+    const auto rate = GenerationTiming::effectiveSampleRate (armed, processor.currentSampleRate.load());
+    processor.armGenerationForSync (GenerationTiming::loopRegionMidi (armed, rate), armed.generationTempo,
+                                    GenerationTiming::loopLengthSeconds (armed, rate), armed.id, slotForGeneration (armed), rate);
+}
+
+void GenerationsTable::refreshReceiverDots()
+{
+    if (! receiverMode)
+        return;
+
+    std::set<juce::String> inUse;
+    for (const auto& generation : manager.getGenerations())
+        if (generation.targetReceiverUuid.isNotEmpty())
+            inUse.insert (generation.targetReceiverUuid.trim());
+
+    for (auto* row : rows)
+        if (row->receiverChips.receiversInUse != inUse)
+        {
+            row->receiverChips.receiversInUse = inUse;
+            row->receiverChips.repaint();
+        }
+}
+
+//==============================================================================
+void GenerationsTable::generationAdded (const Generation& added)
+{
+    for (auto* row : rows)
+        if (row->generationId == added.id)
+            row->generationId.clear();
+
+    rebuildRows (true);
+}
+
+void GenerationsTable::generationsAdded (const juce::Array<Generation>&)
+{
+    rebuildRows (true);
+}
+
+void GenerationsTable::generationsRestored (const juce::Array<Generation>&)
+{
+    expandedRows.clear();
+    rebuildRows (false);
+}
+
+void GenerationsTable::generationRemoved (const juce::String&)
+{
+    // The rows' pointers into the list are stale now; a batch removal calls this once per
+    // generation, so the rows are unbound at once and rebuilt once when the batch is done.
+    unbindAllRows();
+    requestRebuild();
+}
+
+void GenerationsTable::generationsCleared()
+{
+    expandedRows.clear();
+    rebuildRows (false);
+}
+
+void GenerationsTable::generationFavoriteChanged (const juce::String&, bool)
+{
+    rebuildRows (false);
+}
+
+//==============================================================================
+void GenerationsTable::setShowFavoritesOnly (bool on)
+{
+    if (on == showFavoritesOnly)
+        return;
+
+    showFavoritesOnly = on;
+    expandedRows.clear();
+    rebuildRows (false);
+}
+
+void GenerationsTable::setReceiverMode (bool on)
+{
+    if (on == receiverMode)
+        return;
+
+    receiverMode = on;
+    header.receiverMode = on;
+    header.repaint();
+    rebuildRows (false);
+}
+
+void GenerationsTable::setGroupingMode (int mode)
+{
+    if (mode == groupingMode)
+        return;
+
+    groupingMode = mode;
+    collapsedGroups.clear();
+    rebuildRows (false);
+}
+
+void GenerationsTable::toggleExpandedRow (int displayIndex)
+{
+    const auto wasExpanded = expandedRows.erase (displayIndex) > 0;
+    if (! wasExpanded)
+        expandedRows.insert (displayIndex);
+
+    rebuildRows (false);
+
+    if (! wasExpanded)
+        scrollRowIntoView (displayIndex);
+}
+
+void GenerationsTable::scrollRowIntoView (int displayIndex)
+{
+    auto* row = rows[displayIndex];
+    if (row == nullptr)
+        return;
+
+    const auto top = row->getY();
+    const auto viewY = viewport.getViewPositionY();
+    const auto viewH = viewport.getViewHeight();
+    const auto contentH = content.getHeight();
+
+    if (top < viewY)
+        viewport.setViewPosition (0, top);
+    else if (top + expandedRowHeight > viewY + viewH)
+        viewport.setViewPosition (0, juce::jmax (0, juce::jmin (contentH - viewH, top)));
+}
+
+//==============================================================================
+void GenerationsTable::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff1a1a1a));
+
+    if (rows.isEmpty())
     {
-        const auto y = (rowNames.size() - 1 - i) * rowHeight;
-        if (y > getHeight())
-            break;
-        g.setColour (juce::Colour (i == playingRow ? 0xffff8c00 : 0xffe8e8e8));
-        g.drawText (rowNames[i], 12, y, getWidth() - 24, rowHeight, juce::Justification::centredLeft, true);
+        g.setColour (juce::Colour (0xff808080));
+        g.setFont (juce::Font (13.0f));
+        const auto text = showFavoritesOnly ? "No favourites yet: mark a generation with its star"
+                                            : "Generated variations appear here";
+        g.drawFittedText (text, viewport.getBounds().reduced (12).withHeight (40), juce::Justification::centredTop, 2);
     }
+}
+
+void GenerationsTable::resized()
+{
+    const auto headerH = juce::jmin (getHeight(), headerHeight);
+    header.setBounds (0, 0, getWidth(), headerH);
+    viewport.setBounds (0, headerH, getWidth(), getHeight() - headerH);
+    content.setBounds (0, 0, getWidth(), content.getHeight());
+    layoutRows();
 }

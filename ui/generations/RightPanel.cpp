@@ -1,6 +1,6 @@
 #include "ui/generations/RightPanel.h"
 
-RightPanel::RightPanel (GenerationManager& manager, OrvantisAudioProcessor&) : generationsTable (manager)
+RightPanel::RightPanel (GenerationManager& manager, OrvantisAudioProcessor& processor) : generationsTable (manager, processor)
 {
     addAndMakeVisible (generationsTable);
 }

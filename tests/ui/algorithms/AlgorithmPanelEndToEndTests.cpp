@@ -1,0 +1,172 @@
+#include "helpers/BlockDriver.h"
+#include "helpers/MidiFixtures.h"
+#include "helpers/TestHome.h"
+#include "ui/PluginEditor.h"
+#include "ui/UiTestSupport.h"
+#include "ui/algorithms/AlgorithmGenerateController.h"
+#include "ui/algorithms/AlgorithmPanel.h"
+#include "ui/generations/RightPanel.h"
+#include "ui/master/LeftPanel.h"
+#include "ui/views/PianoRoll.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvantis::test;
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 512;
+constexpr double tempo = 120.0;
+
+double samplesPerBeat() { return sampleRate * 60.0 / tempo; }
+
+/** Two bars a producer might play in: a chord on every half bar and a melody over it. */
+std::vector<FixtureNote> playedPhrase()
+{
+    std::vector<FixtureNote> notes;
+    const int chords[4][3] { { 48, 52, 55 }, { 45, 48, 52 }, { 41, 45, 48 }, { 43, 47, 50 } };
+    for (int c = 0; c < 4; ++c)
+        for (auto pitch : chords[c])
+            notes.push_back ({ pitch, c * 2.0, 1.9, 90 });
+
+    const int melody[] { 72, 74, 76, 72, 69, 71, 72, 74, 77, 76, 74, 72, 71, 72, 74, 79 };
+    for (int i = 0; i < 16; ++i)
+        notes.push_back ({ melody[i], i * 0.5, 0.45, 100 });
+    return notes;
+}
+
+/** The user's whole main loop on one real processor and its real editor: the host's transport and
+    MIDI drive processBlock block by block, the window's own components are used on the message
+    thread in between. */
+struct MainLoop
+{
+    MainLoop()
+    {
+        driver.playHead().setTempo (tempo);
+        editor = std::make_unique<OrvantisAudioProcessorEditor> (processor);
+        pro().generateController->setAlertPresenter ([this] (const juce::String& title, const juce::String& message)
+                                                     { alerts.add (title + ": " + message); });
+    }
+
+    ~MainLoop() { editor.reset(); }
+
+    AlgorithmPanel& pro() { return *editor->getLeftPanel().algorithmPanel; }
+    PianoRoll& masterInput() { return editor->getLeftPanel().pianoRoll; }
+
+    /** Auto-record on, the host plays two bars with the phrase on its MIDI input, then stops. */
+    void recordPhraseFromHostMidi()
+    {
+        processor.setAutoRecordOnPlay (true);
+        driver.playHead().setPpqPosition (0.0);
+        driver.playHead().setPlaying (true);
+
+        const auto phrase = makeBuffer (playedPhrase(), tempo, sampleRate);
+        const auto phraseSamples = (juce::int64) (8.0 * samplesPerBeat());
+        while (driver.getSamplesProcessed() < phraseSamples)
+        {
+            const auto start = driver.getSamplesProcessed();
+            juce::MidiBuffer input;
+            for (const auto metadata : phrase)
+                if (metadata.samplePosition >= start && metadata.samplePosition < start + blockSize)
+                    input.addEvent (metadata.getMessage(), (int) (metadata.samplePosition - start));
+            driver.processBlock (input);
+        }
+
+        driver.playHead().setPlaying (false);
+        driver.processBlock();
+        runMessageLoopUntil ([this] { return processor.recordingEngine.state.load() == RecordState::Stopped; }, 2000);
+    }
+
+    /** The finished take in the master input, as the master panel shows it after a recording. */
+    void showTakeInMasterInput()
+    {
+        runMessageLoopUntil ([this] { return masterInput().notes.size() > 0; }, 1000);
+        if (masterInput().notes.isEmpty())
+            masterInput().setMidiData (processor.recordingEngine.getTake(), sampleRate, 8.0 * 60.0 / tempo, tempo);
+        masterInput().loopStart = 0.0;
+        masterInput().loopEnd = 8.0 * 60.0 / tempo;
+    }
+
+    /** Picks one card on the Pro tab and presses Generate; waits for the click to complete. */
+    void generateWith (const juce::String& cardId)
+    {
+        auto* card = pro().getCard (cardId);
+        ASSERT_NE (card, nullptr);
+        clickAt (*card, { 10, 50 });
+        ASSERT_EQ (pro().getSelectedAlgorithmIds(), juce::StringArray { cardId });
+
+        auto& generate = pro().generateButton;
+        ASSERT_FALSE (generate.getBounds().isEmpty());
+        clickAt (generate, generate.getLocalBounds().getCentre());
+        ASSERT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("; ");
+        ASSERT_FALSE (pro().generateButton.isEnabled());
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return pro().generateButton.isEnabled(); }, 60000));
+    }
+
+    /** DAW-Sync on: the host's start plays the armed generation from the next bar line. */
+    void switchDawSyncOn()
+    {
+        processor.setSyncToDawEnabled (true);
+    }
+
+    /** The host plays from the middle of a bar; the output's note-ons at absolute sample times. */
+    std::vector<TimedMidiEvent> playFromMidBar (double startPpq, int numBlocks)
+    {
+        driver.playHead().setPpqPosition (startPpq);
+        driver.playHead().setPlaying (true);
+        const auto startSample = driver.getSamplesProcessed();
+        auto events = filterEvents (driver.run (numBlocks), [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
+        for (auto& event : events)
+            event.time -= startSample;
+        return events;
+    }
+
+    OrvantisAudioProcessor processor;
+    BlockDriver driver { processor, sampleRate, blockSize };
+    std::unique_ptr<OrvantisAudioProcessorEditor> editor;
+    juce::StringArray alerts;
+};
+
+class AlgorithmPanelEndToEnd : public ::testing::TestWithParam<const char*>
+{
+};
+} // namespace
+
+TEST_P (AlgorithmPanelEndToEnd, ARecordedPhraseBecomesGenerationsThatPlayFromTheNextBar)
+{
+    const juce::String cardId (GetParam());
+    MainLoop loop;
+
+    loop.recordPhraseFromHostMidi();
+    ASSERT_EQ (loop.processor.recordingEngine.state.load(), RecordState::Stopped);
+    ASSERT_GT (loop.processor.recordingEngine.getTake().getNumEvents(), 40);
+
+    loop.showTakeInMasterInput();
+    ASSERT_GT (loop.masterInput().getLoopRegionMidiData().getNumEvents(), 40);
+
+    loop.generateWith (cardId);
+    ASSERT_TRUE (loop.alerts.isEmpty()) << loop.alerts.joinIntoString ("; ");
+
+    // One result per Vary set (the count is 1), in the list and in the table.
+    auto& manager = loop.processor.generationManager;
+    ASSERT_GE (manager.getNumGenerations(), 1);
+    EXPECT_EQ (manager.getGenerations()[0].algorithmName, cardId);
+    EXPECT_EQ (loop.editor->getRightPanel().generationsTable.getNumRows(), manager.getNumGenerations());
+
+    // The first result is armed; with DAW-Sync on, the host starts two beats into bar 2 and the
+    // result sounds from bar 3.
+    EXPECT_EQ (loop.processor.getArmedGenerationId(), manager.getGenerations()[0].id);
+    loop.switchDawSyncOn();
+    const auto startPpq = 6.0;
+    const auto barLine = (juce::int64) ((8.0 - startPpq) * samplesPerBeat());
+    const auto noteOns = loop.playFromMidBar (startPpq, (int) (4.0 * 8.0 * samplesPerBeat() / blockSize));
+
+    ASSERT_FALSE (noteOns.empty());
+    EXPECT_GE (noteOns.front().time, barLine - blockSize);
+    EXPECT_LT (noteOns.front().time, barLine + (juce::int64) (8.0 * samplesPerBeat()));
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryCard, AlgorithmPanelEndToEnd,
+                          ::testing::Values ("chordmelodyshuffle", "melodyvariationmarkov", "melodyvariationy", "acidbass", "chord2melody",
+                                             "chordgen", "bassfromchord", "motifextractor", "shrinkexpand"));

@@ -1,0 +1,427 @@
+#include "GenerationsTableTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvantis::test;
+using Row = GenerationRowComponent;
+
+//==============================================================================
+TEST (GenerationRowCallbacks, LoopWriteBackStoresZeroForTheWholeClipElseTheRegion)
+{
+    TableRig rig;
+    rig.addGenerations (1);
+    auto& row = rig.row (0);
+    const auto& stored = rig.manager().getGenerations().getReference (0);
+
+    row.pianoRoll.loopStart = 0.5;
+    row.pianoRoll.loopEnd = 1.5;
+    row.pianoRoll.onLoopRegionChanged();
+    EXPECT_DOUBLE_EQ (stored.loopStartTime, 0.5);
+    EXPECT_DOUBLE_EQ (stored.loopEndTime, 1.5);
+    EXPECT_DOUBLE_EQ (row.thumbnail.loopEnd, 1.5);
+
+    row.pianoRoll.loopStart = 0.0;
+    row.pianoRoll.loopEnd = row.pianoRoll.lengthSeconds - 0.0005;
+    row.pianoRoll.onLoopRegionChanged();
+    EXPECT_DOUBLE_EQ (stored.loopStartTime, 0.0);
+    EXPECT_DOUBLE_EQ (stored.loopEndTime, 0.0);
+    EXPECT_DOUBLE_EQ (row.thumbnail.loopEnd, row.pianoRoll.lengthSeconds);
+}
+
+TEST (GenerationRowCallbacks, MovingThePlayingLoopSwitchesAtTheBarLine)
+{
+    TableRig rig;
+    rig.addGenerations (1);
+    rig.driver.playHead().setPlaying (true);
+    rig.driver.playHead().setPpqPosition (1.0);  // mid-bar
+    rig.driver.processBlock();
+    rig.clickCell (0, &Row::playArea);
+    rig.driver.processBlock();
+    ASSERT_TRUE (rig.processor.generationEngine.isPlaying.load());
+
+    auto& row = rig.row (0);
+    row.pianoRoll.loopStart = 0.5;
+    row.pianoRoll.loopEnd = 1.0;
+    row.pianoRoll.onLoopRegionChanged();
+    EXPECT_TRUE (rig.processor.isArmedStartRequested());
+    rig.driver.processBlock();
+    EXPECT_TRUE (rig.processor.isArmedStartRequested()) << "waits for the bar line";
+    EXPECT_TRUE (rig.processor.generationEngine.isPlaying.load()) << "the old loop plays on";
+    rig.driver.run (200);  // past the next bar line at 120 BPM
+    EXPECT_FALSE (rig.processor.isArmedStartRequested());
+    EXPECT_TRUE (rig.processor.generationEngine.isPlaying.load());
+}
+
+TEST (GenerationRowCallbacks, MovingALiveClipsLoopRebuildsItsClip)
+{
+    TableRig rig;
+    rig.addGenerations (1);
+    rig.processor.setLiveModeEnabled (true);
+    rig.clickCell (0, &Row::playArea);
+    ASSERT_TRUE (rig.processor.isLiveClipPlaying (rig.row (0).generationId));
+
+    auto& row = rig.row (0);
+    row.pianoRoll.loopStart = 0.0;
+    row.pianoRoll.loopEnd = 1.0;
+    row.pianoRoll.onLoopRegionChanged();
+    const auto clip = rig.processor.getLiveClip (row.generationId);
+    ASSERT_TRUE (clip.has_value());
+    EXPECT_DOUBLE_EQ (clip->loopLengthSeconds, 1.0);
+    EXPECT_EQ (clip->midi.getNumEvents(), 4) << "the two notes in the first second";
+}
+
+TEST (GenerationRowCallbacks, DuplicateAppendsAWholeClipCopyWithTheSameRoute)
+{
+    TableRig rig;
+    auto source = makeRowGeneration ("Bass line");
+    source.isFavorite = true;
+    source.isSelectedForPlay = true;
+    source.loopStartTime = 0.5;
+    source.loopEndTime = 1.5;
+    source.targetReceiverUuid = "abc";
+    rig.manager().addGeneration (source);
+
+    rig.row (0).duplicate();
+    ASSERT_EQ (rig.manager().getGenerations().size(), 2);
+    const auto& copy = rig.manager().getGenerations().getReference (1);
+    EXPECT_EQ (copy.filename, "Bass line_copy.mid");
+    EXPECT_NE (copy.id, source.id);
+    EXPECT_EQ (copy.id.length(), 32);
+    EXPECT_FALSE (copy.isFavorite);
+    EXPECT_FALSE (copy.isSelectedForPlay);
+    EXPECT_EQ (copy.loopStartTime, 0.0);
+    EXPECT_EQ (copy.loopEndTime, 0.0);
+    EXPECT_EQ (copy.targetReceiverUuid, "abc");
+    EXPECT_EQ (copy.midi.getNumEvents(), source.midi.getNumEvents());
+    EXPECT_EQ (rig.table->getNumRows(), 2);
+    EXPECT_EQ (rig.row (1).flashAlpha, 1.0f);
+}
+
+TEST (GenerationRowCallbacks, ReuseAndRegenerateForwardToTheTable)
+{
+    TableRig rig;
+    auto g = makeRowGeneration ("a");
+    g.sampleRateHz = 48000.0;
+    g.generationTempo = 97.0;
+    rig.manager().addGenerations ({ g, makeRowGeneration ("llm", "") });
+
+    double rate = 0, tempo = 0, loopEnd = -1;
+    rig.table->onSendToInput = [&] (const juce::MidiBuffer&, double r, double t, double e) { rate = r; tempo = t; loopEnd = e; };
+    juce::StringArray regenerated;
+    rig.table->onRegenerate = [&] (const juce::String& algorithm, const juce::String& id) { regenerated.add (algorithm + "/" + id); };
+
+    rig.row (0).reuse();
+    EXPECT_EQ (rate, 48000.0);
+    EXPECT_EQ (tempo, 97.0);
+    EXPECT_EQ (loopEnd, 0.0) << "a whole-clip generation passes 0";
+
+    rig.row (0).regenerate();
+    rig.row (1).regenerate();
+    EXPECT_EQ (regenerated, juce::StringArray ("acidbass/" + g.id));
+}
+
+TEST (GenerationRowCallbacks, RoutingThePlayingRowMovesItsSoundAtOnceAndReArmsIt)
+{
+    FakeReceiver bass ("Bass");
+    ASSERT_GE (bass.slot, 0);
+    TableRig rig;
+    rig.addGenerations (2);
+    rig.table->setReceiverMode (true);
+    rig.clickCell (1, &Row::playArea);
+    rig.driver.processBlock();
+    ASSERT_TRUE (rig.processor.generationEngine.isPlaying.load());
+    EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1);
+
+    rig.row (1).receiverChips.onSelectionChanged (bass.uuid);
+    EXPECT_EQ (rig.processor.generationTargetSlot.load(), bass.slot);
+    EXPECT_EQ (rig.manager().getGenerations()[1].targetReceiverUuid, bass.uuid);
+    EXPECT_EQ (rig.row (1).pianoRoll.previewSlot, bass.slot);
+
+    rig.row (1).receiverChips.onSelectionChanged ({});
+    EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1);
+    EXPECT_EQ (rig.row (1).pianoRoll.previewSlot, -1);
+}
+
+TEST (GenerationRowCallbacks, ChordLabelsUseSharpNamesAndTheSuffixTable)
+{
+    EXPECT_EQ (Row::chordLabel (0, "Major"), "Cmaj");
+    EXPECT_EQ (Row::chordLabel (9, "Min7"), "Am7");
+    EXPECT_EQ (Row::chordLabel (7, "Dom7"), "G7");
+    EXPECT_EQ (Row::chordLabel (11, "Dim"), "Bdim");
+    EXPECT_EQ (Row::chordLabel (1, "HalfDim7"), "C#m7b5");
+    EXPECT_EQ (Row::chordLabel (2, "Quartal"), "Dquartal");
+}
+
+TEST (GenerationRowCallbacks, ChordDetectionLabelsAProgressionAndLeavesDrumsAndMelodiesEmpty)
+{
+    TableRig rig;
+    auto progression = makeRowGeneration ("chords", "chordgen");
+    progression.midi = makeBuffer ({ { 60, 0, 4 }, { 64, 0, 4 }, { 67, 0, 4 },            // C
+                                     { 57, 4, 4 }, { 60, 4, 4 }, { 64, 4, 4 }, { 67, 4, 4 }, // Am7
+                                     { 53, 8, 4 }, { 57, 8, 4 }, { 60, 8, 4 },             // F
+                                     { 55, 12, 4 }, { 59, 12, 4 }, { 62, 12, 4 }, { 65, 12, 4 } }); // G7
+    auto drums = makeRowGeneration ("drums");
+    drums.midi = makeBuffer ({ { 36, 0, 1, 100, 10 }, { 38, 1, 1, 100, 10 }, { 42, 1, 1, 100, 10 } });
+    auto melody = makeRowGeneration ("melody");
+    rig.manager().addGenerations ({ progression, drums, melody });
+
+    rig.row (0).detectChords();
+    juce::StringArray labels;
+    for (const auto& segment : rig.row (0).pianoRoll.chordSegments)
+        labels.add (segment.name);
+    EXPECT_EQ (labels, juce::StringArray ({ "Cmaj", "Am7", "Fmaj", "G7" }));
+    EXPECT_TRUE (rig.row (0).pianoRoll.showChordLane);
+
+    for (int i : { 1, 2 })
+    {
+        rig.row (i).pianoRoll.showChordLane = true;
+        rig.row (i).detectChords();
+        EXPECT_TRUE (rig.row (i).pianoRoll.chordSegments.empty());
+        EXPECT_FALSE (rig.row (i).pianoRoll.showChordLane);
+    }
+}
+
+//==============================================================================
+TEST (GenerationsTableGrouping, BySourceKeepsFirstAppearanceOrderAndCounts)
+{
+    TableRig rig;
+    rig.manager().addGenerations ({ makeRowGeneration ("a1", "acidbass"), makeRowGeneration ("llm", ""),
+                                    makeRowGeneration ("a2", "acidbass") });
+    rig.table->setGroupingMode (1);
+
+    const auto& groups = rig.table->getGroups();
+    ASSERT_EQ (groups.size(), 2u);
+    EXPECT_EQ (GenerationsTable::sourceGroupLabel (groups[0].key), "Acid Bass");
+    EXPECT_EQ (groups[0].count, 2);
+    EXPECT_EQ (GenerationsTable::sourceGroupLabel (groups[1].key), "LLM/AI");
+    EXPECT_EQ (groups[0].headerBounds, juce::Rectangle<int> (0, 0, 700, 32));
+    EXPECT_EQ (rig.row (0).getY(), 32);
+    EXPECT_EQ (rig.row (2).getY(), 77) << "acid rows stay together in display order";
+    EXPECT_EQ (groups[1].headerBounds.getY(), 122);
+    EXPECT_EQ (rig.row (1).getY(), 154);
+    EXPECT_EQ (rig.table->getContent().getHeight(), 199);
+}
+
+TEST (GenerationsTableGrouping, ClickingAHeaderCollapsesAndRestoresItsGroup)
+{
+    TableRig rig;
+    rig.manager().addGenerations ({ makeRowGeneration ("a1", "acidbass"), makeRowGeneration ("a2", "acidbass"),
+                                    makeRowGeneration ("c", "chordgen") });
+    rig.table->setGroupingMode (1);
+    auto& content = rig.table->getContent();
+    ASSERT_EQ (content.getHeight(), 32 + 90 + 32 + 45);
+
+    clickAt (content, { 100, 10 });
+    EXPECT_TRUE (rig.table->isGroupCollapsed ("acidbass"));
+    EXPECT_FALSE (rig.row (0).isVisible());
+    EXPECT_EQ (content.getHeight(), 32 + 32 + 45);
+
+    clickAt (content, { 100, 10 });
+    EXPECT_TRUE (rig.row (0).isVisible());
+    EXPECT_EQ (content.getHeight(), 32 + 90 + 32 + 45);
+
+    rig.table->setGroupingMode (2);
+    EXPECT_FALSE (rig.table->isGroupCollapsed ("acidbass"));
+}
+
+TEST (GenerationsTableGrouping, ByReceiverLabelsGroupsByNameOrSlot)
+{
+    FakeReceiver bass ("Bass");
+    FakeReceiver generic ("receiver 2");
+    ASSERT_EQ (bass.slot, 0);
+    ASSERT_EQ (generic.slot, 1);
+
+    TableRig rig;
+    std::vector<Generation> list;
+    for (int i = 0; i < 3; ++i)
+        list.push_back (makeRowGeneration ("m" + juce::String (i)));
+    list.push_back (makeRowGeneration ("b"));
+    list.back().targetReceiverUuid = bass.uuid;
+    list.push_back (makeRowGeneration ("g"));
+    list.back().targetReceiverUuid = generic.uuid;
+    list.push_back (makeRowGeneration ("gone"));
+    list.back().targetReceiverUuid = "no-such-receiver";
+    rig.manager().addGenerations (juce::Array<Generation> (list.data(), (int) list.size()));
+    rig.table->setGroupingMode (2);
+
+    const auto& groups = rig.table->getGroups();
+    ASSERT_EQ (groups.size(), 4u);
+    EXPECT_EQ (groups[0].displayName, "'Master (track)'");
+    EXPECT_EQ (groups[0].count, 3);
+    EXPECT_EQ (groups[1].displayName, "'Bass'");
+    EXPECT_EQ (groups[2].displayName, "'2'");
+    EXPECT_EQ (groups[3].displayName, "'Disconnected'");
+}
+
+TEST (GenerationsTableGrouping, HeaderChipsSitRightAlignedAndRouteTheWholeGroup)
+{
+    FakeReceiver a ("A"), b ("B"), c ("C");
+    TableRig rig;
+    rig.table->setSize (600, 600);
+    rig.manager().addGenerations ({ makeRowGeneration ("a1", "acidbass"), makeRowGeneration ("c", "chordgen"),
+                                    makeRowGeneration ("a2", "acidbass") });
+    rig.table->setReceiverMode (true);
+    rig.table->setGroupingMode (1);
+
+    const auto& chips = rig.table->getGroups()[0].chips;
+    ASSERT_EQ (chips.size(), 4u);
+    EXPECT_EQ (chips[0].bounds, juce::Rectangle<float> (442.0f, 4.0f, 24.0f, 24.0f));
+    EXPECT_EQ (chips[3].bounds.getX(), 523.0f);
+    EXPECT_EQ (chips[2].uuid, b.uuid);
+
+    rig.clickCell (2, &Row::playArea);  // an acid row plays
+    rig.driver.processBlock();
+    clickAt (rig.table->getContent(), { 497, 10 });  // receiver B in the "Acid Bass" header
+    EXPECT_EQ (rig.manager().getGenerations()[0].targetReceiverUuid, b.uuid);
+    EXPECT_EQ (rig.manager().getGenerations()[2].targetReceiverUuid, b.uuid);
+    EXPECT_TRUE (rig.manager().getGenerations()[1].targetReceiverUuid.isEmpty());
+    EXPECT_EQ (rig.processor.generationTargetSlot.load(), b.slot);
+    EXPECT_EQ (rig.table->getGroups()[0].activeReceiverUuid, b.uuid);
+
+    clickAt (rig.table->getContent(), { 445, 10 });  // Master
+    EXPECT_TRUE (rig.manager().getGenerations()[0].targetReceiverUuid.isEmpty());
+    EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1);
+}
+
+TEST (GenerationsTableGrouping, ActiveReceiverIgnoresLeadingUnroutedAndReportsMixedAsMaster)
+{
+    FakeReceiver a ("A"), b ("B");
+    struct Case { std::vector<juce::String> uuids; juce::String active; };
+    const std::vector<Case> cases { { { "", a.uuid, a.uuid }, a.uuid }, { { a.uuid, "" }, "" }, { { a.uuid, b.uuid }, "" } };
+
+    for (const auto& c : cases)
+    {
+        TableRig rig;
+        juce::Array<Generation> list;
+        for (const auto& uuid : c.uuids)
+        {
+            list.add (makeRowGeneration ("g"));
+            list.getReference (list.size() - 1).targetReceiverUuid = uuid;
+        }
+        rig.manager().addGenerations (list);
+        rig.table->setReceiverMode (true);
+        rig.table->setGroupingMode (1);
+        ASSERT_EQ (rig.table->getGroups().size(), 1u);
+        EXPECT_EQ (rig.table->getGroups()[0].activeReceiverUuid, c.active);
+    }
+}
+
+TEST (GenerationsTable, ReconcileRoutesNewGenerationsLikeTheirAlgorithmsOthers)
+{
+    FakeReceiver a ("A"), b ("B");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<juce::String, juce::String>> existing;  // algorithm, uuid
+        juce::String newAlgorithm, expected;
+    };
+    const std::vector<Case> cases {
+        { "two on A", { { "acidbass", a.uuid }, { "acidbass", a.uuid } }, "acidbass", a.uuid },
+        { "A and B are ambiguous", { { "acidbass", a.uuid }, { "acidbass", b.uuid } }, "acidbass", "" },
+        { "another algorithm", { { "chordgen", a.uuid } }, "acidbass", "" },
+        { "language-model results among themselves", { { "", b.uuid } }, "", b.uuid },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TableRig rig;
+        for (const auto& [algorithm, uuid] : c.existing)
+        {
+            auto g = makeRowGeneration ("old", algorithm);
+            g.targetReceiverUuid = uuid;
+            rig.manager().addGeneration (g);
+        }
+        rig.table->setReceiverMode (true);
+        rig.manager().addGeneration (makeRowGeneration ("new", c.newAlgorithm));
+        EXPECT_EQ (rig.manager().getGenerations().getLast().targetReceiverUuid, c.expected);
+        EXPECT_EQ (rig.row (rig.table->getNumRows() - 1).targetReceiverUuid, c.expected) << "rebound after the reconcile";
+    }
+
+    TableRig off;
+    auto g = makeRowGeneration ("old");
+    g.targetReceiverUuid = a.uuid;
+    off.manager().addGeneration (g);
+    off.manager().addGeneration (makeRowGeneration ("new"));
+    EXPECT_TRUE (off.manager().getGenerations().getLast().targetReceiverUuid.isEmpty()) << "receiver mode off";
+}
+
+TEST (GenerationsTable, AReconcileReArmsTheArmedGenerationOnItsNewReceiver)
+{
+    FakeReceiver a ("A");
+    TableRig rig;
+    auto old = makeRowGeneration ("old");
+    old.targetReceiverUuid = a.uuid;
+    rig.manager().addGeneration (old);
+    rig.table->setReceiverMode (true);
+
+    auto fresh = makeRowGeneration ("new");
+    rig.manager().addGeneration (fresh);  // routed to A by the reconcile
+    clickAt (rig.row (1), { 600, 20 });     // armed
+    ASSERT_EQ (rig.processor.getArmedGenerationId(), fresh.id);
+
+    // A stray unrouted generation of the same algorithm triggers another reconcile that re-arms.
+    rig.manager().addGeneration (makeRowGeneration ("third"));
+    EXPECT_EQ (rig.processor.getArmedGenerationId(), fresh.id);
+}
+
+//==============================================================================
+TEST (GenerationRowPainting, BackgroundsArmedBarAndInfoText)
+{
+    TableRig rig;
+    auto twoSeconds = makeRowGeneration ("two");
+    auto fourSeconds = makeRowGeneration ("four");
+    fourSeconds.loopEndTime = 4.0;
+    auto empty = makeRowGeneration ("empty");
+    empty.midi.clear();
+    rig.manager().addGenerations ({ twoSeconds, fourSeconds, empty });
+    rig.table->toggleExpandedRow (2);
+    for (int i = 0; i < 3; ++i)
+        rig.row (i).flashAlpha = 0.0f;  // added after the first build, so they flash
+
+    EXPECT_EQ (argbAt (render (rig.row (0)), 690, 2), 0xff262626u) << "even";
+    EXPECT_EQ (argbAt (render (rig.row (1)), 690, 2), 0xff1a1a1au) << "odd";
+    EXPECT_EQ (argbAt (render (rig.row (2)), 690, 2), 0xff3a3a3au) << "expanded";
+
+    clickAt (rig.row (1), { 600, 20 });
+    EXPECT_EQ (argbAt (render (rig.row (1)), 1, 20), 0xffff8c00u) << "armed bar";
+    EXPECT_EQ (argbAt (render (rig.row (0)), 1, 20), 0xff262626u);
+
+    EXPECT_EQ (rig.row (0).infoLines()[3], "4 (C3-C4)  1.0 bar");
+    EXPECT_EQ (rig.row (1).infoLines()[3], "4 (C3-C4)  2.0 bars");
+    EXPECT_EQ (rig.row (2).infoLines()[3], "0  0.0 bars");
+}
+
+TEST (GenerationRowPainting, ParameterLinesFollowTheSummaryTable)
+{
+    TableRig rig;
+    auto chords = makeRowGeneration ("c", "chordgen");
+    auto* params = new juce::DynamicObject();
+    params->setProperty ("rhythmPattern", "Pulse");
+    params->setProperty ("complexity", "Triads");
+    chords.parameters = juce::var (params);
+
+    auto llm = makeRowGeneration ("l", "");
+    auto* prompt = new juce::DynamicObject();
+    prompt->setProperty ("boldness", 72.9);
+    prompt->setProperty ("prompt", juce::String::repeatedString ("p", 45));
+    llm.parameters = juce::var (prompt);
+    rig.manager().addGenerations ({ chords, llm });
+
+    const auto lines = rig.row (0).infoLines();
+    EXPECT_EQ (lines, juce::StringArray ({ "Algorithm:", "Acid", "Notes:", "4 (C3-C4)  1.0 bar", "RhythmPattern:", "Pulse",
+                                           "Chords:", "Triads" }));
+    const auto llmLines = rig.row (1).infoLines();
+    EXPECT_EQ (llmLines[5], "72%");
+    EXPECT_EQ (llmLines[7], juce::String::repeatedString ("p", 30) + "...");
+}
+
+TEST (GenerationsTableHeader, ReceiverColumnMovesThePlayTitle)
+{
+    TableRig rig;
+    auto image = render (rig.table->getHeader());
+    EXPECT_EQ (image.getHeight(), 28);
+    EXPECT_EQ (argbAt (image, 300, 27), 0xff444444u);
+    rig.table->setReceiverMode (true);
+    EXPECT_TRUE (rig.table->getHeader().receiverMode);
+}

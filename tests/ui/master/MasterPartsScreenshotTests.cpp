@@ -1,0 +1,257 @@
+#include "ui/UiTestSupport.h"
+#include "core/PluginProcessor.h"
+#include "helpers/TestHome.h"
+#include "helpers/TestPhraseFiles.h"
+#include "ui/OrvantisLookAndFeel.h"
+#include "helpers/MidiFixtures.h"
+#include "ui/master/ArrowIndicator.h"
+#include "ui/master/InputChordSegmenter.h"
+#include "ui/master/NoteRangeOverlay.h"
+#include "ui/master/SliderTextLookAndFeel.h"
+#include "ui/master/TestMidiMenu.h"
+#include "ui/master/TranscriptionControls.h"
+#include "ui/master/TranscriptionNoteRange.h"
+#include "ui/views/PianoRoll.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvantis::test;
+
+namespace
+{
+constexpr juce::uint32 windowBackground = 0xff232323;
+
+void save (const juce::Image& image, const juce::String& name)
+{
+    auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+}
+
+/** The window's background, as the picker's top-level parent and behind small parts. */
+class Window : public juce::Component
+{
+public:
+    Window (int width, int height) { setSize (width, height); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (windowBackground)); }
+};
+
+/** A stand-in for the button the picker is anchored at, drawn so the picture shows where it is. */
+class AnchorButton : public juce::TextButton
+{
+public:
+    AnchorButton() : juce::TextButton ("Full (C-1 - C8)") {}
+};
+
+/** The master picker shown in a window, anchored at a button near the top left. */
+struct MasterPicker
+{
+    explicit MasterPicker (TranscriptionNoteRange range = {})
+    {
+        anchor.setLookAndFeel (&look);
+        anchor.setButtonText (range.buttonText());
+        anchor.setBounds (20, 110, 130, 24);
+        window.addAndMakeVisible (anchor);
+        overlay = range.makeOverlay (&look, [] (const TranscriptionNoteRange&) {});
+        overlay->showOverlay (&window, &anchor);
+    }
+
+    ~MasterPicker() { anchor.setLookAndFeel (nullptr); }
+
+    juce::Point<int> handleCentre (int note) const
+    {
+        return { overlay->getPanelBounds().getX() + 140, (int) overlay->noteToY (note) };
+    }
+
+    OrvantisLookAndFeel look;
+    Window window { 560, 520 };
+    AnchorButton anchor;
+    std::unique_ptr<NoteRangeOverlay> overlay;
+};
+
+void expectPickerColours (const juce::Image& image, const NoteRangeOverlay& overlay, juce::Point<int> lowHandle)
+{
+    const auto panel = overlay.getPanelBounds();
+
+    // The backdrop dims the window evenly.
+    const auto dimmed = image.getPixelAt (panel.getRight() + 20, panel.getBottom() - 10);
+    EXPECT_LT (dimmed.getRed(), 0x18);
+    EXPECT_EQ (dimmed.getRed(), dimmed.getBlue());
+
+    EXPECT_EQ (image.getPixelAt (panel.getX() + 30, panel.getY() + 200), juce::Colour (0xff242424));
+    EXPECT_EQ (image.getPixelAt (lowHandle.x, lowHandle.y), juce::Colour (0xffff8c00));
+
+    // Inside the range the strip is blue, outside it the dark strip.
+    const auto inside = image.getPixelAt (panel.getX() + 140, (int) ((overlay.noteToY (overlay.getLowNote()) + overlay.noteToY (overlay.getHighNote())) / 2));
+    EXPECT_GT (inside.getBlue(), 0xb0);
+    EXPECT_LT (inside.getRed(), 0x60);
+}
+
+/** The items of a popup menu drawn as the window's look draws them. */
+juce::Image drawMenu (const juce::PopupMenu& menu, juce::LookAndFeel& look)
+{
+    std::vector<juce::PopupMenu::Item> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        items.push_back (it.getItem());
+
+    int width = 120, itemHeight = 22;
+    for (const auto& item : items)
+    {
+        int w = 0, h = 0;
+        look.getIdealPopupMenuItemSize (item.text, false, -1, w, h);
+        width = std::max (width, w + 20);
+        itemHeight = std::max (itemHeight, h);
+    }
+
+    const auto height = (int) items.size() * itemHeight + 8;
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    look.drawPopupMenuBackground (g, width, height);
+
+    int y = 4;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const auto& item = items[i];
+        look.drawPopupMenuItem (g, { 0, y, width, itemHeight }, false, item.isEnabled, i == 1 && item.isEnabled, false, false,
+                                item.text, {}, nullptr, nullptr);
+        y += itemHeight;
+    }
+
+    return image;
+}
+} // namespace
+
+TEST (MasterPartsScreenshots, NoteRangePickerWithTheMasterPresets)
+{
+    MasterPicker picker;
+    const auto full = render (picker.window);
+    save (full, "NoteRangeOverlay-master-full");
+    EXPECT_EQ (full.getWidth(), 560);
+    expectPickerColours (full, *picker.overlay, picker.handleCentre (12));
+    EXPECT_EQ (picker.overlay->getPanelBounds().getPosition(), juce::Point<int> (160, 60));
+
+    picker.overlay->getPresetButton (1).setToggleState (true, juce::sendNotificationSync);
+    picker.overlay->getPresetButton (1).triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_EQ (picker.overlay->getLowNote(), 60);
+    const auto mid = render (picker.window);
+    save (mid, "NoteRangeOverlay-mid-preset");
+    expectPickerColours (mid, *picker.overlay, picker.handleCentre (60));
+}
+
+TEST (MasterPartsScreenshots, NoteRangePickerWithACustomRange)
+{
+    MasterPicker picker ({ TranscriptionNoteRange::customPreset, 40, 90 });
+    const auto image = render (picker.window);
+    save (image, "NoteRangeOverlay-custom-range");
+    expectPickerColours (image, *picker.overlay, picker.handleCentre (40));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE (picker.overlay->getPresetButton (i).getToggleState());
+}
+
+TEST (MasterPartsScreenshots, NoteRangePickerWithFourPresetsCentred)
+{
+    OrvantisLookAndFeel look;
+    Window window (700, 560);
+    NoteRangeOverlay overlay (48, 72, 1, &look, {}, { { "Low", 36, 60 }, { "Mid", 48, 72 }, { "High", 60, 84 }, { "Wide", 36, 84 } });
+    overlay.showOverlay (&window, nullptr);
+    const auto image = render (window);
+    save (image, "NoteRangeOverlay-four-presets");
+    expectPickerColours (image, overlay, { overlay.getPanelBounds().getX() + 140, (int) overlay.noteToY (48) });
+    EXPECT_EQ (overlay.getPresetButton (0).getWidth(), 56);
+}
+
+TEST (MasterPartsScreenshots, TestMenuItemsDisabledAndEnabled)
+{
+    OrvantisLookAndFeel look;
+    OrvantisAudioProcessor processor;
+    PianoRoll roll;
+    TestMidiMenu menu (processor, roll);
+
+    const auto disabled = drawMenu (menu.buildMenu(), look);
+    save (disabled, "TestMidiMenu-no-folder-all-disabled");
+
+    const auto folder = home().getChildFile ("phrases");
+    ASSERT_TRUE (writeTestPhrases (folder));
+    folder.getChildFile ("Assets/MIDI/drums3.mid").deleteFile();
+    setSetting ({}, "testMidiFolder", folder.getFullPathName());
+    const auto enabled = drawMenu (menu.buildMenu(), look);
+    save (enabled, "TestMidiMenu-folder-set-one-missing");
+
+    EXPECT_EQ (disabled.getHeight(), enabled.getHeight());
+    EXPECT_GE (enabled.getHeight(), 12 * 20);
+}
+
+TEST (MasterPartsScreenshots, ArrowIndicatorBetweenRollAndTabs)
+{
+    ArrowIndicator arrow;
+    arrow.setBounds (8, 8, 394, 24);
+    Window window (410, 40);
+    window.addAndMakeVisible (arrow);
+    const auto image = render (window);
+    save (image, "ArrowIndicator-strip");
+
+    EXPECT_EQ (image.getPixelAt (8 + 197, 8 + 8), juce::Colour (ArrowIndicator::arrowColour));
+    EXPECT_EQ (image.getPixelAt (8 + 197, 8 + 16), juce::Colour (ArrowIndicator::arrowColour));
+    EXPECT_EQ (image.getPixelAt (20, 20), juce::Colour (windowBackground));
+}
+
+TEST (MasterPartsScreenshots, TranscriptionControlsWithRightAlignedSliderText)
+{
+    OrvantisLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    {
+        OrvantisAudioProcessor processor;
+        SliderTextLookAndFeel sliderLook;
+        Window panel (420, 150);
+        TranscriptionControls controls (panel, processor, sliderLook, &look);
+        controls.setVisible (true);
+
+        const juce::Slider* sliders[] = { &controls.sensitivitySlider, &controls.minDurationSlider, &controls.avgDurationSlider };
+        juce::Label* labels[] = { &controls.sensitivityLabel, &controls.minDurationLabel, &controls.avgDurationLabel };
+        for (int i = 0; i < 3; ++i)
+        {
+            labels[i]->setBounds (10, 10 + i * 26, 70, 22);
+            const_cast<juce::Slider*> (sliders[i])->setBounds (80, 10 + i * 26, 320, 22);
+        }
+        controls.layOutScaleRow ({ 10, 90, 200, 22 });
+        controls.rangeLabel.setBounds (10, 118, 55, 22);
+        controls.noteRangeButton.setBounds (69, 118, 141, 22);
+
+        const auto image = render (panel);
+        save (image, "TranscriptionControls-shown");
+        EXPECT_EQ (image.getWidth(), 420);
+        EXPECT_EQ (controls.noteRangeButton.getButtonText(), "Full (C-1 - C8)");
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+TEST (MasterPartsScreenshots, DetectedChordsInTheRollsChordLane)
+{
+    OrvantisLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    {
+        PianoRoll roll;
+        roll.setSize (760, 280);
+        auto notes = fourBarChordProgression();
+        for (const auto& note : std::vector<FixtureNote> { { 72, 0.0, 1.0 }, { 76, 1.0, 1.0 }, { 79, 2.0, 2.0 } })
+            notes.push_back (note);
+        roll.setMidiData (makeBuffer (notes), 44100.0, -1.0, 120.0);
+
+        const auto result = InputChordSegmenter::run (roll, 120.0);
+        ASSERT_TRUE (result.isChordInput);
+        juce::StringArray names;
+        for (const auto& segment : roll.chordSegments)
+            names.add (segment.name);
+        EXPECT_EQ (names.joinIntoString (" "), "Cmaj Am Fmaj Gmaj");
+
+        const auto image = render (roll);
+        save (image, "InputChordSegmenter-detected-chord-lane");
+        EXPECT_EQ (image.getWidth(), 760);
+        EXPECT_TRUE (roll.chordButton.isVisible());
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}

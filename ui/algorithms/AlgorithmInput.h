@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+class PianoRoll;
+
+/** The master input as a request reads it at one moment: the loop region's MIDI, the loop
+    bounds, the roll's tempo and the chords of its chord lane. A plain value; the Pro tab takes
+    it from its `inputPianoRoll` with fromPianoRoll(). */
+struct AlgorithmInput
+{
+    /** One chord of the chord lane, in seconds on the roll's timeline. */
+    struct Chord
+    {
+        int root = 0;            ///< pitch class 0 to 11
+        juce::String type;       ///< the detector's quality name ("Major", "Dom7" ...)
+        double startTime = 0.0;
+        double endTime = 0.0;
+    };
+
+    bool hasPianoRoll = false;   ///< false when the panel has no input roll; nothing else is set then
+    juce::MidiBuffer loopMidi;   ///< PianoRoll::getLoopRegionMidiData()
+    double loopStart = 0.0;      ///< seconds on the roll's timeline
+    double loopEnd = 0.0;
+    double tempo = 120.0;        ///< BPM, the tempo of the chord times
+    double sampleRate = 44100.0; ///< rate of loopMidi's sample times
+    std::vector<Chord> chords;   ///< the chord lane, in its own order
+
+    double getLoopLengthSeconds() const noexcept { return loopEnd - loopStart; }
+
+    /** Reads `roll`; a null roll gives an input with hasPianoRoll false. */
+    static AlgorithmInput fromPianoRoll (const PianoRoll* roll);
+};

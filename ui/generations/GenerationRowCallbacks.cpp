@@ -1,0 +1,237 @@
+// What a row's children report back: the piano roll's loop and chord requests, the three detail
+// buttons and the receiver chips.
+
+#include "ui/generations/GenerationRowComponent.h"
+
+#include "algorithms/ChordDetector.h"
+#include "core/GenerationTiming.h"
+#include "core/PluginProcessor.h"
+#include "settings/OVLogger.h"
+#include "ui/generations/GenerationsTable.h"
+
+#include <map>
+
+namespace
+{
+juce::String chordSuffix (const juce::String& quality)
+{
+    static const std::map<juce::String, juce::String> suffixes {
+        { "Major", "maj" }, { "Minor", "m" },     { "Dom7", "7" },      { "Maj7", "maj7" }, { "Min7", "m7" },
+        { "HalfDim7", "m7b5" }, { "Dim7", "dim7" }, { "MinMaj7", "mM7" }, { "Sus2", "sus2" }, { "Sus4", "sus4" },
+        { "Aug", "aug" },   { "Dim", "dim" },     { "Add9", "add9" },   { "Min9", "m9" },   { "Maj9", "maj9" },
+        { "Dom9", "9" },    { "Min11", "m11" },   { "5", "5" },
+    };
+    const auto found = suffixes.find (quality);
+    return found != suffixes.end() ? found->second : quality.toLowerCase();
+}
+
+/** The loop-region MIDI as notes at 480 ticks per quarter note, drums left out; notes without a
+    note-off last to the loop end. */
+std::vector<MidiAlgorithms::NoteEvent> notesForChordDetection (const juce::MidiBuffer& midi, double sampleRate,
+                                                               double secondsPerBeat, double loopLength)
+{
+    const auto toTicks = [&] (double seconds) { return (int) std::llround (seconds / secondsPerBeat * 480.0); };
+
+    struct Started
+    {
+        double time = -1.0;
+        int velocity = 100;
+    };
+    std::array<Started, 128> started;
+    std::vector<MidiAlgorithms::NoteEvent> notes;
+
+    const auto finish = [&] (int pitch, double duration)
+    {
+        notes.push_back ({ pitch, toTicks (started[(size_t) pitch].time), juce::jmax (1, toTicks (duration)),
+                           started[(size_t) pitch].velocity, 0 });
+        started[(size_t) pitch].time = -1.0;
+    };
+
+    for (const auto metadata : midi)
+    {
+        const auto message = metadata.getMessage();
+        if (message.getChannel() == 10)
+            continue;
+
+        const auto time = metadata.samplePosition / sampleRate;
+        const auto pitch = message.getNoteNumber();
+        if (message.isNoteOn())
+            started[(size_t) pitch] = { time, message.getVelocity() };
+        else if (message.isNoteOff() && started[(size_t) pitch].time >= 0.0)
+            finish (pitch, juce::jmax (0.0, time - started[(size_t) pitch].time));
+    }
+
+    for (int pitch = 0; pitch < 128; ++pitch)
+        if (started[(size_t) pitch].time >= 0.0)
+            finish (pitch, juce::jmax (loopLength - started[(size_t) pitch].time, 0.01));
+
+    return notes;
+}
+} // namespace
+
+juce::String GenerationRowComponent::chordLabel (int root, const juce::String& quality)
+{
+    return juce::MidiMessage::getMidiNoteName (((root % 12) + 12) % 12, true, false, 3) + chordSuffix (quality);
+}
+
+//==============================================================================
+void GenerationRowComponent::loopRegionChanged()
+{
+    if (generation == nullptr)
+        return;
+
+    auto* stored = table.manager.findGeneration (generationId);
+    if (stored == nullptr)
+        return;
+
+    const auto start = pianoRoll.loopStart;
+    const auto end = pianoRoll.loopEnd;
+    const auto wholeClip = start <= 0.0 && end >= pianoRoll.lengthSeconds - 0.001;
+
+    stored->loopStartTime = wholeClip ? 0.0 : start;
+    stored->loopEndTime = wholeClip ? 0.0 : end;
+    thumbnail.loopStart = wholeClip ? 0.0 : start;
+    thumbnail.loopEnd = wholeClip ? pianoRoll.lengthSeconds : end;
+    thumbnail.repaint();
+
+    auto& processor = table.processor;
+    if (processor.isLiveModeEnabled())
+    {
+        if (auto clip = processor.getLiveClip (generationId))
+        {
+            const auto loopLength = getLoopLengthSeconds();
+            if (loopLength > 0.0)
+            {
+                clip->midi = getLoopMidi();
+                clip->loopLengthSeconds = loopLength;
+                clip->sampleRate = pianoRoll.sampleRate;
+                if (processor.isLiveClipPlaying (generationId))
+                    processor.setLiveClip (*clip);
+            }
+        }
+        return;
+    }
+
+    // The playing generation switches to the new loop at the next bar line; the old loop plays
+    // until then.
+    if (processor.getPlayingGenerationId() == generationId)
+    {
+        armThisGeneration();
+        processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::atBarLine);
+    }
+}
+
+void GenerationRowComponent::detectChords()
+{
+    const auto clearLane = [this]
+    {
+        pianoRoll.chordSegments.clear();
+        pianoRoll.showChordLane = false;
+        pianoRoll.content.repaint();
+    };
+
+    const auto midi = getLoopMidi();
+    if (midi.getNumEvents() == 0)
+        return clearLane();
+
+    const auto secondsPerBeat = pianoRoll.tempo > 0.0 ? 60.0 / pianoRoll.tempo : 0.5;
+    const auto sampleRate = pianoRoll.sampleRate > 0.0 ? pianoRoll.sampleRate : 44100.0;
+    const auto loopLength = juce::jmax (pianoRoll.loopEnd - pianoRoll.loopStart, 0.0);
+    if (loopLength <= 0.0)
+        return clearLane();
+
+    const auto notes = notesForChordDetection (midi, sampleRate, secondsPerBeat, loopLength);
+    if (notes.empty())
+    {
+        OVLogger::getInstance()->logDebug ("detectChordSegments: no events");
+        return clearLane();
+    }
+
+    if (! MidiAlgorithms::ChordDetector::isChordProgression (notes, 480))
+    {
+        OVLogger::getInstance()->logDebug ("detectChordSegments: not a chord progression (" + juce::String ((int) notes.size())
+                                           + " events)");
+        return clearLane();
+    }
+
+    const auto totalTicks = (int) std::llround (loopLength / secondsPerBeat * 480.0);
+    std::vector<PianoRoll::ChordSegment> segments;
+    for (const auto& found : MidiAlgorithms::ChordDetector::detect (notes, 480, totalTicks))
+    {
+        PianoRoll::ChordSegment segment;
+        segment.name = chordLabel (found.root, found.quality);
+        segment.startTime = found.startTick * secondsPerBeat / 480.0 + pianoRoll.loopStart;
+        segment.endTime = found.endTick * secondsPerBeat / 480.0 + pianoRoll.loopStart;
+        segment.confidence = found.confidence;
+        segment.root = found.root;
+        segment.type = found.quality;
+        segments.push_back (segment);
+    }
+
+    pianoRoll.chordSegments = std::move (segments);
+    pianoRoll.showChordLane = true;
+    pianoRoll.chordButton.setVisible (true);
+    pianoRoll.resized();
+    pianoRoll.content.repaint();
+}
+
+void GenerationRowComponent::duplicate()
+{
+    if (generation == nullptr)
+        return;
+
+    const auto* source = table.manager.findGeneration (generationId);
+    if (source == nullptr)
+        return;
+
+    Generation copy;
+    copy.id = Generation::makeId();
+    copy.filename = source->filename.replace (".mid", "_copy.mid");
+    copy.midi = source->midi;
+    copy.transformationType = source->transformationType;
+    copy.algorithmName = source->algorithmName;
+    copy.parameters = source->parameters;
+    copy.timestamp = juce::Time::currentTimeMillis();
+    copy.generationTempo = source->generationTempo;
+    copy.sampleRateHz = source->sampleRateHz;
+    copy.targetReceiverUuid = source->targetReceiverUuid;
+
+    const auto sourceName = source->filename;
+    table.manager.addGeneration (copy);  // rebuilds the table: `source` and this row's binding may be gone
+    OVLogger::getInstance()->logInfo ("Duplicated generation: " + sourceName + " -> " + copy.filename);
+}
+
+void GenerationRowComponent::regenerate()
+{
+    if (generation != nullptr && generation->algorithmName.isNotEmpty() && table.onRegenerate)
+        table.onRegenerate (generation->algorithmName, generation->id);
+}
+
+void GenerationRowComponent::reuse()
+{
+    if (generation != nullptr && table.onSendToInput)
+        table.onSendToInput (generation->midi, generation->sampleRateHz, generation->generationTempo, generation->loopEndTime);
+}
+
+void GenerationRowComponent::routeTo (const juce::String& receiverUuid)
+{
+    if (generation == nullptr)
+        return;
+
+    const auto id = generationId;
+    auto& processor = table.processor;
+    table.manager.setTargetReceiverUuid (id, receiverUuid);
+
+    if (table.playingRow == rowIndex)
+        processor.generationTargetSlot.store (receiverUuid.isEmpty() ? -1 : processor.receiverRegistry.getSlotForUuid (receiverUuid));
+
+    if (processor.getArmedGenerationId() == id)
+        processor.armGenerationForSync (getLoopMidi(), generation->generationTempo, getLoopLengthSeconds(), id,
+                                        slotOfGeneration(), pianoRoll.sampleRate);
+
+    targetReceiverUuid = receiverUuid;
+    table.refreshReceiverDots();
+    pianoRoll.previewSlot = table.isReceiverMode() && receiverUuid.isNotEmpty()
+                                ? processor.receiverRegistry.getSlotForUuid (receiverUuid)
+                                : -1;
+}

@@ -1,0 +1,630 @@
+#include "ui/generations/GenerationRowComponent.h"
+
+#include "core/GenerationTiming.h"
+#include "core/PluginProcessor.h"
+#include "settings/OVLogger.h"
+#include "ui/generations/GenerationsTable.h"
+#include "ui/views/ProcessorPlayback.h"
+
+namespace
+{
+juce::String firstEight (const juce::String& id)
+{
+    return id.substring (0, 8);
+}
+
+bool within (juce::Rectangle<int> area, juce::Point<int> p)
+{
+    return area.contains (p);  // left and top edges inside, right and bottom outside
+}
+} // namespace
+
+GenerationRowComponent::GenerationRowComponent (GenerationsTable& owner) : table (owner)
+{
+    thumbnail.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (thumbnail);
+
+    pianoRoll.isGenerationView = true;
+    pianoRoll.processor = &table.processor;
+    pianoRoll.loadButton.setVisible (false);
+    pianoRoll.historyButton.setVisible (false);
+    pianoRoll.onLoopRegionChanged = [this] { loopRegionChanged(); };
+    pianoRoll.onDetectChords = [this] { detectChords(); };
+    addChildComponent (pianoRoll);
+
+    duplicateButton.setTooltip ("Create a copy of this generation");
+    reuseButton.setTooltip ("Send MIDI to input piano roll");
+    regenerateButton.setTooltip ("Create new variation with same algorithm");
+    duplicateButton.onClick = [this] { duplicate(); };
+    reuseButton.onClick = [this] { reuse(); };
+    regenerateButton.onClick = [this] { regenerate(); };
+    addAndMakeVisible (duplicateButton);
+    addAndMakeVisible (reuseButton);
+    addAndMakeVisible (regenerateButton);
+
+    receiverChips.onSelectionChanged = [this] (const juce::String& uuid) { routeTo (uuid); };
+    addChildComponent (receiverChips);
+}
+
+GenerationRowComponent::~GenerationRowComponent()
+{
+    stopTimer();
+}
+
+//==============================================================================
+int GenerationRowComponent::slotOfGeneration() const
+{
+    return generation != nullptr ? table.slotForGeneration (*generation) : -1;
+}
+
+double GenerationRowComponent::getLoopLengthSeconds() const
+{
+    const auto length = pianoRoll.loopEnd - pianoRoll.loopStart;
+    return length > 0.0 ? length : pianoRoll.lengthSeconds;
+}
+
+bool GenerationRowComponent::isArmedHere() const
+{
+    return generation != nullptr && table.processor.getArmedGenerationId() == generation->id;
+}
+
+bool GenerationRowComponent::isPlayingHere() const
+{
+    if (generation == nullptr)
+        return false;
+    if (table.processor.isLiveModeEnabled())
+        return table.processor.isLiveClipPlaying (generation->id);
+    return table.playingRow == rowIndex;
+}
+
+//==============================================================================
+void GenerationRowComponent::update (const Generation* newGeneration, int newRowIndex, bool isExpanded)
+{
+    const auto isNewBinding = newGeneration == nullptr || generationId.isEmpty() || newGeneration->id != generationId;
+    generation = newGeneration;
+    generationId = newGeneration != nullptr ? newGeneration->id : juce::String();
+    rowIndex = newRowIndex;
+    expanded = isExpanded;
+
+    if (generation != nullptr)
+    {
+        const auto rate = GenerationTiming::effectiveSampleRate (*generation);
+        const auto tempo = generation->getEffectiveTempo();
+
+        if (isNewBinding)
+        {
+            if (table.hasBuiltRows)
+            {
+                flashAlpha = 1.0f;
+                startTimer (33);
+            }
+
+            thumbnail.setMidiBuffer (generation->midi, rate, tempo);
+            pianoRoll.chordLaneEnabled = generation->algorithmName != "arranger";
+            pianoRoll.setMidiData (generation->midi, rate, GenerationTiming::clipLengthSeconds (*generation), tempo);
+            thumbnail.loopStart = 0.0;
+            thumbnail.loopEnd = pianoRoll.lengthSeconds;
+        }
+
+        if (generation->loopEndTime > generation->loopStartTime)
+        {
+            pianoRoll.loopStart = generation->loopStartTime;
+            pianoRoll.loopEnd = generation->loopEndTime;
+            thumbnail.loopStart = generation->loopStartTime;
+            thumbnail.loopEnd = generation->loopEndTime;
+            pianoRoll.repaint();
+            thumbnail.repaint();
+        }
+
+        isFavorite = generation->isFavorite;
+        targetReceiverUuid = generation->targetReceiverUuid;
+        isSelectedForPlay = generation->isSelectedForPlay;
+        pianoRoll.previewSlot = table.isReceiverMode() && targetReceiverUuid.isNotEmpty()
+                                    ? table.processor.receiverRegistry.getSlotForUuid (targetReceiverUuid)
+                                    : -1;
+
+        noteCount = 0;
+        lowestNote = 127;
+        highestNote = 0;
+        for (const auto metadata : generation->midi)
+        {
+            const auto message = metadata.getMessage();
+            if (message.isNoteOn())
+            {
+                ++noteCount;
+                lowestNote = juce::jmin (lowestNote, message.getNoteNumber());
+                highestNote = juce::jmax (highestNote, message.getNoteNumber());
+            }
+        }
+        durationSeconds = generation->loopEndTime > 0.0 ? generation->loopEndTime : GenerationTiming::lastEventSeconds (*generation);
+
+        refreshPlayingLook();
+
+        if (table.isReceiverMode())
+        {
+            receiverChips.setReceivers (table.registry.getReceivers());
+            if (receiverChips.selectedUuid != targetReceiverUuid)
+            {
+                receiverChips.selectedUuid = targetReceiverUuid;
+                receiverChips.repaint();
+            }
+        }
+        receiverChips.setVisible (table.isReceiverMode());
+    }
+
+    duplicateButton.setVisible (expanded);
+    reuseButton.setVisible (expanded);
+    pianoRoll.setVisible (expanded);
+    regenerateButton.setVisible (expanded && generation != nullptr && generation->algorithmName.isNotEmpty()
+                                 && ! generation->transformationType.contains ("Original")
+                                 && (generation->transformationType != "from-scratch" || generation->parameters.isObject()));
+
+    resized();
+    repaint();
+}
+
+void GenerationRowComponent::refreshPlayingLook()
+{
+    auto& processor = table.processor;
+    const auto busy = ProcessorPlayback::isGenerationPlaybackActive (processor);
+
+    bool plays = false;
+    if (table.playingRow == rowIndex)
+        plays = true;
+    else if (table.playingRow == GenerationsTable::liveClipsPlaying)
+        plays = processor.isLiveModeEnabled() && processor.isLiveClipPlaying (generation->id);
+    else if (table.playingRow == GenerationsTable::nothingPlaying)
+        plays = busy && processor.getPlayingGenerationId() == generation->id;
+    else if (table.playingRow == GenerationsTable::selectionPlaying)
+        plays = busy && isSelectedForPlay;
+
+    if (plays)
+    {
+        startFollowingPlayback (processor.isLiveModeEnabled() ? generation->id : juce::String());
+        startPulse();
+    }
+    else
+    {
+        stopFollowingPlayback();
+        pulseActive = false;
+    }
+}
+
+void GenerationRowComponent::startFollowingPlayback (const juce::String& followedId)
+{
+    thumbnail.processor = &table.processor;
+    thumbnail.generationId = followedId;
+    pianoRoll.generationId = followedId;
+    thumbnail.playheadProgress = -1.0f;
+    pianoRoll.playheadProgress = -1.0f;
+    thumbnail.startTimer (16);
+    pianoRoll.startTimer (16);
+}
+
+void GenerationRowComponent::stopFollowingPlayback()
+{
+    thumbnail.stopTimer();
+    pianoRoll.stopTimer();
+    thumbnail.processor = nullptr;
+    thumbnail.generationId.clear();
+    pianoRoll.generationId.clear();
+    thumbnail.playheadProgress = -1.0f;
+    pianoRoll.playheadProgress = -1.0f;
+    thumbnail.repaint();
+    pianoRoll.repaint();
+}
+
+void GenerationRowComponent::startPulse()
+{
+    if (pulseActive)
+        return;
+
+    pulseActive = true;
+    pulsePhase = 0.0f;
+    pulseDirection = 1.0f;
+    startTimer (33);
+}
+
+void GenerationRowComponent::restartPlaybackAnimation()
+{
+    const auto live = table.processor.isLiveModeEnabled();
+    startFollowingPlayback (live && generation != nullptr ? generation->id : juce::String());
+}
+
+//==============================================================================
+void GenerationRowComponent::updateCollapsedBounds (int width)
+{
+    expandArea = { 4, 0, 14, 45 };
+    selectArea = { 20, 0, 28, 45 };
+
+    auto c = 49;
+    if (table.isReceiverMode())
+    {
+        const auto count = (int) receiverChips.chips.size();
+        const auto w = count == 0 ? 0 : juce::jmin (count, 3) * 22 - 2 + 8;
+        receiverChips.setBounds (49, 0, w, 45);
+        c = 125;
+    }
+
+    playArea = { c, 0, 28, 45 };
+    dragArea = { c + 31, 0, 35, 45 };
+    thumbnail.setBounds (c + 69, 4, 120, 37);
+    deleteArea = { c + 195, 0, 28, 45 };
+    favoriteArea = { c + 226, 0, 28, 45 };
+    nameArea = { c + 259, 0, width - c - 263, 45 };
+}
+
+void GenerationRowComponent::resized()
+{
+    if (generation == nullptr)
+        return;
+
+    updateCollapsedBounds (getWidth());
+
+    if (expanded)
+    {
+        const auto half = getWidth() / 2;
+        pianoRoll.setBounds (10, 55, half - 20, 180);
+        pianoRoll.zoomToFit();
+        const auto b = (half - 38) / 3;
+        duplicateButton.setBounds (half + 10, 60, b, 32);
+        reuseButton.setBounds (half + b + 14, 60, b, 32);
+        regenerateButton.setBounds (half + 2 * b + 18, 60, half - 2 * b - 38, 32);
+    }
+}
+
+//==============================================================================
+void GenerationRowComponent::mouseMove (const juce::MouseEvent& e)
+{
+    if (generation == nullptr)
+    {
+        setTooltip ({});
+        return;
+    }
+
+    if (expandArea.isEmpty())
+        updateCollapsedBounds (getWidth());
+
+    const auto p = e.getEventRelativeTo (this).getPosition();
+    juce::String tip;
+    if (within (expandArea, p))        tip = "Click to show details";
+    else if (within (selectArea, p))   tip = "Include in 'Play Selected'";
+    else if (within (playArea, p))     tip = isPlayingHere() ? "Stop playback" : "Play this generation";
+    else if (within (dragArea, p))     tip = "Drag file into DAW";
+    else if (within (deleteArea, p))   tip = "Delete this generation. Press Cmd/Ctrl+Z to undo.";
+    else if (within (favoriteArea, p)) tip = "Toggle favorite";
+    setTooltip (tip);
+
+    const auto overDelete = within (deleteArea, p);
+    const auto overFavourite = within (favoriteArea, p);
+    if (overDelete != deleteHovered)
+    {
+        deleteHovered = overDelete;
+        repaint (deleteArea);
+    }
+    if (overFavourite != favoriteHovered)
+    {
+        favoriteHovered = overFavourite;
+        repaint (favoriteArea);
+    }
+}
+
+void GenerationRowComponent::mouseExit (const juce::MouseEvent&)
+{
+    setTooltip ({});
+    if (std::exchange (deleteHovered, false))
+        repaint (deleteArea);
+    if (std::exchange (favoriteHovered, false))
+        repaint (favoriteArea);
+}
+
+void GenerationRowComponent::mouseDown (const juce::MouseEvent& e)
+{
+    clickHandled = false;
+    dragStarted = false;
+    if (generation == nullptr)
+        return;
+
+    const auto p = e.getEventRelativeTo (this).getPosition();
+    const auto hit = [&] (juce::Rectangle<int> area) { return (clickHandled = within (area, p)); };
+
+    if (hit (expandArea))
+        table.toggleExpandedRow (rowIndex);
+    else if (hit (selectArea))
+        toggleSelected();
+    else if (hit (playArea))
+        table.processor.isLiveModeEnabled() ? liveClicked() : playClicked();
+    else if (hit (deleteArea))
+        deleteClicked();
+    else if (hit (favoriteArea))
+        favouriteClicked();
+}
+
+void GenerationRowComponent::toggleSelected()
+{
+    auto* stored = table.manager.findGeneration (generationId);
+    if (stored == nullptr)
+        return;
+
+    stored->isSelectedForPlay = ! stored->isSelectedForPlay;
+    OVLogger::getInstance()->logInfo ("Generation " + firstEight (generationId) + " play selection: "
+                                      + (stored->isSelectedForPlay ? "ON" : "OFF"));
+    isSelectedForPlay = stored->isSelectedForPlay;
+    repaint();
+}
+
+void GenerationRowComponent::playClicked()
+{
+    auto& processor = table.processor;
+
+    if (table.playingRow == rowIndex)
+    {
+        processor.stopPlayback();
+        if (table.playingRow != GenerationsTable::nothingPlaying)
+        {
+            table.playingRow = GenerationsTable::nothingPlaying;
+            table.rebuildRows (false);
+        }
+        if (table.onPlaybackStopped)
+            table.onPlaybackStopped();
+        return;
+    }
+
+    if (ProcessorPlayback::isGenerationPlaybackActive (processor))
+    {
+        const auto wasSelection = table.playingRow == GenerationsTable::selectionPlaying;
+        processor.stopPlayback();
+        if (wasSelection)
+            processor.stopAllParallelPlayback();
+    }
+
+    const auto* stored = table.manager.findGeneration (generationId);
+    if (stored == nullptr)
+        return;
+
+    const auto id = stored->id;
+    const auto slot = table.slotForGeneration (*stored);
+    const auto midi = getLoopMidi();
+    const auto loopLength = getLoopLengthSeconds();
+    OVLogger::getInstance()->logInfo ("Play loop " + juce::String (pianoRoll.loopStart, 2) + "-" + juce::String (pianoRoll.loopEnd, 2)
+                                      + "s tempo=" + juce::String (stored->generationTempo, 1));
+
+    // The audio thread owns the engine and the rings: the start is handed over armed, in the
+    // next block without DAW sync (the receiver's ring reset posted first), else at the next
+    // bar line.
+    processor.armGenerationForSync (midi, stored->generationTempo, loopLength, id, slot, pianoRoll.sampleRate);
+    if (processor.isSyncToDawEnabled())
+    {
+        processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::atBarLine);
+    }
+    else
+    {
+        if (slot >= 0)
+            processor.requestReceiverRingReset (slot);
+        processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
+    }
+
+    table.playingRow = rowIndex;
+    table.rebuildRows (false);
+
+    if (table.onPlaybackStarted)
+        table.onPlaybackStarted();
+
+    // The rebuild rebound this row; it may have been moved to another index meanwhile.
+    if (auto* self = table.getRow (table.findDisplayIndex (id)))
+        self->startFollowingPlayback ({});
+}
+
+void GenerationRowComponent::liveClicked()
+{
+    auto& processor = table.processor;
+    const auto* stored = table.manager.findGeneration (generationId);
+    if (stored == nullptr)
+        return;
+
+    OrvantisAudioProcessor::LiveClipState clip;
+    clip.generationId = stored->id;
+    clip.midi = getLoopMidi();
+    clip.tempo = stored->generationTempo;
+    clip.loopLengthSeconds = getLoopLengthSeconds();
+    clip.slot = table.slotForGeneration (*stored);
+    clip.sampleRate = pianoRoll.sampleRate;
+
+    OVLogger::getInstance()->logInfo ("LiveMode click row=" + juce::String (rowIndex) + " genId=" + firstEight (clip.generationId)
+                                      + " slot=" + juce::String (clip.slot) + " loopDur=" + juce::String (clip.loopLengthSeconds, 2));
+
+    const auto before = processor.getNumLiveClips();
+    const auto started = ! processor.isLiveClipPlaying (clip.generationId);
+    if (started)
+        processor.setLiveClip (clip);
+    else
+        processor.removeLiveClip (clip.generationId);
+    const auto after = processor.getNumLiveClips();
+
+    if (before == 0 && after > 0 && table.onPlaybackStarted)
+        table.onPlaybackStarted();
+    if (before > 0 && after == 0 && table.onPlaybackStopped)
+        table.onPlaybackStopped();
+
+    const auto newPlayingRow = after > 0 ? GenerationsTable::liveClipsPlaying : GenerationsTable::nothingPlaying;
+    if (table.playingRow != newPlayingRow)
+    {
+        table.playingRow = newPlayingRow;
+        table.rebuildRows (false);
+    }
+
+    if (auto* self = table.getRow (table.findDisplayIndex (clip.generationId)))
+    {
+        if (started)
+        {
+            self->startFollowingPlayback (clip.generationId);
+            self->startPulse();
+        }
+        else
+        {
+            self->stopFollowingPlayback();
+            self->pulseActive = false;
+        }
+    }
+    table.repaint();
+}
+
+void GenerationRowComponent::deleteClicked()
+{
+    auto& processor = table.processor;
+    const auto id = generationId;
+    const auto wasPlayingRow = table.playingRow;
+    const auto armed = isArmedHere();
+    const auto playsHere = wasPlayingRow == rowIndex;
+
+    if (processor.isLiveModeEnabled() && processor.isLiveClipPlaying (id))
+    {
+        const auto before = processor.getNumLiveClips();
+        processor.removeLiveClip (id);
+        if (before > 0 && processor.getNumLiveClips() == 0)
+        {
+            if (table.onPlaybackStopped)
+                table.onPlaybackStopped();
+            if (table.playingRow != GenerationsTable::nothingPlaying)
+            {
+                table.playingRow = GenerationsTable::nothingPlaying;
+                table.rebuildRows (false);
+            }
+        }
+    }
+
+    // Only the playing generation's deletion stops playback: an armed generation that waits is
+    // disarmed, while another row's playback (or the selection) goes on.
+    const auto isThePlayingGeneration = playsHere || (wasPlayingRow == GenerationsTable::nothingPlaying
+                                                      && processor.getPlayingGenerationId() == id);
+    if (isThePlayingGeneration)
+        processor.stopPlayback();
+    if (isThePlayingGeneration || armed)
+        processor.clearPendingGeneration();
+
+    if (playsHere)
+    {
+        if (processor.isPlayBothEnabled())
+            processor.stopMasterPhrase();
+        if (table.playingRow != GenerationsTable::nothingPlaying)
+        {
+            table.playingRow = GenerationsTable::nothingPlaying;
+            table.rebuildRows (false);
+        }
+        if (table.onPlaybackStopped)
+            table.onPlaybackStopped();
+    }
+
+    table.manager.removeGenerationsUndoable (juce::StringArray (id));
+}
+
+void GenerationRowComponent::favouriteClicked()
+{
+    if (table.manager.findGeneration (generationId) != nullptr)
+        table.manager.toggleFavorite (generationId);
+}
+
+//==============================================================================
+bool GenerationRowComponent::isInteractiveClick (const juce::MouseEvent& e) const
+{
+    const auto p = e.getEventRelativeTo (const_cast<GenerationRowComponent*> (this)).getPosition();
+    for (auto area : { expandArea, selectArea, playArea, deleteArea, favoriteArea, dragArea })
+        if (within (area, p))
+            return true;
+
+    const auto* origin = e.originalComponent;
+    for (const juce::Component* child : { (const juce::Component*) &reuseButton, (const juce::Component*) &regenerateButton,
+                                          (const juce::Component*) &duplicateButton, (const juce::Component*) &pianoRoll })
+        if (origin == child || (origin != nullptr && child->isParentOf (origin)))
+            return true;
+
+    if (receiverChips.isVisible()
+        && (origin == &receiverChips || receiverChips.getBounds().contains (p)))
+        return true;
+
+    return false;
+}
+
+void GenerationRowComponent::mouseUp (const juce::MouseEvent& e)
+{
+    if (! clickHandled && generation != nullptr && ! e.mouseWasDraggedSinceMouseDown() && ! isInteractiveClick (e)
+        && ! table.processor.isLiveModeEnabled())
+        armThisGeneration();
+}
+
+void GenerationRowComponent::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (generation != nullptr && ! isInteractiveClick (e))
+        table.toggleExpandedRow (rowIndex);
+}
+
+void GenerationRowComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    if (generation == nullptr || dragStarted)
+        return;
+
+    const auto press = e.getEventRelativeTo (this).getMouseDownPosition();
+    if (within (dragArea, press) && e.getDistanceFromDragStart() >= 6)
+    {
+        dragStarted = true;
+        performMidiDrag();
+    }
+}
+
+void GenerationRowComponent::performMidiDrag()
+{
+    if (generation != nullptr && table.onRowMidiDrag)
+        table.onRowMidiDrag (*generation, getLoopMidi());
+}
+
+//==============================================================================
+void GenerationRowComponent::armThisGeneration()
+{
+    if (generation == nullptr)
+        return;
+
+    auto& processor = table.processor;
+    processor.armGenerationForSync (getLoopMidi(), generation->generationTempo, getLoopLengthSeconds(), generation->id,
+                                    slotOfGeneration(), pianoRoll.sampleRate);
+
+    const auto busy = ProcessorPlayback::isGenerationPlaybackActive (processor) || processor.generationEngine.isPlaying.load();
+    if (busy && table.playingRow != rowIndex)
+    {
+        processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
+        table.playingRow = rowIndex;
+        table.rebuildRows (false);
+    }
+    else if (! busy && table.playingRow != rowIndex && table.playingRow != GenerationsTable::nothingPlaying)
+    {
+        table.playingRow = GenerationsTable::nothingPlaying;
+        table.rebuildRows (false);
+    }
+
+    table.repaint();
+}
+
+//==============================================================================
+void GenerationRowComponent::timerCallback()
+{
+    if (flashAlpha > 0.0f)
+        flashAlpha = juce::jmax (0.0f, flashAlpha - 0.05f);
+
+    if (pulseActive)
+    {
+        pulsePhase += 0.08f * pulseDirection;
+        if (pulsePhase >= 1.0f)
+        {
+            pulsePhase = 1.0f;
+            pulseDirection = -1.0f;
+        }
+        else if (pulsePhase <= 0.0f)
+        {
+            pulsePhase = 0.0f;
+            pulseDirection = 1.0f;
+        }
+    }
+
+    repaint();
+    if (flashAlpha <= 0.0f && ! pulseActive)
+        stopTimer();
+}

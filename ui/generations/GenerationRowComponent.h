@@ -1,0 +1,133 @@
+#pragma once
+
+#include "core/Generation.h"
+#include "ui/generations/ReceiverChips.h"
+#include "ui/views/PianoRoll.h"
+#include "ui/views/Thumbnail.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class GenerationsTable;
+
+/** One row of the generations table: a 45-pixel strip (expand, Sel, receiver chips, Play/Stop,
+    drag grip, thumbnail, Del, Fav, name) and, expanded to 245 pixels, a piano roll of the
+    generation, Duplicate, Re-Use and Regenerate, and an info box.
+
+    Rows are pooled by the table and rebound by display index at every rebuild; the pointer to
+    the bound generation is valid until the next rebuild (or until the table unbinds the rows on
+    a removal). Message thread only. */
+class GenerationRowComponent : public juce::Component,
+                               public juce::SettableTooltipClient,
+                               public juce::Timer
+{
+public:
+    explicit GenerationRowComponent (GenerationsTable&);
+    ~GenerationRowComponent() override;
+
+    /** Binds the row; a different id than before counts as a new binding (reload, flash). */
+    void update (const Generation* generation, int rowIndex, bool expanded);
+
+    /** Forgets the binding without touching the children (the table's removal path). */
+    void unbind() noexcept { generation = nullptr; }
+
+    /** Arms the bound generation's loop for a synced start. */
+    void armThisGeneration();
+
+    /** Restarts the playheads of the thumbnail and the piano roll. */
+    void restartPlaybackAnimation();
+
+    /** Computes the strip's hit areas and places the chips and the thumbnail. */
+    void updateCollapsedBounds (int width);
+
+    /** A press on a control rather than on the row body. */
+    bool isInteractiveClick (const juce::MouseEvent&) const;
+
+    /** Hands the row's loop region to the table's drag handler. */
+    void performMidiDrag();
+
+    /** The row's Play button shows the playing look. */
+    bool isPlayingHere() const;
+
+    /** The loop region of the row's piano roll, shifted to start at 0. */
+    juce::MidiBuffer getLoopMidi() const { return pianoRoll.getLoopRegionMidiData(); }
+    /** The piano roll's loop length; its clip length when the loop is empty. */
+    double getLoopLengthSeconds() const;
+
+    // Row callbacks (installed in the children; public for the tests).
+    void loopRegionChanged();
+    void detectChords();
+    void duplicate();
+    void regenerate();
+    void reuse();
+    void routeTo (const juce::String& receiverUuid);
+
+    /** The info box's lines as label, value, label, value... */
+    juce::StringArray infoLines() const;
+
+    /** Chord label of a detected quality: "Cmaj", "Am7"... */
+    static juce::String chordLabel (int root, const juce::String& quality);
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    GenerationsTable& table;
+    const Generation* generation = nullptr;
+    juce::String generationId;
+    int rowIndex = -1;
+    bool expanded = false;
+    bool isFavorite = false;
+    bool clickHandled = false;
+    bool isSelectedForPlay = false;
+    bool deleteHovered = false;
+    bool favoriteHovered = false;
+    float flashAlpha = 0.0f;
+    bool pulseActive = false;
+    float pulsePhase = 0.0f;
+    float pulseDirection = 1.0f;
+    juce::String targetReceiverUuid;
+    int noteCount = 0;
+    double durationSeconds = 0.0;
+    int lowestNote = 127;
+    int highestNote = 0;
+
+    Thumbnail thumbnail;
+    PianoRoll pianoRoll;
+    juce::TextButton duplicateButton { "Duplicate" };
+    juce::TextButton reuseButton { "Re-Use" };
+    juce::TextButton regenerateButton { "Regenerate" };
+    ReceiverChips receiverChips;
+
+    juce::Rectangle<int> expandArea, selectArea, playArea, dragArea, deleteArea, favoriteArea;
+    bool dragStarted = false;
+    juce::Rectangle<int> nameArea;
+
+private:
+    // Painting.
+    void paintStrip (juce::Graphics&);
+    void paintPlayButton (juce::Graphics&, bool liveMode, bool playing) const;
+    void paintName (juce::Graphics&);
+    void paintDetails (juce::Graphics&);
+
+    // Clicks.
+    void toggleSelected();
+    void playClicked();
+    void liveClicked();
+    void deleteClicked();
+    void favouriteClicked();
+
+    void startFollowingPlayback (const juce::String& followedId);
+    void stopFollowingPlayback();
+    void startPulse();
+    void refreshPlayingLook();
+    bool isArmedHere() const;
+    int slotOfGeneration() const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenerationRowComponent)
+};

@@ -1,0 +1,31 @@
+#include "ui/master/MasterTakeInstaller.h"
+
+#include "core/PluginProcessor.h"
+#include "core/TimingLimits.h"
+#include "ui/views/PianoRoll.h"
+
+namespace
+{
+constexpr double fallbackSampleRate = 44100.0;
+} // namespace
+
+MasterTakeInstaller::Installed MasterTakeInstaller::install (OrvantisAudioProcessor& processor, PianoRoll& roll,
+                                                             const juce::MidiBuffer& midi, double tempo, double lengthSeconds)
+{
+    auto& recorder = processor.recordingEngine;
+
+    if (recorder.state.load() == RecordState::Recording)
+        recorder.stopRecording();
+
+    processor.installMasterTake (midi, tempo);
+
+    const auto rate = TimingLimits::sampleRateOr (processor.currentSampleRate.load(), fallbackSampleRate);
+    const auto length = TimingLimits::phraseSecondsOrZero (lengthSeconds);
+    roll.setMidiData (midi, rate, length > 0.0 ? length : -1.0, recorder.tempo.load());
+
+    const Installed installed { roll.lengthSeconds, roll.loopStart, roll.loopEnd };
+    processor.recordingDuration = installed.lengthSeconds;
+    processor.loopStart = installed.loopStart;
+    processor.loopEnd = installed.loopEnd;
+    return installed;
+}
