@@ -43,7 +43,8 @@ juce::String GenerationsTable::getGroupKey (const Generation* generation) const
         {
             if (generation->targetReceiverUuid.isEmpty())
                 return masterGroupKey;
-            if (const auto* receiver = findReceiver (registry.getReceivers(), generation->targetReceiverUuid))
+            const auto receivers = registry.getReceivers(); // the entry found points into this list
+            if (const auto* receiver = findReceiver (receivers, generation->targetReceiverUuid))
                 return "Receiver " + juce::String (receiver->slot + 1);
             return disconnectedGroupKey;
         }
