@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-/** A narrow control surface of the main processor for a host that drives it without its
-    window (the test host of this project): arming a generation, the host all-notes-off request,
-    preview notes and the two sync switches.
+/** A narrow control surface of the main processor for what the test host of this project cannot
+    do by clicking the window: the host all-notes-off request on its own, and a preview note.
+    Arming, playing and the sync switches are driven through the window.
 
     A host reaches it through the VST3 component's queryInterface with `iid`; the processor
     answers only in a process started with the environment variable ORVANTIS_HOST_CONTROL=1, so
@@ -22,20 +22,11 @@ public:
     virtual std::uint32_t addRef() = 0;
     virtual std::uint32_t release() = 0;
 
-    /** Arms a generation and asks for its start at the next bar line (or in the next block).
-        `records` holds the clip as the saved state stores a generation's MIDI: per event a
-        little-endian int32 sample position, an int32 size and the MIDI bytes. */
-    virtual void armGeneration (const unsigned char* records, int numBytes, double tempo, double loopSeconds,
-                                int targetSlot, bool startInNextBlock) = 0;
-
     /** The next block sends control changes 120, 123 and 64 on all 16 channels. */
     virtual void requestHostAllNotesOff() = 0;
 
     /** Auditions a note for 0.2 seconds. */
     virtual void previewNote (int note, int velocity, int slot) = 0;
-
-    /** The "DAW-Sync" and "+Master" switches. */
-    virtual void setSyncSwitches (bool followHostTransport, bool playWithMasterPhrase) = 0;
 
 protected:
     ~OrvantisHostControl() = default;

@@ -19,11 +19,8 @@ public:
     std::uint32_t addRef() override { return 1; }
     std::uint32_t release() override { return 1; }
 
-    void armGeneration (const unsigned char* records, int numBytes, double tempo, double loopSeconds,
-                        int targetSlot, bool startInNextBlock) override;
     void requestHostAllNotesOff() override;
     void previewNote (int note, int velocity, int slot) override;
-    void setSyncSwitches (bool followHostTransport, bool playWithMasterPhrase) override;
 
 private:
     OrvantisAudioProcessor& owner;

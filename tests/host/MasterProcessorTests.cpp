@@ -1,3 +1,4 @@
+#include "EditorClicks.h"
 #include "PluginHost.h"
 #include "core/HostControl.h"
 #include "helpers/TestHome.h"
@@ -245,18 +246,22 @@ TEST (MasterInHost, RecordsTheTakeFromMidiSentWhileTheTransportPlays)
 
 TEST (MasterInHost, ArmedGenerationStartsOnTheNextBarLineAndStaysOnTheBarsFor64Bars)
 {
-    MasterInHost host (true);
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    MasterInHost host;
     ASSERT_NE (host.plugin, nullptr);
-    auto* control = host.control();
-    ASSERT_NE (control, nullptr);
+    restoreWithGenerations (*host.plugin, { oneBarOfQuarters (120.0) }, 2.0);
+    HostWindow shown (*host.plugin);
+    ASSERT_TRUE (shown.drawn);
 
     // The host plays from beat 1; the take's recording must not stop what we arm.
     host.setPpq (1.0);
     host.setPlaying (true);
     host.runBlock();
 
-    const auto records = sampleRecords (oneBarOfQuarters (120.0));
-    control->armGeneration (static_cast<const unsigned char*> (records.getData()), (int) records.getSize(), 120.0, 2.0, -1, false);
+    // The first row's Play button arms the generation for the next bar line (DAW-Sync is on).
+    shown.click ({ 526, 203 });
 
     const double startPpq = 1.0;   // the host's position at sample 0
     const auto heard = host.runUntilPpq (65.0 * 4.0);

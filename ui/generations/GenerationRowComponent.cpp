@@ -93,7 +93,7 @@ void GenerationRowComponent::update (const Generation* newGeneration, int newRow
 
         if (isNewBinding)
         {
-            if (table.hasBuiltRows)
+            if (table.hasBuiltRows && ! table.wasShownBeforeRebuild (generation->id))
             {
                 flashAlpha = 1.0f;
                 startTimer (33);
@@ -587,7 +587,7 @@ void GenerationRowComponent::armThisGeneration()
     processor.armGenerationForSync (getLoopMidi(), generation->generationTempo, getLoopLengthSeconds(), generation->id,
                                     slotOfGeneration(), pianoRoll.sampleRate);
 
-    const auto busy = ProcessorPlayback::isGenerationPlaybackActive (processor) || processor.generationEngine.isPlaying.load();
+    const auto busy = ProcessorPlayback::isGenerationPlaybackActive (processor);
     if (busy && table.playingRow != rowIndex)
     {
         processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);

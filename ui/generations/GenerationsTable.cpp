@@ -101,6 +101,11 @@ void GenerationsTable::rebuildRows (bool reconcile)
     cancelPendingUpdate();
     rebuildPending = false;
 
+    idsShownBeforeRebuild.clear();
+    for (auto* row : rows)
+        if (row->generationId.isNotEmpty())
+            idsShownBeforeRebuild.insert (row->generationId);
+
     resizePool (getNumShownGenerations());
     bindRows();
 
@@ -115,6 +120,7 @@ void GenerationsTable::rebuildRows (bool reconcile)
     content.repaint();
     repaint();
     hasBuiltRows = true;
+    idsShownBeforeRebuild.clear();
 }
 
 void GenerationsTable::requestRebuild()

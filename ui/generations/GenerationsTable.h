@@ -106,6 +106,10 @@ public:
     /** True once the first rebuild is done; rows bound later flash. */
     bool hasBuiltRows = false;
 
+    /** During a rebuild: whether a row showed this generation before it began. A row that only
+        moved (a deletion above it, a filter change) does not flash as a new one. */
+    bool wasShownBeforeRebuild (const juce::String& generationId) const { return idsShownBeforeRebuild.count (generationId) > 0; }
+
     //==============================================================================
     // Grouping.
     struct GroupInfo
@@ -199,6 +203,7 @@ private:
     std::set<juce::String> collapsedGroups;
     std::vector<GroupInfo> groups;
     bool rebuildPending = false;
+    std::set<juce::String> idsShownBeforeRebuild;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenerationsTable)
 };

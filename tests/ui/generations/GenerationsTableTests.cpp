@@ -1,5 +1,6 @@
 #include "GenerationsTableTestSupport.h"
 #include "core/GenerationTiming.h"
+#include "processor/ReceiverTap.h"
 #include "ui/generations/ReceiverChips.h"
 #include "ui/generations/ReceiverNaming.h"
 
@@ -401,4 +402,66 @@ TEST (GenerationRow, ClipLengthIsTheLastEventInWholeBarsOrTheLoopEnd)
     EXPECT_DOUBLE_EQ (rig.row (1).pianoRoll.lengthSeconds, 6.0);
     EXPECT_DOUBLE_EQ (rig.row (1).pianoRoll.loopStart, 0.5);
     EXPECT_DOUBLE_EQ (rig.row (1).getLoopLengthSeconds(), 5.5);
+}
+
+TEST (GenerationRow, ASecondClickCancelsAPendingSyncedStartButKeepsTheGenerationArmed)
+{
+    TableRig rig;
+    rig.addGenerations (1);
+    rig.processor.setSyncToDawEnabled (true);
+    rig.driver.playHead().setPlaying (true);
+    rig.driver.playHead().setPpqPosition (1.0);
+    rig.driver.processBlock();
+
+    rig.clickCell (0, &Row::playArea);
+    rig.driver.processBlock();
+    ASSERT_FALSE (enginePlays (rig.processor));
+    EXPECT_TRUE (rig.row (0).isPlayingHere()) << "the playing look while the start waits";
+
+    rig.clickCell (0, &Row::playArea);
+    rig.driver.run (200);  // past the bar line
+    EXPECT_FALSE (enginePlays (rig.processor));
+    EXPECT_EQ (rig.processor.getArmedGenerationId(), rig.manager().getGenerations()[0].id);
+    EXPECT_EQ (rig.table->playingRow, -1);
+}
+
+TEST (GenerationRow, DirectPlayToAReceiverReachesItsRingThroughTheAudioThread)
+{
+    ReceiverTap tap ("Bass");
+    ASSERT_GE (tap.slot(), 0);
+    TableRig rig;
+    rig.addGenerations (1);
+    rig.table->setReceiverMode (true);
+    const auto uuid = rig.table->registry.getReceivers()[0].uuid;
+    rig.row (0).receiverChips.onSelectionChanged (uuid);
+    EXPECT_EQ (rig.row (0).receiverChips.selectedUuid, juce::String());  // the chips follow at the next bind
+    rig.table->rebuildRows (false);
+    EXPECT_EQ (rig.row (0).receiverChips.selectedUuid, uuid);
+
+    rig.clickCell (0, &Row::playArea);
+    EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1) << "nothing is written before the audio thread starts it";
+    rig.driver.run (8);
+    EXPECT_EQ (rig.processor.generationTargetSlot.load(), tap.slot());
+
+    const auto received = tap.drain();
+    const auto noteOns = std::count_if (received.begin(), received.end(), [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
+    EXPECT_GE (noteOns, 1);
+}
+
+TEST (GenerationsTable, RowsThatOnlyMoveUpAfterADeletionDoNotFlash)
+{
+    TableRig rig;
+    rig.addGenerations (3);
+    for (int i = 0; i < 3; ++i)
+        rig.row (i).flashAlpha = 0.0f;
+
+    rig.clickCell (0, &Row::deleteArea);
+    rig.table->flushPendingRebuild();
+    ASSERT_EQ (rig.table->getNumRows(), 2);
+    EXPECT_EQ (rig.row (0).flashAlpha, 0.0f);
+    EXPECT_EQ (rig.row (1).flashAlpha, 0.0f);
+
+    ASSERT_TRUE (rig.manager().getUndoManager().undo());
+    EXPECT_EQ (rig.row (0).flashAlpha, 1.0f) << "the restored generation flashes";
+    EXPECT_EQ (rig.row (1).flashAlpha, 0.0f);
 }

@@ -1,0 +1,102 @@
+#include "core/PluginProcessor.h"
+#include "ui/generations/GenerationRowComponent.h"
+#include "ui/generations/GenerationsTable.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+/** A generation of 32 notes over two bars, as an algorithm typically makes them. */
+Generation makeGeneration (int index)
+{
+    Generation generation;
+    generation.id = Generation::makeId();
+    generation.filename = "Acid Bass " + juce::String (index) + ".mid";
+    generation.transformationType = "Acid Bass";
+    generation.algorithmName = index % 2 == 0 ? "acidbass" : "chordgen";
+    for (int n = 0; n < 32; ++n)
+    {
+        const auto start = n * 5512;
+        const auto pitch = 36 + (n * 7 + index) % 36;
+        generation.midi.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 100), start);
+        generation.midi.addEvent (juce::MidiMessage::noteOff (1, pitch), start + 5000);
+    }
+    return generation;
+}
+
+juce::Array<Generation> makeList (int count)
+{
+    juce::Array<Generation> list;
+    for (int i = 0; i < count; ++i)
+        list.add (makeGeneration (i));
+    return list;
+}
+
+/** A whole rebuild in which every one of 200 rows is bound to a generation it did not show
+    before (a restored state, or every row moved by a deletion at the top): pool, binding,
+    thumbnails, piano rolls and layout. */
+void tableRebuildWith200NewBindings (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    OrvantisAudioProcessor processor;
+    GenerationsTable table (processor.generationManager, processor);
+    table.setSize (700, 600);
+
+    const juce::Array<Generation> lists[] { makeList (200), makeList (200) };
+    processor.generationManager.restoreGenerations (lists[1]);
+    int next = 0;
+
+    for (auto _ : state)
+    {
+        processor.generationManager.restoreGenerations (lists[next]);  // rebuilds the table
+        next = 1 - next;
+    }
+    state.counters["rows"] = table.getNumRows();
+}
+
+/** Delete All on 200 generations: one undoable batch removal and its single coalesced rebuild. */
+void tableDeleteAllOf200 (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    OrvantisAudioProcessor processor;
+    GenerationsTable table (processor.generationManager, processor);
+    table.setSize (700, 600);
+    const auto list = makeList (200);
+    juce::StringArray ids;
+    for (const auto& g : list)
+        ids.add (g.id);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        processor.generationManager.restoreGenerations (list);
+        state.ResumeTiming();
+
+        processor.generationManager.removeGenerationsUndoable (ids);
+        table.flushPendingRebuild();
+    }
+}
+
+/** One full paint of a table showing 30 rows (header included), in receiver mode. */
+void tableFullPaintOf30Rows (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    OrvantisAudioProcessor processor;
+    GenerationsTable table (processor.generationManager, processor);
+    processor.generationManager.restoreGenerations (makeList (30));
+    table.setReceiverMode (true);
+    table.setSize (700, GenerationsTable::headerHeight + 30 * GenerationsTable::collapsedRowHeight);
+
+    for (auto _ : state)
+    {
+        auto image = table.createComponentSnapshot (table.getLocalBounds(), true, 1.0f);
+        benchmark::DoNotOptimize (image);
+    }
+    state.counters["rows"] = table.getNumRows();
+}
+} // namespace
+
+BENCHMARK (tableRebuildWith200NewBindings)->Unit (benchmark::kMillisecond);
+BENCHMARK (tableDeleteAllOf200)->Unit (benchmark::kMillisecond);
+BENCHMARK (tableFullPaintOf30Rows)->Unit (benchmark::kMillisecond);

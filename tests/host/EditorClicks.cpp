@@ -1,0 +1,214 @@
+#include "EditorClicks.h"
+#include "PluginHost.h"
+#include "helpers/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#if JUCE_LINUX
+ #include <X11/Xlib.h>
+#endif
+
+namespace orvantis::test
+{
+namespace
+{
+/** A generation of the saved state. */
+std::unique_ptr<juce::XmlElement> savedGeneration (const juce::String& name, const juce::MidiBuffer& clip, double loopEnd)
+{
+    juce::MemoryOutputStream records;
+    for (const auto metadata : clip)
+    {
+        records.writeInt (metadata.samplePosition);
+        records.writeInt (metadata.numBytes);
+        records.write (metadata.data, (size_t) metadata.numBytes);
+    }
+
+    auto gen = std::make_unique<juce::XmlElement> ("Gen");
+    gen->setAttribute ("id", juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + name);
+    gen->setAttribute ("filename", name + ".mid");
+    gen->setAttribute ("transformationType", "Test");
+    gen->setAttribute ("algorithmName", "shrinkexpand");
+    gen->setAttribute ("generationTempo", 120.0);
+    gen->setAttribute ("sampleRateHz", 44100.0);
+    gen->setAttribute ("loopStartTime", 0.0);
+    gen->setAttribute ("loopEndTime", loopEnd);
+    gen->setAttribute ("midi", juce::Base64::toBase64 (records.getData(), records.getDataSize()));
+    return gen;
+}
+
+/** The deepest mapped window under the root position, starting from `window`. */
+::Window windowAt (Display* display, ::Window window, int rootX, int rootY)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return window;
+
+    ::Window found = window;
+    for (int i = (int) count - 1; i >= 0; --i)
+    {
+        XWindowAttributes a {};
+        int x = 0, y = 0;
+        ::Window unused = 0;
+        if (XGetWindowAttributes (display, children[i], &a) == 0 || a.map_state != IsViewable)
+            continue;
+        XTranslateCoordinates (display, children[i], root, 0, 0, &x, &y, &unused);
+        if (rootX >= x && rootY >= y && rootX < x + a.width && rootY < y + a.height)
+        {
+            found = windowAt (display, children[i], rootX, rootY);
+            break;
+        }
+    }
+
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+
+/** Waits until the bundle has drawn the right panel's margin (it paints its own X window, which
+    lags behind the host's on a loaded machine). */
+bool waitUntilPanelDrawn (juce::DocumentWindow& window, juce::Component& editor)
+{
+    const auto offset = editor.getScreenPosition() - window.getScreenPosition();
+    return runMessageLoopUntil ([&]
+    {
+        const auto shot = captureWindow (window.getWindowHandle());
+        return shot.isValid() && shot.getPixelAt (offset.x + 458, offset.y + 300).getARGB() == 0xff232323u;
+    }, 10000);
+}
+
+} // namespace
+
+void restoreWithGenerations (juce::AudioPluginInstance& plugin, const juce::Array<juce::MidiBuffer>& clips, double loopEndSeconds)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    const auto own = pluginStateOf (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+    ASSERT_NE (xml, nullptr);
+
+    auto* list = xml->getChildByName ("Generations");
+    if (list == nullptr)
+        list = xml->createNewChildElement ("Generations");
+    for (int i = 0; i < clips.size(); ++i)
+        list->addChildElement (savedGeneration ("clip" + juce::String (i), clips[i], loopEndSeconds).release());
+
+    juce::MemoryBlock ownState;
+    juce::AudioProcessor::copyXmlToBinary (*xml, ownState);
+    const auto wrapped = wrapInHostState (ownState);
+    plugin.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+}
+
+juce::MidiBuffer fourQuarterNotes()
+{
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 4; ++i)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), i * 22050);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 60 + i), i * 22050 + 20000);
+    }
+    return midi;
+}
+
+int savedGenerationCount (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    const auto own = pluginStateOf (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+    const auto* list = xml != nullptr ? xml->getChildByName ("Generations") : nullptr;
+    return list != nullptr ? list->getNumChildElements() : -1;
+}
+
+void clickInWindow (void* hostWindowHandle, juce::Point<int> point)
+{
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const auto host = (::Window) (juce::pointer_sized_uint) hostWindowHandle;
+    const auto root = DefaultRootWindow (display);
+    int rootX = 0, rootY = 0;
+    ::Window unused = 0;
+    XTranslateCoordinates (display, host, root, point.x, point.y, &rootX, &rootY, &unused);
+    const auto target = windowAt (display, host, rootX, rootY);
+    int x = 0, y = 0;
+    XTranslateCoordinates (display, root, target, rootX, rootY, &x, &y, &unused);
+
+    XEvent motion {};
+    motion.xmotion.type = MotionNotify;
+    motion.xmotion.display = display;
+    motion.xmotion.window = target;
+    motion.xmotion.root = root;
+    motion.xmotion.time = CurrentTime;
+    motion.xmotion.x = x;
+    motion.xmotion.y = y;
+    motion.xmotion.x_root = rootX;
+    motion.xmotion.y_root = rootY;
+    motion.xmotion.same_screen = True;
+    XSendEvent (display, target, True, PointerMotionMask, &motion);
+
+    for (const auto type : { ButtonPress, ButtonRelease })
+    {
+        XEvent e {};
+        e.xbutton.type = type;
+        e.xbutton.display = display;
+        e.xbutton.window = target;
+        e.xbutton.root = root;
+        e.xbutton.time = CurrentTime;
+        e.xbutton.x = x;
+        e.xbutton.y = y;
+        e.xbutton.x_root = rootX;
+        e.xbutton.y_root = rootY;
+        e.xbutton.state = type == ButtonRelease ? (unsigned) Button1Mask : 0u;
+        e.xbutton.button = Button1;
+        e.xbutton.same_screen = True;
+        XSendEvent (display, target, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+        XFlush (display);
+        runMessageLoopUntil ([] { return false; }, 60);
+    }
+
+    XCloseDisplay (display);
+}
+
+HostWindow::HostWindow (juce::AudioPluginInstance& plugin)
+{
+    tolerateXErrors();
+    editor.reset (plugin.createEditorIfNeeded());
+    tolerateXErrors();
+    if (editor == nullptr)
+        return;
+    window = std::make_unique<juce::DocumentWindow> ("host", juce::Colours::black, 0);
+    window->setContentNonOwned (editor.get(), true);
+    window->setVisible (true);
+    tolerateXErrors();
+    runMessageLoopUntil ([this] { return window->isShowing(); }, 2000);
+    drawn = waitUntilPanelDrawn (*window, *editor);
+}
+
+HostWindow::~HostWindow()
+{
+    if (window != nullptr)
+    {
+        window->clearContentComponent();
+        drainWindowEvents (window->getWindowHandle());
+    }
+    window.reset();
+    editor.reset();
+    runMessageLoopUntil ([] { return false; }, 20);
+}
+
+void HostWindow::click (juce::Point<int> editorPoint)
+{
+    clickInWindow (window->getWindowHandle(), editor->getScreenPosition() - window->getScreenPosition() + editorPoint);
+    runMessageLoopUntil ([] { return false; }, 250);
+}
+
+void HostWindow::save (const juce::String& name)
+{
+    const auto shot = captureWindow (window->getWindowHandle());
+    auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (shot, out);
+}
+} // namespace orvantis::test

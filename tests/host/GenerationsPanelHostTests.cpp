@@ -1,0 +1,75 @@
+#include "PluginHost.h"
+#include "helpers/ForkedProcess.h"
+#include "helpers/LogReader.h"
+#include "helpers/TestHome.h"
+#include "receiver/SharedReceiverRegistry.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <csignal>
+
+using namespace orvantis::test;
+
+namespace
+{
+void playBlock (juce::AudioPluginInstance& plugin)
+{
+    const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> audio (channels, 512);
+    audio.clear();
+    juce::MidiBuffer midi;
+    plugin.processBlock (audio, midi);
+}
+} // namespace
+
+TEST (GenerationsPanelInHost, AReceiverOfAKilledHostLosesItsSlotOnceTheMastersWindowIsOpen)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    const auto ready = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("ready");
+
+    ForkedProcess receiverHost ([&] {
+        auto plugin = loadBundle (receiverFxBundle());
+        if (plugin == nullptr)
+            return 3;
+        ready.create();
+        for (;;)
+        {
+            playBlock (*plugin);
+            juce::Thread::sleep (10);
+        }
+    });
+
+    ASSERT_TRUE (pollUntil ([&] { return ready.exists(); }, 10000));
+    receiverHost.kill (SIGKILL);
+    receiverHost.waitForExit (5000);
+
+    SharedReceiverRegistry observer;
+    ASSERT_EQ (observer.getReceivers().size(), 1) << "a ghost: its host died without giving the slot back";
+
+    auto master = loadBundle (masterBundle());
+    ASSERT_NE (master, nullptr);
+    playBlock (*master);
+    EXPECT_EQ (observer.getReceivers().size(), 1) << "the processor alone leaves the slot as it is";
+
+    tolerateXErrors();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (master->createEditorIfNeeded());
+    tolerateXErrors();
+    ASSERT_NE (editor, nullptr);
+    auto window = std::make_unique<juce::DocumentWindow> ("host", juce::Colours::black, 0);
+    window->setContentNonOwned (editor.get(), true);
+    window->setVisible (true);
+    tolerateXErrors();
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return observer.getReceivers().isEmpty(); }, 5000));
+    EXPECT_TRUE (logContains ("[SharedRegistry] CLEANUP removed ghost slot=0, reason=pid-dead-or-invalid("
+                              + juce::String (receiverHost.getProcessId()) + ")"));
+
+    window->clearContentComponent();
+    drainWindowEvents (window->getWindowHandle());
+    window.reset();
+    editor.reset();
+    runMessageLoopUntil ([] { return false; }, 20);
+}
