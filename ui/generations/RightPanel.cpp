@@ -127,6 +127,19 @@ struct RightPanel::PendingUndo
     std::shared_ptr<bool> applied;
     juce::String transactionName;
     int countAfterDeletion = -1;
+
+    /** Ends the undo window. The panel owns it, so no pending callback outlives the panel. */
+    struct Expiry : juce::Timer
+    {
+        std::function<void()> onExpired;
+
+        void timerCallback() override
+        {
+            stopTimer();
+            if (onExpired)
+                onExpired();
+        }
+    } expiry;
 };
 
 //==============================================================================
@@ -843,14 +856,13 @@ void RightPanel::enterUndoWindow (TrashButton& button, PendingUndo& undo, const 
     button.setColour (juce::TextButton::textColourOffId, undoRed);
     button.setColour (juce::TextButton::textColourOnId, undoRed);
 
-    juce::Timer::callAfterDelay (undoWindowMs,
-                                 [safe = juce::WeakReference<RightPanel> (this), &button, &undo, token, label]
-                                 {
-                                     if (safe == nullptr || undo.token != token)
-                                         return;
-
-                                     safe->leaveUndoWindow (button, undo, label);
-                                 });
+    // A newer window restarts the timer, so only the newest one ends.
+    undo.expiry.onExpired = [this, &button, &undo, token, label]
+    {
+        if (undo.token == token)
+            leaveUndoWindow (button, undo, label);
+    };
+    undo.expiry.startTimer (undoWindowMs);
 }
 
 void RightPanel::leaveUndoWindow (TrashButton& button, PendingUndo& undo, const juce::String& label)
