@@ -846,6 +846,32 @@ const std::vector<EventScenario>& eventScenarios()
               return time;
           },
           [] (EventRig&) { useDebugLevel (false); } },
+
+        { "LongRecordingOfDenseInput",
+          [] (EventRig& rig)
+          {
+              rig.processor.setAutoRecordOnPlay (true);
+              rig.head.playing = false;
+              rig.runBlocks (2);
+              rig.head.playing = true;
+              rig.runUntil ([&] { return rig.processor.recordingEngine.state.load() == RecordState::Recording; });
+          },
+          [] (EventRig& rig)
+          {
+              // One recording goes on through every event: its take outgrows its first storage
+              // many times over, with the message thread's turns in between as in a host.
+              juce::MidiBuffer dense;
+              for (int i = 0; i < 32; ++i)
+                  dense.addEvent (juce::MidiMessage::controllerEvent (1, 1, i), i * 8);
+
+              double slowest = 0.0;
+              for (int i = 0; i < 150; ++i)
+              {
+                  slowest = juce::jmax (slowest, rig.runBlock (&dense).seconds);
+                  EventRig::runMessageLoop (2);
+              }
+              return slowest;
+          } },
     };
 
     return scenarios;

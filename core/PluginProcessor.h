@@ -2,13 +2,18 @@
 
 #include "algorithms/AlgorithmManager.h"
 #include "core/AlgorithmRequestRunner.h"
+#include "core/ArmedGenerationIds.h"
+#include "core/ArmedGenerationStarter.h"
 #include "core/AutoRecorder.h"
 #include "core/Generation.h"
 #include "core/GenerationManager.h"
 #include "core/HostTransportReader.h"
+#include "core/LiveClipScheduler.h"
+#include "core/MasterPhrasePlayer.h"
 #include "core/PlaybackEngine.h"
+#include "core/PlayheadQueries.h"
 #include "core/PreviewNoteQueue.h"
-#include "core/ReceiverRingResets.h"
+#include "core/ReceiverRoutes.h"
 #include "core/RecordingEngine.h"
 #include "core/StreamEngineSet.h"
 #include "transcriber/Transcription.h"
@@ -32,9 +37,12 @@ class MessageThreadTicker;
 
 /** The main plug-in's processor: an instrument with one silent stereo output and MIDI in and out.
 
-    It owns every engine and list of the main plug-in. The host's audio thread runs processBlock();
-    everything the message thread asks of it (bar-aligned starts, parallel streams, live clips,
-    preview notes, all-notes-off) is left in a flag, queue or pending record that the next block
+    It owns every engine and list of the main plug-in and hands each job to a component that owns
+    its state: the host transport reader, the auto-recorder, the master phrase player, the stream
+    engine set, the live-clip scheduler, the playhead queries, the armed generations' ids and the
+    receiver ring resets. The host's audio thread runs processBlock(); everything the message
+    thread asks of it (bar-aligned starts, parallel streams, live clips, preview notes,
+    all-notes-off, ring resets) is left in a flag, queue or pending record that the next block
     picks up. Guarded data is written under its spin lock and the flag that asks for the action is
     set after the lock is released; the block tests the flag, copies the data out under the lock
     and acts outside it. The audio thread waits only for these short spin locks (the preview lock
@@ -43,9 +51,9 @@ class MessageThreadTicker;
     queued live rebuild's) are built with their runs loaded on the message thread when the start
     is arranged; the block swaps them in and hands the replaced ones back for release.
 
-    Lock order: the stream engines' lock before any engine's own lock; the live-clip lock, the two
-    live-rebuild locks, the prepared-rebuild lock and the pending-generation lock are never held
-    while the stream engines' lock is taken, nor across a rebuild or a start of parallel streams.
+    Lock order: the stream engines' lock before any engine's own lock; the live-clip scheduler's
+    locks and the pending-generation lock are never held while the stream engines' lock is taken,
+    nor across a rebuild or a start of parallel streams.
 */
 class OrvantisAudioProcessor : public juce::AudioProcessor,
                                public juce::AsyncUpdater,
@@ -58,29 +66,8 @@ public:
     /** One destination's buffer of a parallel group: (MIDI, slot), slot -1 being the host output. */
     using Stream = std::pair<juce::MidiBuffer, int>;
 
-    /** The armed generation, or the armed group of parallel streams. */
-    struct PendingGeneration
-    {
-        juce::MidiBuffer midi;               ///< the armed generation's loop region; empty for a group
-        juce::MidiBuffer playable;           ///< `midi` at the processor's rate, as the start plays it
-        juce::uint64 idSerial = 0;           ///< names the generation's id; 0 for a group
-        double tempo = 120.0;                ///< tempo (BPM) the buffers were made at
-        double loopLengthSeconds = 4.0;
-        int targetSlot = -1;                 ///< receiver slot 0 to 4, or -1 for the host output
-        std::vector<Stream> parallelStreams; ///< the armed group; empty for a single generation
-        double sampleRate = 0.0;             ///< rate of the buffers' sample times; 0 means the processor's
-    };
-
     /** One live clip: a generation switched on in live mode. */
-    struct LiveClipState
-    {
-        juce::String generationId;
-        juce::MidiBuffer midi;               ///< the clip's loop region, sample-timed from 0
-        double tempo = 120.0;
-        double loopLengthSeconds = 4.0;
-        int slot = -1;                       ///< -1 host output, 0 to 4 receiver slot
-        double sampleRate = 0.0;             ///< rate of `midi`'s sample times; 0 means the processor's
-    };
+    using LiveClipState = ::LiveClipState;
 
     OrvantisAudioProcessor();
     ~OrvantisAudioProcessor() override;
@@ -160,7 +147,7 @@ public:
     void requestArmedStart (ArmedStart when = ArmedStart::atBarLine);
 
     /** True until the audio thread has served the last requestArmedStart (or dropped it). */
-    bool isArmedStartRequested() const noexcept { return pendingGenAlignedPlayback.load(); }
+    bool isArmedStartRequested() const noexcept { return armedStarter.isStartRequested(); }
 
     /** "DAW-Sync": generations stop with the host, start again with it, and follow its jumps. */
     void setSyncToDawEnabled (bool enabled) noexcept { syncToDAWEnabled = enabled; }
@@ -171,8 +158,8 @@ public:
     void setPlayBothEnabled (bool enabled) noexcept { playBothEnabled = enabled; }
     bool isPlayBothEnabled() const noexcept { return playBothEnabled.load(); }
 
-    bool isMasterStartPending() const noexcept { return pendingAlignedPlayback.load(); }
-    bool isMasterWaitingForBarResync() const noexcept { return masterNeedsBarResync.load(); }
+    bool isMasterStartPending() const noexcept { return masterPhrase.isStartPending(); }
+    bool isMasterWaitingForBarResync() const noexcept { return masterPhrase.isWaitingForBarResync(); }
 
     /** Stops the master phrase and drops its pending start and re-syncs. */
     void stopMasterPhrase();
@@ -222,7 +209,7 @@ public:
 
     /** Blocks rendered so far, samples rendered so far, and the host transport of the last block. */
     juce::uint64 getBlockCount() const noexcept { return transport.getBlockCount(); }
-    juce::int64 getRunningSampleCount() const noexcept { return runningSampleCount.load(); }
+    juce::int64 getRunningSampleCount() const noexcept { return liveScheduler.getRunningSampleCount(); }
     bool isHostPlaying() const noexcept { return transport.isHostPlaying(); }
 
     //==============================================================================
@@ -272,71 +259,33 @@ public:
 
 private:
     // Bar-aligned starts.
-    mutable juce::SpinLock pendingGenerationLock;
-    PendingGeneration pendingGeneration;
 
-    // The ids of armed generations, kept on the message side: the audio thread names the one it
-    // started by its serial, so it never copies or drops a string.
-    mutable std::mutex idsLock;
-    juce::String armedGenerationId;
-    std::vector<std::pair<juce::uint64, juce::String>> recentIds;
-    juce::uint64 lastIdSerial = 0;
-    std::atomic<juce::uint64> playingIdSerial { 0 };
-    std::atomic<bool> pendingGenAlignedPlayback { false };
-    std::atomic<bool> genStartImmediately { false };
-    std::atomic<bool> genSwitchAtLoopEnd { false };
+    // The ids of armed generations and the serial of the playing one.
+    ArmedGenerationIds generationIds;
     std::atomic<double> lastGenPpq { 0.0 };
-    std::atomic<bool> pendingAlignedPlayback { false };
-    std::atomic<double> pendingAlignedLoopStart { 0.0 };
-    std::atomic<double> pendingAlignedLoopEnd { 0.0 };
     std::atomic<bool> syncToDAWEnabled { false };
-    std::atomic<bool> masterNeedsBarResync { false };
-    std::atomic<bool> resyncPending { false };
-
-    /** Host tempo at the last bar-grid alignment of the master phrase, shared by every instance
-        in the process. */
-    static std::atomic<double> lastSyncedTempo;
 
 public:
-    static double getLastSyncedTempo() noexcept { return lastSyncedTempo.load(); }
+    /** Host tempo at the last bar-grid alignment of the master phrase, shared by every instance
+        in the process. */
+    static double getLastSyncedTempo() noexcept { return MasterPhrasePlayer::getLastSyncedTempo(); }
 
 private:
 
-    std::atomic<bool> liveModeEnabled { false };
-    std::atomic<juce::int64> runningSampleCount { 0 };
 
     //==============================================================================
-    /** The engines of the armed group, built on the message thread with their runs loaded, so
-        that the start at the bar line only puts them into the stream table. */
-    struct PreparedGroup
-    {
-        std::array<std::unique_ptr<PlaybackEngine>, (size_t) StreamEngineTable::numSlots> engines;
-        int numStreams = 0;
-        double sampleRate = 0.0;  ///< rate the engines were built at
-        bool ready = false;
-    };
-
-    /** A queued live-clip rebuild, merged and loaded into an engine when it was queued; the
-        audio thread swaps it in when its bar or sample position comes. */
-    struct PreparedRebuild
-    {
-        std::unique_ptr<PlaybackEngine> engine;  ///< null with `ready`: the clips have no loop
-        int numClips = 0;
-        double windowSeconds = 0.0;
-        double tempo = 120.0;
-        bool ready = false;
-    };
 
     // The block, step by step.
-    void serveLiveRebuilds (const BlockPosition&);
-    void resyncMasterToBars (const BlockPosition&);
     void renderGenerationEngine (const BlockPosition&, juce::MidiBuffer& midiMessages);
     void renderStreamEngines (const BlockPosition&, juce::MidiBuffer& midiMessages);
     void answerHostAllNotesOff (juce::MidiBuffer& midiMessages);
-    void startPendingMasterPhrase (const BlockPosition&);
     void startPendingGeneration (const BlockPosition&, bool loopRestarted, juce::MidiBuffer& midiMessages);
     void startSingleGeneration (const BlockPosition&, bool switchedAtLoopEnd, bool immediately, juce::MidiBuffer& midiMessages);
     void followHostTransport (const BlockPosition&);
+    void stopGenerationsWithHost (const BlockPosition&);
+    void startArmedWithHost (const BlockPosition&);
+    void rewindGenerationsOnHostJump (const BlockPosition&);
+    bool hasStreamEngines();
     void emitPreviewNotes (const BlockPosition&, juce::MidiBuffer& midiMessages);
 
     // Shared helpers.
@@ -344,100 +293,49 @@ private:
     void requestRecordStateUpdate();
     void resetInputCapture();
     void onPreviousTakeKept();
-    void startMasterPhrase (double blockTempo);
     void releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int numSamples);
 
-    bool claimReceiverSlot (int slot);
-    std::vector<Stream> streamsToClaimedSlots (const std::vector<Stream>& streams);
-    void sendToReceiver (int slot, const juce::MidiBuffer& midi, juce::uint64 sequence) noexcept;
     bool isReceiverSlotInUse (int slot) const;
-    void releaseIdleReceiverSlots();
 
-    void requestReceiverAllNotesOff (int slot);
     void stopStreamEngine (int slot, PlaybackEngine& engine);
     void stopAndRemoveAllStreamEngines (StreamEngineSet::Locked&);
-    std::unique_ptr<PlaybackEngine> makeStreamEngine() const;
     std::unique_ptr<PlaybackEngine> makeLoadedStreamEngine (const juce::MidiBuffer& midi, double tempo, double windowSeconds) const;
 
-    PreparedGroup prepareGroup (const std::vector<Stream>& streams, double tempo, double windowSeconds, double streamsRate) const;
-    void prepareArmedGroupAgain();
-    void discardPreparedGroup();
     bool startPreparedGroup();
 
-    // Live clips are shared, immutable records: lists of them copy pointers, never MIDI, under a lock.
-    using ClipList = std::vector<std::shared_ptr<const LiveClipState>>;
-    using LiveClips = std::map<juce::String, std::shared_ptr<const LiveClipState>>;
-    using RetiredLiveClips = std::multimap<juce::String, std::shared_ptr<const LiveClipState>>;
 
-    PreparedRebuild prepareRebuild (const ClipList& clips) const;
-    void storePreparedRebuild (int slot, PreparedRebuild prepared);
-    void discardPreparedRebuild (int slot);
-    void serveQueuedRebuild (int slot);
-    void serveRebuildsThatWaited();
-    void prepareWantedRebuilds();
-    ClipList liveClipsForSlot (int slot) const;
-    bool swapInPreparedRebuild (int slot, PreparedRebuild& prepared);
-    int countLiveClipsForSlot (int slot) const;
-    void emptyLiveSlot (int slot);
 
-    void clearLiveClips();
-    void removeFromRebuildQueues (int slot);
-    bool isInRebuildQueue (int slot) const;
-    const LiveClipState* findLiveClipLocked (const juce::String& generationId) const;
 
-    float progressForSlot (int slot, const PlaybackEngine& engine) const;
-    double timeForSlot (int slot, const PlaybackEngine& engine) const;
-    template <typename Value, typename Measure>
-    Value measureFirstPlayingStream (Measure measure) const;
-    template <typename Value, typename Measure>
-    Value measureLiveClip (const juce::String& generationId, Measure measure) const;
-
-    juce::uint64 rememberArmedId (const juce::String& generationId);
-    void forgetArmedId();
-    void convertArmedGenerationToRate (double rate);
-
-    void keepMasterPhraseRoomForTake();
     void onMessageThreadTick();
     void writeStartupLines();
 
     //==============================================================================
     EditorFactory editorFactory;
 
+    // The routes into receiver slots: writer claims, ring writes and ring resets.
+    ReceiverRoutes routes { receiverRegistry };
+
     // Stream engines and the engines waiting for release.
     mutable StreamEngineSet streamSet;
 
-    // Live clips and their rebuild queues.
-    mutable juce::SpinLock liveClipsLock;
-    LiveClips liveClips;
-    RetiredLiveClips retiredLiveClips;
-    mutable juce::SpinLock barRebuildLock;
-    std::array<bool, StreamEngineTable::numSlots> barRebuildQueue {};
-    mutable juce::SpinLock sampleRebuildLock;
-    std::array<juce::int64, StreamEngineTable::numSlots> sampleRebuildQueue {};  // -1: not queued
-    juce::SpinLock preparedRebuildLock;
-    std::array<PreparedRebuild, StreamEngineTable::numSlots> preparedRebuilds;
-    std::array<std::atomic<bool>, StreamEngineTable::numSlots> rebuildPreparationWanted {};
-    std::array<std::atomic<bool>, StreamEngineTable::numSlots> rebuildWaitsForPreparation {};
+    // The panels' playheads: the engines' places as their listeners hear them.
+    PlayheadQueries playheads { transport, receiverRegistry, streamSet };
 
-    // The armed group's engines, under pendingGenerationLock; the serial tells a preparation
-    // made from an older arming from the current one.
-    PreparedGroup preparedGroup;
-    juce::uint64 groupArmSerial = 0;
-    std::atomic<bool> groupPreparationNeeded { false };
+    // Live mode: the clips, their engines' rebuilds and the running sample count.
+    // What is armed for the next start, and the request to start it.
+    ArmedGenerationStarter armedStarter { { generationEngine, streamSet, generationIds, currentSampleRate, hostTempo } };
 
-    // The master phrase waiting for its start.
-    juce::SpinLock pendingAlignedLock;
-    juce::MidiBuffer pendingAlignedMidi;
-    std::atomic<int> masterPhraseRoom { 16384 };  ///< bytes of storage reserved in pendingAlignedMidi
-    std::atomic<bool> masterAutoStartWaiting { false };
+    LiveClipScheduler liveScheduler { { streamSet, receiverRegistry, transport, playheads, currentSampleRate, hostTempo, syncToDAWEnabled } };
+
+
+    // The master phrase, its start and its alignment to the host's bars.
+    MasterPhrasePlayer masterPhrase { masterEngine, recordingEngine };
 
     // The transcriber of this version is never handed audio; its captured-audio state stays empty.
     std::atomic<bool> inputWaveformVisible { false };
     std::atomic<int> capturedInputSamples { 0 };
 
     PreviewNoteQueue previewNotes;
-    std::array<std::atomic<juce::uint32>, 5> slotLastUsedMs {};
-    ReceiverRingResets ringResets;
 
     juce::AudioFormatManager formatManager;
     juce::AudioThumbnailCache thumbnailCache { 1 };
@@ -490,7 +388,7 @@ public:
     void restartMasterPhraseOnLoop (const juce::MidiBuffer& loopMidi, double loopLengthSeconds);
 
     // Live-clip queries of the generations table (message thread).
-    bool isLiveModeEnabled() const noexcept { return liveModeEnabled.load(); }
+    bool isLiveModeEnabled() const noexcept { return liveScheduler.isEnabled(); }
 
     /** The number of live clips switched on. */
     int getNumLiveClips() const;

@@ -16,6 +16,21 @@ constexpr double defaultSampleRate = 44100.0;
 // Room for a few blocks of dense input, so the side buffer never allocates on the audio thread.
 constexpr int sideBufferBytes = 32768;
 
+// Free storage kept in the take ahead of a recording: far more than the message thread's turns
+// (every 25 ms) let a host's MIDI fill.
+constexpr int takeHeadroomBytes = 65536;
+
+/** The bytes `block`'s events at positions 0 or more take in a buffer. */
+int storedBytes (const juce::MidiBuffer& block) noexcept
+{
+    constexpr int headerBytes = (int) (sizeof (juce::int32) + sizeof (juce::uint16));
+    int bytes = 0;
+    for (const auto metadata : block)
+        if (metadata.samplePosition >= 0)
+            bytes += headerBytes + metadata.numBytes;
+    return bytes;
+}
+
 double positiveOr (double value, double fallback) noexcept
 {
     return value > 0.0 && std::isfinite (value) ? value : fallback;
@@ -25,6 +40,8 @@ double positiveOr (double value, double fallback) noexcept
 RecordingEngine::RecordingEngine()
 {
     sideBuffer.ensureSize (sideBufferBytes);
+    take.ensureSize (takeHeadroomBytes);
+    takeRoom = takeHeadroomBytes;
 }
 
 RecordingEngine::~RecordingEngine() = default;
@@ -117,6 +134,20 @@ void RecordingEngine::appendBlock (const juce::MidiBuffer& block, int numSamples
 
         {
             const juce::SpinLock::ScopedLockType side (sideLock);
+            const int blockBytes = storedBytes (block);
+
+            // Too little room: the block waits beside the take for the message thread to make
+            // more, as long as the side buffer's own room lasts.
+            if (! fitsTakeLocked (sideBuffer.data.size(), blockBytes)
+                && sideBuffer.data.size() + blockBytes <= sideBufferBytes)
+            {
+                for (const auto metadata : block)
+                    if (metadata.samplePosition >= 0)
+                        sideBuffer.addEvent (metadata.data, metadata.numBytes, (int) (sideSamples + metadata.samplePosition));
+                sideSamples += std::max (0, numSamples);
+                return;
+            }
+
             flushSideBufferLocked();
         }
 
@@ -137,6 +168,37 @@ void RecordingEngine::appendBlock (const juce::MidiBuffer& block, int numSamples
             sideBuffer.addEvent (metadata.data, metadata.numBytes, (int) (sideSamples + metadata.samplePosition));
 
     sideSamples += std::max (0, numSamples);
+}
+
+bool RecordingEngine::fitsTakeLocked (int sideBytes, int blockBytes) const noexcept
+{
+    return take.data.size() + sideBytes + blockBytes <= takeRoom;
+}
+
+void RecordingEngine::keepRoomForRecording()
+{
+    int size = 0;
+    {
+        const juce::SpinLock::ScopedLockType locked (takeLock);
+        if (takeRoom - take.data.size() >= takeHeadroomBytes / 2)
+            return;
+        size = take.data.size();
+    }
+
+    // Made and filled outside the lock as far as possible; the old storage leaves with `larger`
+    // after the lock is released. The audio thread only tries the lock: meanwhile its blocks
+    // wait in the side buffer.
+    const int room = size + size / 2 + takeHeadroomBytes;
+    juce::MidiBuffer larger;
+    larger.ensureSize ((size_t) room);
+
+    const juce::SpinLock::ScopedLockType locked (takeLock);
+    if (take.data.size() > room)
+        return;
+
+    larger.data.addArray (take.data);
+    take.swapWith (larger);
+    takeRoom = room;
 }
 
 void RecordingEngine::flushSideBufferLocked()
@@ -178,6 +240,7 @@ void RecordingEngine::setTake (const juce::MidiBuffer& midi, double takeTempo)
                 take.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 
     takeLastTime = take.isEmpty() ? 0 : take.getLastEventTime();
+    takeRoom = std::max (takeRoom, take.data.size());
     recordedSamples = takeLastTime;
     // A tempo out of every host's range (0.001, 1e12, not a number) is treated like one of 0.
     tempo = TimingLimits::tempoOr (takeTempo, defaultTempo);
@@ -215,6 +278,7 @@ void RecordingEngine::restoreTake (juce::MidiBuffer& events, double takeTempo, j
     const juce::SpinLock::ScopedLockType locked (takeLock);
     take.swapWith (events);
     takeLastTime = take.isEmpty() ? 0 : take.getLastEventTime();
+    takeRoom = take.data.size(); // storage of unknown size: the next turn makes room
     tempo = takeTempo;
     recordedSamples = samples;
     startPPQ = startPpq;
@@ -238,6 +302,7 @@ void RecordingEngine::swapTake (juce::MidiBuffer& other) noexcept
     const juce::SpinLock::ScopedLockType locked (takeLock);
     take.swapWith (other);
     takeLastTime = take.isEmpty() ? 0 : take.getLastEventTime();
+    takeRoom = take.data.size(); // storage of unknown size: the next turn makes room
 }
 
 double RecordingEngine::getLengthSeconds() const noexcept

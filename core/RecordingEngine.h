@@ -85,17 +85,24 @@ public:
     /** The take's length in seconds. */
     double getLengthSeconds() const noexcept;
 
+    /** Message thread, every turn: keeps free storage in the take ahead of the recording, so
+        that the audio thread's appends copy into it and never grow it. A block that finds too
+        little room waits in the side buffer until this has made more. */
+    void keepRoomForRecording();
+
     static constexpr int numChannels = 16;
     static constexpr int numNotes = 128;
 
 private:
     void flushSideBufferLocked();
+    bool fitsTakeLocked (int sideBytes, int blockBytes) const noexcept;
     void closeSoundingNotesLocked();
     void notify (RecordState newState);
 
     mutable juce::SpinLock takeLock;
     juce::MidiBuffer take;
     int takeLastTime = 0; // appending in time order costs no search of the take
+    int takeRoom = 0;     // bytes of storage the take is known to hold
 
     // Blocks that arrived while the take was busy, positioned from the start of the first of them.
     juce::SpinLock sideLock;

@@ -121,3 +121,24 @@ void StreamEngineSet::releaseRetired()
         break;
     }
 }
+
+std::unique_ptr<PlaybackEngine> StreamEngineSet::makeEngine (double sampleRate)
+{
+    reserveRetiredRoom();
+
+    auto engine = std::make_unique<PlaybackEngine>();
+    engine->sampleRate = sampleRate;
+    engine->looping = true;
+    return engine;
+}
+
+std::unique_ptr<PlaybackEngine> StreamEngineSet::makeLoadedEngine (double sampleRate, const juce::MidiBuffer& midi, double tempo,
+                                                                   double windowSeconds, double hostTempo)
+{
+    auto engine = makeEngine (sampleRate);
+    if (windowSeconds > 0.0)
+        engine->playWithLoopRegion (midi, 0.0, windowSeconds, tempo, hostTempo);
+    else
+        engine->play (midi, tempo, hostTempo);
+    return engine;
+}

@@ -74,6 +74,15 @@ public:
         the message thread's next turn (message thread). */
     void reserveRetiredRoom();
 
+    /** A looping engine at `sampleRate`, its place in the retired list made first: the audio
+        thread may retire any engine it is given (message thread). */
+    std::unique_ptr<PlaybackEngine> makeEngine (double sampleRate);
+
+    /** The same, playing `midi` from its start: looping over `windowSeconds` when that is
+        positive, else once (message thread). */
+    std::unique_ptr<PlaybackEngine> makeLoadedEngine (double sampleRate, const juce::MidiBuffer& midi, double tempo,
+                                                      double windowSeconds, double hostTempo);
+
     /** Releases the retired engines that have nothing left to render (message thread). */
     void releaseRetired();
 

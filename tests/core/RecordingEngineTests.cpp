@@ -161,6 +161,48 @@ TEST (RecordingEngine, BlocksAppendedWhileTheTakeIsBusyAreKept)
     EXPECT_EQ (engine.recordedSamples.load(), numBlocks * 64);
 }
 
+// A recording far longer than the take's first storage, while the message thread makes room
+// on its turns: the blocks that found too little room wait beside the take, and every event
+// arrives once, in order, at its place.
+TEST (RecordingEngine, ALongRecordingKeepsEveryEventWhileTheMessageThreadMakesRoom)
+{
+    RecordingEngine engine;
+    engine.startRecording (120.0, 0.0, 44100.0);
+
+    std::atomic<bool> done { false };
+    std::thread messageThread ([&]
+    {
+        while (! done.load())
+        {
+            engine.keepRoomForRecording();
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+
+    constexpr int numBlocks = 3000, eventsPerBlock = 20, blockSize = 64;
+    juce::MidiBuffer dense;
+    for (int i = 0; i < eventsPerBlock; ++i)
+        dense.addEvent (juce::MidiMessage::controllerEvent (1, 1, i), i * 3);
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        engine.appendBlock (dense, blockSize);
+        if (b % 50 == 0)
+            std::this_thread::yield();
+    }
+
+    done = true;
+    messageThread.join();
+    engine.stopRecording();
+
+    const auto events = eventsOf (engine.getTake());
+    ASSERT_EQ (events.size(), (size_t) (numBlocks * eventsPerBlock)); // 540 kB, eight times the first room
+    for (int b = 0; b < numBlocks; b += 97)
+        for (int i = 0; i < eventsPerBlock; ++i)
+            EXPECT_EQ (events[(size_t) (b * eventsPerBlock + i)].position, b * blockSize + i * 3);
+    EXPECT_EQ (engine.recordedSamples.load(), numBlocks * blockSize);
+}
+
 TEST (RecordingEngine, SettingATakeStopsWithoutACallback)
 {
     RecordingEngine engine;

@@ -7,6 +7,7 @@ BlockDriver::BlockDriver (juce::AudioProcessor& processorToDrive, double sampleR
 {
     audio.setSize (std::max (2, processor.getTotalNumOutputChannels()), blockSize);
     processor.setPlayHead (&transport);
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
 }
 
@@ -23,7 +24,13 @@ juce::MidiBuffer BlockDriver::processBlock (const juce::MidiBuffer& input, int n
 
     juce::MidiBuffer midi (input);
     juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), length);
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+        juce::FloatVectorOperations::fill (block.getWritePointer (channel), 0.5f, length);
+
     processor.processBlock (block, midi);
+
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+        loudestSample = std::max (loudestSample, block.getMagnitude (channel, 0, length));
 
     samplesProcessed += length;
     transport.advance (length, rate);
@@ -39,6 +46,20 @@ std::vector<TimedMidiEvent> BlockDriver::run (int numBlocks)
         const auto start = samplesProcessed;
         for (const auto metadata : processBlock())
             events.push_back ({ start + metadata.samplePosition, metadata.getMessage() });
+    }
+
+    return events;
+}
+
+std::vector<TimedMidiEvent> BlockDriver::runUntilPpq (double ppq)
+{
+    std::vector<TimedMidiEvent> events;
+
+    while (transport.getPpqPosition() < ppq)
+    {
+        const auto start = samplesProcessed;
+        for (const auto& event : eventsOf (processBlock(), start))
+            events.push_back (event);
     }
 
     return events;
@@ -70,5 +91,29 @@ std::vector<TimedMidiEvent> filterEvents (const std::vector<TimedMidiEvent>& eve
         if (matches (e.message))
             kept.push_back (e);
     return kept;
+}
+std::vector<TimedMidiEvent> eventsOf (const juce::MidiBuffer& buffer, juce::int64 offset)
+{
+    std::vector<TimedMidiEvent> events;
+    for (const auto metadata : buffer)
+        events.push_back ({ offset + metadata.samplePosition, metadata.getMessage() });
+    return events;
+}
+
+std::vector<std::pair<juce::int64, int>> noteOnsOf (const std::vector<TimedMidiEvent>& events)
+{
+    std::vector<std::pair<juce::int64, int>> notes;
+    for (const auto& event : events)
+        if (event.message.isNoteOn())
+            notes.emplace_back (event.time, event.message.getNoteNumber());
+    return notes;
+}
+
+int countAllNotesOff (const std::vector<TimedMidiEvent>& events)
+{
+    int count = 0;
+    for (const auto& event : events)
+        count += event.message.isAllNotesOff() ? 1 : 0;
+    return count;
 }
 } // namespace orvantis::test

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace orvantis::test
@@ -40,6 +41,14 @@ public:
     /** Samples processed so far. */
     juce::int64 getSamplesProcessed() const noexcept { return samplesProcessed; }
 
+    /** Blocks without input until the play head has passed `ppq` (it must be playing); every
+        output event at its absolute time. */
+    std::vector<TimedMidiEvent> runUntilPpq (double ppq);
+
+    /** The loudest sample the processor left in its output so far. Each block's buffer comes
+        filled with 0.5, as a host's buffer may hold anything. */
+    float getLoudestOutputSample() const noexcept { return loudestSample; }
+
     /** Calls `fill (buffer, numSamples)` for `numBlocks` blocks of `blockSize` samples and
         collects what it adds at absolute times. */
     static std::vector<TimedMidiEvent> renderBlocks (const std::function<void (juce::MidiBuffer&, int)>& fill,
@@ -52,7 +61,17 @@ private:
     FakePlayHead transport;
     juce::AudioBuffer<float> audio;
     juce::int64 samplesProcessed = 0;
+    float loudestSample = 0.0f;
 };
+
+/** The events of `buffer`, `offset` added to their positions. */
+std::vector<TimedMidiEvent> eventsOf (const juce::MidiBuffer& buffer, juce::int64 offset = 0);
+
+/** The note-ons of `events` as (time, note). */
+std::vector<std::pair<juce::int64, int>> noteOnsOf (const std::vector<TimedMidiEvent>& events);
+
+/** How many all-notes-off messages (controller 123) `events` holds. */
+int countAllNotesOff (const std::vector<TimedMidiEvent>& events);
 
 /** The events of `events` that satisfy `matches`. */
 std::vector<TimedMidiEvent> filterEvents (const std::vector<TimedMidiEvent>& events,

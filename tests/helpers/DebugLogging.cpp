@@ -15,4 +15,9 @@ void enableDebugLogging()
     settings->getConfigData().getDynamicObject()->setProperty ("logging", juce::var (logging));
     OVLogger::noteLevelSetting (settings->getConfigData());
 }
+
+void flushLog()
+{
+    OVLogger::getInstance()->flushQueuedLines();
+}
 } // namespace orvantis::test

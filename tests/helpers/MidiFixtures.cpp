@@ -100,4 +100,16 @@ int countNoteOns (const juce::MidiMessageSequence& sequence)
             ++count;
     return count;
 }
+juce::MidiBuffer fourQuarterNotes (double tempo, double rate)
+{
+    juce::MidiBuffer midi;
+    const double beat = rate * 60.0 / tempo;
+    const int pitches[] = { 60, 62, 64, 65 };
+    for (int i = 0; i < 4; ++i)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, pitches[i], (juce::uint8) 100), (int) std::llround (i * beat));
+        midi.addEvent (juce::MidiMessage::noteOff (1, pitches[i]), (int) std::llround ((i + 0.5) * beat));
+    }
+    return midi;
+}
 } // namespace orvantis::test

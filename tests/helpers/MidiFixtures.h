@@ -38,4 +38,7 @@ std::vector<FixtureNote> fourBarChordProgression();
 /** Count of note-on events with a velocity above 0. */
 int countNoteOns (const juce::MidiBuffer& buffer);
 int countNoteOns (const juce::MidiMessageSequence& sequence);
+/** A one-bar loop of four quarter notes (pitches 60, 62, 64, 65, each half a beat long) at
+    `tempo` and `rate`, sample-timed from 0. */
+juce::MidiBuffer fourQuarterNotes (double tempo = 120.0, double rate = 44100.0);
 } // namespace orvantis::test

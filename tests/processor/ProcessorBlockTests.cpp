@@ -1,4 +1,7 @@
-#include "ProcessorDriver.h"
+#include "core/PluginProcessor.h"
+#include "helpers/BlockDriver.h"
+#include "helpers/DebugLogging.h"
+#include "helpers/MidiFixtures.h"
 #include "ReceiverTap.h"
 
 #include "helpers/LogReader.h"
@@ -40,9 +43,9 @@ std::vector<std::pair<int, int>> noteEventsOf (const juce::MidiBuffer& buffer)
 TEST (ProcessorBlock, FirstBlockWhileTheHostPlaysStartsARecording)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
-    driver.setPlaying (true);
-    driver.runBlock();
+    BlockDriver driver (processor);
+    driver.playHead().setPlaying (true);
+    driver.processBlock();
     flushLog();
 
     EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Recording);
@@ -55,16 +58,16 @@ TEST (ProcessorBlock, FirstBlockWhileTheHostPlaysStartsARecording)
 TEST (ProcessorBlock, RecordsTheHostsMidiWhileTheTransportPlaysAndStopsWithIt)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
-    driver.setPlaying (true);
+    BlockDriver driver (processor);
+    driver.playHead().setPlaying (true);
 
-    const auto out = driver.runBlock (noteOnAt (60, 17));
+    const auto out = driver.processBlock (noteOnAt (60, 17));
     EXPECT_EQ (noteEventsOf (out), (std::vector<std::pair<int, int>> { { 17, 60 } })) << "the host's input stays in the output";
 
-    driver.runBlocks (4);
-    driver.runBlock (noteOffAt (60, 3));
-    driver.setPlaying (false);
-    driver.runBlock();
+    driver.run (4);
+    driver.processBlock (noteOffAt (60, 3));
+    driver.playHead().setPlaying (false);
+    driver.processBlock();
     flushLog();
 
     EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped);
@@ -85,13 +88,13 @@ TEST (ProcessorBlock, AutoRecordThatHearsNoNotesKeepsThePreviousTake)
         previous.addEvent (juce::MidiMessage::noteOff (1, 48), 30000);
         processor.recordingEngine.setTake (previous, 97.0);
 
-        ProcessorDriver driver (processor);
-        driver.setPlaying (true);
-        driver.runBlock();
-        driver.runBlock (c.sendNote ? noteOnAt (72, 5) : juce::MidiBuffer());
-        driver.runBlocks (8);
-        driver.setPlaying (false);
-        driver.runBlock();
+        BlockDriver driver (processor);
+        driver.playHead().setPlaying (true);
+        driver.processBlock();
+        driver.processBlock (c.sendNote ? noteOnAt (72, 5) : juce::MidiBuffer());
+        driver.run (8);
+        driver.playHead().setPlaying (false);
+        driver.processBlock();
 
         const auto take = processor.recordingEngine.getTake();
         EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped) << c.label;
@@ -116,16 +119,16 @@ TEST (ProcessorBlock, RecordingStateReachesTheUserInterfaceOnTheMessageThread)
     std::vector<RecordState> seen;
     processor.onRecordStateChanged = [&] (RecordState state) { seen.push_back (state); };
 
-    ProcessorDriver driver (processor);
-    driver.setPlaying (true);
-    driver.runBlock();
+    BlockDriver driver (processor);
+    driver.playHead().setPlaying (true);
+    driver.processBlock();
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return ! seen.empty(); }));
     EXPECT_EQ (seen.back(), RecordState::Recording);
 
-    driver.runBlock (noteOnAt (60, 0));
-    driver.setPlaying (false);
-    driver.runBlock();
+    driver.processBlock (noteOnAt (60, 0));
+    driver.playHead().setPlaying (false);
+    driver.processBlock();
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return seen.back() == RecordState::Stopped; }));
     EXPECT_EQ ((int) processor.getLastRecordState(), (int) RecordState::Stopped);
@@ -134,11 +137,11 @@ TEST (ProcessorBlock, RecordingStateReachesTheUserInterfaceOnTheMessageThread)
 TEST (ProcessorBlock, HostAllNotesOffIsAnsweredOnceWith48Events)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
 
     processor.requestHostAllNotesOff();
     processor.requestHostAllNotesOff();
-    const auto out = driver.runBlock();
+    const auto out = driver.processBlock();
 
     std::vector<std::pair<int, int>> expected;
     for (int channel = 1; channel <= 16; ++channel)
@@ -156,30 +159,30 @@ TEST (ProcessorBlock, HostAllNotesOffIsAnsweredOnceWith48Events)
     }
 
     EXPECT_EQ (seen, expected);
-    EXPECT_TRUE (driver.runBlock().isEmpty());
+    EXPECT_TRUE (driver.processBlock().isEmpty());
 }
 
 TEST (ProcessorBlock, AudioOutputStaysSilent)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     processor.generationEngine.play (fourQuarterNotes(), 120.0, 120.0);
-    driver.setPlaying (true);
-    driver.runBlocks (20);
+    driver.playHead().setPlaying (true);
+    driver.run (20);
 
-    EXPECT_EQ (driver.loudestSample, 0.0f);
+    EXPECT_EQ (driver.getLoudestOutputSample(), 0.0f);
 }
 
 TEST (ProcessorBlock, BlockWithoutAPositionAfterPlayingCountsAsAStop)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
-    driver.setPlaying (true);
-    driver.runBlocks (3);
+    BlockDriver driver (processor);
+    driver.playHead().setPlaying (true);
+    driver.run (3);
     ASSERT_EQ (processor.recordingEngine.state.load(), RecordState::Recording);
 
-    driver.head.hasPosition = false;
-    driver.runBlock();
+    driver.playHead().setHasPosition (false);
+    driver.processBlock();
     flushLog();
 
     EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped);
@@ -191,7 +194,7 @@ TEST (ProcessorBlock, TakeHoldsWhatTheBlockPlaysToTheHostButNotTheMasterPhraseOr
 {
     OrvantisAudioProcessor processor;
     processor.setAutoRecordOnPlay (false);
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     processor.recordingEngine.startRecording (120.0, 0.0, 44100.0);
 
     juce::MidiBuffer generation;
@@ -207,7 +210,7 @@ TEST (ProcessorBlock, TakeHoldsWhatTheBlockPlaysToTheHostButNotTheMasterPhraseOr
 
     std::vector<int> heard;
     for (int i = 0; i < 8; ++i)
-        for (const auto& [position, note] : noteEventsOf (driver.runBlock()))
+        for (const auto& [position, note] : noteEventsOf (driver.processBlock()))
             if (note > 0)
                 heard.push_back (note);
 
@@ -226,26 +229,26 @@ TEST (ProcessorBlock, TakeHoldsWhatTheBlockPlaysToTheHostButNotTheMasterPhraseOr
 TEST (ProcessorBlock, EmptyBlockCountsItselfButNoTime)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     processor.previewMidiNote (60, 90, -1);
 
-    const auto out = driver.runBlock ({}, 0);
+    const auto out = driver.processBlock ({}, 0);
 
     EXPECT_EQ (processor.getBlockCount(), 1u);
     EXPECT_EQ (processor.getRunningSampleCount(), 0);
     EXPECT_TRUE (out.isEmpty());
-    EXPECT_EQ (noteEventsOf (driver.runBlock()), (std::vector<std::pair<int, int>> { { 0, 60 } }));
+    EXPECT_EQ (noteEventsOf (driver.processBlock()), (std::vector<std::pair<int, int>> { { 0, 60 } }));
 }
 
 TEST (ProcessorBlock, PreviewNoteSoundsForPointTwoSecondsOnTheHostOutput)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     processor.previewMidiNote (64, 90, -1);
 
     std::vector<std::pair<int, std::pair<int, int>>> seen;
     for (int block = 1; block <= 20; ++block)
-        for (const auto& event : noteEventsOf (driver.runBlock()))
+        for (const auto& event : noteEventsOf (driver.processBlock()))
             seen.push_back ({ block, event });
 
     using Seen = std::vector<std::pair<int, std::pair<int, int>>>;
@@ -258,12 +261,12 @@ TEST (ProcessorBlock, PreviewForAReceiverGoesIntoItsSlot)
     ASSERT_GE (receiver.slot(), 0);
 
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     processor.previewMidiNote (64, 90, receiver.slot());
 
     bool hostHeardIt = false;
     for (int block = 0; block < 20; ++block)
-        hostHeardIt = hostHeardIt || ! driver.runBlock().isEmpty();
+        hostHeardIt = hostHeardIt || ! driver.processBlock().isEmpty();
 
     const auto messages = receiver.drain();
     ASSERT_EQ (messages.size(), 2u);
@@ -279,17 +282,17 @@ TEST (ProcessorBlock, GenerationOnAReceiverKeepsItsAllNotesOffOutOfTheSlot)
     ASSERT_GE (receiver.slot(), 0);
 
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     processor.armGenerationForSync (fourQuarterNotes(), 120.0, 2.0, "routed", receiver.slot());
     processor.requestArmedStart();
-    driver.runBlocks (10);
+    driver.run (10);
 
     auto messages = receiver.drain();
     ASSERT_FALSE (messages.empty());
     EXPECT_TRUE (messages.front().isNoteOn());
 
     processor.stopPlayback();
-    const auto afterStop = driver.runBlocks (2);
+    const auto afterStop = driver.run (2);
 
     messages = receiver.drain();
     for (const auto& message : messages)
@@ -306,21 +309,21 @@ TEST (ProcessorBlock, GenerationOnAReceiverKeepsItsAllNotesOffOutOfTheSlot)
 TEST (ProcessorBlock, TakeLeavesOutAllNotesOffAndOtherChannelModeMessages)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     processor.playGenerationsParallel ({ { fourQuarterNotes(), -1 } }, 120.0, 2.0);
-    driver.runBlocks (3);
+    driver.run (3);
 
     // The host starts: the recording stops the stream, whose closing burst must not become part of the phrase.
-    driver.setPlaying (true);
+    driver.playHead().setPlaying (true);
     juce::MidiBuffer input;
     input.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
     input.addEvent (juce::MidiMessage::allNotesOff (1), 20);
     input.addEvent (juce::MidiMessage::allSoundOff (2), 30);
     input.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 40);
-    driver.runBlock (input);
-    driver.runBlocks (2);
-    driver.setPlaying (false);
-    driver.runBlock();
+    driver.processBlock (input);
+    driver.run (2);
+    driver.playHead().setPlaying (false);
+    driver.processBlock();
 
     std::vector<int> controllers;
     for (const auto metadata : processor.recordingEngine.getTake())

@@ -1,4 +1,7 @@
-#include "ProcessorDriver.h"
+#include "core/PluginProcessor.h"
+#include "helpers/BlockDriver.h"
+#include "helpers/DebugLogging.h"
+#include "helpers/MidiFixtures.h"
 
 #include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
@@ -45,8 +48,8 @@ TEST (ProcessorLifecycle, PreparingAgainMovesBothEnginesToTheNewRate)
     EXPECT_EQ (processor.masterEngine.sampleRate.load(), 48000.0);
 
     // The preview queued before the second preparation is gone: nothing sounds.
-    ProcessorDriver driver (processor, 48000.0, 256);
-    EXPECT_TRUE (driver.runBlock().isEmpty());
+    BlockDriver driver (processor, 48000.0, 256);
+    EXPECT_TRUE (driver.processBlock().isEmpty());
 }
 
 TEST (ProcessorLifecycle, AcceptsOnlyNoInputAndAStereoOutput)

@@ -1,4 +1,7 @@
-#include "ProcessorDriver.h"
+#include "core/PluginProcessor.h"
+#include "helpers/BlockDriver.h"
+#include "helpers/DebugLogging.h"
+#include "helpers/MidiFixtures.h"
 #include "ReceiverTap.h"
 #include "helpers/LogReader.h"
 
@@ -37,17 +40,17 @@ struct TwoMainInstances
 {
     ReceiverTap receiver;
     std::unique_ptr<OrvantisAudioProcessor> first = std::make_unique<OrvantisAudioProcessor>();
-    std::unique_ptr<ProcessorDriver> firstDriver = std::make_unique<ProcessorDriver> (*first);
+    std::unique_ptr<BlockDriver> firstDriver = std::make_unique<BlockDriver> (*first);
     OrvantisAudioProcessor second;
-    ProcessorDriver secondDriver { second };
+    BlockDriver secondDriver { second };
 
     void runBlocks (int count)
     {
         for (int i = 0; i < count; ++i)
         {
             if (firstDriver != nullptr)
-                firstDriver->runBlock();
-            secondDriver.runBlock();
+                firstDriver->processBlock();
+            secondDriver.processBlock();
         }
     }
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace orvantis::test;
 
 namespace
@@ -190,4 +193,59 @@ TEST (ProcessorRingReset, ARingThatAnotherInstanceWritesIsLeftToIt)
     EXPECT_EQ (receiver.record().ringEpoch.load(), epochBefore);
     EXPECT_NE (receiver.record().writePos.load(), 0u);
     EXPECT_EQ (receiver.changeCount(), countBefore + 1) << "Stop All still counts its change";
+}
+
+// The processor's blocks, the receiver's blocks and the message thread's resets and direct
+// starts all run at once: each ring field has one writer at a time, and once the resets stop a
+// direct start still reaches the receiver.
+TEST (ProcessorRingReset, ResetsWhileBothAudioThreadsRunLeaveTheRingUsable)
+{
+    ReceiverSide receiver;
+    ASSERT_GE (receiver.slot, 0);
+    OrvantisAudioProcessor processor;
+    BlockDriver driver (processor);
+    driver.playHead().setPlaying (true);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> receiverPasses { 0 };
+    std::thread hostAudio ([&] { while (running) driver.processBlock(); });
+    std::thread receiverAudio ([&]
+    {
+        ReceiverRingReader reader;
+        while (running)
+        {
+            juce::MidiBuffer midi;
+            reader.renderBlock (receiver.record(), midi, 512);
+            ++receiverPasses;
+        }
+    });
+
+    for (int i = 0; i < 300; ++i)
+    {
+        if (i % 3 == 0)
+            startNow (processor, 48 + i % 24, receiver.slot);
+        processor.requestReceiverRingReset (i % 2 == 0 ? receiver.slot : -1);
+        std::this_thread::yield();
+    }
+
+    while (receiverPasses.load() < 50)
+        std::this_thread::yield();
+
+    running = false;
+    hostAudio.join();
+    receiverAudio.join();
+
+    // Settled: the reader of the test takes over from the receiver thread's position, and the
+    // host stops so the last start plays from the loop's beginning.
+    driver.playHead().setPlaying (false);
+    processor.stopPlayback();
+    receiver.renderBlock();
+    receiver.received.clear();
+    startNow (processor, 90, receiver.slot);
+    for (int i = 0; i < 4; ++i)
+    {
+        driver.processBlock();
+        receiver.renderBlock();
+    }
+    EXPECT_EQ (receiver.noteOnsOf (90), 1);
 }

@@ -1,4 +1,7 @@
-#include "ProcessorDriver.h"
+#include "core/PluginProcessor.h"
+#include "helpers/BlockDriver.h"
+#include "helpers/DebugLogging.h"
+#include "helpers/MidiFixtures.h"
 
 #include "core/MidiRecordCodec.h"
 #include "helpers/LogReader.h"
@@ -162,7 +165,7 @@ TEST (ProcessorState, ChunkIsTheFrameworksXmlWrappingOnOneLine)
 TEST (ProcessorState, BrokenTruncatedOrForeignChunksChangeNothing)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     processor.setPadToBar (false);
     processor.generationManager.addGeneration (makeGeneration (1));
     const auto before = stateOf (processor);
@@ -201,7 +204,7 @@ TEST (ProcessorState, BrokenTruncatedOrForeignChunksChangeNothing)
     {
         processor.setStateInformation (c.chunk.getData(), (int) c.chunk.getSize());
         EXPECT_EQ (stateOf (processor), before) << c.label;
-        driver.runBlock();
+        driver.processBlock();
     }
 
     processor.setStateInformation (nullptr, 100);

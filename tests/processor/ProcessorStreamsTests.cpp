@@ -1,4 +1,7 @@
-#include "ProcessorDriver.h"
+#include "core/PluginProcessor.h"
+#include "helpers/BlockDriver.h"
+#include "helpers/DebugLogging.h"
+#include "helpers/MidiFixtures.h"
 #include "ReceiverTap.h"
 
 #include "helpers/LogReader.h"
@@ -20,7 +23,7 @@ juce::MidiBuffer noteAt (int note, int position, int length = 2000)
     return midi;
 }
 
-std::vector<int> pitchesOf (const std::vector<SeenEvent>& events)
+std::vector<int> pitchesOf (const std::vector<TimedMidiEvent>& events)
 {
     std::vector<int> pitches;
     for (const auto& [sample, note] : noteOnsOf (events))
@@ -40,18 +43,18 @@ OrvantisAudioProcessor::LiveClipState clip (const juce::String& id, int note, do
     return state;
 }
 /** The host plays from beat 1; auto-record stays off so no take interferes. */
-void playFromBeatOne (OrvantisAudioProcessor& processor, ProcessorDriver& driver)
+void playFromBeatOne (OrvantisAudioProcessor& processor, BlockDriver& driver)
 {
     processor.setAutoRecordOnPlay (false);
-    driver.setPpq (1.0);
-    driver.setPlaying (true);
+    driver.playHead().setPpqPosition (1.0);
+    driver.playHead().setPlaying (true);
 }
 
 /** After one block of playing from beat 1, live mode with "DAW-Sync" on. */
-void startLiveModeWithDawSync (OrvantisAudioProcessor& processor, ProcessorDriver& driver)
+void startLiveModeWithDawSync (OrvantisAudioProcessor& processor, BlockDriver& driver)
 {
     playFromBeatOne (processor, driver);
-    driver.runBlock();
+    driver.processBlock();
     processor.setSyncToDawEnabled (true);
     processor.setLiveModeEnabled (true);
 }
@@ -63,10 +66,10 @@ TEST (ProcessorStreams, OneEnginePerDestinationTheLaterStreamWinning)
     ASSERT_GE (receiver.slot(), 0);
 
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     processor.playGenerationsParallel ({ { noteAt (60, 0), -1 }, { noteAt (61, 0), receiver.slot() }, { noteAt (62, 0), -1 } }, 120.0, 2.0);
 
-    const auto host = pitchesOf (driver.runBlocks (4));
+    const auto host = pitchesOf (driver.run (4));
     flushLog();
 
     EXPECT_EQ (host, std::vector<int> { 62 });
@@ -79,10 +82,10 @@ TEST (ProcessorStreams, OneEnginePerDestinationTheLaterStreamWinning)
 TEST (ProcessorStreams, WindowOfZeroLoopsEachWholeBuffer)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     processor.playGenerationsParallel ({ { noteAt (60, 0, 1000), -1 } }, 120.0, 0.0);
 
-    const auto notes = noteOnsOf (driver.runBlocks (10));
+    const auto notes = noteOnsOf (driver.run (10));
     ASSERT_GE (notes.size(), 3u);
     EXPECT_EQ (notes[1].first - notes[0].first, 1000);
 }
@@ -93,13 +96,13 @@ TEST (ProcessorStreams, StopAllSilencesReceiversAndTheHostStreamsNotes)
     ASSERT_GE (receiver.slot(), 0);
 
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     processor.playGenerationsParallel ({ { noteAt (60, 0, 80000), -1 }, { noteAt (61, 0, 80000), receiver.slot() } }, 120.0, 2.0);
-    driver.runBlocks (3);
+    driver.run (3);
     receiver.drain();
 
     processor.stopAllParallelPlayback();
-    const auto after = driver.runBlocks (3);
+    const auto after = driver.run (3);
 
     EXPECT_TRUE (receiver.takeAllNotesOffRequest());
     EXPECT_TRUE (receiver.drain().empty());
@@ -112,12 +115,12 @@ TEST (ProcessorStreams, StopAllSilencesReceiversAndTheHostStreamsNotes)
 TEST (ProcessorStreams, ReplacingTheStreamsReleasesTheOldHostNotes)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     processor.playGenerationsParallel ({ { noteAt (60, 0, 80000), -1 } }, 120.0, 2.0);
-    driver.runBlocks (3);
+    driver.run (3);
 
     processor.playGenerationsParallel ({ { noteAt (64, 0, 80000), -1 } }, 120.0, 2.0);
-    const auto after = driver.runBlocks (2);
+    const auto after = driver.run (2);
 
     EXPECT_GE (countAllNotesOff (after), 16);
     EXPECT_EQ (pitchesOf (after), std::vector<int> { 64 });
@@ -126,7 +129,7 @@ TEST (ProcessorStreams, ReplacingTheStreamsReleasesTheOldHostNotes)
 TEST (ProcessorStreams, DawSyncGroupStartsOnTheNextBarLine)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     playFromBeatOne (processor, driver);
 
     processor.setSyncToDawEnabled (true);
@@ -144,7 +147,7 @@ TEST (ProcessorStreams, DawSyncGroupStartsOnTheNextBarLine)
 TEST (ProcessorStreams, LiveClipWaitsForTheNextBarWithDawSync)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     startLiveModeWithDawSync (processor, driver);
     processor.setLiveClip (clip ("live-a", 60, 2.0, -1));
     flushLog();
@@ -166,20 +169,20 @@ TEST (ProcessorStreams, LiveClipWaitsForTheNextBarWithDawSync)
 TEST (ProcessorStreams, LiveClipJoinsThePhaseOfTheSlotAlreadyPlaying)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor, rate, 500);
+    BlockDriver driver (processor, rate, 500);
     processor.setLiveModeEnabled (true);
     processor.setLiveClip (clip ("host-clip", 60, 4.0, -1));
-    driver.runBlocks (60);   // the host slot's engine is now at sample 30000
+    driver.run (60);   // the host slot's engine is now at sample 30000
 
     processor.setLiveClip (clip ("slot-one", 61, 2.0, 1));
     flushLog();
     EXPECT_TRUE (logContains ("LiveMode: slot 1 phase-align queued, defer 1.320s"));
 
     // 58200 samples later, at the other stream's next bar, the slot is built.
-    driver.runBlocks (116);
+    driver.run (116);
     flushLog();
     EXPECT_FALSE (logContains ("LiveMode: slot 1 rebuilt"));
-    driver.runBlocks (1);
+    driver.run (1);
     flushLog();
     EXPECT_TRUE (logContains ("LiveMode: slot 1 rebuilt with 1 clips"));
 }
@@ -187,17 +190,17 @@ TEST (ProcessorStreams, LiveClipJoinsThePhaseOfTheSlotAlreadyPlaying)
 TEST (ProcessorStreams, SecondClipRebuildsAPlayingSlotAndKeepsItsPhase)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     processor.setLiveModeEnabled (true);
     processor.setLiveClip (clip ("first", 60, 2.0, -1));
-    driver.runBlocks (10);
+    driver.run (10);
 
     processor.setLiveClip (clip ("second", 64, 1.0, -1, 0.0, 100));
     flushLog();
     EXPECT_TRUE (logContains ("LiveMode: slot -1 rebuilt with 2 clips, window=2.00s tempo=120.0 preservedPos=5120"));
 
     // The one-second clip sounds twice in the two-second window.
-    const auto notes = noteOnsOf (driver.runBlocks (400));
+    const auto notes = noteOnsOf (driver.run (400));
     int second = 0;
     for (const auto& [sample, note] : notes)
         second += note == 64 ? 1 : 0;
@@ -210,10 +213,10 @@ TEST (ProcessorStreams, RemovingTheLastClipOfASlotStopsIt)
     ASSERT_GE (receiver.slot(), 0);
 
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     processor.setLiveModeEnabled (true);
     processor.setLiveClip (clip ("gone", 60, 2.0, receiver.slot()));
-    driver.runBlocks (4);
+    driver.run (4);
     receiver.takeAllNotesOffRequest();
 
     processor.removeLiveClip ("gone");
@@ -228,11 +231,11 @@ TEST (ProcessorStreams, RemovingTheLastClipOfASlotStopsIt)
 TEST (ProcessorStreams, LiveClipMadeAtAnotherRateIsConverted)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     processor.setLiveModeEnabled (true);
     processor.setLiveClip (clip ("restored", 60, 2.0, -1, 48000.0, 24000));
 
-    const auto notes = noteOnsOf (driver.runBlocks (50));
+    const auto notes = noteOnsOf (driver.run (50));
     ASSERT_FALSE (notes.empty());
     EXPECT_EQ (notes.front(), (std::pair<juce::int64, int> { 22050, 60 }));
 }
@@ -254,13 +257,13 @@ TEST (ProcessorStreams, SwitchingLiveModeOnTwiceChangesNothingTheSecondTime)
 TEST (ProcessorStreams, PlaybackTimeRunsOnTheClipsOwnTimeline)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
-    driver.setTempo (60.0);
+    BlockDriver driver (processor);
+    driver.playHead().setTempo (60.0);
     EXPECT_EQ (processor.getCurrentPlaybackTimeSeconds(), -1.0);
 
     processor.armGenerationForSync (noteAt (60, 0, 100000), 120.0, 4.0, "slow", -1);
     processor.requestArmedStart();
-    driver.runBlocks (200);
+    driver.run (200);
 
     // Made at 120 BPM under a 60 BPM host: twice as many host samples per second of the clip.
     const auto position = processor.generationEngine.currentSamplePosition.load();
@@ -274,8 +277,8 @@ TEST (ProcessorStreams, ReceiverLagShowsInTheBlocksBehind)
     ASSERT_GE (receiver.slot(), 0);
 
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
-    driver.runBlocks (10);
+    BlockDriver driver (processor);
+    driver.run (10);
 
     EXPECT_EQ (processor.blocksBehindForSlot (-1), 0);
     EXPECT_EQ (processor.blocksBehindForSlot (receiver.slot()), 1);   // never consumed
@@ -290,23 +293,23 @@ TEST (ProcessorStreams, ReceiverLagShowsInTheBlocksBehind)
 TEST (ProcessorStreams, DawSyncGroupStartsAgainOnTheBarAfterTheHostPlaysAgain)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     playFromBeatOne (processor, driver);
 
     processor.setSyncToDawEnabled (true);
     processor.armParallelGroupForSync ({ { noteAt (60, 1000), -1 } }, 120.0, 2.0);
     ASSERT_FALSE (noteOnsOf (driver.runUntilPpq (5.0)).empty());
 
-    driver.setPlaying (false);
-    driver.runBlocks (3);
+    driver.playHead().setPlaying (false);
+    driver.run (3);
     EXPECT_EQ (processor.getParallelPlaybackProgress(), -1.0f);
 
     // The message thread gets its turn between the stop and the restart, as in a host.
     runMessageLoopUntil ([] { return false; }, 100);
 
-    driver.setPpq (2.0);
-    driver.setPlaying (true);
-    const auto restartedAt = driver.samplesRun;
+    driver.playHead().setPpqPosition (2.0);
+    driver.playHead().setPlaying (true);
+    const auto restartedAt = driver.getSamplesProcessed();
     const auto notes = noteOnsOf (driver.runUntilPpq (5.0));
 
     // Beat 4 falls in block 87 after the restart (beat 4.002); the group starts there again.
@@ -317,7 +320,7 @@ TEST (ProcessorStreams, DawSyncGroupStartsAgainOnTheBarAfterTheHostPlaysAgain)
 TEST (ProcessorStreams, ArmingAGenerationAfterAGroupStartsOnlyTheGeneration)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     playFromBeatOne (processor, driver);
 
     processor.armParallelGroupForSync ({ { noteAt (60, 1000), -1 } }, 120.0, 2.0);
@@ -334,7 +337,7 @@ TEST (ProcessorStreams, ArmingAGenerationAfterAGroupStartsOnlyTheGeneration)
 TEST (ProcessorStreams, QueuedLiveRebuildPlaysTheClipAsItIsAtTheBar)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     startLiveModeWithDawSync (processor, driver);
     processor.setLiveClip (clip ("live-a", 60, 2.0, -1));
     driver.runUntilPpq (2.0);
@@ -356,7 +359,7 @@ TEST (ProcessorStreams, LiveClipRemovedBeforeItsBarNeverSounds)
     ASSERT_GE (receiver.slot(), 0);
 
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     startLiveModeWithDawSync (processor, driver);
     processor.setLiveClip (clip ("brief", 60, 2.0, receiver.slot()));
     driver.runUntilPpq (2.0);
@@ -374,7 +377,7 @@ TEST (ProcessorStreams, LiveClipRemovedBeforeItsBarNeverSounds)
 TEST (ProcessorStreams, DawSyncGroupArmedBeforeARateChangeStartsAtTheNewRate)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     playFromBeatOne (processor, driver);
 
     processor.setSyncToDawEnabled (true);
@@ -391,7 +394,7 @@ TEST (ProcessorStreams, DawSyncGroupArmedBeforeARateChangeStartsAtTheNewRate)
 TEST (ProcessorStreams, SlotWhoseClipHadNoNotesPlaysAClipQueuedLater)
 {
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
+    BlockDriver driver (processor);
     startLiveModeWithDawSync (processor, driver);
     auto silent = clip ("silent", 60, 2.0, -1);
     silent.midi.clear();

@@ -1,4 +1,7 @@
-#include "ProcessorDriver.h"
+#include "core/PluginProcessor.h"
+#include "helpers/BlockDriver.h"
+#include "helpers/DebugLogging.h"
+#include "helpers/MidiFixtures.h"
 #include "ReceiverTap.h"
 
 #include "helpers/LogReader.h"
@@ -25,9 +28,9 @@ struct SyncFixture
     explicit SyncFixture (double startPpq = 0.0, double tempo = 120.0)
     {
         processor.setAutoRecordOnPlay (false);
-        driver.setTempo (tempo);
-        driver.setPpq (startPpq);
-        driver.setPlaying (true);
+        driver.playHead().setTempo (tempo);
+        driver.playHead().setPpqPosition (startPpq);
+        driver.playHead().setPlaying (true);
     }
 
     void armAndRequest (const juce::MidiBuffer& midi, double tempo, double loopSeconds, const juce::String& id, int slot = -1)
@@ -37,7 +40,7 @@ struct SyncFixture
     }
 
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver { processor, rate, 512 };
+    BlockDriver driver { processor, rate, 512 };
 };
 
 juce::MidiBuffer longNote (int note, int lengthSamples)
@@ -111,13 +114,11 @@ TEST (ProcessorSync, PlacementInTheLoopUsesTheScaledTimelineWhenTempiDiffer)
 TEST (ProcessorSync, FollowsTheHostsLoopWhenItLoops)
 {
     SyncFixture f (9.0, 120.0);
-    f.driver.head.looping = true;
-    f.driver.head.loopStart = 8.0;
-    f.driver.head.loopEnd = 16.0;
+    f.driver.playHead().setLoop (8.0, 16.0, true);
     f.processor.armGenerationForSync (fourQuarterNotes(), 120.0, 2.0, "looped", -1);
     f.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
 
-    f.driver.runBlock();
+    f.driver.processBlock();
     flushLog();
     EXPECT_TRUE (logContains ("GEN SYNC: start at 0.50s (DAW ppq=9.0)"));
 }
@@ -125,10 +126,10 @@ TEST (ProcessorSync, FollowsTheHostsLoopWhenItLoops)
 TEST (ProcessorSync, StartsFromTheBeginningWhenTheHostIsStopped)
 {
     SyncFixture f (13.3);
-    f.driver.setPlaying (false);
+    f.driver.playHead().setPlaying (false);
     f.armAndRequest (fourQuarterNotes(), 120.0, 2.0, "stopped");
 
-    const auto notes = noteOnsOf (f.driver.runBlocks (2));
+    const auto notes = noteOnsOf (f.driver.run (2));
     flushLog();
 
     ASSERT_FALSE (notes.empty());
@@ -171,8 +172,8 @@ TEST (ProcessorSync, DawSyncStopsEverythingWhenTheHostStopsAndRestartsAtItsStart
     f.driver.runUntilPpq (3.0);
     ASSERT_TRUE (f.processor.generationEngine.isPlaying.load());
 
-    f.driver.setPlaying (false);
-    const auto stopped = f.driver.runBlocks (3);
+    f.driver.playHead().setPlaying (false);
+    const auto stopped = f.driver.run (3);
     flushLog();
 
     EXPECT_FALSE (f.processor.generationEngine.isPlaying.load());
@@ -180,9 +181,9 @@ TEST (ProcessorSync, DawSyncStopsEverythingWhenTheHostStopsAndRestartsAtItsStart
     const auto messages = logMessages();
     EXPECT_EQ (std::count (messages.begin(), messages.end(), juce::String ("GEN STOPPED (DAW stopped)")), 1);
 
-    f.driver.setPpq (2.0);
-    f.driver.setPlaying (true);
-    const auto restartedAt = f.driver.samplesRun;
+    f.driver.playHead().setPpqPosition (2.0);
+    f.driver.playHead().setPlaying (true);
+    const auto restartedAt = f.driver.getSamplesProcessed();
     const auto restarted = noteOnsOf (f.driver.runUntilPpq (6.5));
 
     // Armed again by the host's start, it enters at the first bar line (beat 4): its second
@@ -198,13 +199,13 @@ TEST (ProcessorSync, DawSyncRewindsWhenTheHostJumpsBackMoreThanABeat)
     f.armAndRequest (fourQuarterNotes(), 120.0, 2.0, "rewound");
     f.driver.runUntilPpq (10.0);
 
-    f.driver.setPpq (f.driver.head.ppq - 1.0);
-    f.driver.runBlock();
+    f.driver.playHead().setPpqPosition (f.driver.playHead().getPpqPosition() - 1.0);
+    f.driver.processBlock();
     flushLog();
     EXPECT_FALSE (logContains ("GEN LOOP RESET"));
 
-    f.driver.setPpq (f.driver.head.ppq - 1.5);
-    f.driver.runBlock();
+    f.driver.playHead().setPpqPosition (f.driver.playHead().getPpqPosition() - 1.5);
+    f.driver.processBlock();
     flushLog();
     EXPECT_TRUE (logContains ("GEN LOOP RESET"));
     EXPECT_LT (f.processor.generationEngine.currentSamplePosition.load(), 1024);
@@ -213,10 +214,10 @@ TEST (ProcessorSync, DawSyncRewindsWhenTheHostJumpsBackMoreThanABeat)
 TEST (ProcessorSync, MasterPhraseStartsAtOnceWhileTheHostIsStopped)
 {
     SyncFixture f (0.0);
-    f.driver.setPlaying (false);
+    f.driver.playHead().setPlaying (false);
 
     f.processor.requestAlignedPlayback (fourQuarterNotes(), 2.0, 123.0);
-    const auto notes = noteOnsOf (f.driver.runBlocks (2));
+    const auto notes = noteOnsOf (f.driver.run (2));
     flushLog();
 
     ASSERT_FALSE (notes.empty());
@@ -225,10 +226,43 @@ TEST (ProcessorSync, MasterPhraseStartsAtOnceWhileTheHostIsStopped)
     EXPECT_TRUE (f.processor.isMasterWaitingForBarResync());
 
     // The host starts on a bar line: the phrase goes back to its start with it.
-    f.driver.setPlaying (true);
-    f.driver.runBlock();
+    f.driver.playHead().setPlaying (true);
+    f.driver.processBlock();
     EXPECT_FALSE (f.processor.isMasterWaitingForBarResync());
     EXPECT_EQ (f.processor.masterEngine.currentSamplePosition.load(), 512);
+}
+
+// The master panel's loop changes while the phrase plays: the next block, not the caller,
+// restarts the engine on the new loop, at the place the phrase had reached.
+TEST (ProcessorSync, AChangedLoopRestartsThePlayingPhraseInTheNextBlockWhereItWas)
+{
+    SyncFixture f (0.0);
+    f.driver.playHead().setPlaying (false);
+    f.processor.requestAlignedPlayback (fourQuarterNotes(), 2.0);
+    f.driver.run (20);
+    const auto reached = f.processor.masterEngine.currentSamplePosition.load();
+
+    juce::MidiBuffer changed;
+    changed.addEvent (juce::MidiMessage::noteOn (1, 50, (juce::uint8) 100), 0);
+    changed.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 22050);
+    changed.addEvent (juce::MidiMessage::noteOff (1, 72), 30000);
+    f.processor.restartMasterPhraseOnLoop (changed, 2.0);
+    EXPECT_EQ (f.processor.masterEngine.currentSamplePosition.load(), reached) << "the message thread moved the engine";
+
+    const auto start = f.driver.getSamplesProcessed();
+    const auto notes = noteOnsOf (f.driver.run (40));
+
+    ASSERT_FALSE (notes.empty());
+    EXPECT_EQ (notes.front().second, 72) << "the loop's start had already passed";
+    EXPECT_EQ (notes.front().first, start + (22050 - reached));
+}
+
+TEST (ProcessorSync, ALoopChangeWhileThePhraseIsSilentStartsNothing)
+{
+    SyncFixture f (0.0);
+    f.processor.restartMasterPhraseOnLoop (fourQuarterNotes(), 2.0);
+    EXPECT_TRUE (noteOnsOf (f.driver.run (8)).empty());
+    EXPECT_FALSE (f.processor.masterEngine.isPlaying.load());
 }
 
 TEST (ProcessorSync, MasterPhraseWaitsForTheBarLineWhileTheHostPlays)
@@ -253,13 +287,13 @@ TEST (ProcessorSync, TakingOverFromTheHostOutputReleasesTheNotesThere)
     ASSERT_GE (receiver.slot(), 0);
 
     SyncFixture f (0.0);
-    f.driver.setPlaying (false);
+    f.driver.playHead().setPlaying (false);
     f.armAndRequest (longNote (40, 80000), 120.0, 2.0, "to-host");
-    f.driver.runBlocks (4);
+    f.driver.run (4);
 
     f.processor.armGenerationForSync (longNote (41, 80000), 120.0, 2.0, "to-receiver", receiver.slot());
     f.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
-    const auto takeover = f.driver.runBlocks (2);
+    const auto takeover = f.driver.run (2);
 
     // The held note of the old run ends on the host output, not in the receiver.
     EXPECT_EQ (countAllNotesOff (takeover), 16);
@@ -278,14 +312,14 @@ TEST (ProcessorSync, TakingOverFromAReceiverAsksItForSilence)
     ASSERT_GE (receiver.slot(), 0);
 
     SyncFixture f (0.0);
-    f.driver.setPlaying (false);
+    f.driver.playHead().setPlaying (false);
     f.armAndRequest (longNote (40, 80000), 120.0, 2.0, "to-receiver", receiver.slot());
-    f.driver.runBlocks (4);
+    f.driver.run (4);
     receiver.takeAllNotesOffRequest();
 
     f.processor.armGenerationForSync (longNote (41, 80000), 120.0, 2.0, "to-host", -1);
     f.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
-    const auto notes = noteOnsOf (f.driver.runBlocks (2));
+    const auto notes = noteOnsOf (f.driver.run (2));
 
     EXPECT_TRUE (receiver.takeAllNotesOffRequest());
     ASSERT_FALSE (notes.empty());
@@ -295,7 +329,7 @@ TEST (ProcessorSync, TakingOverFromAReceiverAsksItForSilence)
 TEST (ProcessorSync, ArmedGenerationMadeAtAnotherRateIsConvertedBeforeItPlays)
 {
     SyncFixture f (0.0);
-    f.driver.setPlaying (false);
+    f.driver.playHead().setPlaying (false);
 
     juce::MidiBuffer at48k;
     at48k.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
@@ -304,7 +338,7 @@ TEST (ProcessorSync, ArmedGenerationMadeAtAnotherRateIsConvertedBeforeItPlays)
 
     f.processor.armGenerationForSync (at48k, 120.0, 2.0, "restored", -1, 48000.0);
     f.processor.requestArmedStart();
-    const auto notes = noteOnsOf (f.driver.runBlocks (50));
+    const auto notes = noteOnsOf (f.driver.run (50));
 
     ASSERT_GE (notes.size(), 2u);
     EXPECT_EQ (notes[1], (std::pair<juce::int64, int> { 22050, 62 }));
@@ -316,7 +350,7 @@ TEST (ProcessorSync, LiveModeSuppressesArmedStarts)
     f.processor.setLiveModeEnabled (true);
     f.armAndRequest (fourQuarterNotes(), 120.0, 2.0, "ignored");
 
-    const auto notes = noteOnsOf (f.driver.runBlocks (10));
+    const auto notes = noteOnsOf (f.driver.run (10));
     flushLog();
 
     EXPECT_TRUE (notes.empty());
@@ -327,12 +361,12 @@ TEST (ProcessorSync, LiveModeSuppressesArmedStarts)
 TEST (ProcessorSync, PlusMasterStartsTheArmedGenerationWithTheMasterPhrase)
 {
     SyncFixture f (0.0);
-    f.driver.setPlaying (false);
+    f.driver.playHead().setPlaying (false);
     f.processor.setPlayBothEnabled (true);
     f.processor.armGenerationForSync (longNote (70, 1000), 120.0, 2.0, "together", -1);
 
     f.processor.requestAlignedPlayback (longNote (50, 1000), 2.0);
-    const auto notes = noteOnsOf (f.driver.runBlocks (2));
+    const auto notes = noteOnsOf (f.driver.run (2));
     flushLog();
 
     auto sorted = notes;

@@ -1,4 +1,7 @@
-#include "ProcessorDriver.h"
+#include "core/PluginProcessor.h"
+#include "helpers/BlockDriver.h"
+#include "helpers/DebugLogging.h"
+#include "helpers/MidiFixtures.h"
 #include "ReceiverTap.h"
 
 #include "helpers/TestHome.h"
@@ -31,8 +34,8 @@ TEST (ProcessorThreads, MessageThreadRequestsWhileBlocksRunLeaveNoNoteHanging)
 {
     ReceiverTap receiver;
     OrvantisAudioProcessor processor;
-    ProcessorDriver driver (processor);
-    driver.setPlaying (true);
+    BlockDriver driver (processor);
+    driver.playHead().setPlaying (true);
     processor.setAutoRecordOnPlay (false);
 
     std::atomic<bool> running { true };
@@ -43,7 +46,7 @@ TEST (ProcessorThreads, MessageThreadRequestsWhileBlocksRunLeaveNoNoteHanging)
     {
         while (running.load())
         {
-            for (const auto metadata : driver.runBlock())
+            for (const auto metadata : driver.processBlock())
             {
                 const auto message = metadata.getMessage();
                 auto& channel = sounding[(size_t) message.getChannel() - 1];

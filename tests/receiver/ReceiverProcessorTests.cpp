@@ -265,6 +265,13 @@ TEST (ReceiverProcessor, ACorruptedRingIsLoggedByTheRegistryThread)
     SharedReceiverRegistry main;
     auto& slot = main.getData()->slots[0];
 
+    // The registry thread reports at the end of each pass. A first pass that starts only after
+    // the block (a loaded machine starts threads late) would report before the check below, so
+    // the ring is damaged only once that pass has renewed the heartbeat and gone back to sleep.
+    slot.heartbeatMs = 0;
+    ASSERT_TRUE (pollUntil ([&] { return slot.heartbeatMs.load() != 0; }, 5000));
+    juce::Thread::sleep (100);
+
     const std::int32_t position = 0;
     const std::uint16_t size = 300;
     std::memcpy (slot.midiRing, &position, 4);
@@ -274,7 +281,7 @@ TEST (ReceiverProcessor, ACorruptedRingIsLoggedByTheRegistryThread)
     EXPECT_TRUE (runBlock (*receiver).isEmpty());
     EXPECT_EQ (slot.readPos.load(), 20u);
     EXPECT_FALSE (logContains ("[ReadMidi] CORRUPTED")); // not from the audio thread
-    EXPECT_TRUE (pollUntil ([] { return logContains ("[ReadMidi] CORRUPTED at readPos=6 msgSize=300 -- bailing to writePos"); }, 3000));
+    EXPECT_TRUE (pollUntil ([] { return logContains ("[ReadMidi] CORRUPTED at readPos=6 msgSize=300 -- bailing to writePos"); }, 5000));
 }
 
 TEST (ReceiverProcessor, SavesItsNameAndUuidAsTwoZeroTerminatedStrings)

@@ -26,7 +26,7 @@ constexpr int bottomRowHeight = 64;
 constexpr int rowHeight = 28;
 constexpr int rowGap = 4;
 
-/** The part of `area` that `take` leaves after cutting `amount` (at most what is left). */
+/** A size of `amount`, or what is `available` when that is less (never below 0). */
 int atMost (int amount, int available) { return juce::jmax (0, juce::jmin (amount, available)); }
 
 const std::vector<std::unique_ptr<AlgorithmParameterRow>> noRows;

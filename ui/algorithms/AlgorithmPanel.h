@@ -96,6 +96,7 @@ public:
     /** The master input whose loop region Generate reads; set by the master panel, not owned. */
     PianoRoll* inputPianoRoll = nullptr;
 
+    // The panel's parts, in the order they are built; open to the tests and screenshots.
     std::vector<std::unique_ptr<AlgorithmButton>> cards;  ///< in construction order
     juce::Component cardContainer;
     std::unique_ptr<juce::DrawableButton> clearSelectionsButton;

@@ -5,6 +5,8 @@
 #include "ui/UiTestSupport.h"
 #include "ui/algorithms/AlgorithmGenerateController.h"
 #include "ui/algorithms/AlgorithmPanel.h"
+#include "ui/generations/GenerationRowComponent.h"
+#include "ui/generations/GenerationsTable.h"
 #include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/views/PianoRoll.h"
@@ -54,10 +56,14 @@ struct MainLoop
     AlgorithmPanel& pro() { return *editor->getLeftPanel().algorithmPanel; }
     PianoRoll& masterInput() { return editor->getLeftPanel().pianoRoll; }
 
-    /** Auto-record on, the host plays two bars with the phrase on its MIDI input, then stops. */
+    /** The master panel's auto-record switch on, the host plays two bars with the phrase on its
+        MIDI input, then stops. */
     void recordPhraseFromHostMidi()
     {
-        processor.setAutoRecordOnPlay (true);
+        auto& autoRecord = editor->getLeftPanel().autoRecordToggle;
+        if (! autoRecord.isOn)
+            clickAt (autoRecord, autoRecord.getLocalBounds().getCentre());
+        ASSERT_TRUE (processor.isAutoRecordOnPlay());
         driver.playHead().setPpqPosition (0.0);
         driver.playHead().setPlaying (true);
 
@@ -78,14 +84,10 @@ struct MainLoop
         runMessageLoopUntil ([this] { return processor.recordingEngine.state.load() == RecordState::Stopped; }, 2000);
     }
 
-    /** The finished take in the master input, as the master panel shows it after a recording. */
-    void showTakeInMasterInput()
+    /** The master panel shows the finished take in its piano roll. */
+    bool takeShownInMasterInput()
     {
-        runMessageLoopUntil ([this] { return masterInput().notes.size() > 0; }, 1000);
-        if (masterInput().notes.isEmpty())
-            masterInput().setMidiData (processor.recordingEngine.getTake(), sampleRate, 8.0 * 60.0 / tempo, tempo);
-        masterInput().loopStart = 0.0;
-        masterInput().loopEnd = 8.0 * 60.0 / tempo;
+        return runMessageLoopUntil ([this] { return masterInput().notes.size() > 0; }, 2000);
     }
 
     /** Picks one card on the Pro tab and presses Generate; waits for the click to complete. */
@@ -104,10 +106,25 @@ struct MainLoop
         ASSERT_TRUE (runMessageLoopUntil ([this] { return pro().generateButton.isEnabled(); }, 60000));
     }
 
-    /** DAW-Sync on: the host's start plays the armed generation from the next bar line. */
+    GenerationsTable& table() { return editor->getRightPanel().generationsTable; }
+
+    /** The right panel's DAW-Sync switch on: a row's Play arms its generation for the next bar line. */
     void switchDawSyncOn()
     {
-        processor.setSyncToDawEnabled (true);
+        auto& dawSync = editor->getRightPanel().getDawSyncToggle();
+        if (! dawSync.getOn())
+            clickAt (dawSync, dawSync.getLocalBounds().getCentre());
+        ASSERT_TRUE (processor.isSyncToDawEnabled());
+    }
+
+    /** The Play button of the table's first row. */
+    void playFirstRow()
+    {
+        table().flushPendingRebuild();
+        auto* row = table().getRow (0);
+        ASSERT_NE (row, nullptr);
+        ASSERT_FALSE (row->playArea.isEmpty());
+        clickAt (*row, row->playArea.getCentre());
     }
 
     /** The host plays from the middle of a bar; the output's note-ons at absolute sample times. */
@@ -142,7 +159,7 @@ TEST_P (AlgorithmPanelEndToEnd, ARecordedPhraseBecomesGenerationsThatPlayFromThe
     ASSERT_EQ (loop.processor.recordingEngine.state.load(), RecordState::Stopped);
     ASSERT_GT (loop.processor.recordingEngine.getTake().getNumEvents(), 40);
 
-    loop.showTakeInMasterInput();
+    ASSERT_TRUE (loop.takeShownInMasterInput());
     ASSERT_GT (loop.masterInput().getLoopRegionMidiData().getNumEvents(), 40);
 
     loop.generateWith (cardId);

@@ -2,7 +2,9 @@
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
 #include "ui/UiTestSupport.h"
+#include "ui/PluginEditor.h"
 #include "ui/algorithms/AlgorithmGenerateController.h"
+#include "ui/master/LeftPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -151,4 +153,22 @@ TEST (AlgorithmPanelScreenshots, TheNoteRangePickerOverTheWindow)
     const auto image = shoot (window, "AlgorithmPanel-note-range-picker");
     EXPECT_EQ (image.getWidth(), 440);
     EXPECT_EQ (fixture.panel->getNoteRangeOverlay()->getBounds(), window.getLocalBounds());
+}
+
+TEST (AlgorithmPanelScreenshots, TheProTabInTheEditor)
+{
+    OrvantisAudioProcessor processor;
+    auto editor = std::make_unique<OrvantisAudioProcessorEditor> (processor);
+    auto& master = editor->getLeftPanel();
+    master.tabs.setCurrentTabIndex (LeftPanel::proTabIndex);
+    auto& pro = *master.algorithmPanel;
+    clickAt (*pro.getCard ("acidbass"), { 10, 50 });
+    clickAt (*pro.getCard ("chordgen"), { 10, 50 });
+
+    const auto image = render (*editor);
+    save (image, "Editor-pro-tab-two-cards");
+    EXPECT_TRUE (pro.isVisible());
+    EXPECT_EQ (master.tabs.getCurrentTabIndex(), (int) LeftPanel::proTabIndex);
+    EXPECT_EQ (pro.getHeight(), 402);
+    EXPECT_EQ (pro.generateButton.getText(), "Generate (2)");
 }
