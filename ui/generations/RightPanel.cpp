@@ -120,26 +120,28 @@ private:
     std::shared_ptr<bool> applied;
 };
 
-struct RightPanel::PendingUndo
+// The undo window's end runs on a timer the pending undo owns, so no callback outlives the panel.
+struct RightPanel::PendingUndo : private juce::Timer
 {
+    void closeWindowAfter (int milliseconds, std::function<void()> onClose)
+    {
+        onWindowClosed = std::move (onClose);
+        startTimer (milliseconds);
+    }
+
+    void timerCallback() override
+    {
+        stopTimer();
+        if (auto onClose = std::exchange (onWindowClosed, nullptr))
+            onClose();
+    }
+
+    std::function<void()> onWindowClosed;
     bool pending = false;
     int token = 0;
     std::shared_ptr<bool> applied;
     juce::String transactionName;
     int countAfterDeletion = -1;
-
-    /** Ends the undo window. The panel owns it, so no pending callback outlives the panel. */
-    struct Expiry : juce::Timer
-    {
-        std::function<void()> onExpired;
-
-        void timerCallback() override
-        {
-            stopTimer();
-            if (onExpired)
-                onExpired();
-        }
-    } expiry;
 };
 
 //==============================================================================
@@ -856,13 +858,11 @@ void RightPanel::enterUndoWindow (TrashButton& button, PendingUndo& undo, const 
     button.setColour (juce::TextButton::textColourOffId, undoRed);
     button.setColour (juce::TextButton::textColourOnId, undoRed);
 
-    // A newer window restarts the timer, so only the newest one ends.
-    undo.expiry.onExpired = [this, &button, &undo, token, label]
-    {
-        if (undo.token == token)
-            leaveUndoWindow (button, undo, label);
-    };
-    undo.expiry.startTimer (undoWindowMs);
+    undo.closeWindowAfter (undoWindowMs, [this, &button, &undo, token, label]
+                           {
+                               if (undo.token == token)
+                                   leaveUndoWindow (button, undo, label);
+                           });
 }
 
 void RightPanel::leaveUndoWindow (TrashButton& button, PendingUndo& undo, const juce::String& label)
