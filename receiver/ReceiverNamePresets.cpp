@@ -9,17 +9,17 @@ namespace
 {
 /** The file's JSON value; nothing unless its text, after white space, starts with "{" or "[".
     Read as bytes: JUCE's text classes must never see invalid UTF-8. */
-juce::var parseJson (const juce::MemoryBlock& bytes)
+juce::var parseJson (const char* bytes, size_t size)
 {
     size_t start = 0;
-    while (start < bytes.getSize() && juce::CharacterFunctions::isWhitespace ((char) bytes[start]))
+    while (start < size && juce::CharacterFunctions::isWhitespace (bytes[start]))
         ++start;
 
-    if (start == bytes.getSize() || (bytes[start] != '{' && bytes[start] != '['))
+    if (start == size || (bytes[start] != '{' && bytes[start] != '['))
         return {};
 
     juce::var value;
-    return orvantis::parseJsonBytes (static_cast<const char*> (bytes.getData()) + start, bytes.getSize() - start, value).wasOk() ? value : juce::var();
+    return orvantis::parseJsonBytes (bytes + start, size - start, value).wasOk() ? value : juce::var();
 }
 } // namespace
 
@@ -32,20 +32,25 @@ juce::File getPresetsFile()
 
 juce::StringArray load()
 {
-    juce::StringArray names;
     const auto file = getPresetsFile();
 
-    if (file.existsAsFile())
-    {
-        juce::MemoryBlock bytes;
-        file.loadFileAsData (bytes);
-        const auto value = parseJson (bytes);
+    if (! file.existsAsFile())
+        return defaultNames();
 
-        if (auto* list = value.getProperty ("presets", {}).getArray(); list != nullptr && value.isObject())
-            for (int i = 0; i < list->size() && names.size() < maxPresets; ++i)
-                if (const auto& entry = list->getReference (i); ! entry.isVoid()) // null, or a number too large to read
-                    names.add (entry.toString());
-    }
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return parse (bytes.getData(), bytes.getSize());
+}
+
+juce::StringArray parse (const void* data, size_t size)
+{
+    juce::StringArray names;
+    const auto value = parseJson (static_cast<const char*> (data), size);
+
+    if (auto* list = value.getProperty ("presets", {}).getArray(); list != nullptr && value.isObject())
+        for (int i = 0; i < list->size() && names.size() < maxPresets; ++i)
+            if (const auto& entry = list->getReference (i); ! entry.isVoid()) // null, or a number too large to read
+                names.add (entry.toString());
 
     return names.isEmpty() ? defaultNames() : names;
 }
@@ -57,15 +62,19 @@ bool save (const juce::StringArray& names)
     if (! orvantis::makeFolder (file.getParentDirectory()))
         return false;
 
+    // Written to a temporary file beside the old one and renamed over it.
+    return orvantis::replaceFileText (file, toFileText (names));
+}
+
+juce::String toFileText (const juce::StringArray& names)
+{
     juce::Array<juce::var> list;
     for (const auto& name : names)
         list.add (name);
 
     auto* object = new juce::DynamicObject();
     object->setProperty ("presets", list);
-
-    // Written to a temporary file beside the old one and renamed over it.
-    return orvantis::replaceFileText (file, juce::JSON::toString (juce::var (object), false));
+    return juce::JSON::toString (juce::var (object), false);
 }
 
 void promote (juce::StringArray& names, const juce::String& name)

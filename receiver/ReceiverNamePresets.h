@@ -21,9 +21,15 @@ juce::File getPresetsFile();
     nothing. */
 juce::StringArray load();
 
+/** The names a file holding these bytes gives, read the way `load` reads the file. */
+juce::StringArray parse (const void* data, size_t size);
+
 /** Writes the whole list as indented JSON with CRLF line ends, through a temporary file that
     replaces the old one, creating the folder first. False when it could not be written. */
 bool save (const juce::StringArray& names);
+
+/** The text `save` writes for the list. */
+juce::String toFileText (const juce::StringArray& names);
 
 /** Puts `name` at the front: every entry exactly equal to it (case-sensitive) goes first, and
     the list is cut to nine. */

@@ -40,25 +40,31 @@ fi
 
 # ---- Stage: AddressSanitizer + UndefinedBehaviorSanitizer build and the whole suite -------------
 # Benchmarks are left out: they count the audio thread's allocations, which the sanitizers' own
-# allocator would make meaningless. So are the host tests (label "host"): they dlopen the
-# sanitizer-built bundles into JUCE's VST3 host, where LeakSanitizer reports the unloaded
-# bundles' static allocations and the vptr check trips over the bundles' hidden copies of our
-# types; they run in the Release stage. A report aborts the test that caused it.
-# Two piano-roll gesture tests show the dragging-hand cursor: JUCE builds it through the X cursor
-# library it loads at run time and unloads at exit, whose allocations LeakSanitizer then reports
-# without a name to suppress them by. They too run in the Release stage.
-sanitizer_exclusions='^PianoRollGestures\.(MovingTheRegionKeepsItsLengthWithinTheClip|AClickInTheStripFiresOnReleaseWithoutMoving)$'
+# allocator would make meaningless. A report aborts the test that caused it.
+# The host tests (label "host") load the sanitizer-built bundles into JUCE's VST3 host. They run
+# apart, with LeakSanitizer's walk of thread-local storage off: with the libraries the bundles
+# bring in, that walk reads a stale entry and breaks off the check at exit. Blocks only such
+# storage points to then read as lost; lsan-host-suppressions.txt names the system libraries'
+# ones. One host test stays out: it measures the resident size over twenty window openings, which
+# AddressSanitizer's quarantine of freed blocks makes meaningless; its leaks are checked by the
+# others that open the same window.
+asan_options="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
+ubsan_options="print_stacktrace=1:halt_on_error=1"
+host_sanitizer_exclusions='^MasterEditorWindow\.OpeningAndClosingTwentyTimesLeavesNothingBehind$'
 if wants sanitizers; then
     stage "AddressSanitizer + UndefinedBehaviorSanitizer build and test suite"
     cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         "-DORVANTIS_SANITIZERS=address;undefined" -DORVANTIS_BUILD_TESTS=ON -DORVANTIS_BUILD_BENCHMARKS=OFF
     cmake --build build/asan --parallel "$jobs"
-    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1" \
+    ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" \
     LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan-suppressions.txt" \
-    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     xvfb-run -a -s "-screen 0 1600x1200x24" \
-        ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200 --label-exclude host \
-        --exclude-regex "$sanitizer_exclusions"
+        ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200 --label-exclude host
+    ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" \
+    LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan-host-suppressions.txt:use_tls=0" \
+    xvfb-run -a -s "-screen 0 1600x1200x24" \
+        ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200 --label-regex '^host$' \
+        --exclude-regex "$host_sanitizer_exclusions"
 fi
 
 # ---- Stage: ThreadSanitizer build and the threaded and cross-process tests ----------------------

@@ -5,6 +5,10 @@
 
 #include <cstdlib>
 
+#if ORVANTIS_KEEP_LIBRARIES_LOADED
+ #include <dlfcn.h>
+#endif
+
 namespace
 {
 juce::File testHome;
@@ -64,8 +68,19 @@ bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs)
 }
 } // namespace orvantis::test
 
+/** In sanitizer builds the X cursor library, which JUCE opens when a window first shows a custom
+    cursor and closes again at shutdown, stays loaded until the process ends: once closed, its
+    blocks would read as lost to LeakSanitizer's check at exit, from a module it cannot name. */
+static void keepCursorLibraryLoaded()
+{
+   #if ORVANTIS_KEEP_LIBRARIES_LOADED
+    dlopen ("libXcursor.so.1", RTLD_LAZY | RTLD_NODELETE);
+   #endif
+}
+
 int main (int argc, char** argv)
 {
+    keepCursorLibraryLoaded();
     makeFreshHome();
     int result = 0;
     {

@@ -6,6 +6,9 @@
 #include "helpers/TestHome.h"
 
 #include <csignal>
+#if ORVANTIS_KEEP_BUNDLES_LOADED
+ #include <dlfcn.h>
+#endif
 
 #if JUCE_LINUX
  #include <X11/Xlib.h>
@@ -172,8 +175,28 @@ juce::MemoryBlock pluginStateOf (const juce::MemoryBlock& hostState)
     return bytes;
 }
 
+namespace
+{
+/** In sanitizer builds a bundle, once opened, stays in the process until it ends, as the host's
+    own libraries do: LeakSanitizer's check at exit cannot walk a bundle that JUCE has already
+    unloaded (its blocks would read as lost, or its scan breaks off). Blocks nothing points to are
+    still reported, from the bundles as from everything else. Release builds unload as a DAW does. */
+void keepBundleLoaded ([[maybe_unused]] const juce::File& bundle)
+{
+   #if ORVANTIS_KEEP_BUNDLES_LOADED
+    // Only the plug-in's own binary: what it loads beside itself it must still find by itself.
+    const auto binaryName = bundle.getFileNameWithoutExtension() + ".so";
+    for (const auto& folder : bundle.getChildFile ("Contents").findChildFiles (juce::File::findDirectories, false, "*-linux"))
+        if (const auto binary = folder.getChildFile (binaryName); binary.existsAsFile())
+            dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NODELETE);
+   #endif
+}
+} // namespace
+
 std::unique_ptr<juce::PluginDescription> describeBundle (const juce::File& bundle)
 {
+    keepBundleLoaded (bundle);
+
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, bundle.getFullPathName());
