@@ -223,9 +223,7 @@ void OrvantisAudioProcessor::onMessageThreadTick()
         thumbnail.reset (1, rate > 0.0 ? rate : 48000.0, 0);
     }
 
-    if (streamSet.takeReleaseRequest())
-        streamSet.releaseRetired();
-    streamSet.reserveRetiredRoom();
+    streamSet.releaseRetired();
 
     armedStarter.prepareGroupIfAsked();
 
