@@ -943,3 +943,12 @@ std::optional<OrvantisAudioProcessor::LiveClipState> OrvantisAudioProcessor::get
 {
     return liveScheduler.getClip (generationId);
 }
+
+bool OrvantisAudioProcessor::routePlayingGeneration (int slot)
+{
+    if (! routes.claim (slot))
+        return false;
+
+    generationTargetSlot.store (isReceiverSlot (slot) ? slot : -1);
+    return true;
+}

@@ -405,6 +405,11 @@ public:
     /** A copy of the live clip of this generation; nullopt when it is not on. */
     std::optional<LiveClipState> getLiveClip (const juce::String& generationId) const;
 
+    /** Moves the generation that plays on to another destination (-1 the host output, 0 to 4 a
+        receiver) from the next block on, claiming the receiver's ring first. False, changing
+        nothing, when another main instance writes that slot. */
+    bool routePlayingGeneration (int slot);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisAudioProcessor)
 };

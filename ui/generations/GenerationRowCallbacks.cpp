@@ -53,11 +53,14 @@ std::vector<MidiAlgorithms::NoteEvent> notesForChordDetection (const juce::MidiB
         if (message.getChannel() == 10)
             continue;
 
+        if (! message.isNoteOnOrOff())
+            continue;
+
         const auto time = metadata.samplePosition / sampleRate;
         const auto pitch = message.getNoteNumber();
         if (message.isNoteOn())
             started[(size_t) pitch] = { time, message.getVelocity() };
-        else if (message.isNoteOff() && started[(size_t) pitch].time >= 0.0)
+        else if (started[(size_t) pitch].time >= 0.0)
             finish (pitch, juce::jmax (0.0, time - started[(size_t) pitch].time));
     }
 
@@ -223,7 +226,7 @@ void GenerationRowComponent::routeTo (const juce::String& receiverUuid)
     table.manager.setTargetReceiverUuid (id, receiverUuid);
 
     if (table.playingRow == rowIndex)
-        processor.generationTargetSlot.store (receiverUuid.isEmpty() ? -1 : processor.receiverRegistry.getSlotForUuid (receiverUuid));
+        processor.routePlayingGeneration (receiverUuid.isEmpty() ? -1 : processor.receiverRegistry.getSlotForUuid (receiverUuid));
 
     if (processor.getArmedGenerationId() == id)
         processor.armGenerationForSync (getLoopMidi(), generation->generationTempo, getLoopLengthSeconds(), id,

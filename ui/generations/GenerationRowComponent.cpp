@@ -6,6 +6,8 @@
 #include "ui/generations/GenerationsTable.h"
 #include "ui/views/ProcessorPlayback.h"
 
+#include <BinaryData.h>
+
 namespace
 {
 juce::String firstEight (const juce::String& id)
@@ -19,7 +21,11 @@ bool within (juce::Rectangle<int> area, juce::Point<int> p)
 }
 } // namespace
 
-GenerationRowComponent::GenerationRowComponent (GenerationsTable& owner) : table (owner)
+GenerationRowComponent::GenerationRowComponent (GenerationsTable& owner)
+    : table (owner),
+      duplicateButton ("Duplicate", BinaryData::icon_copy_png, BinaryData::icon_copy_pngSize),
+      reuseButton ("Re-Use", BinaryData::icon_copy2pianoroll_png, BinaryData::icon_copy2pianoroll_pngSize),
+      regenerateButton ("Regenerate", BinaryData::icon_regenerate_png, BinaryData::icon_regenerate_pngSize)
 {
     thumbnail.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (thumbnail);
@@ -93,7 +99,7 @@ void GenerationRowComponent::update (const Generation* newGeneration, int newRow
 
         if (isNewBinding)
         {
-            if (table.hasBuiltRows && ! table.wasShownBeforeRebuild (generation->id))
+            if (table.shouldFlashNewBinding (generation->id))
             {
                 flashAlpha = 1.0f;
                 startTimer (33);
@@ -136,7 +142,10 @@ void GenerationRowComponent::update (const Generation* newGeneration, int newRow
                 highestNote = juce::jmax (highestNote, message.getNoteNumber());
             }
         }
-        durationSeconds = generation->loopEndTime > 0.0 ? generation->loopEndTime : GenerationTiming::lastEventSeconds (*generation);
+        // The length that plays: the loop region when one is set (its end minus its start, not
+        // its end), else the clip up to its last event.
+        durationSeconds = generation->playsWholeClip() ? GenerationTiming::lastEventSeconds (*generation)
+                                                       : GenerationTiming::loopLengthSeconds (*generation);
 
         refreshPlayingLook();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Generation.h"
+#include "ui/generations/IconTextButton.h"
 #include "ui/generations/ReceiverChips.h"
 #include "ui/views/PianoRoll.h"
 #include "ui/views/Thumbnail.h"
@@ -99,9 +100,9 @@ public:
 
     Thumbnail thumbnail;
     PianoRoll pianoRoll;
-    juce::TextButton duplicateButton { "Duplicate" };
-    juce::TextButton reuseButton { "Re-Use" };
-    juce::TextButton regenerateButton { "Regenerate" };
+    IconTextButton duplicateButton;
+    IconTextButton reuseButton;
+    IconTextButton regenerateButton;
     ReceiverChips receiverChips;
 
     juce::Rectangle<int> expandArea, selectArea, playArea, dragArea, deleteArea, favoriteArea;

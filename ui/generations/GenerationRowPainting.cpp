@@ -4,6 +4,7 @@
 #include "ui/generations/GenerationRowComponent.h"
 
 #include "core/PluginProcessor.h"
+#include "ui/OutsideText.h"
 #include "ui/generations/GenerationsTable.h"
 
 #include <map>
@@ -58,6 +59,15 @@ juce::Path star (juce::Point<float> centre, float outer)
     juce::Path path;
     path.addStar (centre, 5, outer * 0.4f, outer, 0.0f);
     return path;
+}
+
+// Names and parameters come from algorithms, language-model answers and restored projects:
+// they are shown without control characters and within a bound.
+constexpr int maxShownTextLength = 256;
+
+juce::String shown (const juce::String& text)
+{
+    return OutsideText::forDisplay (text, maxShownTextLength);
 }
 
 juce::String noteName (int note)
@@ -189,12 +199,13 @@ void GenerationRowComponent::paintName (juce::Graphics& g)
 
     const auto x0 = favoriteArea.getRight() + 5;
     const auto available = getWidth() - x0 - 4;
-    const auto tw = juce::jmin ((int) std::ceil (font.getStringWidthFloat (generation->transformationType)), juce::jmax (0, available));
+    const auto type = shown (generation->transformationType);
+    const auto tw = juce::jmin ((int) std::ceil (font.getStringWidthFloat (type)), juce::jmax (0, available));
 
     g.setColour (orange);
-    g.drawText (generation->transformationType, x0, 0, tw, 45, juce::Justification::centredLeft, true);
+    g.drawText (type, x0, 0, tw, 45, juce::Justification::centredLeft, true);
     g.setColour (valueText);
-    g.drawText (juce::String (juce::CharPointer_UTF8 ("\xc2\xb7 ")) + generation->filename, x0 + tw + 4, 0,
+    g.drawText (juce::String (juce::CharPointer_UTF8 ("\xc2\xb7 ")) + shown (generation->filename), x0 + tw + 4, 0,
                 getWidth() - x0 - tw - 8, 45, juce::Justification::centredLeft, true);
 }
 
@@ -204,7 +215,7 @@ juce::StringArray GenerationRowComponent::infoLines() const
     juce::StringArray lines;
     const auto add = [&] (const juce::String& label, const juce::String& value) { lines.add (label); lines.add (value); };
 
-    add ("Algorithm:", generation->transformationType.isNotEmpty() ? generation->transformationType : juce::String ("N/A"));
+    add ("Algorithm:", generation->transformationType.isNotEmpty() ? shown (generation->transformationType) : juce::String ("N/A"));
 
     const auto bars = generation->getEffectiveTempo() * durationSeconds / 240.0;
     juce::String notes (noteCount);
@@ -230,7 +241,7 @@ juce::StringArray GenerationRowComponent::infoLines() const
                 continue;
             const auto label = key == "complexity" ? juce::String ("Chords:")
                                                    : key.substring (0, 1).toUpperCase() + key.substring (1) + ":";
-            add (label, object->getProperty (id).toString());
+            add (label, shown (object->getProperty (id).toString()));
         }
         return lines;
     }
@@ -239,7 +250,7 @@ juce::StringArray GenerationRowComponent::infoLines() const
         add ("Boldness:", juce::String ((int) (double) object->getProperty ("boldness")) + "%");
     if (object->hasProperty ("prompt"))
     {
-        const auto prompt = object->getProperty ("prompt").toString();
+        const auto prompt = shown (object->getProperty ("prompt").toString());
         add ("Prompt:", prompt.length() > 30 ? prompt.substring (0, 30) + "..." : prompt);
     }
     return lines;

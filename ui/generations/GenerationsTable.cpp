@@ -106,6 +106,13 @@ void GenerationsTable::rebuildRows (bool reconcile)
         if (row->generationId.isNotEmpty())
             idsShownBeforeRebuild.insert (row->generationId);
 
+    if (playingIdBeforeRemoval.isNotEmpty())
+    {
+        if (playingRow >= 0)
+            playingRow = findDisplayIndex (playingIdBeforeRemoval);
+        playingIdBeforeRemoval.clear();
+    }
+
     resizePool (getNumShownGenerations());
     bindRows();
 
@@ -268,11 +275,17 @@ void GenerationsTable::generationAdded (const Generation& added)
         if (row->generationId == added.id)
             row->generationId.clear();
 
-    rebuildRows (true);
+    rebuildForAddition();
 }
 
 void GenerationsTable::generationsAdded (const juce::Array<Generation>&)
 {
+    rebuildForAddition();
+}
+
+void GenerationsTable::rebuildForAddition()
+{
+    const juce::ScopedValueSetter<bool> flashing (rebuildingForAddition, true);
     rebuildRows (true);
 }
 
@@ -284,6 +297,12 @@ void GenerationsTable::generationsRestored (const juce::Array<Generation>&)
 
 void GenerationsTable::generationRemoved (const juce::String&)
 {
+    // The playing row's generation, read before its row forgets it: the rows below a removed
+    // one move up, and the marker follows its generation so that no other row is taken for it.
+    if (! rebuildPending && playingRow >= 0)
+        if (auto* row = rows[playingRow])
+            playingIdBeforeRemoval = row->generationId;
+
     // The rows' pointers into the list are stale now; a batch removal calls this once per
     // generation, so the rows are unbound at once and rebuilt once when the batch is done.
     unbindAllRows();
@@ -371,7 +390,7 @@ void GenerationsTable::paint (juce::Graphics& g)
     {
         g.setColour (juce::Colour (0xff808080));
         g.setFont (juce::Font (13.0f));
-        const auto text = showFavoritesOnly ? "No favourites yet: mark a generation with its star"
+        const auto text = showFavoritesOnly ? "No favorites yet: mark a generation with its star"
                                             : "Generated variations appear here";
         g.drawFittedText (text, viewport.getBounds().reduced (12).withHeight (40), juce::Justification::centredTop, 2);
     }

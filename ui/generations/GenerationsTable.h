@@ -106,9 +106,13 @@ public:
     /** True once the first rebuild is done; rows bound later flash. */
     bool hasBuiltRows = false;
 
-    /** During a rebuild: whether a row showed this generation before it began. A row that only
-        moved (a deletion above it, a filter change) does not flash as a new one. */
-    bool wasShownBeforeRebuild (const juce::String& generationId) const { return idsShownBeforeRebuild.count (generationId) > 0; }
+    /** During a rebuild: whether a row bound to this generation should flash. Only generations
+        that an addition brought into the table flash; rows that only moved (a deletion above
+        them) or came back into view (a filter change) do not. */
+    bool shouldFlashNewBinding (const juce::String& generationId) const
+    {
+        return hasBuiltRows && rebuildingForAddition && idsShownBeforeRebuild.count (generationId) == 0;
+    }
 
     //==============================================================================
     // Grouping.
@@ -179,6 +183,7 @@ private:
     };
 
     void handleAsyncUpdate() override;
+    void rebuildForAddition();
     void resizePool (int count);
     void bindRows();
     bool reconcileReceivers();
@@ -204,6 +209,8 @@ private:
     std::vector<GroupInfo> groups;
     bool rebuildPending = false;
     std::set<juce::String> idsShownBeforeRebuild;
+    bool rebuildingForAddition = false;
+    juce::String playingIdBeforeRemoval;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenerationsTable)
 };

@@ -43,7 +43,8 @@ juce::String GenerationsTable::getGroupKey (const Generation* generation) const
         {
             if (generation->targetReceiverUuid.isEmpty())
                 return masterGroupKey;
-            if (const auto* receiver = findReceiver (registry.getReceivers(), generation->targetReceiverUuid))
+            const auto receivers = registry.getReceivers();
+            if (const auto* receiver = findReceiver (receivers, generation->targetReceiverUuid))
                 return "Receiver " + juce::String (receiver->slot + 1);
             return disconnectedGroupKey;
         }
@@ -242,7 +243,7 @@ void GenerationsTable::routeGroup (const GroupInfo& group, const juce::String& r
         manager.setTargetReceiverUuid (id, receiverUuid);
 
     if (movesPlaying)
-        processor.generationTargetSlot.store (receiverUuid.isEmpty() ? -1 : processor.receiverRegistry.getSlotForUuid (receiverUuid));
+        processor.routePlayingGeneration (receiverUuid.isEmpty() ? -1 : processor.receiverRegistry.getSlotForUuid (receiverUuid));
 
     rebuildRows (false);
 

@@ -120,8 +120,23 @@ private:
     std::shared_ptr<bool> applied;
 };
 
-struct RightPanel::PendingUndo
+// The undo window's end runs on a timer the pending undo owns, so no callback outlives the panel.
+struct RightPanel::PendingUndo : private juce::Timer
 {
+    void closeWindowAfter (int milliseconds, std::function<void()> onClose)
+    {
+        onWindowClosed = std::move (onClose);
+        startTimer (milliseconds);
+    }
+
+    void timerCallback() override
+    {
+        stopTimer();
+        if (auto onClose = std::exchange (onWindowClosed, nullptr))
+            onClose();
+    }
+
+    std::function<void()> onWindowClosed;
     bool pending = false;
     int token = 0;
     std::shared_ptr<bool> applied;
@@ -843,14 +858,11 @@ void RightPanel::enterUndoWindow (TrashButton& button, PendingUndo& undo, const 
     button.setColour (juce::TextButton::textColourOffId, undoRed);
     button.setColour (juce::TextButton::textColourOnId, undoRed);
 
-    juce::Timer::callAfterDelay (undoWindowMs,
-                                 [safe = juce::WeakReference<RightPanel> (this), &button, &undo, token, label]
-                                 {
-                                     if (safe == nullptr || undo.token != token)
-                                         return;
-
-                                     safe->leaveUndoWindow (button, undo, label);
-                                 });
+    undo.closeWindowAfter (undoWindowMs, [this, &button, &undo, token, label]
+                           {
+                               if (undo.token == token)
+                                   leaveUndoWindow (button, undo, label);
+                           });
 }
 
 void RightPanel::leaveUndoWindow (TrashButton& button, PendingUndo& undo, const juce::String& label)

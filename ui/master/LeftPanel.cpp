@@ -1,5 +1,7 @@
 #include "ui/master/LeftPanel.h"
 
+#include "ai/MusicAnalyzer.h"
+#include "core/Generation.h"
 #include "core/PluginProcessor.h"
 #include "core/TimingLimits.h"
 #include "settings/OVLogger.h"
@@ -63,11 +65,24 @@ LeftPanel::LeftPanel (OrvantisAudioProcessor& p) : processor (p), recordingInfoL
     buildHeaderButtons();
     wirePianoRoll();
 
-    processor.onTranscriptionFinished = [] (bool) {};
-    processor.onRetranscriptionRequested = [] {};
+    processor.onTranscriptionFinished = [safe = juce::WeakReference<LeftPanel> (this)] (bool success)
+    {
+        if (auto* panel = safe.get())
+            panel->transcriptionFinished (success);
+    };
+    processor.onRetranscriptionRequested = [safe = juce::WeakReference<LeftPanel> (this)]
+    {
+        if (auto* panel = safe.get())
+            panel->transcriptionUpdated();
+    };
 
     transcriptionControls = std::make_unique<TranscriptionControls> (*this, processor, sliderLookAndFeel, &panelLookAndFeel);
     transcriptionControls->updateNoteRangeButtonText();
+    transcriptionControls->onInputRebuilt = [this] (const juce::MidiBuffer& rebuilt)
+    {
+        installTake (rebuilt, processor.getUsableHostTempo());
+        transcriptionUpdated();
+    };
     transcriptionControls->setVisible (false);
 
     inputSeparator.onDrag = [this] (int delta)
@@ -222,8 +237,9 @@ void LeftPanel::wirePianoRoll()
         updateLabelFromRoll (phrase.tempo);
         makePlayButtonUsable();
         showSource (juce::String (juce::CharPointer_UTF8 ("\xe2\x97\x8f MIDI")), true);
-        addHistoryEntry (processor.copyMasterTake(), phrase.tempo, "Test", phrase.file.getFileNameWithoutExtension(),
-                         pianoRoll.loopStart, pianoRoll.loopEnd);
+        sourceLabel.setVisible (true);
+        emptyHintLabel.setVisible (false);
+        inputHistoryTimestamp = 0; // a developer's test phrase stays out of the history
         updateAI2InputInfo();
         runChordSegmentation();
     };
@@ -567,6 +583,7 @@ void LeftPanel::stopRecordingFromButton()
     pianoRoll.setMidiData (take, rate, P, T);
     pianoRoll.stopRecording();
     recordingInfoLabel.stopRecording();
+    recordingInfoLabel.durationMs = P * 1000.0; // the clip's length, not the wall-clock time it took
     recordingInfoLabel.loopDurationMs = (pianoRoll.loopEnd - pianoRoll.loopStart) * 1000.0;
     processor.setMasterInputTiming (P, pianoRoll.loopStart, pianoRoll.loopEnd);
 
@@ -630,6 +647,7 @@ void LeftPanel::showRecordingStopped()
     pianoRoll.stopRecording();
     recordingInfoLabel.stopRecording();
     stopTimer();
+    recordingInfoLabel.durationMs = P * 1000.0;
     recordingInfoLabel.loopDurationMs = (pianoRoll.loopEnd - pianoRoll.loopStart) * 1000.0;
     processor.setMasterInputTiming (P, pianoRoll.loopStart, pianoRoll.loopEnd);
 
@@ -986,6 +1004,54 @@ void LeftPanel::autoRecordToggled (bool on)
     settings.save();
 }
 
+void LeftPanel::transcriptionFinished (bool success)
+{
+    if (! success)
+    {
+        pianoRoll.repaint();
+        return;
+    }
+
+    leaveRunningRecording();
+    if (awaitingRecordingStop)
+        takeReplacedDuringRecording = true;
+
+    const double hostTempo = processor.getUsableHostTempo();
+    TranscriptionControls::installTranscribedTake (processor, pianoRoll, 0.0);
+    updateLabelFromRoll (hostTempo);
+
+    const auto take = processor.copyMasterTake();
+    setPlayButtonUsable (! take.isEmpty());
+    sourceLabel.setText (TranscriptionControls::audioSourceText (take.isEmpty()), juce::dontSendNotification);
+    sourceLabel.setColour (juce::Label::textColourId, juce::Colour (0xffff8c00));
+    sourceLabel.setVisible (true);
+    emptyHintLabel.setVisible (false);
+    resized();
+
+    InputChordSegmenter::clearLane (pianoRoll);
+    updateAI2InputInfo();
+
+    if (take.isEmpty())
+    {
+        inputHistoryTimestamp = 0;
+        return;
+    }
+
+    addHistoryEntry (take, hostTempo, "Audio Import", "Transcription", 0.0, 0.0);
+    const auto metadata = MusicAnalyzer::extractMetadata (take, processor.getUsableSampleRate(), hostTempo);
+    transcriptionControls->selectScaleByName (metadata.key);
+}
+
+void LeftPanel::transcriptionUpdated()
+{
+    const auto take = processor.copyMasterTake();
+    pianoRoll.setMidiData (take, processor.getUsableSampleRate(), processor.recordingDuration.load(),
+                           processor.getUsableHostTempo());
+    sourceLabel.setText (TranscriptionControls::audioSourceText (take.isEmpty()), juce::dontSendNotification);
+    setPlayButtonUsable (! take.isEmpty());
+    updateAI2InputInfo();
+}
+
 //==============================================================================
 // Chords, the AI tab and the tabs.
 
@@ -1054,10 +1120,51 @@ void LeftPanel::setCreateOverlayOpen (bool open)
     }
 
     createOverlay->setVisible (true);
-    createOverlay->toFront (true);
+    createOverlay->toFront (createOverlay->isShowing()); // the keyboard focus, for its Escape
     createButton.isActive = true;
     createButton.repaint();
     resized();
+}
+
+void LeftPanel::addCreatedClips (const std::vector<CreatedClip>& clips)
+{
+    if (clips.empty())
+        return;
+
+    const bool wasPlaying = playStopButton.isPlaying;
+    const auto& first = clips.front();
+    loadMidiFromGeneration (first.midi, first.sampleRate, first.tempo, first.lengthSeconds);
+    sourceLabel.setVisible (false);
+
+    if (wasPlaying)
+    {
+        const double length = first.lengthSeconds > 0.0 ? first.lengthSeconds : pianoRoll.loopEnd - pianoRoll.loopStart;
+        processor.requestAlignedPlayback (pianoRoll.getLoopRegionMidiData(), length);
+        playStopButton.isPlaying = true;
+        playStopButton.repaint();
+    }
+
+    juce::Array<Generation> generations;
+    for (const auto& clip : clips)
+    {
+        Generation generation;
+        generation.id = Generation::makeId();
+        generation.filename = clip.name + ".mid";
+        generation.midi = clip.midi;
+        generation.transformationType = "from-scratch";
+        generation.algorithmName = clip.algorithmId.isNotEmpty() ? clip.algorithmId : juce::String ("chord-markov");
+        generation.parameters = clip.params;
+        generation.isFavorite = false;
+        generation.timestamp = juce::Time::currentTimeMillis();
+        generation.generationTempo = clip.tempo;
+        generation.sampleRateHz = clip.sampleRate;
+        generation.isSelectedForPlay = false;
+        generation.loopStartTime = 0.0;
+        generation.loopEndTime = clip.lengthSeconds;
+        generations.add (generation);
+    }
+    processor.generationManager.addGenerations (generations);
+    logger().logInfo ("CreateFromScratch: Loaded " + juce::String ((int) clips.size()) + " generation(s)");
 }
 
 void LeftPanel::closeCreateOverlay()

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class AlgorithmPanel;
 class ArrangerPanel;
@@ -58,6 +59,9 @@ public:
     void setCollapsed (bool shouldBeCollapsed);
     bool isCollapsed() const noexcept { return collapsed; }
 
+    /** The arrow on the right edge that folds and opens the panel. */
+    juce::ArrowButton* getCollapseArrow() const noexcept { return collapseArrow.get(); }
+
     /** Makes a generation the master input (its MIDI in samples at `sampleRate`). */
     void loadMidiFromGeneration (const juce::MidiBuffer& midi, double sampleRate, double tempo, double lengthSeconds);
 
@@ -72,6 +76,22 @@ public:
 
     /** Opens or closes the create-from-scratch overlay in place of the tabs. */
     void setCreateOverlayOpen (bool open);
+
+    /** One clip made from scratch: MIDI in samples at `sampleRate`, `lengthSeconds` long. */
+    struct CreatedClip
+    {
+        juce::MidiBuffer midi;
+        double tempo = 120.0;
+        double sampleRate = 44100.0;
+        double lengthSeconds = 0.0;
+        juce::String name;        ///< the file name without ".mid"
+        juce::String algorithmId; ///< "chord-markov" or "melody-pattern"
+        juce::var params;         ///< kept for regenerating
+    };
+
+    /** What the create overlay's results do: the first becomes the master input (started again on
+        the next bar when the master was playing) and every one becomes a generation. */
+    void addCreatedClips (const std::vector<CreatedClip>& clips);
 
     /** Shows the workflow map over the editor. */
     void showWorkflowHelp();
@@ -174,6 +194,8 @@ private:
     void loopRegionChanged();
     void playClicked();
     void autoRecordToggled (bool on);
+    void transcriptionFinished (bool success);
+    void transcriptionUpdated();
 
     // Steps shared by the sources.
     void leaveRunningRecording();

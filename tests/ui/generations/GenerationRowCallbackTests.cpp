@@ -1,4 +1,5 @@
 #include "GenerationsTableTestSupport.h"
+#include "processor/ReceiverTap.h"
 
 #include <gtest/gtest.h>
 
@@ -122,9 +123,12 @@ TEST (GenerationRowCallbacks, ReuseAndRegenerateForwardToTheTable)
 
 TEST (GenerationRowCallbacks, RoutingThePlayingRowMovesItsSoundAtOnceAndReArmsIt)
 {
-    FakeReceiver bass ("Bass");
-    ASSERT_GE (bass.slot, 0);
+    ReceiverTap tap ("Bass");
+    ASSERT_GE (tap.slot(), 0);
+    struct { juce::String uuid; int slot; } bass;
     TableRig rig;
+    bass.uuid = rig.table->registry.getReceivers()[0].uuid;
+    bass.slot = tap.slot();
     rig.addGenerations (2);
     rig.table->setReceiverMode (true);
     rig.clickCell (1, &Row::playArea);
@@ -136,6 +140,15 @@ TEST (GenerationRowCallbacks, RoutingThePlayingRowMovesItsSoundAtOnceAndReArmsIt
     EXPECT_EQ (rig.processor.generationTargetSlot.load(), bass.slot);
     EXPECT_EQ (rig.manager().getGenerations()[1].targetReceiverUuid, bass.uuid);
     EXPECT_EQ (rig.row (1).pianoRoll.previewSlot, bass.slot);
+    EXPECT_TRUE (rig.processor.generationEngine.isPlaying.load()) << "not restarted";
+
+    const auto received = [&]
+    {
+        rig.driver.run (100);  // more than a whole loop
+        const auto messages = tap.drain();
+        return std::count_if (messages.begin(), messages.end(), [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
+    };
+    EXPECT_GE (received(), 1) << "the sound moved to the receiver";
 
     rig.row (1).receiverChips.onSelectionChanged ({});
     EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1);
@@ -374,7 +387,10 @@ TEST (GenerationRowPainting, BackgroundsArmedBarAndInfoText)
     fourSeconds.loopEndTime = 4.0;
     auto empty = makeRowGeneration ("empty");
     empty.midi.clear();
-    rig.manager().addGenerations ({ twoSeconds, fourSeconds, empty });
+    auto lateLoop = makeRowGeneration ("late loop");
+    lateLoop.loopStartTime = 2.0;
+    lateLoop.loopEndTime = 4.0;
+    rig.manager().addGenerations ({ twoSeconds, fourSeconds, empty, lateLoop });
     rig.table->toggleExpandedRow (2);
     for (int i = 0; i < 3; ++i)
         rig.row (i).flashAlpha = 0.0f;  // added after the first build, so they flash
@@ -390,6 +406,7 @@ TEST (GenerationRowPainting, BackgroundsArmedBarAndInfoText)
     EXPECT_EQ (rig.row (0).infoLines()[3], "4 (C3-C4)  1.0 bar");
     EXPECT_EQ (rig.row (1).infoLines()[3], "4 (C3-C4)  2.0 bars");
     EXPECT_EQ (rig.row (2).infoLines()[3], "0  0.0 bars");
+    EXPECT_EQ (rig.row (3).infoLines()[3], "4 (C3-C4)  1.0 bar") << "loop end minus loop start";
 }
 
 TEST (GenerationRowPainting, ParameterLinesFollowTheSummaryTable)
@@ -424,4 +441,72 @@ TEST (GenerationsTableHeader, ReceiverColumnMovesThePlayTitle)
     EXPECT_EQ (argbAt (image, 300, 27), 0xff444444u);
     rig.table->setReceiverMode (true);
     EXPECT_TRUE (rig.table->getHeader().receiverMode);
+}
+
+TEST (GenerationRowCallbacks, RoutingClaimsTheReceiversRingEvenWhenTheGenerationWasNotArmedThere)
+{
+    ReceiverTap tap ("Lead");
+    TableRig rig;
+    rig.addGenerations (1);
+    rig.clickCell (0, &Row::playArea);
+    rig.driver.processBlock();
+    rig.processor.clearPendingGeneration();  // nothing armed any more; the engine plays on
+
+    ASSERT_TRUE (rig.processor.routePlayingGeneration (tap.slot()));
+    rig.driver.run (100);
+    const auto messages = tap.drain();
+    EXPECT_GE (std::count_if (messages.begin(), messages.end(), [] (const juce::MidiMessage& m) { return m.isNoteOn(); }), 1);
+}
+
+TEST (GenerationsTableGrouping, RoutingAGroupLeavesGenerationsHiddenByTheFilterAlone)
+{
+    FakeReceiver a ("A");
+    TableRig rig;
+    auto shown = makeRowGeneration ("shown");
+    shown.isFavorite = true;
+    rig.manager().addGenerations ({ shown, makeRowGeneration ("hidden") });
+    rig.table->setReceiverMode (true);
+    rig.table->setShowFavoritesOnly (true);
+    rig.table->setGroupingMode (1);
+
+    const auto group = rig.table->getGroups()[0];
+    ASSERT_EQ (group.count, 1);
+    rig.table->routeGroup (group, a.uuid);
+    EXPECT_EQ (rig.manager().getGenerations()[0].targetReceiverUuid, a.uuid);
+    EXPECT_TRUE (rig.manager().getGenerations()[1].targetReceiverUuid.isEmpty());
+}
+
+TEST (GenerationsTableGrouping, RoutingAReceiverGroupMovesItUnderTheNewReceiverAndReArmsIt)
+{
+    FakeReceiver bass ("Bass"), keys ("Keys");
+    TableRig rig;
+    auto onBass = makeRowGeneration ("b");
+    onBass.targetReceiverUuid = bass.uuid;
+    rig.manager().addGenerations ({ makeRowGeneration ("m"), onBass });
+    rig.table->setReceiverMode (true);
+    rig.table->setGroupingMode (2);
+    clickAt (rig.row (1), { 600, 20 });  // armed on Bass
+    ASSERT_EQ (rig.processor.getArmedGenerationId(), onBass.id);
+
+    rig.table->routeGroup (rig.table->getGroups()[1], keys.uuid);
+    ASSERT_EQ (rig.table->getGroups().size(), 2u);
+    EXPECT_EQ (rig.table->getGroups()[1].displayName, "'Keys'");
+    EXPECT_EQ (rig.processor.getArmedGenerationId(), onBass.id) << "armed again, on Keys";
+}
+
+TEST (GenerationRowPainting, HostileNamesAndParametersAreShownWithoutControlCharacters)
+{
+    TableRig rig;
+    auto hostile = makeRowGeneration ("x");
+    hostile.transformationType = "Acid\x1b[2J\r\n";
+    hostile.algorithmName = "";
+    auto* params = new juce::DynamicObject();
+    params->setProperty ("prompt", "line\none\ttwo");
+    hostile.parameters = juce::var (params);
+    rig.manager().addGeneration (hostile);
+
+    const auto lines = rig.row (0).infoLines();
+    EXPECT_EQ (lines[1], "Acid[2J");
+    EXPECT_EQ (lines[5], "lineonetwo");
+    EXPECT_NO_THROW (render (rig.row (0)));
 }

@@ -122,8 +122,11 @@ TEST (GenerationsTable, FavouritesFilterShowsOnlyFavouritesAndEmptiesThePool)
     ASSERT_EQ (rig.table->getNumRows(), 1);
     EXPECT_EQ (rig.row (0).generationId, rig.manager().getGenerations()[1].id);
 
+    rig.row (0).flashAlpha = 0.0f;
     rig.table->setShowFavoritesOnly (false);
     EXPECT_EQ (rig.table->getNumRows(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (rig.row (i).flashAlpha, 0.0f) << "rows coming back into view are not new";
 }
 
 TEST (GenerationsTable, ABatchRemovalAndItsUndoRebuildOnce)
@@ -311,9 +314,10 @@ TEST (GenerationRow, DeletingAnotherRowLeavesPlaybackAndDeletingThePlayingRowSto
     EXPECT_EQ (rig.processor.getPlayingGenerationId(), playingId);
     EXPECT_EQ (rig.manager().getGenerations().size(), 2);
 
-    // The playing row moved up to index 1; the table's marker still says 2 until the panel's
-    // poll finds it again, so the playing generation is found by the processor's id.
-    rig.table->playingRow = rig.table->findDisplayIndex (playingId);
+    // The playing row moved up to index 1 and the marker followed it: deleting the row that
+    // now sits at the old index would not stop the playback.
+    EXPECT_EQ (rig.table->playingRow, 1);
+    EXPECT_TRUE (rig.row (1).pulseActive);
     rig.clickCell (1, &Row::deleteArea);
     rig.table->flushPendingRebuild();
     rig.driver.processBlock();
@@ -464,4 +468,63 @@ TEST (GenerationsTable, RowsThatOnlyMoveUpAfterADeletionDoNotFlash)
     ASSERT_TRUE (rig.manager().getUndoManager().undo());
     EXPECT_EQ (rig.row (0).flashAlpha, 1.0f) << "the restored generation flashes";
     EXPECT_EQ (rig.row (1).flashAlpha, 0.0f);
+}
+
+TEST (GenerationRow, ADragFromTheGripHandsTheLoopOverOnceAndAClickThereDoesNotArm)
+{
+    TableRig rig;
+    auto g = makeRowGeneration ("drag");
+    g.loopStartTime = 0.5;
+    g.loopEndTime = 1.0;
+    rig.manager().addGeneration (g);
+    auto& row = rig.row (0);
+    row.updateCollapsedBounds (row.getWidth());
+
+    int drags = 0;
+    int events = -1;
+    rig.table->onRowMidiDrag = [&] (const Generation& dragged, const juce::MidiBuffer& loop)
+    {
+        ++drags;
+        events = loop.getNumEvents();
+        EXPECT_EQ (dragged.id, g.id);
+    };
+
+    const auto grip = row.dragArea.getCentre();
+    const auto dragTo = [&] (int dx)
+    {
+        auto e = mouseAt (row, grip + juce::Point<int> (dx, 0)).withNewPosition (grip.toFloat() + juce::Point<float> ((float) dx, 0.0f));
+        return juce::MouseEvent (e.source, e.position, e.mods, e.pressure, e.orientation, e.rotation, e.tiltX, e.tiltY,
+                                 e.eventComponent, e.originalComponent, e.eventTime, grip.toFloat(), e.mouseDownTime, 1, true);
+    };
+
+    row.mouseDown (mouseAt (row, grip));
+    row.mouseDrag (dragTo (4));
+    EXPECT_EQ (drags, 0) << "less than 6 pixels";
+    row.mouseDrag (dragTo (8));
+    row.mouseDrag (dragTo (20));
+    EXPECT_EQ (drags, 1) << "one drag per press";
+    EXPECT_EQ (events, 2) << "the one note in the loop region";
+
+    clickAt (row, grip);
+    EXPECT_TRUE (rig.processor.getArmedGenerationId().isEmpty());
+}
+
+TEST (GenerationRow, DeletingThePlayingRowWithPlusMasterStopsTheMasterPhraseToo)
+{
+    TableRig rig;
+    rig.addGenerations (2);
+    rig.processor.setPlayBothEnabled (true);
+    rig.processor.requestAlignedPlayback (makeBuffer ({ { 48, 0.0, 2.0 } }), 2.0);
+    rig.clickCell (0, &Row::playArea);
+    rig.driver.run (2);
+    ASSERT_TRUE (rig.processor.masterEngine.isPlaying.load());
+    ASSERT_TRUE (enginePlays (rig.processor));
+
+    int stopped = 0;
+    rig.table->onPlaybackStopped = [&] { ++stopped; };
+    rig.clickCell (0, &Row::deleteArea);
+    rig.driver.run (2);
+    EXPECT_FALSE (rig.processor.masterEngine.isPlaying.load());
+    EXPECT_FALSE (enginePlays (rig.processor));
+    EXPECT_EQ (stopped, 1);
 }

@@ -1,0 +1,300 @@
+// The master panel's layout at the widths and heights users reach, its tabs and the remembered
+// tab, folding, and the windows it opens.
+
+#include "core/PluginProcessor.h"
+#include "settings/SettingsManager.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/algorithms/AlgorithmPanel.h"
+#include "ui/PluginEditor.h"
+#include "ui/master/LeftPanel.h"
+#include "ui/views/MidiHistoryOverlay.h"
+#include "ui/quick/QuickshotPanel.h"
+
+#include <gtest/gtest.h>
+
+#if JUCE_LINUX
+ #include <X11/Xlib.h>
+#endif
+
+using namespace orvantis::test;
+
+namespace
+{
+void expectNoNegativeBounds (const juce::Component& parent, const juce::String& where)
+{
+    for (auto* child : parent.getChildren())
+    {
+        EXPECT_GE (child->getWidth(), 0) << where << " " << child->getName();
+        EXPECT_GE (child->getHeight(), 0) << where << " " << child->getName();
+        expectNoNegativeBounds (*child, where);
+    }
+}
+} // namespace
+
+TEST (LeftPanelLayout, AtWidth450TheHeaderButtonsAndTheMainAreaSitWhereUsersExpectThem)
+{
+    setSetting ({}, "showTestControls", true);
+    OrvantisAudioProcessor processor;
+    LeftPanel panel (processor);
+    panel.setSize (450, 800);
+
+    EXPECT_EQ (panel.helpButton.getBounds(), juce::Rectangle<int> (380, 4, 30, 26));
+    EXPECT_EQ (panel.settingsButton.getBounds(), juce::Rectangle<int> (346, 4, 30, 26));
+    EXPECT_EQ (panel.testMidiButton.getBounds(), juce::Rectangle<int> (298, 6, 46, 22));
+    EXPECT_TRUE (panel.testMidiButton.isVisible());
+    EXPECT_EQ (panel.pianoRoll.getBounds(), juce::Rectangle<int> (16, 146, 394, 200));
+    EXPECT_EQ (panel.inputSeparator.getBounds(), juce::Rectangle<int> (16, 346, 394, 4));
+    EXPECT_EQ (panel.arrowIndicator.getBounds(), juce::Rectangle<int> (16, 350, 394, 24));
+    EXPECT_EQ (panel.tabs.getBounds(), juce::Rectangle<int> (16, 374, 394, 146 + 638 - 374));
+    EXPECT_EQ (panel.recordButton.getBounds(), juce::Rectangle<int> (20, 30, 55, 55));
+    EXPECT_EQ (panel.getCollapseArrow()->getBounds(), juce::Rectangle<int> (434, 380, 16, 40));
+}
+
+TEST (LeftPanelLayout, TheRollHeightIsKeptBetween150AndWhatLeavesTheTabs348)
+{
+    struct Case { int panelHeight; int stored; int expected; };
+    const Case cases[] = {
+        { 800, 200, 200 }, // main area 638: limit 290
+        { 800, 100, 150 },
+        { 800, 400, 290 },
+        { 600, 200, 150 }, // main area 438, under 498: the two limits disagree, 150 wins
+        { 600, 149, 150 },
+        { 300, 500, 150 },
+    };
+
+    OrvantisAudioProcessor processor;
+    LeftPanel panel (processor);
+    for (const auto& c : cases)
+    {
+        panel.pianoRollHeight = c.stored;
+        panel.setSize (450, c.panelHeight);
+        panel.resized();
+        EXPECT_EQ (panel.pianoRollHeight, c.expected) << c.panelHeight << " " << c.stored;
+        panel.resized();
+        EXPECT_EQ (panel.pianoRollHeight, c.expected) << "a second layout agrees";
+        const int mainHeight = juce::jmax (0, c.panelHeight - 32) - juce::jmin (juce::jmax (0, c.panelHeight - 32), 130);
+        EXPECT_EQ (panel.pianoRoll.getHeight(), juce::jmin (mainHeight, c.expected));
+        expectNoNegativeBounds (panel, juce::String (c.panelHeight));
+    }
+
+    panel.setSize (450, 800);
+    panel.pianoRollHeight = 200;
+    panel.resized();
+    panel.inputSeparator.onDrag (30);
+    EXPECT_EQ (panel.pianoRollHeight, 230);
+    EXPECT_EQ (panel.pianoRoll.getHeight(), 230);
+}
+
+TEST (LeftPanelLayout, NoSizeGivesAnyChildNegativeBounds)
+{
+    OrvantisAudioProcessor processor;
+    LeftPanel panel (processor);
+    for (const bool overlay : { false, true })
+    {
+        panel.setCreateOverlayOpen (overlay);
+        for (const int w : { 0, 20, 56, 57, 120, 300, 450, 1200 })
+            for (const int h : { 0, 20, 32, 100, 162, 181, 400, 900 })
+            {
+                panel.setSize (w, h);
+                panel.resized();
+                expectNoNegativeBounds (panel, juce::String (w) + "x" + juce::String (h) + (overlay ? " overlay" : ""));
+            }
+    }
+
+    panel.setCreateOverlayOpen (false);
+    panel.setSize (40, 300);
+    EXPECT_EQ (panel.helpButton.getWidth(), 0) << "narrower than 57 lays out as 56";
+    EXPECT_EQ (panel.pianoRoll.getWidth(), 0);
+    panel.setSize (300, 32);
+    EXPECT_EQ (panel.pianoRoll.getY(), 16);
+    EXPECT_EQ (panel.pianoRoll.getHeight(), 0);
+}
+
+TEST (LeftPanelLayout, TheCreateOverlayTakesThePlaceOfTheTabsAndTheRollSitsBelowIt)
+{
+    OrvantisAudioProcessor processor;
+    LeftPanel panel (processor);
+    panel.setSize (450, 800);
+
+    panel.createButton.onClick();
+    ASSERT_NE (panel.createOverlay, nullptr);
+    EXPECT_TRUE (panel.createOverlay->isVisible());
+    EXPECT_TRUE (panel.createButton.isActive);
+    EXPECT_FALSE (panel.tabs.isVisible());
+    EXPECT_FALSE (panel.arrowIndicator.isVisible());
+    EXPECT_TRUE (panel.showAlgorithmsButton.isVisible());
+    const int h = panel.createOverlay->getPreferredHeight();
+    EXPECT_EQ (panel.createOverlay->getBounds(), juce::Rectangle<int> (16, 146, 394, h));
+    EXPECT_EQ (panel.pianoRoll.getY(), 146 + h);
+
+    // A click on the background beside the overlay closes it; the create button stops pulsing.
+    panel.mouseDown (mouseAt (panel, { 5, 700 }));
+    EXPECT_FALSE (panel.createOverlay->isVisible());
+    EXPECT_FALSE (panel.createButton.isActive);
+    EXPECT_TRUE (panel.tabs.isVisible());
+
+    panel.createButton.onClick();
+    panel.createButton.onClick();
+    EXPECT_FALSE (panel.createOverlay->isVisible()) << "the second click closes it";
+
+    panel.setCreateOverlayOpen (true);
+    panel.setCollapsed (true);
+    panel.mouseDown (mouseAt (panel, { 5, 700 }));
+    EXPECT_TRUE (panel.createButton.isActive) << "a click while collapsed closes nothing";
+}
+
+TEST (LeftPanelLayout, FoldingReplacesTheArrowOnceAndItsOwnClickLeavesItAlive)
+{
+    OrvantisAudioProcessor processor;
+    LeftPanel panel (processor);
+    panel.setSize (450, 800);
+    std::vector<bool> changes;
+    panel.onCollapsedChanged = [&] (bool c) { changes.push_back (c); };
+
+    panel.setCollapsed (false);
+    EXPECT_TRUE (changes.empty()) << "the same value changes nothing";
+
+    // A real click on the arrow, the way the mouse delivers it.
+    for (int i = 0; i < 4; ++i)
+    {
+        juce::Component::SafePointer<juce::ArrowButton> arrow (panel.getCollapseArrow());
+        clickAt (*arrow, { 8, 20 });
+        EXPECT_NE (arrow.getComponent(), nullptr) << "the clicked arrow still exists after its click";
+        EXPECT_NE (panel.getCollapseArrow(), arrow.getComponent());
+    }
+    EXPECT_EQ (changes, (std::vector<bool> { true, false, true, false }));
+
+    panel.setCollapsed (true);
+    EXPECT_FALSE (panel.pianoRoll.isVisible());
+    EXPECT_FALSE (panel.tabs.isVisible());
+    EXPECT_TRUE (panel.getCollapseArrow()->isVisible());
+    panel.setCollapsed (true);
+    EXPECT_EQ (changes.size(), 5u);
+}
+
+TEST (LeftPanelTabs, TheRememberedTabIsRestoredAndAnIndexOutsideTheTabsReadsAsTheFirst)
+{
+    struct Case { juce::var stored; int expected; };
+    const Case cases[] = { { 3, 3 }, { 4, 4 }, { -1, 0 }, { 5, 0 }, { 99, 0 }, { "two", 0 }, { juce::var(), 0 } };
+
+    for (const auto& c : cases)
+    {
+        setSetting ("ui", "lastGenerationTab", c.stored);
+        OrvantisAudioProcessor processor;
+        LeftPanel panel (processor);
+        EXPECT_EQ (panel.tabs.getCurrentTabIndex(), c.expected) << c.stored.toString();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    EXPECT_GE ((int) savedSetting ("ui", "lastGenerationTab"), 0) << "never stored as -1";
+
+    OrvantisAudioProcessor processor;
+    LeftPanel panel (processor);
+    panel.tabs.setCurrentTabIndex (LeftPanel::bandTabIndex);
+    panel.changeListenerCallback (&panel.tabs.getTabbedButtonBar());
+    EXPECT_EQ ((int) savedSetting ("ui", "lastGenerationTab"), 4);
+}
+
+TEST (LeftPanelTabs, EveryTabShowsItsContentInAScrollingViewportWithItsOwnHeight)
+{
+    OrvantisAudioProcessor processor;
+    LeftPanel panel (processor);
+    ASSERT_EQ (panel.tabs.getNumTabs(), 5);
+    const juce::StringArray names { "Easy", "Pro", "AI", "ChordFit", "Band" };
+    EXPECT_EQ (panel.tabs.getTabNames(), names);
+    EXPECT_EQ (panel.algorithmPanel->inputPianoRoll, &panel.pianoRoll);
+    EXPECT_EQ (panel.quickshotPanel->pianoRoll, &panel.pianoRoll);
+
+    for (const int height : { 600, 1400 })
+    {
+        panel.setSize (450, height);
+        for (int tab = 0; tab < 5; ++tab)
+        {
+            panel.tabs.setCurrentTabIndex (tab);
+            panel.resized();
+            auto* viewport = dynamic_cast<juce::Viewport*> (panel.tabs.getCurrentContentComponent());
+            ASSERT_NE (viewport, nullptr);
+            auto* content = viewport->getViewedComponent();
+            ASSERT_NE (content, nullptr);
+            const int minimum[] = { 300, 402, 350, 340, 380 };
+            if (tab == LeftPanel::proTabIndex)
+                EXPECT_EQ (content->getHeight(), 402) << height;
+            else
+                EXPECT_EQ (content->getHeight(), juce::jmax (viewport->getHeight(), minimum[tab])) << tab << " " << height;
+            EXPECT_EQ (content->getWidth(), viewport->getMaximumVisibleWidth());
+            EXPECT_FALSE (viewport->isHorizontalScrollBarShown());
+            EXPECT_NE (panel.getShownGenerateButton(), nullptr);
+        }
+    }
+}
+
+TEST (LeftPanelWindows, OneSettingsWindowAtATimeAndNoneOutlivesThePanel)
+{
+   #if JUCE_LINUX
+    // Xvfb runs no window manager: the window's hints for one are refused, harmlessly.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+   #endif
+    OrvantisAudioProcessor processor;
+    auto panel = std::make_unique<LeftPanel> (processor);
+    panel->setSize (450, 800);
+
+    panel->showSettingsWindow();
+    juce::Component::SafePointer<juce::Component> first (panel->settingsWindow.getComponent());
+    ASSERT_NE (first.getComponent(), nullptr);
+    EXPECT_EQ (first->getName(), "Settings");
+    EXPECT_EQ (first->getWidth(), 500);
+    panel->showSettingsWindow();
+    EXPECT_EQ (panel->settingsWindow.getComponent(), first.getComponent()) << "no second window";
+
+    panel->settingsWindow->closeButtonPressed();
+    EXPECT_EQ (first.getComponent(), nullptr);
+    EXPECT_EQ (panel->settingsWindow.getComponent(), nullptr);
+
+    panel->showSettingsWindow();
+    juce::Component::SafePointer<juce::Component> second (panel->settingsWindow.getComponent());
+    ASSERT_NE (second.getComponent(), nullptr);
+    panel.reset();
+    EXPECT_EQ (second.getComponent(), nullptr) << "closed with the panel";
+}
+
+TEST (LeftPanelTimers, TheAllowanceThrottleSurvivesTheMillisecondCounterWrapping)
+{
+    struct Case { juce::uint32 now, last; bool due; };
+    const Case cases[] = {
+        { 30000, 0, false },
+        { 30001, 0, true },
+        { 1000, 0, false },
+        { 0x00010000u, 0xfffff000u, true },   // 69632 ms across the wrap
+        { 0x00000100u, 0xffffff00u, false },  // 512 ms across the wrap
+        { 0xffffffffu, 0x00000000u, true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (LeftPanel::quotaQueryIntervalPassed (c.now, c.last), c.due) << c.now << " " << c.last;
+}
+
+TEST (LeftPanelWindows, TheHistoryAndTheWorkflowMapOpenOverTheWholeEditor)
+{
+    OrvantisAudioProcessor processor;
+    OrvantisAudioProcessorEditor editor (processor);
+    auto& panel = editor.getLeftPanel();
+
+    panel.pianoRoll.onHistoryClicked();
+    ASSERT_NE (panel.historyOverlay, nullptr);
+    EXPECT_EQ (panel.historyOverlay->getParentComponent(), &editor);
+    EXPECT_EQ (panel.historyOverlay->getBounds(), editor.getLocalBounds());
+    auto* firstOverlay = panel.historyOverlay.get();
+    editor.removeChildComponent (firstOverlay);
+    panel.pianoRoll.onHistoryClicked();
+    EXPECT_EQ (panel.historyOverlay.get(), firstOverlay) << "built once and kept";
+
+    panel.helpButton.onClick();
+    ASSERT_NE (panel.workflowHelpOverlay, nullptr);
+    EXPECT_EQ (panel.workflowHelpOverlay->getParentComponent(), panel.getTopLevelComponent());
+    EXPECT_EQ (panel.workflowHelpOverlay->masterPanelWidth, panel.getWidth());
+    EXPECT_EQ (panel.workflowHelpOverlay->tabAreaTop, 130 + panel.pianoRollHeight);
+
+    panel.workflowHelpOverlay->close();
+    panel.setCreateOverlayOpen (true);
+    panel.helpButton.onClick();
+    EXPECT_EQ (panel.workflowHelpOverlay->tabAreaTop, 130 + panel.pianoRollHeight + panel.createOverlay->getPreferredHeight());
+}

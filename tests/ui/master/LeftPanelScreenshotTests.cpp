@@ -1,0 +1,115 @@
+// The master panel's states as PNGs under build/<dir>/screenshots/, with the colours that can be
+// checked at points that hold no text.
+
+#include "core/PluginProcessor.h"
+#include "tests/helpers/BlockDriver.h"
+#include "tests/helpers/MidiFixtures.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/OrvantisLookAndFeel.h"
+#include "ui/master/LeftPanel.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvantis::test;
+
+namespace
+{
+constexpr juce::uint32 background = 0xff232323;
+constexpr juce::uint32 outline = 0xff3a3a3a;
+
+void save (const juce::Image& image, const juce::String& name)
+{
+    auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+}
+
+struct Rig
+{
+    // The editor makes the theme the default look; the panel is shot with it too.
+    struct Theme
+    {
+        OrvantisLookAndFeel look;
+        Theme() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
+        ~Theme() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+    } theme;
+    OrvantisAudioProcessor processor;
+    BlockDriver driver { processor, 44100.0, 441 };
+    LeftPanel panel { processor };
+
+    Rig() { panel.setSize (450, 800); }
+};
+} // namespace
+
+TEST (LeftPanelScreenshots, EmptyRecordingAndWithAPhraseAndItsChordLane)
+{
+    Rig rig;
+    const auto empty = render (rig.panel);
+    save (empty, "LeftPanel-empty");
+    EXPECT_EQ (argbAt (empty, 8, 500), background);
+    EXPECT_EQ (argbAt (empty, 0, 500), outline);
+    EXPECT_TRUE (rig.panel.emptyHintLabel.isVisible());
+    EXPECT_FLOAT_EQ (rig.panel.playStopButton.getAlpha(), 0.4f);
+
+    rig.panel.recordButton.isRecording = true;
+    rig.panel.recordButton.onToggle (true);
+    rig.processor.handleUpdateNowIfNeeded();
+    const auto notes = makeBuffer ({ { 60, 0.0, 0.5 }, { 64, 0.5, 0.5 }, { 67, 1.0, 1.0 } });
+    for (int b = 0; b < 150; ++b)
+    {
+        juce::MidiBuffer input;
+        for (const auto m : notes)
+            if (m.samplePosition >= b * 441 && m.samplePosition < (b + 1) * 441)
+                input.addEvent (m.getMessage(), m.samplePosition - b * 441);
+        rig.driver.processBlock (input);
+    }
+    rig.panel.timerCallback();
+    const auto recording = render (rig.panel);
+    save (recording, "LeftPanel-recording");
+    EXPECT_FALSE (rig.panel.emptyHintLabel.isVisible());
+    EXPECT_TRUE (rig.panel.pianoRoll.isRecording);
+
+    rig.panel.loadMidiFromGeneration (makeBuffer (fourBarChordProgression()), 44100.0, 120.0, 8.0);
+    rig.processor.handleUpdateNowIfNeeded();
+    const auto phrase = render (rig.panel);
+    save (phrase, "LeftPanel-phrase-with-chord-lane");
+    EXPECT_TRUE (rig.panel.pianoRoll.showChordLane);
+    EXPECT_EQ (rig.panel.pianoRoll.chordSegments.size(), 4u);
+    EXPECT_FLOAT_EQ (rig.panel.playStopButton.getAlpha(), 1.0f);
+    EXPECT_EQ (argbAt (phrase, 8, 500), background);
+}
+
+TEST (LeftPanelScreenshots, CollapsedAndWithTheCreateOverlayOpen)
+{
+    Rig rig;
+    rig.panel.setCollapsed (true);
+    rig.panel.setSize (24, 800);
+    const auto collapsed = render (rig.panel);
+    save (collapsed, "LeftPanel-collapsed");
+    EXPECT_EQ (argbAt (collapsed, 4, 100), background);
+    EXPECT_NE (argbAt (collapsed, 12, 400), background) << "the arrow";
+
+    rig.panel.setCollapsed (false);
+    rig.panel.setSize (450, 800);
+    rig.panel.setCreateOverlayOpen (true);
+    save (render (rig.panel), "LeftPanel-create-overlay-open");
+    EXPECT_TRUE (rig.panel.showAlgorithmsButton.isVisible());
+}
+
+TEST (LeftPanelScreenshots, EachOfTheFiveTabs)
+{
+    Rig rig;
+    rig.panel.loadMidiFromGeneration (makeBuffer ({ { 60, 0.0, 1.0 }, { 62, 1.0, 1.0 }, { 64, 2.0, 2.0 } }), 44100.0, 120.0, 2.0);
+    const char* names[] = { "Easy", "Pro", "AI", "ChordFit", "Band" };
+    for (int tab = 0; tab < 5; ++tab)
+    {
+        rig.panel.tabs.setCurrentTabIndex (tab);
+        rig.panel.resized();
+        const auto image = render (rig.panel);
+        save (image, juce::String ("LeftPanel-tab-") + names[tab]);
+        EXPECT_EQ (argbAt (image, 8, 700), background) << names[tab];
+    }
+}
