@@ -1045,7 +1045,7 @@ void LeftPanel::transcriptionFinished (bool success)
 void LeftPanel::transcriptionUpdated()
 {
     const auto take = processor.copyMasterTake();
-    pianoRoll.setMidiData (take, processor.getUsableSampleRate(), processor.recordingDuration.load(),
+    pianoRoll.setMidiData (take, processor.getUsableSampleRate(), processor.getMasterInputTiming().lengthSeconds,
                            processor.getUsableHostTempo());
     sourceLabel.setText (TranscriptionControls::audioSourceText (take.isEmpty()), juce::dontSendNotification);
     setPlayButtonUsable (! take.isEmpty());
