@@ -1,5 +1,6 @@
 #include "ui/UiTestSupport.h"
 #include "core/PluginProcessor.h"
+#include "helpers/BlockDriver.h"
 #include "helpers/LogReader.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
@@ -116,7 +117,7 @@ TEST (TestMidiMenu, ItemsInTableOrderAreEnabledWhereTheirFileExists)
 TEST (TestMidiMenu, APhraseBecomesTheTakeWithMatchingLengthAndLoop)
 {
     Menu m;
-    m.processor.hostTempo = 100.0;
+    reportHostTempo (m.processor, 100.0);
     // A take from before, with its own length and loop in the saved state.
     m.processor.recordingEngine.setTake (makeBuffer ({ { 40, 0.0, 30.0 } }), 90.0);
     m.processor.setMasterInputTiming (30.0, 10.0, 20.0);

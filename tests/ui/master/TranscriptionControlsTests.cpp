@@ -1,6 +1,7 @@
 #include "ui/UiTestSupport.h"
 #include "helpers/TestHome.h"
 #include "core/PluginProcessor.h"
+#include "helpers/BlockDriver.h"
 #include "settings/SettingsManager.h"
 #include "ui/master/SliderTextLookAndFeel.h"
 #include "ui/master/TranscriptionControls.h"
@@ -229,7 +230,7 @@ TEST (TranscriptionControls, AFinishedTranscriptionIsShownInWholeBarsWithMatchin
     OrvantisAudioProcessor processor;
     PianoRoll roll;
     roll.setSize (800, 300);
-    processor.hostTempo = 120.0;
+    reportHostTempo (processor, 120.0);
     processor.setMasterInputLoop (30.0, 40.0);
     // 1.3 bars at 120 BPM: 2.6 seconds.
     processor.recordingEngine.setTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 4.0, 1.2 } }), 90.0);
