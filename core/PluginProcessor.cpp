@@ -229,6 +229,7 @@ void OrvantisAudioProcessor::onMessageThreadTick()
 
     liveScheduler.prepareWantedRebuilds();
     masterPhrase.keepRoomForTake();
+    masterPhrase.exchangeRestartRequests();
     recordingEngine.keepRoomForRecording();
     routes.releaseIdle ([this] (int slot) { return isReceiverSlotInUse (slot); });
     liveScheduler.releaseRetiredClips();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ReleaseQueue.h"
+#include "core/HandOffQueue.h"
 #include "core/StreamEngineTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -105,7 +105,7 @@ private:
     StreamEngineTable table;
     std::array<HeldEngine, (size_t) retiredRoom> held;
     int numHeld = 0;
-    ReleaseQueue<PlaybackEngine> releases { retiredRoom };
+    HandOffQueue<PlaybackEngine> releases { retiredRoom };
 
     JUCE_DECLARE_NON_COPYABLE (StreamEngineSet)
 };

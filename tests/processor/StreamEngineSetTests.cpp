@@ -1,5 +1,5 @@
 #include "core/PlaybackEngine.h"
-#include "core/ReleaseQueue.h"
+#include "core/HandOffQueue.h"
 #include "core/StreamEngineSet.h"
 
 #include <gtest/gtest.h>
@@ -34,10 +34,10 @@ std::unique_ptr<PlaybackEngine> soundingEngine()
     return engine;
 }
 
-TEST (ReleaseQueue, AFullQueueLeavesTheObjectWithItsCallerUntilThereIsRoom)
+TEST (HandOffQueue, AFullQueueLeavesTheObjectWithItsCallerUntilThereIsRoom)
 {
     std::atomic<int> live { 0 };
-    ReleaseQueue<Counted> queue (2);
+    HandOffQueue<Counted> queue (2);
 
     auto first = std::make_unique<Counted> (live);
     auto second = std::make_unique<Counted> (live);
@@ -57,10 +57,10 @@ TEST (ReleaseQueue, AFullQueueLeavesTheObjectWithItsCallerUntilThereIsRoom)
     EXPECT_EQ (live.load(), 0);
 }
 
-TEST (ReleaseQueue, OneThreadPushesWhileAnotherFreesAndNothingIsLostOrFreedTwice)
+TEST (HandOffQueue, OneThreadPushesWhileAnotherFreesAndNothingIsLostOrFreedTwice)
 {
     std::atomic<int> live { 0 };
-    ReleaseQueue<Counted> queue (8);
+    HandOffQueue<Counted> queue (8);
     constexpr int numObjects = 20000;
     std::atomic<bool> pushed { false };
 

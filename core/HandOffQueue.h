@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-/** Objects the audio thread lets go, carried to the message thread that destroys them.
+/** Owned objects handed from one thread to another: prepared work from the message thread to the
+    audio thread, or what the audio thread lets go back to the message thread that destroys it.
 
     A bounded single-producer, single-consumer queue over slots allocated once, at construction:
     pushing and popping only move owning pointers, so neither side touches the heap. A push into a
@@ -13,12 +14,12 @@
     caller keeps it and tries again later. Only one thread pushes at a time and only one pops.
 */
 template <typename Object>
-class ReleaseQueue
+class HandOffQueue
 {
 public:
     using ObjectPtr = std::unique_ptr<Object>;
 
-    explicit ReleaseQueue (int capacity) : fifo (capacity + 1), slots ((size_t) capacity + 1) {}
+    explicit HandOffQueue (int capacity) : fifo (capacity + 1), slots ((size_t) capacity + 1) {}
 
     /** Moves `object` into the queue; when the queue is full, leaves it with the caller and
         returns false (producer). */
@@ -35,25 +36,27 @@ public:
         return true;
     }
 
-    /** Destroys every object pushed so far, outside any lock the producer takes (consumer). */
+    /** The oldest object, or nullptr when the queue is empty (consumer). */
+    ObjectPtr pop() noexcept
+    {
+        auto scope = fifo.read (1);
+        if (scope.blockSize1 + scope.blockSize2 < 1)
+            return nullptr;
+
+        return std::move (slots[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)]);
+    }
+
+    /** Destroys every object pushed so far; on the message thread, outside any lock the
+        producer takes (consumer). */
     int releaseAll()
     {
         int released = 0;
-
-        for (;;)
+        while (auto object = pop())
         {
-            ObjectPtr object;
-            {
-                auto scope = fifo.read (1);
-                if (scope.blockSize1 + scope.blockSize2 < 1)
-                    return released;
-
-                object = std::move (slots[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)]);
-            }
-
             object.reset();
             ++released;
         }
+        return released;
     }
 
     int getNumWaiting() const noexcept { return fifo.getNumReady(); }
@@ -63,5 +66,5 @@ private:
     juce::AbstractFifo fifo;
     std::vector<ObjectPtr> slots;
 
-    JUCE_DECLARE_NON_COPYABLE (ReleaseQueue)
+    JUCE_DECLARE_NON_COPYABLE (HandOffQueue)
 };
