@@ -1,3 +1,4 @@
+#include "BenchmarkGenerations.h"
 #include "core/PluginProcessor.h"
 #include "ui/generations/RightPanel.h"
 
@@ -8,19 +9,17 @@ namespace
 {
 Generation makeGeneration (int index)
 {
-    Generation generation;
-    generation.id = Generation::makeId();
-    generation.filename = "Chords " + juce::String (index) + ".mid";
-    generation.transformationType = "Chords";
-    generation.algorithmName = "chordgen";
+    auto generation = orvantis::benchmarks::benchmarkGeneration ("Chords", "chordgen", index, [] (int n) { return 48 + n % 24; });
     generation.isSelectedForPlay = index % 3 == 0;
-    for (int n = 0; n < 32; ++n)
-    {
-        const auto start = n * 5512;
-        generation.midi.addEvent (juce::MidiMessage::noteOn (1, 48 + n % 24, (juce::uint8) 100), start);
-        generation.midi.addEvent (juce::MidiMessage::noteOff (1, 48 + n % 24), start + 5000);
-    }
     return generation;
+}
+
+void addGenerations (OrvantisAudioProcessor& processor, int count)
+{
+    juce::Array<Generation> list;
+    for (int i = 0; i < count; ++i)
+        list.add (makeGeneration (i));
+    processor.generationManager.addGenerations (list);
 }
 
 /** One full paint of the right panel (switches, buttons and the table) with 30 rows in view. */
@@ -28,10 +27,7 @@ void rightPanelFullPaintWith30Rows (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     OrvantisAudioProcessor processor;
-    juce::Array<Generation> list;
-    for (int i = 0; i < 30; ++i)
-        list.add (makeGeneration (i));
-    processor.generationManager.addGenerations (list);
+    addGenerations (processor, 30);
 
     RightPanel panel (processor.generationManager, processor);
     panel.setSize (900, 30 * GenerationsTable::collapsedRowHeight + panel.getHeaderHeight() + GenerationsTable::headerHeight + 24);
@@ -49,10 +45,7 @@ void rightPanelPollWith200Generations (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     OrvantisAudioProcessor processor;
-    juce::Array<Generation> list;
-    for (int i = 0; i < 200; ++i)
-        list.add (makeGeneration (i));
-    processor.generationManager.addGenerations (list);
+    addGenerations (processor, 200);
     RightPanel panel (processor.generationManager, processor);
     panel.setSize (900, 600);
 

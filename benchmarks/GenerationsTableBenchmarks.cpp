@@ -1,3 +1,4 @@
+#include "BenchmarkGenerations.h"
 #include "core/PluginProcessor.h"
 #include "ui/generations/GenerationRowComponent.h"
 #include "ui/generations/GenerationsTable.h"
@@ -10,19 +11,8 @@ namespace
 /** A generation of 32 notes over two bars, as an algorithm typically makes them. */
 Generation makeGeneration (int index)
 {
-    Generation generation;
-    generation.id = Generation::makeId();
-    generation.filename = "Acid Bass " + juce::String (index) + ".mid";
-    generation.transformationType = "Acid Bass";
-    generation.algorithmName = index % 2 == 0 ? "acidbass" : "chordgen";
-    for (int n = 0; n < 32; ++n)
-    {
-        const auto start = n * 5512;
-        const auto pitch = 36 + (n * 7 + index) % 36;
-        generation.midi.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 100), start);
-        generation.midi.addEvent (juce::MidiMessage::noteOff (1, pitch), start + 5000);
-    }
-    return generation;
+    return orvantis::benchmarks::benchmarkGeneration ("Acid Bass", index % 2 == 0 ? "acidbass" : "chordgen", index,
+                                                      [index] (int n) { return 36 + (n * 7 + index) % 36; });
 }
 
 juce::Array<Generation> makeList (int count)

@@ -37,6 +37,31 @@ std::unique_ptr<juce::XmlElement> savedGeneration (const juce::String& name, con
 }
 
 /** The deepest mapped window under the root position, starting from `window`. */
+/** Where a synthetic pointer event lands: the X window under the pointer and the point in it
+    and on the root window. */
+struct PointerSpot
+{
+    Display* display;
+    ::Window target, root;
+    int x, y, rootX, rootY;
+};
+
+/** Addresses a motion or a button event (they name these fields alike) to `spot`. */
+template <typename PointerEvent>
+void aimAt (PointerEvent& event, int type, const PointerSpot& spot)
+{
+    event.type = type;
+    event.display = spot.display;
+    event.window = spot.target;
+    event.root = spot.root;
+    event.time = CurrentTime;
+    event.x = spot.x;
+    event.y = spot.y;
+    event.x_root = spot.rootX;
+    event.y_root = spot.rootY;
+    event.same_screen = True;
+}
+
 ::Window windowAt (Display* display, ::Window window, int rootX, int rootY)
 {
     ::Window root = 0, parent = 0, *children = nullptr;
@@ -133,34 +158,17 @@ void clickInWindow (void* hostWindowHandle, juce::Point<int> point)
     int x = 0, y = 0;
     XTranslateCoordinates (display, root, target, rootX, rootY, &x, &y, &unused);
 
+    const PointerSpot spot { display, target, root, x, y, rootX, rootY };
     XEvent motion {};
-    motion.xmotion.type = MotionNotify;
-    motion.xmotion.display = display;
-    motion.xmotion.window = target;
-    motion.xmotion.root = root;
-    motion.xmotion.time = CurrentTime;
-    motion.xmotion.x = x;
-    motion.xmotion.y = y;
-    motion.xmotion.x_root = rootX;
-    motion.xmotion.y_root = rootY;
-    motion.xmotion.same_screen = True;
+    aimAt (motion.xmotion, MotionNotify, spot);
     XSendEvent (display, target, True, PointerMotionMask, &motion);
 
     for (const auto type : { ButtonPress, ButtonRelease })
     {
         XEvent e {};
-        e.xbutton.type = type;
-        e.xbutton.display = display;
-        e.xbutton.window = target;
-        e.xbutton.root = root;
-        e.xbutton.time = CurrentTime;
-        e.xbutton.x = x;
-        e.xbutton.y = y;
-        e.xbutton.x_root = rootX;
-        e.xbutton.y_root = rootY;
+        aimAt (e.xbutton, type, spot);
         e.xbutton.state = type == ButtonRelease ? (unsigned) Button1Mask : 0u;
         e.xbutton.button = Button1;
-        e.xbutton.same_screen = True;
         XSendEvent (display, target, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
         XFlush (display);
         runMessageLoopUntil ([] { return false; }, 60);
@@ -169,7 +177,7 @@ void clickInWindow (void* hostWindowHandle, juce::Point<int> point)
     XCloseDisplay (display);
 }
 
-HostWindow::HostWindow (juce::AudioPluginInstance& plugin)
+HostWindow::HostWindow (juce::AudioPluginInstance& plugin, Wait wait)
 {
     tolerateXErrors();
     editor.reset (plugin.createEditorIfNeeded());
@@ -181,7 +189,10 @@ HostWindow::HostWindow (juce::AudioPluginInstance& plugin)
     window->setVisible (true);
     tolerateXErrors();
     runMessageLoopUntil ([this] { return window->isShowing(); }, 2000);
-    drawn = waitUntilPanelDrawn (*window, *editor);
+    if (wait == Wait::untilPanelDrawn)
+        drawn = waitUntilPanelDrawn (*window, *editor);
+    else
+        runMessageLoopUntil ([] { return false; }, 200);
 }
 
 HostWindow::~HostWindow()
@@ -189,6 +200,8 @@ HostWindow::~HostWindow()
     if (window != nullptr)
     {
         window->clearContentComponent();
+        // Under load the resizes' configure events arrive late; their queued callbacks point
+        // into the editor's embedding and must run before it is deleted.
         drainWindowEvents (window->getWindowHandle());
     }
     window.reset();
@@ -200,6 +213,13 @@ void HostWindow::click (juce::Point<int> editorPoint)
 {
     clickInWindow (window->getWindowHandle(), editor->getScreenPosition() - window->getScreenPosition() + editorPoint);
     runMessageLoopUntil ([] { return false; }, 250);
+}
+
+juce::Colour HostWindow::pixelAt (juce::Point<int> point)
+{
+    const auto shot = captureWindow (window->getWindowHandle());
+    const auto offset = editor->getScreenPosition() - window->getScreenPosition();
+    return shot.isValid() ? shot.getPixelAt (offset.x + point.x, offset.y + point.y) : juce::Colour();
 }
 
 void HostWindow::save (const juce::String& name)

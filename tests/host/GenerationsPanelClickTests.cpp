@@ -15,16 +15,6 @@ using namespace orvantis::test;
 #if JUCE_LINUX
 namespace
 {
-juce::MidiBuffer playBlock (juce::AudioPluginInstance& plugin)
-{
-    const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> audio (channels, 512);
-    audio.clear();
-    juce::MidiBuffer midi;
-    plugin.processBlock (audio, midi);
-    return midi;
-}
-
 /** Renders blocks until one carries a note-on or `timeoutMs` passes. */
 bool playsWithin (juce::AudioPluginInstance& plugin, int timeoutMs)
 {

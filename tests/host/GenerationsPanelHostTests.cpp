@@ -11,18 +11,6 @@
 
 using namespace orvantis::test;
 
-namespace
-{
-void playBlock (juce::AudioPluginInstance& plugin)
-{
-    const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> audio (channels, 512);
-    audio.clear();
-    juce::MidiBuffer midi;
-    plugin.processBlock (audio, midi);
-}
-} // namespace
-
 TEST (GenerationsPanelInHost, AReceiverOfAKilledHostLosesItsSlotOnceTheMastersWindowIsOpen)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
@@ -30,21 +18,8 @@ TEST (GenerationsPanelInHost, AReceiverOfAKilledHostLosesItsSlotOnceTheMastersWi
 
     const auto ready = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("ready");
 
-    ForkedProcess receiverHost ([&] {
-        auto plugin = loadBundle (receiverFxBundle());
-        if (plugin == nullptr)
-            return 3;
-        ready.create();
-        for (;;)
-        {
-            playBlock (*plugin);
-            juce::Thread::sleep (10);
-        }
-    });
-
-    ASSERT_TRUE (pollUntil ([&] { return ready.exists(); }, 10000));
-    receiverHost.kill (SIGKILL);
-    receiverHost.waitForExit (5000);
+    const auto deadHost = receiverHostKilledOnceRegistered (ready);
+    ASSERT_NE (deadHost, -1) << "the receiver host never registered";
 
     SharedReceiverRegistry observer;
     ASSERT_EQ (observer.getReceivers().size(), 1) << "a ghost: its host died without giving the slot back";
@@ -65,7 +40,7 @@ TEST (GenerationsPanelInHost, AReceiverOfAKilledHostLosesItsSlotOnceTheMastersWi
 
     EXPECT_TRUE (runMessageLoopUntil ([&] { return observer.getReceivers().isEmpty(); }, 5000));
     EXPECT_TRUE (logContains ("[SharedRegistry] CLEANUP removed ghost slot=0, reason=pid-dead-or-invalid("
-                              + juce::String (receiverHost.getProcessId()) + ")"));
+                              + juce::String (deadHost) + ")"));
 
     window->clearContentComponent();
     drainWindowEvents (window->getWindowHandle());

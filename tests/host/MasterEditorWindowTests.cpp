@@ -1,3 +1,4 @@
+#include "EditorClicks.h"
 #include "PluginHost.h"
 #include "helpers/TestHome.h"
 
@@ -12,50 +13,6 @@ bool haveDisplay()
 {
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
 }
-
-/** The editor of the master bundle shown in a host window, as a DAW shows it. */
-struct ShownEditor
-{
-    explicit ShownEditor (juce::AudioPluginInstance& plugin)
-    {
-        tolerateXErrors();
-        editor.reset (plugin.createEditorIfNeeded());
-        tolerateXErrors();
-        if (editor == nullptr)
-            return;
-        window = std::make_unique<juce::DocumentWindow> ("host", juce::Colours::black, 0);
-        window->setContentNonOwned (editor.get(), true);
-        window->setVisible (true);
-        tolerateXErrors();
-        runMessageLoopUntil ([this] { return window->isShowing(); }, 2000);
-        runMessageLoopUntil ([] { return false; }, 200);
-    }
-
-    ~ShownEditor()
-    {
-        if (window != nullptr)
-        {
-            window->clearContentComponent();
-            // Under load the resizes' configure events arrive late; their queued callbacks point
-            // into the editor's embedding and must run before it is deleted.
-            drainWindowEvents (window->getWindowHandle());
-        }
-        window.reset();
-        editor.reset();
-        runMessageLoopUntil ([] { return false; }, 20);
-    }
-
-    /** The screen's pixel at `point` of the editor. */
-    juce::Colour pixelAt (juce::Point<int> point)
-    {
-        const auto shot = captureWindow (window->getWindowHandle());
-        const auto offset = editor->getScreenPosition() - window->getScreenPosition();
-        return shot.isValid() ? shot.getPixelAt (offset.x + point.x, offset.y + point.y) : juce::Colour();
-    }
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    std::unique_ptr<juce::DocumentWindow> window;
-};
 
 /** Resident memory of this process in kB, or 0 where it cannot be read. */
 juce::int64 residentKilobytes()
@@ -73,7 +30,7 @@ TEST (MasterEditorWindow, TheHostShowsTheRealWindow)
 
     auto plugin = loadBundle (masterBundle());
     ASSERT_NE (plugin, nullptr);
-    ShownEditor shown (*plugin);
+    HostWindow shown (*plugin, HostWindow::Wait::briefly);
     ASSERT_NE (shown.editor, nullptr);
     ASSERT_TRUE (shown.window->isShowing());
     EXPECT_EQ (shown.editor->getWidth(), 900);
@@ -101,7 +58,7 @@ TEST (MasterEditorWindow, ResizesOnlyWithinItsLimits)
 
     auto plugin = loadBundle (masterBundle());
     ASSERT_NE (plugin, nullptr);
-    ShownEditor shown (*plugin);
+    HostWindow shown (*plugin, HostWindow::Wait::briefly);
     ASSERT_NE (shown.editor, nullptr);
 
     struct Case { int width, height, expectedWidth, expectedHeight; };
@@ -133,7 +90,7 @@ TEST (MasterEditorWindow, OpeningAndClosingTwentyTimesLeavesNothingBehind)
     for (int i = 0; i < 20; ++i)
     {
         {
-            ShownEditor shown (*plugin);
+            HostWindow shown (*plugin, HostWindow::Wait::briefly);
             ASSERT_NE (shown.editor, nullptr) << "opening " << i;
             ASSERT_TRUE (shown.window->isShowing());
         }

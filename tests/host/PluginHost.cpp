@@ -2,7 +2,10 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "PluginHost.h"
+#include "helpers/ForkedProcess.h"
 #include "helpers/TestHome.h"
+
+#include <csignal>
 
 #if JUCE_LINUX
  #include <X11/Xlib.h>
@@ -15,6 +18,36 @@ namespace orvantis::test
 juce::File masterBundle() { return juce::File (ORVANTIS_MASTER_BUNDLE); }
 juce::File receiverInstrumentBundle() { return juce::File (ORVANTIS_RECEIVER_INSTRUMENT_BUNDLE); }
 juce::File receiverFxBundle() { return juce::File (ORVANTIS_RECEIVER_FX_BUNDLE); }
+
+juce::MidiBuffer playBlock (juce::AudioPluginInstance& plugin, juce::MidiBuffer midi, int samples)
+{
+    const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> audio (channels, samples);
+    audio.clear();
+    plugin.processBlock (audio, midi);
+    return midi;
+}
+
+long long receiverHostKilledOnceRegistered (const juce::File& ready)
+{
+    ForkedProcess host ([&] {
+        auto plugin = loadBundle (receiverFxBundle());
+        if (plugin == nullptr)
+            return 3;
+        ready.create();
+        for (;;)
+        {
+            playBlock (*plugin);
+            juce::Thread::sleep (10);
+        }
+    });
+
+    if (! pollUntil ([&] { return ready.exists(); }, 10000))
+        return -1;
+    host.kill (SIGKILL);
+    host.waitForExit (5000);
+    return host.getProcessId();
+}
 
 void tolerateXErrors()
 {

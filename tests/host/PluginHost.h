@@ -18,6 +18,14 @@ std::unique_ptr<juce::PluginDescription> describeBundle (const juce::File& bundl
 /** Loads the bundle's plug-in as a host does, prepared at the given rate and block size. */
 std::unique_ptr<juce::AudioPluginInstance> loadBundle (const juce::File& bundle, double sampleRate = 44100.0, int blockSize = 512);
 
+/** Renders one silent block of `samples` with `midi` as the host's input; what the plug-in put out. */
+juce::MidiBuffer playBlock (juce::AudioPluginInstance& plugin, juce::MidiBuffer midi = {}, int samples = 512);
+
+/** Runs the effect receiver in a forked host until it has registered (it then creates `ready`) and
+    kills that host as a crash would, so its slot is left behind; the dead host's process id, or -1
+    when it never got that far. */
+long long receiverHostKilledOnceRegistered (const juce::File& ready);
+
 /** Keeps the test process alive through X errors: the default Xlib handler ends the process,
     and each JUCE copy (the host's and every bundle's) swaps the handler as its windows come and go. */
 void tolerateXErrors();

@@ -32,15 +32,6 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> load() { return loadBundle (GetParam().bundle()); }
 };
 
-juce::MidiBuffer playBlock (juce::AudioPluginInstance& plugin, juce::MidiBuffer midi = {}, int samples = 512)
-{
-    const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> audio (channels, samples);
-    audio.clear();
-    plugin.processBlock (audio, midi);
-    return midi;
-}
-
 juce::StringArray describe (const juce::MidiBuffer& midi)
 {
     juce::StringArray events;
@@ -181,25 +172,12 @@ TEST (ReceiversInOneHost, AReceiverInAKilledHostIsFreedByTheCleanup)
 {
     const auto ready = home().getChildFile ("ready");
 
-    ForkedProcess host ([&] {
-        auto plugin = loadBundle (receiverFxBundle());
-        if (plugin == nullptr)
-            return 3;
-        ready.create();
-        for (;;)
-        {
-            playBlock (*plugin);
-            juce::Thread::sleep (10);
-        }
-    });
-
-    ASSERT_TRUE (pollUntil ([&] { return ready.exists(); }, 10000));
-    host.kill (SIGKILL);
-    host.waitForExit (5000);
+    const auto deadHost = receiverHostKilledOnceRegistered (ready);
+    ASSERT_NE (deadHost, -1) << "the receiver host never registered";
 
     SharedReceiverRegistry main;
     ASSERT_EQ (main.getReceivers().size(), 1); // a ghost until the sweep
     main.cleanupDeadReceivers();
     EXPECT_TRUE (main.getReceivers().isEmpty());
-    EXPECT_TRUE (logContains ("[SharedRegistry] CLEANUP removed ghost slot=0, reason=pid-dead-or-invalid(" + juce::String (host.getProcessId()) + ")"));
+    EXPECT_TRUE (logContains ("[SharedRegistry] CLEANUP removed ghost slot=0, reason=pid-dead-or-invalid(" + juce::String (deadHost) + ")"));
 }

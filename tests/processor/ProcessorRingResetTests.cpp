@@ -51,6 +51,17 @@ public:
     std::vector<juce::MidiMessage> received;
 };
 
+/** The processor's block and then the receiver's, `count` times, as the two hosts' audio threads
+    take turns. */
+void playBlocks (BlockDriver& driver, ReceiverSide& receiver, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        driver.processBlock();
+        receiver.renderBlock();
+    }
+}
+
 juce::MidiBuffer noteAtStart (int pitch)
 {
     juce::MidiBuffer midi;
@@ -91,11 +102,7 @@ TEST (ProcessorRingReset, StopAllResetsEveryClaimedRingInTheNextBlockAndCountsTh
     BlockDriver driver (processor);
 
     startNow (processor, 60, receiver.slot);
-    for (int i = 0; i < 8; ++i)
-    {
-        driver.processBlock();
-        receiver.renderBlock();
-    }
+    playBlocks (driver, receiver, 8);
     ASSERT_GT (receiver.noteOnsOf (60), 0);
 
     processor.stopPlayback();
@@ -125,11 +132,7 @@ TEST (ProcessorRingReset, ADirectStartReachesAReceiverWhoseStaleReadPositionCros
     BlockDriver driver (processor);
 
     startNow (processor, 60, receiver.slot);
-    for (int i = 0; i < 200; ++i)
-    {
-        driver.processBlock();
-        receiver.renderBlock();
-    }
+    playBlocks (driver, receiver, 200);
     const auto staleReadPos = receiver.record().readPos.load();
     ASSERT_GT (staleReadPos, 20u);
     receiver.received.clear();
@@ -140,11 +143,7 @@ TEST (ProcessorRingReset, ADirectStartReachesAReceiverWhoseStaleReadPositionCros
 
     // The receiver's store from a pass that began before the reset lands after it.
     receiver.record().readPos = staleReadPos;
-    for (int i = 0; i < 4; ++i)
-    {
-        driver.processBlock();
-        receiver.renderBlock();
-    }
+    playBlocks (driver, receiver, 4);
 
     EXPECT_EQ (receiver.noteOnsOf (72), 1);
     EXPECT_EQ (receiver.noteOnsOf (60), 0);
@@ -242,10 +241,6 @@ TEST (ProcessorRingReset, ResetsWhileBothAudioThreadsRunLeaveTheRingUsable)
     receiver.renderBlock();
     receiver.received.clear();
     startNow (processor, 90, receiver.slot);
-    for (int i = 0; i < 4; ++i)
-    {
-        driver.processBlock();
-        receiver.renderBlock();
-    }
+    playBlocks (driver, receiver, 4);
     EXPECT_EQ (receiver.noteOnsOf (90), 1);
 }

@@ -31,12 +31,7 @@ juce::File screenshotFolder()
 /** Writes the image as `<name>.png` into the screenshot folder. */
 void save (const juce::Image& image, const juce::String& name)
 {
-    auto file = screenshotFolder().getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    writePng (image, screenshotFolder().getChildFile (name + ".png"));
 }
 
 /** The window's background around a control, so a picture shows it as a user sees it. */

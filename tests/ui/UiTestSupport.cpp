@@ -4,6 +4,8 @@
 #include "settings/SettingsManager.h"
 #include "settings/SettingsTree.h"
 
+#include <gtest/gtest.h>
+
 namespace orvantis::test
 {
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position, juce::ModifierKeys modifiers)
@@ -25,6 +27,15 @@ void clickAt (juce::Component& component, juce::Point<int> position)
 juce::Image render (juce::Component& component)
 {
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+void writePng (const juce::Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
 
 juce::Image drawInto (int width, int height, const std::function<void (juce::Graphics&)>& paint)

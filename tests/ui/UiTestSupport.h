@@ -16,6 +16,9 @@ void clickAt (juce::Component& component, juce::Point<int> position);
 /** The component drawn into an ARGB image of its own size, as the screen would show it. */
 juce::Image render (juce::Component& component);
 
+/** Writes the image as a PNG at `file`, replacing what was there; a failed write fails the test. */
+void writePng (const juce::Image& image, const juce::File& file);
+
 /** An image drawn by `paint` on a transparent `width` x `height` ARGB image. */
 juce::Image drawInto (int width, int height, const std::function<void (juce::Graphics&)>& paint);
 

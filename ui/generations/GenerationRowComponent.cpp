@@ -5,6 +5,7 @@
 #include "settings/OVLogger.h"
 #include "ui/generations/GenerationsTable.h"
 #include "ui/views/ProcessorPlayback.h"
+#include "ui/RoundButtonLook.h"
 
 #include <BinaryData.h>
 
@@ -619,19 +620,7 @@ void GenerationRowComponent::timerCallback()
         flashAlpha = juce::jmax (0.0f, flashAlpha - 0.05f);
 
     if (pulseActive)
-    {
-        pulsePhase += 0.08f * pulseDirection;
-        if (pulsePhase >= 1.0f)
-        {
-            pulsePhase = 1.0f;
-            pulseDirection = -1.0f;
-        }
-        else if (pulsePhase <= 0.0f)
-        {
-            pulsePhase = 0.0f;
-            pulseDirection = 1.0f;
-        }
-    }
+        RoundButtonLook::advancePulse (pulsePhase, pulseDirection);
 
     repaint();
     if (flashAlpha <= 0.0f && ! pulseActive)

@@ -1,5 +1,7 @@
 #include "ui/generations/IconTextButton.h"
 
+#include "ui/RoundButtonLook.h"
+
 IconTextButton::IconTextButton (const juce::String& text, const void* pngData, int pngSize) : juce::TextButton (text)
 {
     setIcon (pngData, pngSize);
@@ -37,19 +39,7 @@ void IconTextButton::stepPulse()
     if (! pulsing)
         return;
 
-    pulsePhase += 0.08f * pulseDirection;
-
-    if (pulsePhase >= 1.0f)
-    {
-        pulsePhase = 1.0f;
-        pulseDirection = -1.0f;
-    }
-    else if (pulsePhase <= 0.0f)
-    {
-        pulsePhase = 0.0f;
-        pulseDirection = 1.0f;
-    }
-
+    RoundButtonLook::advancePulse (pulsePhase, pulseDirection);
     repaint();
 }
 

@@ -15,12 +15,7 @@ namespace
 /** Writes the image as `<name>.png` into the screenshot folder. */
 void save (const juce::Image& image, const juce::String& name)
 {
-    auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png"));
 }
 
 juce::Image shoot (juce::Component& panel, const juce::String& name)

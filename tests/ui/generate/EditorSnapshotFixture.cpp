@@ -11,18 +11,25 @@ namespace
 using Parameter = AlgorithmEditorSnapshot::Parameter;
 using Kind = Parameter::Kind;
 
-Parameter list (const char* settingsKey, const char* parameterKey, juce::StringArray items, int defaultIndex,
-                const char* stateKey, bool varyAtStart)
+/** What every editor kind keeps: where the value is saved and sent, and its Vary state. */
+Parameter keyed (Kind kind, const char* settingsKey, const char* parameterKey, const char* stateKey, bool varyAtStart)
 {
     Parameter p;
-    p.kind = Kind::list;
+    p.kind = kind;
     p.settingsKey = settingsKey;
     p.parameterKey = parameterKey;
     p.stateKey = stateKey;
+    p.vary = varyAtStart;
+    return p;
+}
+
+Parameter list (const char* settingsKey, const char* parameterKey, juce::StringArray items, int defaultIndex,
+                const char* stateKey, bool varyAtStart)
+{
+    auto p = keyed (Kind::list, settingsKey, parameterKey, stateKey, varyAtStart);
     p.items = items;
     p.value = items[defaultIndex];
     p.hasVarySwitch = juce::String (stateKey).isNotEmpty();
-    p.vary = varyAtStart;
     return p;
 }
 
@@ -36,17 +43,12 @@ Parameter chips (const char* settingsKey, const char* parameterKey, juce::String
 Parameter slider (const char* settingsKey, const char* parameterKey, double minimum, double maximum, double step,
                   double value, const char* stateKey, bool varyAtStart)
 {
-    Parameter p;
-    p.kind = Kind::slider;
-    p.settingsKey = settingsKey;
-    p.parameterKey = parameterKey;
-    p.stateKey = stateKey;
+    auto p = keyed (Kind::slider, settingsKey, parameterKey, stateKey, varyAtStart);
     p.minimum = minimum;
     p.maximum = maximum;
     p.step = step;
     p.value = value;
     p.hasVarySwitch = true;
-    p.vary = varyAtStart;
     return p;
 }
 

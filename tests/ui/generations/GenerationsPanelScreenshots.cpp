@@ -12,12 +12,7 @@ namespace
 {
 void save (const juce::Image& image, const juce::String& name)
 {
-    auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png"));
 }
 
 /** The chips as a row shows them, on the row's dark background, scaled up to be seen. */

@@ -23,12 +23,7 @@ constexpr juce::uint32 windowBackground = 0xff232323;
 
 void save (const juce::Image& image, const juce::String& name)
 {
-    auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png"));
 }
 
 /** The window's background, as the picker's top-level parent and behind small parts. */
