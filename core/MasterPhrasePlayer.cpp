@@ -89,32 +89,68 @@ void MasterPhrasePlayer::requestRestartOnLoop (const juce::MidiBuffer& loopMidi,
     if (! engine.isPlaying.load())
         return;
 
-    // Made before the lock is taken; the replaced loop leaves with `incoming` after it.
-    juce::MidiBuffer incoming (loopMidi);
+    auto request = std::make_unique<LoopRestart>();
+    request->loop = loopMidi;
+    request->loopSeconds = loopLengthSeconds;
     engine.reserveEvents (loopMidi.getNumEvents());
 
+    // A request that has not reached the queue yet is replaced: only the newest loop matters.
+    usedRestarts.releaseAll();
+    unsentRestart = std::move (request);
+    sendWaitingRestart();
+}
+
+void MasterPhrasePlayer::exchangeRestartRequests()
+{
+    usedRestarts.releaseAll();
+    sendWaitingRestart();
+}
+
+void MasterPhrasePlayer::sendWaitingRestart()
+{
+    // A full queue keeps the request here; the next turn of the message thread tries again, and
+    // meanwhile the block plays none of the older loops.
+    restartRequests.push (unsentRestart);
+    newerRestartWaiting = unsentRestart != nullptr;
+}
+
+void MasterPhrasePlayer::giveBackRestart (RestartPtr used) noexcept
+{
+    if (heldRestart != nullptr && ! usedRestarts.push (heldRestart))
     {
-        const juce::SpinLock::ScopedLockType lock (phraseLock);
-        restartLoop.swapWith (incoming);
-        restartLoopSeconds = loopLengthSeconds;
+        // Unreachable: the way back has room for every request the way in can hold. Kept
+        // alive rather than freed on the audio thread.
+        jassertfalse;
+        used.release();
+        return;
     }
 
-    restartPending = true;
+    if (! usedRestarts.push (used))
+        heldRestart = std::move (used);
 }
 
 void MasterPhrasePlayer::restartIfAsked (double blockTempo)
 {
-    if (! restartPending.exchange (false) || ! engine.isPlaying.load())
+    RestartPtr latest;
+    while (auto next = restartRequests.pop())
+    {
+        giveBackRestart (std::move (latest));
+        latest = std::move (next);
+    }
+
+    if (latest == nullptr)
         return;
 
-    // The engine's room for the loop was made with the request: it only copies.
-    const auto position = engine.currentSamplePosition.load();
+    if (engine.isPlaying.load() && ! newerRestartWaiting.load())
     {
-        const juce::SpinLock::ScopedLockType lock (phraseLock);
-        engine.playWithLoopRegion (restartLoop, 0.0, restartLoopSeconds, TimingLimits::tempoOr (recordingEngine.tempo.load(), 120.0),
+        // The engine's room for the loop was made with the request: it only copies.
+        const auto position = engine.currentSamplePosition.load();
+        engine.playWithLoopRegion (latest->loop, 0.0, latest->loopSeconds, TimingLimits::tempoOr (recordingEngine.tempo.load(), 120.0),
                                    TimingLimits::tempoOr (blockTempo, 120.0));
+        engine.setSamplePosition (position);
     }
-    engine.setSamplePosition (position);
+
+    giveBackRestart (std::move (latest));
 }
 
 //==============================================================================

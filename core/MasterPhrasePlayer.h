@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HandOffQueue.h"
 #include "core/HostTransportReader.h"
 #include "core/PlaybackEngine.h"
 #include "core/RecordingEngine.h"
@@ -7,6 +8,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <memory>
 
 /** The master phrase: the captured take (or a phrase the window hands over) waiting for its start
     at the next bar line, its start, its re-alignment to the host's bars after a tempo change or a
@@ -15,7 +17,10 @@
     The phrase waits in storage of its own, kept by the message thread at least as large as the
     take, so that the audio thread's copy of a take (the "+Master" start with the host) never
     allocates; a take that outgrew the storage since the message thread's last turn waits one
-    block. The phrase is guarded by a spin lock held only for a swap or a copy; the rest is atomic. */
+    block. The phrase is guarded by a spin lock held only for a swap or a copy; the rest is atomic.
+
+    A loop restart goes to the audio thread as an owned request through a queue, and comes back
+    through another once the block has used it, to be freed here. */
 class MasterPhrasePlayer
 {
 public:
@@ -34,8 +39,13 @@ public:
 
     /** While the phrase plays: asks the next block to restart it on `loopMidi` (from sample 0,
         `loopLengthSeconds` long) at the position it has reached. The waiting phrase is left as
-        it is. Nothing while the phrase does not play. */
+        it is. Nothing while the phrase does not play. Of several requests made before a block,
+        the last is played. */
     void requestRestartOnLoop (const juce::MidiBuffer& loopMidi, double loopLengthSeconds);
+
+    /** Sends the restart request that found the queue full, and frees the requests the audio
+        thread has used (the message thread's turn). */
+    void exchangeRestartRequests();
 
     bool isStartPending() const noexcept { return startPending.load(); }
     bool isWaitingForBarResync() const noexcept { return needsBarResync.load(); }
@@ -77,10 +87,24 @@ private:
     std::atomic<bool> needsBarResync { false };
     std::atomic<bool> resyncPending { false };
 
-    // A changed loop for the playing phrase, under phraseLock.
-    juce::MidiBuffer restartLoop;
-    double restartLoopSeconds = 0.0;
-    std::atomic<bool> restartPending { false };
+    /** A changed loop for the playing phrase, made on the message thread. */
+    struct LoopRestart
+    {
+        juce::MidiBuffer loop;
+        double loopSeconds = 0.0;
+    };
+
+    using RestartPtr = std::unique_ptr<LoopRestart>;
+
+    void sendWaitingRestart();
+    void giveBackRestart (RestartPtr used) noexcept;
+
+    static constexpr int restartQueueSize = 4;
+    HandOffQueue<LoopRestart> restartRequests { restartQueueSize };
+    HandOffQueue<LoopRestart> usedRestarts { restartQueueSize + 1 };
+    RestartPtr unsentRestart;  ///< message thread: the newest request, while the queue is full
+    std::atomic<bool> newerRestartWaiting { false };
+    RestartPtr heldRestart;    ///< audio thread: a used request, while its way back is full
 
     static std::atomic<double> lastSyncedTempo;
 

@@ -6,8 +6,9 @@
 
 /** Calls a function on the message thread at a steady interval while it lives.
 
-    The audio thread hands work to the message thread through atomics that the tick reads, so it
-    never posts a message (which takes the message queue's lock) or frees memory itself.
+    The audio thread hands work to the message thread through atomics and hand-off queues that the
+    tick reads and empties, so it never posts a message (which takes the message queue's lock) or
+    frees memory itself.
 */
 class MessageThreadTicker : private juce::Timer
 {

@@ -223,14 +223,13 @@ void OrvantisAudioProcessor::onMessageThreadTick()
         thumbnail.reset (1, rate > 0.0 ? rate : 48000.0, 0);
     }
 
-    if (streamSet.takeReleaseRequest())
-        streamSet.releaseRetired();
-    streamSet.reserveRetiredRoom();
+    streamSet.releaseRetired();
 
     armedStarter.prepareGroupIfAsked();
 
     liveScheduler.prepareWantedRebuilds();
     masterPhrase.keepRoomForTake();
+    masterPhrase.exchangeRestartRequests();
     recordingEngine.keepRoomForRecording();
     routes.releaseIdle ([this] (int slot) { return isReceiverSlotInUse (slot); });
     liveScheduler.releaseRetiredClips();
@@ -822,9 +821,10 @@ void OrvantisAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     state.padToBar = padToBar.load();
     state.autoRecordOnPlay = autoRecorder.isEnabled();
-    state.recordingDuration = recordingDuration.load();
-    state.loopStart = loopStart.load();
-    state.loopEnd = loopEnd.load();
+    const auto timing = getMasterInputTiming();
+    state.recordingDuration = timing.lengthSeconds;
+    state.loopStart = timing.loopStartSeconds;
+    state.loopEnd = timing.loopEndSeconds;
     state.hasGenerations = true;
     state.generations = generationManager.getGenerations();
 
@@ -846,13 +846,7 @@ void OrvantisAudioProcessor::setStateInformation (const void* data, int sizeInBy
         padToBar = *state.padToBar;
     if (state.autoRecordOnPlay.has_value())
         autoRecorder.restoreEnabled (*state.autoRecordOnPlay);
-    if (state.recordingDuration.has_value())
-        recordingDuration = *state.recordingDuration;
-    if (state.loopStart.has_value() && state.loopEnd.has_value())
-    {
-        loopStart = *state.loopStart;
-        loopEnd = *state.loopEnd;
-    }
+    restoreMasterInputTiming (state.recordingDuration, state.loopStart, state.loopEnd);
 
     if (! state.hasGenerations)
         return;
@@ -896,12 +890,43 @@ double OrvantisAudioProcessor::getUsableSampleRate() const noexcept
     return TimingLimits::sampleRateOr (currentSampleRate.load(), 44100.0);
 }
 
+namespace
+{
+double finiteOrZero (double seconds) noexcept { return std::isfinite (seconds) ? seconds : 0.0; }
+} // namespace
+
 void OrvantisAudioProcessor::setMasterInputTiming (double lengthSeconds, double loopStartSeconds, double loopEndSeconds) noexcept
 {
-    const auto finiteOrZero = [] (double v) { return std::isfinite (v) ? v : 0.0; };
-    recordingDuration = finiteOrZero (lengthSeconds);
-    loopStart = finiteOrZero (loopStartSeconds);
-    loopEnd = finiteOrZero (loopEndSeconds);
+    const MasterInputTiming timing { finiteOrZero (lengthSeconds), finiteOrZero (loopStartSeconds), finiteOrZero (loopEndSeconds) };
+    const juce::SpinLock::ScopedLockType lock (masterInputTimingLock);
+    masterInputTiming = timing;
+}
+
+void OrvantisAudioProcessor::setMasterInputLoop (double loopStartSeconds, double loopEndSeconds) noexcept
+{
+    const juce::SpinLock::ScopedLockType lock (masterInputTimingLock);
+    masterInputTiming.loopStartSeconds = finiteOrZero (loopStartSeconds);
+    masterInputTiming.loopEndSeconds = finiteOrZero (loopEndSeconds);
+}
+
+MasterInputTiming OrvantisAudioProcessor::getMasterInputTiming() const noexcept
+{
+    const juce::SpinLock::ScopedLockType lock (masterInputTimingLock);
+    return masterInputTiming;
+}
+
+void OrvantisAudioProcessor::restoreMasterInputTiming (std::optional<double> lengthSeconds, std::optional<double> loopStartSeconds,
+                                                       std::optional<double> loopEndSeconds) noexcept
+{
+    // A saved loop needs both of its points; a state with only one keeps the loop there is.
+    const juce::SpinLock::ScopedLockType lock (masterInputTimingLock);
+    if (lengthSeconds.has_value())
+        masterInputTiming.lengthSeconds = *lengthSeconds;
+    if (loopStartSeconds.has_value() && loopEndSeconds.has_value())
+    {
+        masterInputTiming.loopStartSeconds = *loopStartSeconds;
+        masterInputTiming.loopEndSeconds = *loopEndSeconds;
+    }
 }
 
 void OrvantisAudioProcessor::restartMasterPhraseOnLoop (const juce::MidiBuffer& loopMidi, double loopLengthSeconds)

@@ -9,6 +9,7 @@
 #include "core/GenerationManager.h"
 #include "core/HostTransportReader.h"
 #include "core/LiveClipScheduler.h"
+#include "core/MasterInputTiming.h"
 #include "core/MasterPhrasePlayer.h"
 #include "core/PlaybackEngine.h"
 #include "core/PlayheadQueries.h"
@@ -244,11 +245,11 @@ private:
 
     AutoRecorder autoRecorder { recordingEngine, [this] { resetInputCapture(); }, [this] { onPreviousTakeKept(); } };
 
-public:
-    std::atomic<double> recordingDuration { 0.0 };
-    std::atomic<double> loopStart { 0.0 };
-    std::atomic<double> loopEnd { 0.0 };
+    // Taken by the message thread and the state calls only, never by the audio thread.
+    mutable juce::SpinLock masterInputTimingLock;
+    MasterInputTiming masterInputTiming;
 
+public:
     SharedReceiverRegistry receiverRegistry;
     std::atomic<int> generationTargetSlot { -1 };
 
@@ -292,6 +293,8 @@ private:
     void onRecordingStateChanged (RecordState state);
     void requestRecordStateUpdate();
     void resetInputCapture();
+    void restoreMasterInputTiming (std::optional<double> lengthSeconds, std::optional<double> loopStartSeconds,
+                                   std::optional<double> loopEndSeconds) noexcept;
     void onPreviousTakeKept();
     void releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int numSamples);
 
@@ -381,6 +384,12 @@ public:
 
     /** Writes the master input's length and loop (seconds), as the saved state keeps them. */
     void setMasterInputTiming (double lengthSeconds, double loopStartSeconds, double loopEndSeconds) noexcept;
+
+    /** Writes the master input's loop (seconds), its length unchanged. */
+    void setMasterInputLoop (double loopStartSeconds, double loopEndSeconds) noexcept;
+
+    /** The master input's length and loop as last written, all three from the same write. */
+    MasterInputTiming getMasterInputTiming() const noexcept;
 
     /** While the master phrase plays: restarts it on `loopMidi` (the visible loop, from sample 0,
         `loopLengthSeconds` long) at the position it had reached, so a changed loop is heard at

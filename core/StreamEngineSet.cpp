@@ -13,10 +13,7 @@ void addEventsInsideBlock (juce::MidiBuffer& destination, const juce::MidiBuffer
 }
 } // namespace
 
-StreamEngineSet::StreamEngineSet()
-{
-    retired.reserve (2 * retiredRoom);
-}
+StreamEngineSet::StreamEngineSet() = default;
 
 StreamEngineSet::~StreamEngineSet() = default;
 
@@ -37,19 +34,56 @@ void StreamEngineSet::Locked::retire (int slot, EnginePtr engine)
     if (engine == nullptr)
         return;
 
-    // Within the room reserved on the message thread: the push never reallocates on the audio thread.
     const bool releaseToHost = slot < 0 && engine->hasPendingRelease();
-    set.retired.push_back ({ std::move (engine), releaseToHost });
+    if (! releaseToHost && set.releases.push (engine))
+        return;
 
-    if (! releaseToHost)
-        set.releaseRequested = true;
+    set.hold (std::move (engine), releaseToHost);
+}
+
+void StreamEngineSet::hold (EnginePtr engine, bool releaseToHost) noexcept
+{
+    for (auto& entry : held)
+    {
+        if (entry.engine == nullptr)
+        {
+            entry = { std::move (engine), releaseToHost };
+            ++numHeld;
+            return;
+        }
+    }
+
+    // Unreachable while every engine is made through makeEngine, which frees the queue first:
+    // the engine is kept alive rather than destroyed on what may be the audio thread.
+    jassertfalse;
+    engine.release();
+}
+
+void StreamEngineSet::queueHeldReleases() noexcept
+{
+    if (numHeld == 0)
+        return;
+
+    for (auto& entry : held)
+    {
+        if (entry.engine == nullptr || entry.releaseToHost)
+            continue;
+
+        if (! releases.push (entry.engine))
+            return;
+
+        --numHeld;
+    }
 }
 
 void StreamEngineSet::renderRetiredToHost (juce::MidiBuffer& scratch, juce::MidiBuffer& out, int numSamples, double hostTempo)
 {
     const juce::SpinLock::ScopedLockType locked (mutex);
 
-    for (auto& entry : retired)
+    if (numHeld == 0)
+        return;
+
+    for (auto& entry : held)
     {
         if (entry.engine == nullptr || ! entry.releaseToHost)
             continue;
@@ -58,73 +92,34 @@ void StreamEngineSet::renderRetiredToHost (juce::MidiBuffer& scratch, juce::Midi
         entry.engine->fillNextBlock (scratch, numSamples, hostTempo);
         addEventsInsideBlock (out, scratch, numSamples);
         entry.releaseToHost = false;
-        releaseRequested = true;
     }
-}
 
-void StreamEngineSet::moveInto (std::vector<RetiredEngine>& destination, bool keepOnlyHostReleases)
-{
-    for (auto& entry : retired)
-        if (entry.engine != nullptr && (! keepOnlyHostReleases || entry.releaseToHost))
-            destination.push_back (std::move (entry));
-}
-
-void StreamEngineSet::reserveRetiredRoom()
-{
-    for (;;)
-    {
-        size_t needed = 0;
-        {
-            const juce::SpinLock::ScopedLockType locked (mutex);
-            needed = retired.size() + retiredRoom;
-            if (retired.capacity() >= needed)
-                return;
-        }
-
-        // Grown outside the lock; the engines only move across, and the old storage goes with `larger`.
-        std::vector<RetiredEngine> larger;
-        larger.reserve (2 * needed);
-
-        const juce::SpinLock::ScopedLockType locked (mutex);
-        if (larger.capacity() < retired.size() + retiredRoom)
-            continue;
-
-        moveInto (larger, false);
-        std::swap (retired, larger);
-        return;
-    }
+    queueHeldReleases();
 }
 
 void StreamEngineSet::releaseRetired()
 {
-    std::vector<RetiredEngine> released;
+    // Outside the lock: the audio thread never waits while engines are destroyed. Freed once
+    // before the held engines move into the queue, so that a full queue makes room for them.
+    releases.releaseAll();
 
-    for (;;)
     {
-        size_t capacity = 0;
-        {
-            const juce::SpinLock::ScopedLockType locked (mutex);
-            capacity = retired.capacity();
-        }
-
-        std::vector<RetiredEngine> kept;
-        kept.reserve (capacity);
-
         const juce::SpinLock::ScopedLockType locked (mutex);
-        if (kept.capacity() < retired.capacity())
-            continue;
-
-        // The engines still closing notes on the host output stay; the rest leave with `released`.
-        moveInto (kept, true);
-        std::swap (retired, kept);
-        released = std::move (kept);
-        break;
+        queueHeldReleases();
     }
+
+    releases.releaseAll();
+}
+
+int StreamEngineSet::getNumRetired() const
+{
+    const juce::SpinLock::ScopedLockType locked (mutex);
+    return numHeld + releases.getNumWaiting();
 }
 
 std::unique_ptr<PlaybackEngine> StreamEngineSet::makeEngine (double sampleRate)
 {
-    reserveRetiredRoom();
+    releaseRetired();
 
     auto engine = std::make_unique<PlaybackEngine>();
     engine->sampleRate = sampleRate;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/HandOffQueue.h"
 #include "core/StreamEngineTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <atomic>
+#include <array>
 #include <memory>
-#include <vector>
 
 class PlaybackEngine;
 
@@ -14,11 +14,12 @@ class PlaybackEngine;
     taken out of them that wait to be released.
 
     The audio thread renders the table and may take engines out of it (a stop, a start that
-    replaces them); it never destroys one. A replaced engine goes to the retired list, which the
-    message thread empties; the list always has room for every engine the audio thread could
-    retire before the message thread's next turn, because every message-thread operation that
-    makes engines reserves that room first. An engine retired from the host output renders its
-    closing note-offs there once more before it may go.
+    replaces them); it never destroys one. A replaced engine goes into the release queue, which
+    the message thread empties and frees outside the set's lock. An engine retired from the host
+    output first waits among the held engines to render its closing note-offs there once more;
+    an engine that finds the queue full waits there too, until the queue has room again. The
+    message thread empties the queue before it makes an engine, so the engines alive never
+    outnumber the places that can hold them.
 
     Lock order: the set's lock before any engine's own lock.
 */
@@ -70,11 +71,7 @@ public:
         offsets inside the block (audio thread). */
     void renderRetiredToHost (juce::MidiBuffer& scratch, juce::MidiBuffer& out, int numSamples, double hostTempo);
 
-    /** Makes room in the retired list for every engine the audio thread could retire before
-        the message thread's next turn (message thread). */
-    void reserveRetiredRoom();
-
-    /** A looping engine at `sampleRate`, its place in the retired list made first: the audio
+    /** A looping engine at `sampleRate`, the engines waiting for release freed first: the audio
         thread may retire any engine it is given (message thread). */
     std::unique_ptr<PlaybackEngine> makeEngine (double sampleRate);
 
@@ -83,29 +80,32 @@ public:
     std::unique_ptr<PlaybackEngine> makeLoadedEngine (double sampleRate, const juce::MidiBuffer& midi, double tempo,
                                                       double windowSeconds, double hostTempo);
 
-    /** Releases the retired engines that have nothing left to render (message thread). */
+    /** Frees the retired engines that have nothing left to render (message thread). */
     void releaseRetired();
 
-    /** True once since the audio thread retired an engine that may now be released. */
-    bool takeReleaseRequest() noexcept { return releaseRequested.exchange (false); }
+    /** Retired engines not freed yet, held or queued. */
+    int getNumRetired() const;
 
-    /** The room reserved beyond the engines already retired: the table, an armed group and the
-        queued rebuilds can all be retired at once, and a start brings a table's worth more. */
-    static constexpr size_t retiredRoom = 4 * (size_t) StreamEngineTable::numSlots;
+    /** The places for retired engines, in the queue and among the held ones alike: the table, an
+        armed group and the queued rebuilds can all be retired at once, a start brings a table's
+        worth more, and as many again may wait from before the message thread's last turn. */
+    static constexpr int retiredRoom = 8 * StreamEngineTable::numSlots;
 
 private:
-    struct RetiredEngine
+    struct HeldEngine
     {
         EnginePtr engine;
         bool releaseToHost = false;
     };
 
-    void moveInto (std::vector<RetiredEngine>& destination, bool keepOnlyHostReleases);
+    void hold (EnginePtr engine, bool releaseToHost) noexcept;
+    void queueHeldReleases() noexcept;
 
     mutable juce::SpinLock mutex;
     StreamEngineTable table;
-    std::vector<RetiredEngine> retired;
-    std::atomic<bool> releaseRequested { false };
+    std::array<HeldEngine, (size_t) retiredRoom> held;
+    int numHeld = 0;
+    HandOffQueue<PlaybackEngine> releases { retiredRoom };
 
     JUCE_DECLARE_NON_COPYABLE (StreamEngineSet)
 };

@@ -250,8 +250,8 @@ TEST (Findings, ARestoredTakeTempoOutOfRangeBecomes120)
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
         EXPECT_EQ (processor.recordingEngine.tempo.load(), 120.0) << tempo;
         EXPECT_EQ (processor.recordingEngine.getTake().getNumEvents(), 1) << tempo;
-        EXPECT_EQ (processor.loopEnd.load(), 0.0) << tempo;
-        EXPECT_EQ (processor.recordingDuration.load(), 7.5) << tempo;
+        EXPECT_EQ (processor.getMasterInputTiming().loopEndSeconds, 0.0) << tempo;
+        EXPECT_EQ (processor.getMasterInputTiming().lengthSeconds, 7.5) << tempo;
     }
 }
 

@@ -92,6 +92,14 @@ std::vector<TimedMidiEvent> filterEvents (const std::vector<TimedMidiEvent>& eve
             kept.push_back (e);
     return kept;
 }
+void reportHostTempo (juce::AudioProcessor& processor, double bpm, double sampleRate)
+{
+    BlockDriver driver (processor, sampleRate);
+    driver.playHead().setPlaying (false);
+    driver.playHead().setTempo (bpm);
+    driver.processBlock();
+}
+
 std::vector<TimedMidiEvent> eventsOf (const juce::MidiBuffer& buffer, juce::int64 offset)
 {
     std::vector<TimedMidiEvent> events;

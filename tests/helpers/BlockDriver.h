@@ -64,6 +64,10 @@ private:
     float loudestSample = 0.0f;
 };
 
+/** One block from a stopped host whose tempo is `bpm`, as a host reports its tempo before it
+    plays; a tempo of 0 is a host that reports none. */
+void reportHostTempo (juce::AudioProcessor& processor, double bpm, double sampleRate = 44100.0);
+
 /** The events of `buffer`, `offset` added to their positions. */
 std::vector<TimedMidiEvent> eventsOf (const juce::MidiBuffer& buffer, juce::int64 offset = 0);
 

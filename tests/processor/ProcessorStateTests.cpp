@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace orvantis::test;
 
 namespace
@@ -100,9 +103,7 @@ TEST (ProcessorState, FreshInstanceGetsEveryFieldBack)
 
         processor.setPadToBar (false);
         processor.setAutoRecordOnPlay (false);
-        processor.recordingDuration = 7.25;
-        processor.loopStart = 0.5;
-        processor.loopEnd = 6.125;
+        processor.setMasterInputTiming (7.25, 0.5, 6.125);
 
         juce::Array<Generation> list;
         for (int i = 0; i < 5; ++i)
@@ -128,9 +129,10 @@ TEST (ProcessorState, FreshInstanceGetsEveryFieldBack)
     EXPECT_EQ (restored.recordingEngine.recordedSamples.load(), 44099);
     EXPECT_FALSE (restored.isPadToBar());
     EXPECT_FALSE (restored.isAutoRecordOnPlay());
-    EXPECT_EQ (restored.recordingDuration.load(), 7.25);
-    EXPECT_EQ (restored.loopStart.load(), 0.5);
-    EXPECT_EQ (restored.loopEnd.load(), 6.125);
+    const auto timing = restored.getMasterInputTiming();
+    EXPECT_EQ (timing.lengthSeconds, 7.25);
+    EXPECT_EQ (timing.loopStartSeconds, 0.5);
+    EXPECT_EQ (timing.loopEndSeconds, 6.125);
 
     const auto& generations = restored.generationManager.getGenerations();
     ASSERT_EQ (generations.size(), 5);
@@ -289,8 +291,7 @@ TEST (ProcessorState, TakeAtAnotherRateKeepsItsTimesInSeconds)
 TEST (ProcessorState, AttributesAreReadByNameWithTheirDefaults)
 {
     OrvantisAudioProcessor processor;
-    processor.loopStart = 1.5;
-    processor.loopEnd = 3.5;
+    processor.setMasterInputLoop (1.5, 3.5);
     auto generation = makeGeneration (7);
     processor.generationManager.addGeneration (generation);
 
@@ -307,8 +308,8 @@ TEST (ProcessorState, AttributesAreReadByNameWithTheirDefaults)
 
     EXPECT_TRUE (processor.isPadToBar());
     EXPECT_FALSE (processor.isAutoRecordOnPlay());
-    EXPECT_EQ (processor.loopStart.load(), 1.5) << "only one loop bound: both stay";
-    EXPECT_EQ (processor.loopEnd.load(), 3.5);
+    EXPECT_EQ (processor.getMasterInputTiming().loopStartSeconds, 1.5) << "only one loop bound: both stay";
+    EXPECT_EQ (processor.getMasterInputTiming().loopEndSeconds, 3.5);
     EXPECT_EQ (processor.generationManager.getGenerations().size(), 1) << "no Generations element: the list stays";
     EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Idle);
 
@@ -367,4 +368,33 @@ TEST (ProcessorState, NoTakeIsWrittenWhileRecordingOrWithoutOne)
     const auto xml = xmlOf (stateOf (processor));
     EXPECT_TRUE (xml->hasAttribute ("recordedMidi"));
     EXPECT_EQ (xml->getStringAttribute ("recordingTempo"), "120.0");
+}
+
+TEST (ProcessorState, AStateSavedWhileThePanelMovesTheLoopHoldsOneWholeTiming)
+{
+    OrvantisAudioProcessor processor;
+    std::atomic<bool> done { false };
+
+    // Every write keeps length = start + 1 = end - 1: a save mixing two writes breaks that.
+    processor.setMasterInputTiming (1.0, 0.0, 2.0);
+    std::thread panel ([&]
+    {
+        for (int i = 0; ! done.load(); i = (i + 1) % 1000)
+            processor.setMasterInputTiming (i + 1.0, i, i + 2.0);
+    });
+
+    for (int save = 0; save < 300; ++save)
+    {
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+        ASSERT_NE (xml, nullptr);
+
+        const auto start = xml->getDoubleAttribute ("loopStart");
+        EXPECT_EQ (xml->getDoubleAttribute ("recordingDuration"), start + 1.0);
+        EXPECT_EQ (xml->getDoubleAttribute ("loopEnd"), start + 2.0);
+    }
+
+    done = true;
+    panel.join();
 }

@@ -257,6 +257,36 @@ TEST (ProcessorSync, AChangedLoopRestartsThePlayingPhraseInTheNextBlockWhereItWa
     EXPECT_EQ (notes.front().first, start + (22050 - reached));
 }
 
+// The panel changes the loop many times while no block runs: only the last change is heard,
+// also when more changes came than the way to the audio thread holds.
+TEST (ProcessorSync, OfManyLoopChangesBeforeABlockOnlyTheLastIsHeard)
+{
+    for (const int numChanges : { 2, 4, 5, 12 })
+    {
+        SyncFixture f (0.0);
+        f.driver.playHead().setPlaying (false);
+        f.processor.requestAlignedPlayback (fourQuarterNotes(), 2.0);
+        f.driver.run (20);
+
+        for (int i = 0; i < numChanges; ++i)
+        {
+            juce::MidiBuffer changed;
+            changed.addEvent (juce::MidiMessage::noteOn (1, 40 + i, (juce::uint8) 100), 22050);
+            changed.addEvent (juce::MidiMessage::noteOff (1, 40 + i), 30000);
+            f.processor.restartMasterPhraseOnLoop (changed, 2.0);
+        }
+
+        // The message thread's turn passes on what the full way in held back.
+        f.driver.processBlock();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+
+        const auto notes = noteOnsOf (f.driver.run (60));
+        ASSERT_FALSE (notes.empty()) << numChanges;
+        for (const auto& note : notes)
+            EXPECT_EQ (note.second, 40 + numChanges - 1) << numChanges;
+    }
+}
+
 TEST (ProcessorSync, ALoopChangeWhileThePhraseIsSilentStartsNothing)
 {
     SyncFixture f (0.0);

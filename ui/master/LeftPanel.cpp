@@ -312,10 +312,11 @@ void LeftPanel::restoreSavedTake()
 
     const auto take = processor.copyMasterTake();
     const auto tempo = processor.getMasterTakeTempo();
-    const auto length = processor.recordingDuration.load();
+    const auto savedTiming = processor.getMasterInputTiming();
+    const auto length = savedTiming.lengthSeconds;
     pianoRoll.setMidiData (take, processor.getUsableSampleRate(), length > 0.0 ? length : -1.0, tempo);
 
-    const auto savedStart = processor.loopStart.load(), savedEnd = processor.loopEnd.load();
+    const auto savedStart = savedTiming.loopStartSeconds, savedEnd = savedTiming.loopEndSeconds;
     if (savedStart < savedEnd)
     {
         pianoRoll.loopStart = savedStart;
@@ -927,8 +928,7 @@ void LeftPanel::loopRegionChanged()
     recordingInfoLabel.loopDurationMs = (b - a) * 1000.0;
 
     processor.restartMasterPhraseOnLoop (pianoRoll.getLoopRegionMidiData(), b - a);
-    processor.loopStart = a;
-    processor.loopEnd = b;
+    processor.setMasterInputLoop (a, b);
 
     if (std::isfinite (a) && std::isfinite (b) && a >= 0.0 && a <= b && inputHistoryTimestamp != 0)
     {
@@ -1045,7 +1045,7 @@ void LeftPanel::transcriptionFinished (bool success)
 void LeftPanel::transcriptionUpdated()
 {
     const auto take = processor.copyMasterTake();
-    pianoRoll.setMidiData (take, processor.getUsableSampleRate(), processor.recordingDuration.load(),
+    pianoRoll.setMidiData (take, processor.getUsableSampleRate(), processor.getMasterInputTiming().lengthSeconds,
                            processor.getUsableHostTempo());
     sourceLabel.setText (TranscriptionControls::audioSourceText (take.isEmpty()), juce::dontSendNotification);
     setPlayButtonUsable (! take.isEmpty());

@@ -24,8 +24,6 @@ MasterTakeInstaller::Installed MasterTakeInstaller::install (OrvantisAudioProces
     roll.setMidiData (midi, rate, length > 0.0 ? length : -1.0, recorder.tempo.load());
 
     const Installed installed { roll.lengthSeconds, roll.loopStart, roll.loopEnd };
-    processor.recordingDuration = installed.lengthSeconds;
-    processor.loopStart = installed.loopStart;
-    processor.loopEnd = installed.loopEnd;
+    processor.setMasterInputTiming (installed.lengthSeconds, installed.loopStart, installed.loopEnd);
     return installed;
 }

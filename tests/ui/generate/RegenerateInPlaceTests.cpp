@@ -2,6 +2,7 @@
 
 #include "core/BackgroundJobs.h"
 #include "core/PluginProcessor.h"
+#include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
 #include "ui/PrimaryButton.h"
@@ -266,7 +267,7 @@ TEST (RegenerateInPlace, AResultForADeletedGenerationOrAClosedPanelIsDropped)
 TEST (RegenerateInPlace, AChordMarkovResultIsDrawnAgainWithAFreshSeedAndNoTakeNeeded)
 {
     RegenerateFixture f;
-    f.processor.hostTempo = 0.0;
+    reportHostTempo (f.processor, 0.0);
     f.processor.recordingEngine.setTake ({}, 120.0);
     f.processor.generationManager.addGeneration (fromScratchGeneration ("chord-markov", chordMarkovSettings()));
     const auto id = f.generation (0).id;

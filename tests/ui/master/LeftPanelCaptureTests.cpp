@@ -114,10 +114,10 @@ TEST (LeftPanelCapture, ARecordingStoppedByItsButtonIsPaddedShownSavedAndWritten
         EXPECT_EQ (rig.processor.recordingEngine.state.load(), RecordState::Stopped);
         EXPECT_FALSE (rig.panel->isTimerRunning());
         EXPECT_NEAR (rig.roll().lengthSeconds, c.padded, 1.0e-6) << c.tempo << " " << c.seconds;
-        EXPECT_NEAR (rig.processor.recordingDuration.load(), c.padded, 1.0e-6);
+        EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, c.padded, 1.0e-6);
         EXPECT_DOUBLE_EQ (rig.roll().loopStart, 0.0);
         EXPECT_NEAR (rig.roll().loopEnd, c.padded, 1.0e-6);
-        EXPECT_NEAR (rig.processor.loopEnd.load(), c.padded, 1.0e-6);
+        EXPECT_NEAR (rig.processor.getMasterInputTiming().loopEndSeconds, c.padded, 1.0e-6);
         EXPECT_DOUBLE_EQ (rig.roll().tempo, c.tempo);
         EXPECT_EQ (countNoteOns (rig.processor.copyMasterTake()), 3);
         EXPECT_TRUE (rig.panel->playStopButton.hasContent);
@@ -162,7 +162,7 @@ TEST (LeftPanelCapture, AnAutoRecordingStartedAndStoppedByTheHostFillsTheRollAsI
     EXPECT_FALSE (rig.panel->recordButton.isRecording);
     EXPECT_FALSE (rig.roll().isRecording);
     EXPECT_NEAR (rig.roll().lengthSeconds, 4.0, 1.0e-6) << "2.5 s in units of 1 s, plus one";
-    EXPECT_NEAR (rig.processor.recordingDuration.load(), 4.0, 1.0e-6);
+    EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, 4.0, 1.0e-6);
     EXPECT_TRUE (rig.panel->playStopButton.hasContent);
     ASSERT_EQ (history().size(), 1);
     EXPECT_EQ (history()[0].source, "Recording");
@@ -182,8 +182,8 @@ TEST (LeftPanelCapture, ALoadedFileBecomesTheTakeAtTheHostTempoAndIsWrittenToThe
     EXPECT_DOUBLE_EQ (rig.processor.getMasterTakeTempo(), 100.0);
     EXPECT_EQ (countNoteOns (rig.processor.copyMasterTake()), 3);
     EXPECT_NEAR (rig.roll().lengthSeconds, 2.4, 1.0e-6) << "one bar at 100 BPM";
-    EXPECT_NEAR (rig.processor.recordingDuration.load(), rig.roll().lengthSeconds, 1.0e-9);
-    EXPECT_DOUBLE_EQ (rig.processor.loopEnd.load(), rig.roll().loopEnd);
+    EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, rig.roll().lengthSeconds, 1.0e-9);
+    EXPECT_DOUBLE_EQ (rig.processor.getMasterInputTiming().loopEndSeconds, rig.roll().loopEnd);
 
     const auto entries = history();
     ASSERT_EQ (entries.size(), 1);
@@ -209,7 +209,7 @@ TEST (LeftPanelCapture, AGenerationSentToTheInputIsConvertedToTheProcessorsRateA
     EXPECT_DOUBLE_EQ (rig.processor.getMasterTakeTempo(), 90.0);
     EXPECT_DOUBLE_EQ (rig.roll().sampleRate, rate);
     EXPECT_NEAR (rig.roll().lengthSeconds, 8.0 / 3.0, 1.0e-9);
-    EXPECT_NEAR (rig.processor.recordingDuration.load(), 8.0 / 3.0, 1.0e-9);
+    EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, 8.0 / 3.0, 1.0e-9);
     EXPECT_EQ (history().size(), 0);
     EXPECT_TRUE (logContains ("LeftPanel: Loaded MIDI from generation (6 events)"));
 }
@@ -222,8 +222,8 @@ TEST (LeftPanelCapture, ATempoOfZeroOrLessReadsAs120Everywhere)
         rig.panel->loadMidiFromGeneration (makeBuffer (threeNotes()), rate, bad, -1.0);
         EXPECT_DOUBLE_EQ (rig.processor.getMasterTakeTempo(), 120.0);
         EXPECT_DOUBLE_EQ (rig.roll().tempo, 120.0);
-        EXPECT_TRUE (std::isfinite (rig.processor.recordingDuration.load()));
-        EXPECT_GT (rig.processor.recordingDuration.load(), 0.0);
+        EXPECT_TRUE (std::isfinite (rig.processor.getMasterInputTiming().lengthSeconds));
+        EXPECT_GT (rig.processor.getMasterInputTiming().lengthSeconds, 0.0);
         EXPECT_DOUBLE_EQ (rig.panel->recordingInfoLabel.tempo, 120.0);
     }
 }
@@ -272,8 +272,8 @@ TEST (LeftPanelCapture, AHistoryEntryIsScaledToTheHostTempoAndRateWithItsStoredL
             EXPECT_NEAR (rig.roll().loopEnd, 2.0, 1.0e-9);
             EXPECT_TRUE (logContains (" (default)"));
         }
-        EXPECT_DOUBLE_EQ (rig.processor.loopStart.load(), rig.roll().loopStart);
-        EXPECT_DOUBLE_EQ (rig.processor.loopEnd.load(), rig.roll().loopEnd);
+        EXPECT_DOUBLE_EQ (rig.processor.getMasterInputTiming().loopStartSeconds, rig.roll().loopStart);
+        EXPECT_DOUBLE_EQ (rig.processor.getMasterInputTiming().loopEndSeconds, rig.roll().loopEnd);
         EXPECT_EQ (rig.panel->sourceLabel.getText(), "MIDI");
     }
 }
@@ -302,8 +302,8 @@ TEST (LeftPanelCapture, ALoopEditUpdatesTheEntryOfThisInputNotTheNewest)
     EXPECT_EQ (entries[1].timestamp, inputStamp);
     EXPECT_DOUBLE_EQ (entries[1].loopStart, 0.5);
     EXPECT_DOUBLE_EQ (entries[1].loopEnd, 1.5);
-    EXPECT_DOUBLE_EQ (rig.processor.loopStart.load(), 0.5);
-    EXPECT_DOUBLE_EQ (rig.processor.loopEnd.load(), 1.5);
+    EXPECT_DOUBLE_EQ (rig.processor.getMasterInputTiming().loopStartSeconds, 0.5);
+    EXPECT_DOUBLE_EQ (rig.processor.getMasterInputTiming().loopEndSeconds, 1.5);
 
     // Once its entry is gone, a loop edit writes nothing into the history.
     {
@@ -317,7 +317,7 @@ TEST (LeftPanelCapture, ALoopEditUpdatesTheEntryOfThisInputNotTheNewest)
     entries = history();
     ASSERT_EQ (entries.size(), 1);
     EXPECT_DOUBLE_EQ (entries[0].loopStart, 0.0);
-    EXPECT_DOUBLE_EQ (rig.processor.loopStart.load(), 0.25);
+    EXPECT_DOUBLE_EQ (rig.processor.getMasterInputTiming().loopStartSeconds, 0.25);
 }
 
 TEST (LeftPanelCapture, PlayStartsOnTheNextBarAndASecondClickCancelsAPendingStart)
@@ -417,8 +417,8 @@ TEST (LeftPanelCapture, AFinishedTranscriptionIsShownInWholeBarsAndWrittenToTheH
     rig.processor.onTranscriptionFinished (true);
 
     EXPECT_NEAR (rig.roll().lengthSeconds, 2.0, 1.0e-9) << "1.5 s rounded up to a bar";
-    EXPECT_NEAR (rig.processor.recordingDuration.load(), 2.0, 1.0e-9);
-    EXPECT_NEAR (rig.processor.loopEnd.load(), rig.roll().loopEnd, 1.0e-9);
+    EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, 2.0, 1.0e-9);
+    EXPECT_NEAR (rig.processor.getMasterInputTiming().loopEndSeconds, rig.roll().loopEnd, 1.0e-9);
     EXPECT_EQ (rig.panel->sourceLabel.getText(), juce::String::fromUTF8 ("\xe2\x97\x8f Audio"));
     EXPECT_TRUE (rig.panel->playStopButton.hasContent);
     ASSERT_EQ (history().size(), 1);
@@ -451,9 +451,9 @@ TEST (LeftPanelCapture, ATestPhraseChosenFromTheMenuBecomesTheInputWithItsLength
     const auto name = TestMidiMenu::fileNameForResult (1);
     EXPECT_FALSE (rig.panel->recordButton.isRecording);
     EXPECT_EQ (rig.processor.copyMasterTake().getNumEvents(), testPhraseEventCount (name));
-    EXPECT_NEAR (rig.processor.recordingDuration.load(), rig.roll().lengthSeconds, 1.0e-9);
+    EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, rig.roll().lengthSeconds, 1.0e-9);
     EXPECT_GE (rig.roll().lengthSeconds, testPhraseLengthBeats (name) * 0.5 - 1.0e-9);
-    EXPECT_NEAR (rig.processor.loopEnd.load(), rig.roll().loopEnd, 1.0e-9);
+    EXPECT_NEAR (rig.processor.getMasterInputTiming().loopEndSeconds, rig.roll().loopEnd, 1.0e-9);
     EXPECT_TRUE (rig.panel->playStopButton.hasContent);
     EXPECT_EQ (history().size(), 0) << "a test phrase stays out of the history";
     EXPECT_TRUE (rig.panel->sourceLabel.isVisible());
@@ -463,9 +463,9 @@ TEST (LeftPanelCapture, TheSavedLengthAndLoopNeverHoldANonFiniteTime)
 {
     OrvantisAudioProcessor processor;
     processor.setMasterInputTiming (std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1.5);
-    EXPECT_DOUBLE_EQ (processor.recordingDuration.load(), 0.0);
-    EXPECT_DOUBLE_EQ (processor.loopStart.load(), 0.0);
-    EXPECT_DOUBLE_EQ (processor.loopEnd.load(), 1.5);
+    EXPECT_DOUBLE_EQ (processor.getMasterInputTiming().lengthSeconds, 0.0);
+    EXPECT_DOUBLE_EQ (processor.getMasterInputTiming().loopStartSeconds, 0.0);
+    EXPECT_DOUBLE_EQ (processor.getMasterInputTiming().loopEndSeconds, 1.5);
 
     processor.installMasterTake (makeBuffer (threeNotes()), -1.0);
     EXPECT_DOUBLE_EQ (processor.getMasterTakeTempo(), 120.0);

@@ -1,5 +1,6 @@
 #include "ui/UiTestSupport.h"
 #include "core/PluginProcessor.h"
+#include "helpers/BlockDriver.h"
 #include "helpers/LogReader.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
@@ -116,12 +117,10 @@ TEST (TestMidiMenu, ItemsInTableOrderAreEnabledWhereTheirFileExists)
 TEST (TestMidiMenu, APhraseBecomesTheTakeWithMatchingLengthAndLoop)
 {
     Menu m;
-    m.processor.hostTempo = 100.0;
+    reportHostTempo (m.processor, 100.0);
     // A take from before, with its own length and loop in the saved state.
     m.processor.recordingEngine.setTake (makeBuffer ({ { 40, 0.0, 30.0 } }), 90.0);
-    m.processor.recordingDuration = 30.0;
-    m.processor.loopStart = 10.0;
-    m.processor.loopEnd = 20.0;
+    m.processor.setMasterInputTiming (30.0, 10.0, 20.0);
 
     std::vector<juce::String> calls;
     m.menu.onBeforeInstall = [&] { calls.push_back ("before"); };
@@ -145,10 +144,11 @@ TEST (TestMidiMenu, APhraseBecomesTheTakeWithMatchingLengthAndLoop)
     // Eight beats at 100 BPM.
     EXPECT_EQ (m.roll.notes.size(), 16);
     EXPECT_NEAR (m.roll.lengthSeconds, 4.8, 0.05);
-    EXPECT_DOUBLE_EQ (m.processor.recordingDuration.load(), m.roll.lengthSeconds);
-    EXPECT_DOUBLE_EQ (m.processor.loopStart.load(), m.roll.loopStart);
-    EXPECT_DOUBLE_EQ (m.processor.loopEnd.load(), m.roll.loopEnd);
-    EXPECT_LT (m.processor.loopEnd.load(), 10.0);
+    const auto timing = m.processor.getMasterInputTiming();
+    EXPECT_DOUBLE_EQ (timing.lengthSeconds, m.roll.lengthSeconds);
+    EXPECT_DOUBLE_EQ (timing.loopStartSeconds, m.roll.loopStart);
+    EXPECT_DOUBLE_EQ (timing.loopEndSeconds, m.roll.loopEnd);
+    EXPECT_LT (timing.loopEndSeconds, 10.0);
 
     EXPECT_TRUE (logContains ("loadMidiFileFromPath: events=" + juce::String (eventsIn (take))
                               + " loopEnd=" + juce::String (m.roll.loopEnd, 2) + "s"))

@@ -1,6 +1,7 @@
 #include "ui/UiTestSupport.h"
 #include "helpers/TestHome.h"
 #include "core/PluginProcessor.h"
+#include "helpers/BlockDriver.h"
 #include "settings/SettingsManager.h"
 #include "ui/master/SliderTextLookAndFeel.h"
 #include "ui/master/TranscriptionControls.h"
@@ -229,18 +230,18 @@ TEST (TranscriptionControls, AFinishedTranscriptionIsShownInWholeBarsWithMatchin
     OrvantisAudioProcessor processor;
     PianoRoll roll;
     roll.setSize (800, 300);
-    processor.hostTempo = 120.0;
-    processor.loopStart = 30.0;
-    processor.loopEnd = 40.0;
+    reportHostTempo (processor, 120.0);
+    processor.setMasterInputLoop (30.0, 40.0);
     // 1.3 bars at 120 BPM: 2.6 seconds.
     processor.recordingEngine.setTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 4.0, 1.2 } }), 90.0);
 
     const auto installed = TranscriptionControls::installTranscribedTake (processor, roll, 0.0);
     EXPECT_DOUBLE_EQ (installed.lengthSeconds, 4.0);
     EXPECT_DOUBLE_EQ (roll.lengthSeconds, 4.0);
-    EXPECT_DOUBLE_EQ (processor.recordingDuration.load(), 4.0);
-    EXPECT_DOUBLE_EQ (processor.loopStart.load(), roll.loopStart);
-    EXPECT_DOUBLE_EQ (processor.loopEnd.load(), roll.loopEnd);
+    const auto timing = processor.getMasterInputTiming();
+    EXPECT_DOUBLE_EQ (timing.lengthSeconds, 4.0);
+    EXPECT_DOUBLE_EQ (timing.loopStartSeconds, roll.loopStart);
+    EXPECT_DOUBLE_EQ (timing.loopEndSeconds, roll.loopEnd);
     EXPECT_DOUBLE_EQ (processor.recordingEngine.tempo.load(), 120.0);
     EXPECT_EQ (countNoteOns (processor.recordingEngine.getTake()), 2);
 

@@ -2,6 +2,7 @@
 #include "ViewsTestSupport.h"
 
 #include "core/PluginProcessor.h"
+#include "helpers/BlockDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -276,7 +277,7 @@ TEST (PianoRollGestures, TheKeyboardStripSoundsTheKeyUnderTheMouse)
 TEST (PianoRollGestures, RecordingShowsThirtyTwoBeatsAndTheStopFitsTheTake)
 {
     OrvantisAudioProcessor processor;
-    processor.hostTempo = 60.0;
+    reportHostTempo (processor, 60.0);
     SizedRoll sized;
     auto& roll = sized.roll;
     roll.processor = &processor;
