@@ -16,14 +16,6 @@ std::atomic<int> waitLogCount { 0 };
 
 using Line = LogLineBuilder;
 
-/** Builds the debug line only when it may be written. A template, not a std::function: wrapping
-    a capturing lambda in one can allocate even when the line is never built. */
-template <typename MakeLine>
-void logDebug (MakeLine&& makeLine)
-{
-    if (OVLogger::isDebugEnabled())
-        OVLogger::getInstance()->logDebug (makeLine());
-}
 } // namespace
 
 std::atomic<double> MasterPhrasePlayer::lastSyncedTempo { 0.0 };
@@ -163,7 +155,7 @@ void MasterPhrasePlayer::resyncToBars (const BlockPosition& block)
     if (playing && block.transportPlaying && ! resyncPending.load() && synced > 0.0 && std::abs (tempo - synced) > 0.5)
     {
         resyncPending = true;
-        logDebug ([&] { return Line() << "TEMPO CHANGE DETECTED: " << Line::fixed (synced, 1) << " -> " << Line::fixed (tempo, 1)
+        OVLogger::logDebugWhenEnabled ([&] { return Line() << "TEMPO CHANGE DETECTED: " << Line::fixed (synced, 1) << " -> " << Line::fixed (tempo, 1)
                                       << " BPM - scheduling re-sync"; });
     }
 
@@ -174,12 +166,12 @@ void MasterPhrasePlayer::resyncToBars (const BlockPosition& block)
             engine.setSamplePosition (0);
             needsBarResync = false;
             lastSyncedTempo = tempo;
-            logDebug ([&] { return Line() << "RE-SYNC TO DAW: reset playback to bar start at " << Line::fixed (tempo, 1) << " BPM"; });
+            OVLogger::logDebugWhenEnabled ([&] { return Line() << "RE-SYNC TO DAW: reset playback to bar start at " << Line::fixed (tempo, 1) << " BPM"; });
         }
         else
         {
             resyncPending = true;
-            logDebug ([&] { return Line() << "RE-SYNC PENDING: waiting for bar boundary (beat=" << Line::fixed (block.barPhase, 2) << ")"; });
+            OVLogger::logDebugWhenEnabled ([&] { return Line() << "RE-SYNC PENDING: waiting for bar boundary (beat=" << Line::fixed (block.barPhase, 2) << ")"; });
         }
     }
 
@@ -189,7 +181,7 @@ void MasterPhrasePlayer::resyncToBars (const BlockPosition& block)
         resyncPending = false;
         needsBarResync = false;
         lastSyncedTempo = tempo;
-        logDebug ([&] { return Line() << "RE-SYNC COMPLETE: reset to bar boundary at " << Line::fixed (tempo, 1) << " BPM"; });
+        OVLogger::logDebugWhenEnabled ([&] { return Line() << "RE-SYNC COMPLETE: reset to bar boundary at " << Line::fixed (tempo, 1) << " BPM"; });
     }
 }
 
@@ -232,7 +224,7 @@ void MasterPhrasePlayer::startIfDue (const BlockPosition& block)
     }
     else if (++waitLogCount % 100 == 0)
     {
-        logDebug ([&] { return Line() << "WAITING FOR BAR: DAW bar=" << Line::fixed (block.ppq / 4.0, 2) << " beat=" << Line::fixed (block.barPhase, 2); });
+        OVLogger::logDebugWhenEnabled ([&] { return Line() << "WAITING FOR BAR: DAW bar=" << Line::fixed (block.ppq / 4.0, 2) << " beat=" << Line::fixed (block.barPhase, 2); });
     }
 }
 

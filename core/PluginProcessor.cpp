@@ -57,14 +57,6 @@ juce::String firstCharacters (const juce::String& text, int count)
 
 using Line = LogLineBuilder;
 
-/** Builds the debug line only when it may be written. A template, not a std::function: wrapping
-    a capturing lambda in one can allocate even when the line is never built. */
-template <typename MakeLine>
-void logDebug (MakeLine&& makeLine)
-{
-    if (OVLogger::isDebugEnabled())
-        OVLogger::getInstance()->logDebug (makeLine());
-}
 } // namespace
 
 //==============================================================================

@@ -65,6 +65,15 @@ public:
         first and builds its debug text only when the line may be written. */
     static bool isDebugEnabled() noexcept;
 
+    /** Builds a debug line only when it may be written. A template, not a std::function: wrapping
+        a capturing lambda in one can allocate even when the line is never built. */
+    template <typename MakeLine>
+    static void logDebugWhenEnabled (MakeLine&& makeLine)
+    {
+        if (isDebugEnabled())
+            getInstance()->logDebug (makeLine());
+    }
+
     /** Writes "Orvantis shutting down". The next call after it starts the log afresh: the size
         check runs again and a new start header precedes the next line. */
     static void shutdown();
