@@ -8,23 +8,11 @@
 #include "core/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "ui/generations/GenerationsTable.h"
+#include "ui/master/InputChordSegmenter.h"
 
-#include <map>
 
 namespace
 {
-juce::String chordSuffix (const juce::String& quality)
-{
-    static const std::map<juce::String, juce::String> suffixes {
-        { "Major", "maj" }, { "Minor", "m" },     { "Dom7", "7" },      { "Maj7", "maj7" }, { "Min7", "m7" },
-        { "HalfDim7", "m7b5" }, { "Dim7", "dim7" }, { "MinMaj7", "mM7" }, { "Sus2", "sus2" }, { "Sus4", "sus4" },
-        { "Aug", "aug" },   { "Dim", "dim" },     { "Add9", "add9" },   { "Min9", "m9" },   { "Maj9", "maj9" },
-        { "Dom9", "9" },    { "Min11", "m11" },   { "5", "5" },
-    };
-    const auto found = suffixes.find (quality);
-    return found != suffixes.end() ? found->second : quality.toLowerCase();
-}
-
 /** The loop-region MIDI as notes at 480 ticks per quarter note, drums left out; notes without a
     note-off last to the loop end. */
 std::vector<MidiAlgorithms::NoteEvent> notesForChordDetection (const juce::MidiBuffer& midi, double sampleRate,
@@ -74,7 +62,7 @@ std::vector<MidiAlgorithms::NoteEvent> notesForChordDetection (const juce::MidiB
 
 juce::String GenerationRowComponent::chordLabel (int root, const juce::String& quality)
 {
-    return juce::MidiMessage::getMidiNoteName (((root % 12) + 12) % 12, true, false, 3) + chordSuffix (quality);
+    return InputChordSegmenter::chordLabel (root, quality);
 }
 
 //==============================================================================
