@@ -69,6 +69,7 @@ TEST (GenerationsPanelScreenshots, TrashWindow)
     RightPanel panel (processor.generationManager, processor);
     panel.setSize (820, 200);
     panel.deleteAllPressed();
+    panel.generationsTable.flushPendingRebuild(); // what the next turn of the message loop shows
     const auto image = render (panel);
     save (image, "RightPanel-delete-all-undo-window");
 
