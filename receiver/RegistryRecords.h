@@ -29,6 +29,15 @@ struct RegistryHeader
 {
     std::atomic<std::int32_t> version; ///< change counter, read for diagnostics only
     std::atomic<std::int32_t> count;   ///< number of claimed slots
+
+    /** Adds one to the change counter and returns its new value. The file is shared memory any
+        process may have damaged, so the counter can hold any value: it wraps, as the atomic
+        addition itself does, instead of overflowing a signed sum. */
+    std::int32_t bumpVersion() noexcept
+    {
+        const auto previous = version.fetch_add (1, std::memory_order_acq_rel);
+        return static_cast<std::int32_t> (static_cast<std::uint32_t> (previous) + 1u);
+    }
 };
 
 /** One of the five receiver slots. */

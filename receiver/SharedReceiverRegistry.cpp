@@ -240,7 +240,7 @@ bool SharedReceiverRegistry::resetRing (int slot, bool allNotesOff) noexcept
 void SharedReceiverRegistry::countChange() noexcept
 {
     if (auto* records = getData())
-        records->header.version.fetch_add (1, std::memory_order_acq_rel);
+        records->header.bumpVersion();
 }
 
 bool SharedReceiverRegistry::isSlotClaimed (int slot) const noexcept
@@ -442,7 +442,7 @@ void SharedReceiverRegistry::cleanupDeadReceivers()
         if (changed)
         {
             records->header.count.store (countClaimedSlots(), std::memory_order_release);
-            const auto version = records->header.version.fetch_add (1, std::memory_order_acq_rel) + 1;
+            const auto version = records->header.bumpVersion();
             log ("[SharedRegistry] CLEANUP summary -> count=" + juce::String (records->header.count.load())
                  + ", version=" + juce::String (version) + ", activeSlots=[" + buildActiveSlotsSummary() + "]");
         }
@@ -527,7 +527,7 @@ int SharedReceiverRegistry::registerReceiver (const juce::String& name, const ju
 
     writePidFile ((unsigned int) found);
     records->header.count.store (countClaimedSlots(), std::memory_order_release);
-    const auto version = records->header.version.fetch_add (1, std::memory_order_acq_rel) + 1;
+    const auto version = records->header.bumpVersion();
 
     const auto& slot = records->slots[found];
     const auto storedName = SlotText::read (slot.name, RegistryLayout::nameFieldSize).trim();
@@ -569,7 +569,7 @@ void SharedReceiverRegistry::unregisterReceiver (int slot, const juce::String& u
 
     releaseSlot ((unsigned int) slot);
     records->header.count.store (countClaimedSlots(), std::memory_order_release);
-    const auto version = records->header.version.fetch_add (1, std::memory_order_acq_rel) + 1;
+    const auto version = records->header.bumpVersion();
 
     log ("[SharedRegistry] UNREGISTER slot=" + juce::String (slot) + ", count=" + juce::String (records->header.count.load())
          + ", version=" + juce::String (version) + ", activeSlots=[" + buildActiveSlotsSummary() + "]");
@@ -618,7 +618,7 @@ bool SharedReceiverRegistry::writeSlotName (int slot, const juce::String& uuid, 
 
     auto* records = getData();
     SlotText::write (records->slots[slot].name, RegistryLayout::nameFieldSize, name);
-    records->header.version.fetch_add (1, std::memory_order_acq_rel);
+    records->header.bumpVersion();
     return true;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace orvantis::test;
 
 namespace
@@ -151,4 +153,21 @@ TEST (DeadReceiverCleanupPass, LeavesTheRingBytesOfAFreedSlot)
 
     EXPECT_EQ (registry.getData()->slots[0].midiRing[6], 0x90);
     EXPECT_EQ (registry.getData()->slots[0].writePos.load(), 0u);
+}
+
+// The change counter lives in shared memory that any process may have damaged: at its largest
+// value a cleanup wraps it instead of overflowing, and reports the wrapped value.
+TEST (DeadReceiverCleanupCounter, AChangeCounterAtItsLargestValueWrapsInsteadOfOverflowing)
+{
+    SharedReceiverRegistry registry;
+    ASSERT_EQ (registry.registerReceiver ("Ghost", uuidNumber (1), false), 0);
+    SharedReceiverRegistry::getPidFilePath (0).deleteFile();
+    registry.getData()->slots[0].heartbeatMs = 0;
+    registry.getData()->header.version = std::numeric_limits<std::int32_t>::max();
+
+    registry.cleanupDeadReceivers();
+
+    EXPECT_EQ (registry.getData()->slots[0].active.load(), 0);
+    EXPECT_EQ (registry.getData()->header.version.load(), std::numeric_limits<std::int32_t>::min());
+    EXPECT_TRUE (logContains ("version=" + juce::String (std::numeric_limits<std::int32_t>::min())));
 }

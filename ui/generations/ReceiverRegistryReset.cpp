@@ -43,7 +43,7 @@ ReceiverRegistryReset::Outcome ReceiverRegistryReset::wipeUnclaimedSlots (Shared
     }
 
     records->header.count.store (claimed, std::memory_order_release);
-    const auto version = records->header.version.fetch_add (1, std::memory_order_acq_rel) + 1;
+    const auto version = records->header.bumpVersion();
 
     OrvantisSharedLog::append ("DEBUG", "[SharedRegistry] HARD RESET reason=" + reason + ", version=" + juce::String (version)
                                             + ", activeSlots=[" + registry.buildActiveSlotsSummary() + "]");
