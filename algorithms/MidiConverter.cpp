@@ -4,6 +4,7 @@
 #include "settings/OVLogger.h"
 
 #include <algorithm>
+#include <vector>
 #include <array>
 #include <cmath>
 
@@ -237,7 +238,12 @@ MidiPattern MidiConverter::fromJuce (const juce::MidiMessageSequence& sequence, 
 
 juce::MidiMessageSequence MidiConverter::toJuce (const MidiPattern& pattern)
 {
-    juce::MidiMessageSequence sequence;
+    // The events are gathered first and handed to the sequence in time order: the sequence
+    // places each new event by scanning back from its end, so adding long notes' note-offs ahead
+    // of later note-ons one by one would cost a scan per event (seconds for a long input).
+    std::vector<juce::MidiMessage> events;
+    events.reserve (pattern.notes.size() * 2 + pattern.tempoEvents.size() + pattern.timeSignatures.size()
+                    + pattern.controlChanges.size() + pattern.pitchBends.size());
     juce::int64 end = juce::jmax (0, pattern.lengthTicks);
 
     for (const auto& note : pattern.notes)
@@ -247,37 +253,45 @@ juce::MidiMessageSequence MidiConverter::toJuce (const MidiPattern& pattern)
 
         const auto channel = clampedChannel (note.channel);
         const auto noteEnd = (juce::int64) note.startTick + note.durationTicks;
-        sequence.addEvent (juce::MidiMessage (0x90 | channel, note.pitch, velocityByte (note.velocity), (double) note.startTick));
-        sequence.addEvent (juce::MidiMessage (0x80 | channel, note.pitch, 0, (double) noteEnd));
+        events.push_back (juce::MidiMessage (0x90 | channel, note.pitch, velocityByte (note.velocity), (double) note.startTick));
+        events.push_back (juce::MidiMessage (0x80 | channel, note.pitch, 0, (double) noteEnd));
         end = juce::jmax (end, noteEnd);
     }
 
     for (const auto& tempo : pattern.tempoEvents)
     {
-        sequence.addEvent (juce::MidiMessage::tempoMetaEvent (microsecondsPerQuarter (tempo.bpm)), tempo.tick);
+        auto tempoEvent = juce::MidiMessage::tempoMetaEvent (microsecondsPerQuarter (tempo.bpm));
+        tempoEvent.setTimeStamp (tempo.tick);
+        events.push_back (tempoEvent);
         end = juce::jmax (end, (juce::int64) tempo.tick);
     }
 
     for (const auto& ts : pattern.timeSignatures)
     {
         const juce::uint8 bytes[] = { 0xff, 0x58, 0x04, (juce::uint8) ts.numerator, (juce::uint8) timeSignaturePower (ts.denominator), 0x01, 0x60 };
-        sequence.addEvent (juce::MidiMessage (bytes, (int) sizeof (bytes), (double) ts.tick));
+        events.push_back (juce::MidiMessage (bytes, (int) sizeof (bytes), (double) ts.tick));
         end = juce::jmax (end, (juce::int64) ts.tick);
     }
 
     for (const auto& cc : pattern.controlChanges)
     {
-        sequence.addEvent (juce::MidiMessage (0xb0 | clampedChannel (cc.channel), cc.controller & 0x7f, cc.value & 0x7f, (double) cc.tick));
+        events.push_back (juce::MidiMessage (0xb0 | clampedChannel (cc.channel), cc.controller & 0x7f, cc.value & 0x7f, (double) cc.tick));
         end = juce::jmax (end, (juce::int64) cc.tick);
     }
 
     for (const auto& bend : pattern.pitchBends)
     {
-        sequence.addEvent (juce::MidiMessage (0xe0 | clampedChannel (bend.channel), bend.value & 0x7f, (bend.value >> 7) & 0x7f, (double) bend.tick));
+        events.push_back (juce::MidiMessage (0xe0 | clampedChannel (bend.channel), bend.value & 0x7f, (bend.value >> 7) & 0x7f, (double) bend.tick));
         end = juce::jmax (end, (juce::int64) bend.tick);
     }
 
-    sequence.sort();
+    std::stable_sort (events.begin(), events.end(),
+                      [] (const juce::MidiMessage& a, const juce::MidiMessage& b) { return a.getTimeStamp() < b.getTimeStamp(); });
+
+    juce::MidiMessageSequence sequence;
+    for (const auto& event : events)
+        sequence.addEvent (event);
+
     sequence.addEvent (juce::MidiMessage::endOfTrack(), (double) end);
     sequence.sort();
     return sequence;
