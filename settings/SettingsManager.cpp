@@ -10,6 +10,7 @@
 #include "settings/SettingsTree.h"
 
 #include <atomic>
+#include <string>
 #include <cmath>
 
 std::unique_ptr<SettingsManager> SettingsManager::instance;
@@ -33,9 +34,29 @@ void logDebug (const juce::String& message)
     OVLogger::getInstance()->logDebug (message);
 }
 
+/** One pass over the text: String::replace rebuilds the string at every match, which made saving
+    a long history quadratic. */
 juce::String withCrLfLineEnds (const juce::String& text)
 {
-    return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+    const auto utf8 = text.toStdString();
+    std::string converted;
+    converted.reserve (utf8.size() + utf8.size() / 16 + 2);
+
+    for (size_t i = 0; i < utf8.size(); ++i)
+    {
+        const auto c = utf8[i];
+        const auto startsCrLf = c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n';
+
+        if (startsCrLf)
+            continue;
+
+        if (c == '\n')
+            converted += "\r\n";
+        else
+            converted += c;
+    }
+
+    return juce::String::fromUTF8 (converted.data(), (int) converted.size());
 }
 
 /** The copy that goes into the file: no entry carries its key there. */
