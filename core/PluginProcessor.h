@@ -225,7 +225,6 @@ public:
 
     std::function<void (bool)> onTranscriptionFinished;
     std::function<void()> onRetranscriptionRequested;
-    std::atomic<bool> hostAllNotesOffRequested { false };
     std::function<void (RecordState)> onRecordStateChanged;
 
     RecordingEngine recordingEngine;
@@ -235,6 +234,8 @@ public:
     std::unique_ptr<AlgorithmManager> algorithmManager;
 
 private:
+    std::atomic<bool> hostAllNotesOffRequested { false };
+
     // Written by prepareToPlay and the host transport reading only; read through the getters.
     std::atomic<double> currentSampleRate { 44100.0 };
     std::atomic<double> hostTempo { 120.0 };
