@@ -206,6 +206,33 @@ TEST (LiveClipHandOff, ProgressReadsZeroWhileARebuildDueAtAnotherRateIsBuiltAgai
     EXPECT_GT (processor.getLiveProgressForGenId ("a"), 0.0f);
 }
 
+TEST (LiveClipHandOff, AChangeAfterARateChangeRebuildsThePlayingSlotAtTheNewRate)
+{
+    OrvantisAudioProcessor processor;
+    BlockDriver driver (processor);
+    processor.setLiveModeEnabled (true);
+    processor.setLiveClip (clip ("a", 60, -1));
+    driver.run (4);
+
+    // The slot's engine was made for 44.1 kHz; the second clip's note lies past 88200 samples.
+    processor.prepareToPlay (48000.0, 512);
+    auto late = clip ("b", 64, -1);
+    late.midi.clear();
+    late.midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 91200);
+    late.midi.addEvent (juce::MidiMessage::noteOff (1, 64), 92000);
+    processor.setLiveClip (late);
+
+    std::vector<juce::int64> first, second;
+    for (const auto& [sample, note] : noteOnsOf (driver.run (500)))
+        (note == 60 ? first : second).push_back (sample);
+
+    // Two seconds at 48 kHz: the loop is 96000 samples and the late note is heard in each pass.
+    ASSERT_GE (first.size(), 2u);
+    EXPECT_EQ (first[1] - first[0], 96000);
+    ASSERT_FALSE (second.empty());
+    EXPECT_EQ (second.front() - first.front(), 91200);
+}
+
 TEST (LiveClipHandOff, AStopOnTheAudioThreadClearsTheClipsBeforeTheNextChange)
 {
     OrvantisAudioProcessor processor;
