@@ -761,6 +761,56 @@ const std::vector<EventScenario>& eventScenarios()
               return time;
           } },
 
+        { "LiveClipRebuildOvertakenWhileQueued",
+          [] (EventRig& rig)
+          {
+              rig.processor.setSyncToDawEnabled (true);
+              rig.processor.setLiveModeEnabled (true);
+              rig.runBlocks (2);
+          },
+          [] (EventRig& rig)
+          {
+              // Two slots wait for the bar; one is changed again and the other called off after
+              // the blocks took their orders: the block drops the overtaken ones and serves the newest.
+              const int slot = rig.receiverSlot (1);
+              const int calledOff = rig.receiverSlot (2);
+              rig.processor.setLiveClip (liveClip ("bench-first", 48, slot));
+              rig.processor.setLiveClip (liveClip ("bench-gone", 60, calledOff));
+              rig.runBlocks (2);
+              rig.processor.setLiveClip (liveClip ("bench-first", 52, slot));
+              rig.processor.removeLiveClip ("bench-gone");
+              rig.goToBarEnd();
+              const auto time = rig.runUntil ([&] { return rig.processor.getLiveProgressForGenId ("bench-first") > 0.0f; });
+
+              rig.processor.removeLiveClip ("bench-first");
+              rig.runBlocks (2);
+              return time;
+          } },
+
+        { "LiveClipsClearedByARecordingStart",
+          [] (EventRig& rig)
+          {
+              rig.processor.setLiveModeEnabled (true);
+              rig.processor.setAutoRecordOnPlay (true);
+              rig.head.playing = false;
+              rig.runBlocks (2);
+          },
+          [] (EventRig& rig)
+          {
+              // The host's start begins a recording, whose stop of all playback in the block asks
+              // for the live clips to be cleared.
+              rig.processor.setLiveClip (liveClip ("bench-host", 36, -1));
+              rig.processor.setLiveClip (liveClip ("bench-slot", 48, rig.receiverSlot (1)));
+              rig.runBlocks (4);
+              rig.head.playing = true;
+              const auto time = rig.runUntil ([&] { return rig.processor.getNumLiveClips() == 0; });
+
+              rig.head.playing = false;
+              rig.runBlocks (2);
+              return time;
+          },
+          [] (EventRig& rig) { rig.processor.setAutoRecordOnPlay (false); } },
+
         // The paths on which something prepared is missing when its moment comes: the block asks
         // for it and the start follows in the block after it is ready.
         { "LiveClipRebuildPreparedAgainAfterRateChange",

@@ -5,6 +5,8 @@
 #include "settings/LogLineBuilder.h"
 #include "settings/OVLogger.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cmath>
 
 namespace
@@ -19,185 +21,119 @@ bool isReceiverSlot (int slot) noexcept
     return slot >= 0 && slot <= 4;
 }
 
-int tableIndex (int slot) noexcept
+size_t tableIndex (int slot) noexcept
 {
-    return slot - StreamEngineTable::firstSlot;
+    return (size_t) (slot - StreamEngineTable::firstSlot);
+}
+
+bool sameRate (double a, double b) noexcept
+{
+    return std::abs (a - b) <= 1.0e-9;
 }
 
 using Line = LogLineBuilder;
 } // namespace
 
-LiveClipScheduler::LiveClipScheduler (Context c) : context (c)
+LiveClipScheduler::Order::~Order()
 {
-    sampleRebuildQueue.fill (-1);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        ++destroyedOnMessageThread;
+    else
+        ++destroyedElsewhere;
 }
+
+LiveClipScheduler::LiveClipScheduler (Context c) : context (c) {}
+
+LiveClipScheduler::~LiveClipScheduler()
+{
+    // The orders go before the counts they report to.
+    for (auto& order : pendingOrders)
+        order.reset();
+    for (auto& order : unsentOrders)
+        order.reset();
+    sentOrders.releaseAll();
+    usedOrders.releaseAll();
+}
+
+//==============================================================================
+// Message thread.
 
 void LiveClipScheduler::forgetEverything()
 {
     clearClips();
-    {
-        const juce::SpinLock::ScopedLockType lock (barRebuildLock);
-        barRebuildQueue.fill (false);
-    }
-    {
-        const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
-        sampleRebuildQueue.fill (-1);
-    }
+    clearClipsIfAsked();
+
     for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
     {
-        rebuildWaitsForPreparation[(size_t) tableIndex (slot)] = false;
-        discardPreparedRebuild (slot);
+        buildAgainSerial[tableIndex (slot)] = 0;
+        callOffOrders (slot);
     }
 }
 
-void LiveClipScheduler::releaseRetiredClips()
+void LiveClipScheduler::clearClipsIfAsked()
 {
-    // Released after the lock: the audio thread may be waiting for it.
-    RetiredClips released;
-    {
-        const juce::SpinLock::ScopedLockType lock (clipsLock);
-        std::swap (released, retiredClips);
-    }
-}
-
-void LiveClipScheduler::stopStreamEngine (int slot, PlaybackEngine& engine)
-{
-    engine.stop();
-    if (isReceiverSlot (slot))
-        context.registry.requestAllNotesOff (slot);
-}
-
-std::unique_ptr<PlaybackEngine> LiveClipScheduler::makeStreamEngine() const
-{
-    return context.streamSet.makeEngine (usableRate (context.currentSampleRate.load()));
-}
-
-void LiveClipScheduler::serveBlock (const BlockPosition& block)
-{
-    std::array<int, StreamEngineTable::numSlots> due {};
-    int numDue = 0;
-
-    if (enabled.load())
-    {
-        const juce::SpinLock::ScopedLockType lock (barRebuildLock);
-        if (! block.transportPlaying || block.barPhase < BarGrid::barLineTolerance)
-        {
-            for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
-            {
-                auto& queued = barRebuildQueue[(size_t) tableIndex (slot)];
-                if (queued)
-                {
-                    queued = false;
-                    due[(size_t) numDue++] = slot;
-                }
-            }
-        }
-    }
-
-    for (int i = 0; i < numDue; ++i)
-        serveQueuedRebuild (due[(size_t) i]);
-
-    if (enabled.load())
-        serveRebuildsThatWaited();
-
-    const auto samplesSoFar = runningSampleCount.fetch_add (block.numSamples) + block.numSamples;
-
-    if (enabled.load())
-    {
-        numDue = 0;
-        {
-            const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
-            for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
-            {
-                auto& target = sampleRebuildQueue[(size_t) tableIndex (slot)];
-                if (target >= 0 && target <= samplesSoFar)
-                {
-                    target = -1;
-                    due[(size_t) numDue++] = slot;
-                }
-            }
-        }
-
-        for (int i = 0; i < numDue; ++i)
-            serveQueuedRebuild (due[(size_t) i]);
-    }
-}
-
-void LiveClipScheduler::clearClips()
-{
-    const juce::SpinLock::ScopedLockType lock (clipsLock);
-
-    // The clips are released on the message thread: this may run on the audio thread, so they
-    // move over node by node, without touching the heap.
-    retiredClips.merge (clipsById);
+    if (clearAsked.exchange (false))
+        clipsById.clear();
 }
 
 void LiveClipScheduler::setClip (const LiveClipState& clip)
 {
-    // Made before the lock is taken; a replaced clip leaves with `incoming` after it is released.
-    Clips incoming;
-    incoming.emplace (clip.generationId, std::make_shared<const LiveClipState> (clip));
-    {
-        const juce::SpinLock::ScopedLockType lock (clipsLock);
-        if (const auto found = clipsById.find (clip.generationId); found != clipsById.end())
-            std::swap (found->second, incoming.begin()->second);
-        else
-            clipsById.insert (incoming.extract (incoming.begin()));
-    }
-
+    clearClipsIfAsked();
+    clipsById.insert_or_assign (clip.generationId, clip);
     rebuildSlot (clip.slot, false);
 }
 
 void LiveClipScheduler::removeClip (const juce::String& generationId)
 {
-    int slot = 0;
-    Clips::node_type removed;
-    {
-        const juce::SpinLock::ScopedLockType lock (clipsLock);
-        const auto found = clipsById.find (generationId);
-        if (found != clipsById.end())
-        {
-            slot = found->second->slot;
-            removed = clipsById.extract (found);
-        }
-    }
+    clearClipsIfAsked();
 
-    if (! removed.empty())
-        rebuildSlot (slot, false);
+    const auto found = clipsById.find (generationId);
+    if (found == clipsById.end())
+        return;
+
+    const int slot = found->second.slot;
+    clipsById.erase (found);
+    rebuildSlot (slot, false);
 }
 
 bool LiveClipScheduler::isClipPlaying (const juce::String& generationId) const
 {
-    const juce::SpinLock::ScopedLockType lock (clipsLock);
-    return clipsById.find (generationId) != clipsById.end();
+    return ! clearAsked.load() && clipsById.find (generationId) != clipsById.end();
 }
 
-void LiveClipScheduler::removeFromRebuildQueues (int slot)
+int LiveClipScheduler::countClipsForSlot (int slot) const
 {
-    if (! StreamEngineTable::isValidSlot (slot))
-        return;
+    if (clearAsked.load())
+        return 0;
 
-    rebuildWaitsForPreparation[(size_t) tableIndex (slot)] = false;
-    {
-        const juce::SpinLock::ScopedLockType lock (barRebuildLock);
-        barRebuildQueue[(size_t) tableIndex (slot)] = false;
-    }
-    const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
-    sampleRebuildQueue[(size_t) tableIndex (slot)] = -1;
+    int count = 0;
+    for (const auto& entry : clipsById)
+        count += entry.second.slot == slot ? 1 : 0;
+    return count;
 }
 
-bool LiveClipScheduler::isInRebuildQueue (int slot) const
+int LiveClipScheduler::getNumClips() const
 {
-    if (! StreamEngineTable::isValidSlot (slot))
-        return false;
+    return clearAsked.load() ? 0 : (int) clipsById.size();
+}
 
-    {
-        const juce::SpinLock::ScopedLockType lock (barRebuildLock);
-        if (barRebuildQueue[(size_t) tableIndex (slot)])
-            return true;
-    }
-    const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
-    return sampleRebuildQueue[(size_t) tableIndex (slot)] >= 0;
+std::optional<LiveClipState> LiveClipScheduler::getClip (const juce::String& generationId) const
+{
+    if (clearAsked.load())
+        return std::nullopt;
+
+    if (const auto found = clipsById.find (generationId); found != clipsById.end())
+        return found->second;
+    return std::nullopt;
+}
+
+LiveClipScheduler::ClipList LiveClipScheduler::clipsForSlot (int slot) const
+{
+    ClipList clips;
+    for (const auto& [id, clip] : clipsById)
+        if (clip.slot == slot)
+            clips.push_back (&clip);
+    return clips;
 }
 
 void LiveClipScheduler::rebuildSlot (int slot, bool immediate)
@@ -205,15 +141,18 @@ void LiveClipScheduler::rebuildSlot (int slot, bool immediate)
     if (! StreamEngineTable::isValidSlot (slot))
         return;
 
-    const auto clips = clipsForSlot (slot);
+    // Read before the clips are looked at: a stop that clears them after this point finds the
+    // order made from them out of date and empties the slot instead.
+    const auto cleared = timesCleared.load();
+    clearClipsIfAsked();
 
+    const auto clips = clipsForSlot (slot);
     if (clips.empty())
     {
         emptySlot (slot);
         return;
     }
 
-    const double rate = usableRate (context.currentSampleRate.load());
     const double hostBpm = context.hostTempo.load();
 
     bool slotPlaying = false;
@@ -238,11 +177,9 @@ void LiveClipScheduler::rebuildSlot (int slot, bool immediate)
     {
         if (context.syncToDaw.load() && context.transport.isHostPlaying())
         {
-            storePreparedRebuild (slot, prepareRebuild (clips));
-            {
-                const juce::SpinLock::ScopedLockType lock (barRebuildLock);
-                barRebuildQueue[(size_t) tableIndex (slot)] = true;
-            }
+            auto order = makeOrder (slot, clips, cleared);
+            order->due = Due::atBarLine;
+            queueOrder (std::move (order));
             OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " queued for next bar (DAW Sync)");
             return;
         }
@@ -255,12 +192,10 @@ void LiveClipScheduler::rebuildSlot (int slot, bool immediate)
             {
                 const auto now = runningSampleCount.load();
                 const auto phase = ((otherPosition % bar) + bar) % bar;
-                const auto target = now + bar - phase;
-                storePreparedRebuild (slot, prepareRebuild (clips));
-                {
-                    const juce::SpinLock::ScopedLockType lock (sampleRebuildLock);
-                    sampleRebuildQueue[(size_t) tableIndex (slot)] = target;
-                }
+                auto order = makeOrder (slot, clips, cleared);
+                order->due = Due::atSample;
+                order->targetSample = now + bar - phase;
+                queueOrder (std::move (order));
                 OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " phase-align queued, defer "
                                       << Line::fixed ((double) (bar - phase) / sampleRate, 3) << "s");
                 return;
@@ -268,70 +203,89 @@ void LiveClipScheduler::rebuildSlot (int slot, bool immediate)
         }
     }
 
-    removeFromRebuildQueues (slot);
-    discardPreparedRebuild (slot);
-
-    std::vector<LiveLoopMerger::Clip> sources;
-    for (const auto& clip : clips)
-        sources.push_back ({ &clip->midi, clip->loopLengthSeconds, clip->sampleRate });
-
-    auto merged = LiveLoopMerger::merge (sources, rate);
-    if (merged.windowSeconds <= 0.0)
-        return;
-
-    const double tempo = clips.front()->tempo;
-    const double window = merged.windowSeconds;
-    juce::int64 preserved = 0;
-
-    bool hasEngine = false;
-    {
-        auto engines = context.streamSet.lock();
-        hasEngine = engines.get (slot) != nullptr;
-    }
-
-    if (! hasEngine)
-    {
-        // A new engine is built and started before it goes into the table.
-        auto fresh = makeStreamEngine();
-        fresh->playWithLoopRegion (merged.midi, 0.0, window, tempo, hostBpm);
-
-        auto engines = context.streamSet.lock();
-        engines.install (slot, std::move (fresh));
-    }
-    else
-    {
-        auto engines = context.streamSet.lock();
-        if (auto* engine = engines.get (slot))
-        {
-            const auto windowSamples = std::llround (window * rate);
-            const double previousLoop = engine->loopEndSeconds.load() - engine->loopStartSeconds.load();
-
-            if (engine->isPlaying.load() && windowSamples >= 1 && previousLoop + 0.001 >= window)
-                preserved = engine->currentSamplePosition.load() % windowSamples;
-
-            engine->looping = true;
-            engine->playWithLoopRegion (merged.midi, 0.0, window, tempo, hostBpm);
-            if (preserved > 0)
-                engine->setSamplePosition (preserved);
-        }
-    }
-
-    OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " rebuilt with " << (int) clips.size()
-                          << " clips, window=" << Line::fixed (window, 2) << "s tempo=" << Line::fixed (tempo, 1)
-                          << " preservedPos=" << preserved);
+    rebuildAtOnce (slot, clips, cleared);
 }
 
-int LiveClipScheduler::countClipsForSlot (int slot) const
+LiveClipScheduler::OrderPtr LiveClipScheduler::makeOrder (int slot, const ClipList& clips, std::uint64_t cleared)
 {
-    const juce::SpinLock::ScopedLockType lock (clipsLock);
-    int count = 0;
-    for (const auto& entry : clipsById)
-        count += entry.second->slot == slot ? 1 : 0;
-    return count;
+    auto order = std::make_unique<Order> (ordersDestroyedOnMessageThread, ordersDestroyedElsewhere);
+    ++ordersMade;
+    order->slot = slot;
+    order->serial = ++lastSerial;
+    order->clipsCleared = cleared;
+    order->numClips = (int) clips.size();
+
+    std::vector<LiveLoopMerger::Clip> sources;
+    for (const auto* clip : clips)
+        sources.push_back ({ &clip->midi, clip->loopLengthSeconds, clip->sampleRate });
+
+    const double rate = usableRate (context.currentSampleRate.load());
+    const auto merged = LiveLoopMerger::merge (sources, rate);
+    if (merged.windowSeconds <= 0.0 || clips.empty())
+        return order;
+
+    order->windowSeconds = merged.windowSeconds;
+    order->tempo = clips.front()->tempo;
+    order->engine = context.streamSet.makeEngine (rate);
+    order->engine->playWithLoopRegion (merged.midi, 0.0, order->windowSeconds, order->tempo, context.hostTempo.load());
+    return order;
+}
+
+void LiveClipScheduler::rebuildAtOnce (int slot, const ClipList& clips, std::uint64_t cleared)
+{
+    const auto index = tableIndex (slot);
+    auto order = makeOrder (slot, clips, cleared);
+    queuedSerial[index] = 0;
+    unsentOrders[index].reset();
+
+    juce::int64 preserved = 0;
+    const auto outcome = apply (*order, preserved);
+
+    // The rate changed while it was built: the next turn builds it again.
+    if (outcome == Outcome::madeForAnotherRate)
+    {
+        queuedSerial[index] = order->serial;
+        buildAgainSerial[index] = order->serial;
+    }
+
+    logOutcome (outcome, *order, preserved);
+
+    // Leaves with the run the slot's engine played until now, outside the engines' lock.
+    order.reset();
+}
+
+void LiveClipScheduler::queueOrder (OrderPtr order)
+{
+    const auto index = tableIndex (order->slot);
+
+    // Every older order of the slot, on its way or waiting, is overtaken by this one.
+    wantedSerial[index] = order->serial;
+    queuedSerial[index] = order->serial;
+
+    // An older order that never left this thread goes at once.
+    unsentOrders[index] = std::move (order);
+    sendUnsentOrders();
+}
+
+void LiveClipScheduler::sendUnsentOrders()
+{
+    for (auto& order : unsentOrders)
+    {
+        if (order == nullptr)
+            continue;
+
+        // Sent only while the way back has room for it: the audio thread never holds an order
+        // it cannot hand back.
+        if (ordersOut >= returnRoom || ! sentOrders.push (order))
+            return;
+
+        ++ordersOut;
+    }
 }
 
 void LiveClipScheduler::emptySlot (int slot)
 {
+    callOffOrders (slot);
     {
         auto engines = context.streamSet.lock();
         if (auto* engine = engines.get (slot))
@@ -340,202 +294,70 @@ void LiveClipScheduler::emptySlot (int slot)
             engines.remove (slot);
         }
     }
-    removeFromRebuildQueues (slot);
-    discardPreparedRebuild (slot);
     OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " emptied, engine stopped");
 }
 
-LiveClipScheduler::PreparedRebuild LiveClipScheduler::prepareRebuild (const ClipList& clips) const
+void LiveClipScheduler::callOffOrders (int slot)
 {
-    PreparedRebuild prepared;
-    prepared.ready = true;
-    prepared.numClips = (int) clips.size();
-
-    std::vector<LiveLoopMerger::Clip> sources;
-    for (const auto& clip : clips)
-        sources.push_back ({ &clip->midi, clip->loopLengthSeconds, clip->sampleRate });
-
-    const auto merged = LiveLoopMerger::merge (sources, usableRate (context.currentSampleRate.load()));
-    if (merged.windowSeconds <= 0.0 || clips.empty())
-        return prepared;
-
-    prepared.windowSeconds = merged.windowSeconds;
-    prepared.tempo = clips.front()->tempo;
-    prepared.engine = makeStreamEngine();
-    prepared.engine->playWithLoopRegion (merged.midi, 0.0, prepared.windowSeconds, prepared.tempo, context.hostTempo.load());
-    return prepared;
-}
-
-void LiveClipScheduler::storePreparedRebuild (int slot, PreparedRebuild prepared)
-{
-    if (! StreamEngineTable::isValidSlot (slot))
-        return;
-
-    const juce::SpinLock::ScopedLockType lock (preparedRebuildLock);
-    std::swap (preparedRebuilds[(size_t) tableIndex (slot)], prepared);
-}
-
-void LiveClipScheduler::discardPreparedRebuild (int slot)
-{
-    if (! StreamEngineTable::isValidSlot (slot))
-        return;
-
-    PreparedRebuild discarded;
+    const auto index = tableIndex (slot);
     {
-        const juce::SpinLock::ScopedLockType lock (preparedRebuildLock);
-        std::swap (preparedRebuilds[(size_t) tableIndex (slot)], discarded);
-    }
-
-    // Handed back rather than released: this may run on the audio thread.
-    if (discarded.engine != nullptr)
-    {
+        // Under the engines' lock: an order the audio thread serves either reaches the table
+        // before this, or finds itself overtaken.
         auto engines = context.streamSet.lock();
-        engines.retire (slot, std::move (discarded.engine));
+        wantedSerial[index] = ++lastSerial;
     }
+    queuedSerial[index] = 0;
+    unsentOrders[index].reset();
 }
 
-void LiveClipScheduler::serveQueuedRebuild (int slot)
+void LiveClipScheduler::serveMessageThreadTurn()
 {
-    PreparedRebuild prepared;
-    {
-        const juce::SpinLock::ScopedLockType lock (preparedRebuildLock);
-        std::swap (prepared, preparedRebuilds[(size_t) tableIndex (slot)]);
-    }
-
-    // A rebuild that was discarded, or made for another rate, is not made here: the slot waits
-    // for the message thread to prepare it again and is served in the first block after.
-    const bool served = prepared.ready && swapInPreparedRebuild (slot, prepared);
-    rebuildWaitsForPreparation[(size_t) tableIndex (slot)] = ! served;
-    if (! served)
-        rebuildPreparationWanted[(size_t) tableIndex (slot)] = true;
-
-    if (prepared.engine != nullptr)
-    {
-        auto engines = context.streamSet.lock();
-        engines.retire (slot, std::move (prepared.engine));
-    }
+    clearClipsIfAsked();
+    releaseUsedOrders();
+    buildAgainWhereAsked();
+    sendUnsentOrders();
 }
 
-void LiveClipScheduler::serveRebuildsThatWaited()
+void LiveClipScheduler::releaseUsedOrders()
+{
+    ordersOut -= usedOrders.releaseAll();
+}
+
+void LiveClipScheduler::buildAgainWhereAsked()
 {
     for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
     {
-        if (! rebuildWaitsForPreparation[(size_t) tableIndex (slot)])
-            continue;
+        const auto index = tableIndex (slot);
+        const auto serial = buildAgainSerial[index].exchange (0);
 
-        bool ready = false;
-        {
-            const juce::SpinLock::ScopedLockType lock (preparedRebuildLock);
-            ready = preparedRebuilds[(size_t) tableIndex (slot)].ready;
-        }
-
-        if (ready)
-            serveQueuedRebuild (slot);
+        // Built from the clips as they are now and applied at once: its moment has passed.
+        if (serial != 0 && serial == wantedSerial[index].load())
+            rebuildSlot (slot, true);
     }
 }
 
-void LiveClipScheduler::prepareWantedRebuilds()
+bool LiveClipScheduler::isWaiting (int slot) const
 {
-    for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
-        if (rebuildPreparationWanted[(size_t) tableIndex (slot)].exchange (false))
-            storePreparedRebuild (slot, prepareRebuild (clipsForSlot (slot)));
-}
-
-LiveClipScheduler::ClipList LiveClipScheduler::clipsForSlot (int slot) const
-{
-    // The list's room is made before the lock is taken; the clips themselves are shared, not copied.
-    ClipList clips;
-    for (;;)
-    {
-        clips.reserve (clips.capacity() + 8);
-        const juce::SpinLock::ScopedLockType lock (clipsLock);
-        if (clipsById.size() > clips.capacity())
-            continue;
-
-        for (const auto& [id, clip] : clipsById)
-            if (clip->slot == slot)
-                clips.push_back (clip);
-        return clips;
-    }
-}
-
-bool LiveClipScheduler::swapInPreparedRebuild (int slot, PreparedRebuild& prepared)
-{
-    const int numClips = countClipsForSlot (slot);
-    if (numClips == 0)
-    {
-        emptySlot (slot);
-        return true;
-    }
-
-    // Built at another rate than the processor's now: the slot waits for one built again.
-    const double rate = usableRate (context.currentSampleRate.load());
-    if (prepared.engine != nullptr && std::abs (prepared.engine->sampleRate.load() - rate) > 1.0e-9)
-        return false;
-
-    removeFromRebuildQueues (slot);
-
-    // The clips have no loop: nothing plays.
-    if (prepared.engine == nullptr)
-        return true;
-
-    const double window = prepared.windowSeconds;
-    juce::int64 preserved = 0;
-    {
-        auto engines = context.streamSet.lock();
-        auto* engine = engines.get (slot);
-        if (engine != nullptr && std::abs (engine->sampleRate.load() - rate) > 1.0e-9)
-        {
-            // Made for another rate: the prepared engine takes its place instead of its run.
-            stopStreamEngine (slot, *engine);
-            engines.install (slot, std::move (prepared.engine));
-        }
-        else if (engine != nullptr)
-        {
-            const auto windowSamples = std::llround (window * rate);
-            const double previousLoop = engine->loopEndSeconds.load() - engine->loopStartSeconds.load();
-
-            if (engine->isPlaying.load() && windowSamples >= 1 && previousLoop + 0.001 >= window)
-                preserved = engine->currentSamplePosition.load() % windowSamples;
-
-            // The playing engine takes the prepared run over, so the notes it holds are closed
-            // by its own next render; the prepared engine leaves with the old events.
-            engine->adoptRun (*prepared.engine, context.hostTempo.load());
-            if (preserved > 0)
-                engine->setSamplePosition (preserved);
-        }
-        else
-        {
-            engines.install (slot, std::move (prepared.engine));
-        }
-    }
-
-    OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " rebuilt with " << numClips
-                          << " clips, window=" << Line::fixed (window, 2) << "s tempo=" << Line::fixed (prepared.tempo, 1)
-                          << " preservedPos=" << preserved);
-    return true;
+    const auto index = tableIndex (slot);
+    return queuedSerial[index] != 0 && queuedSerial[index] > finishedSerial[index].load();
 }
 
 template <typename Value, typename Measure>
 Value LiveClipScheduler::measureClip (const juce::String& generationId, Measure measure) const
 {
     // -1: not a live clip (or live mode off); 0: waiting in a rebuild queue for its start.
-    if (! enabled.load())
+    if (! enabled.load() || clearAsked.load())
         return Value (-1);
 
-    int slot = 0;
-    {
-        const juce::SpinLock::ScopedLockType lock (clipsLock);
-        const auto found = clipsById.find (generationId);
-        if (found == clipsById.end())
-            return Value (-1);
-        slot = found->second->slot;
-    }
+    const auto found = clipsById.find (generationId);
+    if (found == clipsById.end())
+        return Value (-1);
 
+    const int slot = found->second.slot;
     if (const auto measured = measure (slot))
         return *measured;
 
-    return isInRebuildQueue (slot) ? Value (0) : Value (-1);
+    return StreamEngineTable::isValidSlot (slot) && isWaiting (slot) ? Value (0) : Value (-1);
 }
 
 float LiveClipScheduler::getProgress (const juce::String& generationId) const
@@ -548,23 +370,178 @@ double LiveClipScheduler::getPlaybackTime (const juce::String& generationId) con
     return measureClip<double> (generationId, [this] (int slot) { return context.playheads.streamTime (slot); });
 }
 
-int LiveClipScheduler::getNumClips() const
+LiveClipScheduler::OrderCounts LiveClipScheduler::getOrderCounts() const noexcept
 {
-    const juce::SpinLock::ScopedLockType lock (clipsLock);
-    return (int) clipsById.size();
+    return { ordersMade.load(), ordersDestroyedOnMessageThread.load(), ordersDestroyedElsewhere.load() };
 }
 
-std::optional<LiveClipState> LiveClipScheduler::getClip (const juce::String& generationId) const
+//==============================================================================
+// Any thread.
+
+void LiveClipScheduler::clearClips() noexcept
 {
-    std::shared_ptr<const LiveClipState> clip;
+    // The request first: whoever sees the new count also sees the request.
+    clearAsked = true;
+    ++timesCleared;
+}
+
+//==============================================================================
+// Audio thread.
+
+void LiveClipScheduler::serveBlock (const BlockPosition& block)
+{
+    takeSentOrders();
+    dropOvertakenOrders();
+
+    if (enabled.load() && (! block.transportPlaying || block.barPhase < BarGrid::barLineTolerance))
+        serveDue (Due::atBarLine, 0);
+
+    const auto samplesSoFar = runningSampleCount.fetch_add (block.numSamples) + block.numSamples;
+
+    if (enabled.load())
+        serveDue (Due::atSample, samplesSoFar);
+}
+
+void LiveClipScheduler::takeSentOrders() noexcept
+{
+    while (auto order = sentOrders.pop())
     {
-        const juce::SpinLock::ScopedLockType lock (clipsLock);
-        if (const auto found = clipsById.find (generationId); found != clipsById.end())
-            clip = found->second;
+        auto& pending = pendingOrders[tableIndex (order->slot)];
+        giveBack (std::move (pending));
+        pending = std::move (order);
+    }
+}
+
+void LiveClipScheduler::dropOvertakenOrders() noexcept
+{
+    // Also while live mode is off, so that called-off orders go back rather than wait.
+    for (size_t index = 0; index < pendingOrders.size(); ++index)
+    {
+        auto& pending = pendingOrders[index];
+        if (pending != nullptr && pending->serial != wantedSerial[index].load())
+        {
+            finishedSerial[index] = pending->serial;
+            giveBack (std::move (pending));
+        }
+    }
+}
+
+void LiveClipScheduler::serveDue (Due due, juce::int64 samplesSoFar) noexcept
+{
+    for (auto& pending : pendingOrders)
+        if (pending != nullptr && pending->due == due && (due != Due::atSample || pending->targetSample <= samplesSoFar))
+            serve (std::move (pending));
+}
+
+void LiveClipScheduler::serve (OrderPtr order) noexcept
+{
+    const auto index = tableIndex (order->slot);
+
+    juce::int64 preserved = 0;
+    const auto outcome = apply (*order, preserved);
+
+    // Made for another rate: not built here; the slot waits for the message thread.
+    if (outcome == Outcome::madeForAnotherRate)
+        buildAgainSerial[index] = order->serial;
+    else
+        finishedSerial[index] = order->serial;
+
+    logOutcome (outcome, *order, preserved);
+    giveBack (std::move (order));
+}
+
+void LiveClipScheduler::giveBack (OrderPtr order) noexcept
+{
+    if (order == nullptr)
+        return;
+
+    if (usedOrders.push (order))
+        return;
+
+    // Unreachable: no more orders are sent than the way back holds. Kept alive rather than
+    // destroyed on the audio thread.
+    jassertfalse;
+    order.release();
+}
+
+//==============================================================================
+// Either thread.
+
+LiveClipScheduler::Outcome LiveClipScheduler::apply (Order& order, juce::int64& preserved) noexcept
+{
+    const int slot = order.slot;
+    const auto index = tableIndex (slot);
+    const double rate = usableRate (context.currentSampleRate.load());
+
+    auto engines = context.streamSet.lock();
+
+    // At once on the message thread, which calls off every order of the slot on its way; a
+    // queued order on the audio thread, unless the message thread has changed the slot since.
+    if (order.due == Due::now)
+        wantedSerial[index] = order.serial;
+    else if (order.serial != wantedSerial[index].load())
+        return Outcome::overtaken;
+
+    // The clips it was made from were cleared since: nothing of them plays.
+    if (order.clipsCleared != timesCleared.load())
+    {
+        if (auto* engine = engines.get (slot))
+        {
+            stopStreamEngine (slot, *engine);
+            engines.remove (slot);
+        }
+        return Outcome::emptied;
     }
 
-    // Copied outside the lock: the clip is immutable and shared.
-    if (clip == nullptr)
-        return std::nullopt;
-    return *clip;
+    if (order.engine != nullptr && ! sameRate (order.engine->sampleRate.load(), rate))
+        return Outcome::madeForAnotherRate;
+
+    if (order.engine == nullptr)
+        return Outcome::noLoop;
+
+    auto* engine = engines.get (slot);
+    if (engine != nullptr && ! sameRate (engine->sampleRate.load(), rate))
+    {
+        // Made for another rate: the new engine takes its place instead of its run.
+        stopStreamEngine (slot, *engine);
+        engines.install (slot, std::move (order.engine));
+    }
+    else if (engine != nullptr)
+    {
+        const auto windowSamples = std::llround (order.windowSeconds * rate);
+        const double previousLoop = engine->loopEndSeconds.load() - engine->loopStartSeconds.load();
+
+        // A loop that grows starts from its beginning; one that stays or shrinks keeps its phase.
+        if (engine->isPlaying.load() && windowSamples >= 1 && previousLoop + 0.001 >= order.windowSeconds)
+            preserved = engine->currentSamplePosition.load() % windowSamples;
+
+        // The playing engine takes the new run over, so the notes it holds are closed by its own
+        // next render; the order's engine leaves with the old events.
+        engine->adoptRun (*order.engine, context.hostTempo.load());
+        if (preserved > 0)
+            engine->setSamplePosition (preserved);
+    }
+    else
+    {
+        engines.install (slot, std::move (order.engine));
+    }
+
+    return Outcome::rebuilt;
+}
+
+void LiveClipScheduler::logOutcome (Outcome outcome, const Order& order, juce::int64 preserved) const
+{
+    if (outcome == Outcome::rebuilt)
+        OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << order.slot << " rebuilt with " << order.numClips
+                              << " clips, window=" << Line::fixed (order.windowSeconds, 2) << "s tempo="
+                              << Line::fixed (order.tempo, 1) << " preservedPos=" << preserved);
+    else if (outcome == Outcome::emptied)
+        OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << order.slot << " emptied, engine stopped");
+}
+
+void LiveClipScheduler::stopStreamEngine (int slot, PlaybackEngine& engine)
+{
+    engine.stop();
+    if (isReceiverSlot (slot))
+        context.registry.requestAllNotesOff (slot);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HandOffQueue.h"
 #include "core/HostTransportReader.h"
 #include "core/PlaybackEngine.h"
 #include "core/PlayheadQueries.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,14 +34,23 @@ struct LiveClipState
     sync with the host playing) or for the sample where the destination's bar comes round (in
     phase with another playing stream).
 
-    A queued rebuild is merged and loaded into an engine when it is queued; the audio thread only
-    swaps that engine in when it comes due (or lets the slot's playing engine take over its run,
-    keeping the phase) and hands the replaced one back for release. A rebuild that was discarded
-    or made for another rate is never made on the audio thread: the slot waits for the message
-    thread to prepare it again and is served in the first block after.
+    The clips belong to the message thread alone. Every rebuild is one owned order made there:
+    the clips merged and loaded into an engine (or none, when they have no loop), the slot, when
+    it is due and a serial. A rebuild due at once is applied by the message thread itself; a
+    queued one travels to the audio thread through a hand-off queue and waits in the audio
+    thread's own per-slot storage, where a newer order for the slot replaces it. When it comes
+    due the audio thread swaps its engine in, or lets the slot's playing engine take its run over
+    keeping the phase. Every order goes back through a second queue, with whatever engine it
+    still holds, for the message thread to destroy on its next turn: the audio thread only moves
+    pointers.
 
-    Clips are shared, immutable records: lists of them copy pointers, never MIDI, under a lock.
-    Lock order: none of this component's locks is held while the stream engines' lock is taken. */
+    The message thread says which order of a slot is wanted (its serial) and how often the clips
+    were cleared; both are atomics that the stream engines' lock orders against the table's
+    changes, so an order overtaken by a later change never reaches the table. An order made for
+    another rate than the processor's when it comes due is not built again on the audio thread:
+    the slot waits for the message thread to build it again, which applies it at once. A stop
+    on the audio thread asks for the clips to be cleared; the message thread clears them on its
+    next turn, and meanwhile every query answers as if they were gone. */
 class LiveClipScheduler
 {
 public:
@@ -56,6 +67,7 @@ public:
     };
 
     explicit LiveClipScheduler (Context context);
+    ~LiveClipScheduler();
 
     //==============================================================================
     // Message thread.
@@ -63,7 +75,7 @@ public:
     bool exchangeEnabled (bool shouldBeEnabled) noexcept { return enabled.exchange (shouldBeEnabled) != shouldBeEnabled; }
     bool isEnabled() const noexcept { return enabled.load(); }
 
-    /** Leaving live mode: every clip, queued rebuild and prepared engine goes. */
+    /** Leaving live mode: every clip goes, and every rebuild still on its way is called off. */
     void forgetEverything();
 
     /** Inserts or replaces a clip under its generation id and rebuilds its slot. */
@@ -72,16 +84,10 @@ public:
     bool isClipPlaying (const juce::String& generationId) const;
     void rebuildSlot (int slot, bool immediate);
 
-    /** Builds the rebuilds the audio thread asked for. */
-    void prepareWantedRebuilds();
-
-    /** Releases the clips that clearClips() set aside. */
-    void releaseRetiredClips();
-
-    //==============================================================================
-    // Any thread.
-    /** Sets every clip aside for release on the message thread, without touching the heap. */
-    void clearClips();
+    /** The message thread's turn: clears the clips a stop asked to clear, destroys the orders the
+        audio thread handed back, sends the orders that found the queue full, and builds again the
+        rebuilds that came due at another rate. */
+    void serveMessageThreadTurn();
 
     int countClipsForSlot (int slot) const;
 
@@ -95,60 +101,125 @@ public:
     float getProgress (const juce::String& generationId) const;
     double getPlaybackTime (const juce::String& generationId) const;
 
+    /** Rebuild orders made so far, and those destroyed on the message thread and elsewhere. */
+    struct OrderCounts
+    {
+        int made = 0;
+        int destroyedOnMessageThread = 0;
+        int destroyedElsewhere = 0;
+
+        int alive() const noexcept { return made - destroyedOnMessageThread - destroyedElsewhere; }
+    };
+
+    OrderCounts getOrderCounts() const noexcept;
+
+    /** Orders the queue to the audio thread can hold at once. */
+    static constexpr int orderRoom = 64;
+
+    //==============================================================================
+    // Any thread.
+    /** Asks for every clip to go, without touching the heap: queries answer at once as if they
+        were gone, the message thread clears them on its next turn, and a queued rebuild made from
+        them empties its slot when it comes due. */
+    void clearClips() noexcept;
+
     /** Samples rendered so far. */
     juce::int64 getRunningSampleCount() const noexcept { return runningSampleCount.load(); }
 
     //==============================================================================
     // Audio thread.
-    /** Serves the rebuilds due in this block and counts its samples. */
+    /** Takes the orders sent since the last block and serves those due in this block, and
+        counts its samples. */
     void serveBlock (const BlockPosition&);
 
 private:
-    using ClipList = std::vector<std::shared_ptr<const LiveClipState>>;
-    using Clips = std::map<juce::String, std::shared_ptr<const LiveClipState>>;
-    using RetiredClips = std::multimap<juce::String, std::shared_ptr<const LiveClipState>>;
+    enum class Due { now, atBarLine, atSample };
 
-    /** A queued rebuild, merged and loaded into an engine when it was queued. */
-    struct PreparedRebuild
+    /** One rebuild of one slot, made on the message thread. */
+    struct Order
     {
-        std::unique_ptr<PlaybackEngine> engine;  ///< null with `ready`: the clips have no loop
+        explicit Order (std::atomic<int>& destroyedOnMessageThreadCount, std::atomic<int>& destroyedElsewhereCount) noexcept
+            : destroyedOnMessageThread (destroyedOnMessageThreadCount), destroyedElsewhere (destroyedElsewhereCount) {}
+        ~Order();
+
+        int slot = 0;
+        Due due = Due::now;
+        juce::int64 targetSample = 0;       ///< for Due::atSample, on the running sample count
+        std::uint64_t serial = 0;
+        std::uint64_t clipsCleared = 0;      ///< how often the clips had been cleared when it was made
+        std::unique_ptr<PlaybackEngine> engine;  ///< null: the clips have no loop, nothing plays
         int numClips = 0;
         double windowSeconds = 0.0;
         double tempo = 120.0;
-        bool ready = false;
+
+        std::atomic<int>& destroyedOnMessageThread;
+        std::atomic<int>& destroyedElsewhere;
+
+        JUCE_DECLARE_NON_COPYABLE (Order)
     };
 
-    PreparedRebuild prepareRebuild (const ClipList& clips) const;
-    void storePreparedRebuild (int slot, PreparedRebuild prepared);
-    void discardPreparedRebuild (int slot);
-    void serveQueuedRebuild (int slot);
-    void serveRebuildsThatWaited();
+    using OrderPtr = std::unique_ptr<Order>;
+    using ClipList = std::vector<const LiveClipState*>;
+
+    enum class Outcome { rebuilt, noLoop, emptied, overtaken, madeForAnotherRate };
+
+    // Message thread.
+    void clearClipsIfAsked();
     ClipList clipsForSlot (int slot) const;
-    bool swapInPreparedRebuild (int slot, PreparedRebuild& prepared);
+    OrderPtr makeOrder (int slot, const ClipList& clips, std::uint64_t clipsCleared);
+    void rebuildAtOnce (int slot, const ClipList& clips, std::uint64_t clipsCleared);
+    void queueOrder (OrderPtr order);
+    void sendUnsentOrders();
     void emptySlot (int slot);
-    void removeFromRebuildQueues (int slot);
-    bool isInRebuildQueue (int slot) const;
-    void stopStreamEngine (int slot, PlaybackEngine& engine);
-    std::unique_ptr<PlaybackEngine> makeStreamEngine() const;
+    void callOffOrders (int slot);
+    void releaseUsedOrders();
+    void buildAgainWhereAsked();
+    bool isWaiting (int slot) const;
 
     template <typename Value, typename Measure>
     Value measureClip (const juce::String& generationId, Measure measure) const;
+
+    // Audio thread.
+    void takeSentOrders() noexcept;
+    void dropOvertakenOrders() noexcept;
+    void serveDue (Due due, juce::int64 samplesSoFar) noexcept;
+    void serve (OrderPtr order) noexcept;
+    void giveBack (OrderPtr order) noexcept;
+
+    // Either thread, under no lock of the caller.
+    Outcome apply (Order& order, juce::int64& preserved) noexcept;
+    void logOutcome (Outcome, const Order&, juce::int64 preserved) const;
+    void stopStreamEngine (int slot, PlaybackEngine& engine);
 
     Context context;
     std::atomic<bool> enabled { false };
     std::atomic<juce::int64> runningSampleCount { 0 };
 
-    mutable juce::SpinLock clipsLock;
-    Clips clipsById;
-    RetiredClips retiredClips;
-    mutable juce::SpinLock barRebuildLock;
-    std::array<bool, StreamEngineTable::numSlots> barRebuildQueue {};
-    mutable juce::SpinLock sampleRebuildLock;
-    std::array<juce::int64, StreamEngineTable::numSlots> sampleRebuildQueue {};  // -1: not queued
-    juce::SpinLock preparedRebuildLock;
-    std::array<PreparedRebuild, StreamEngineTable::numSlots> preparedRebuilds;
-    std::array<std::atomic<bool>, StreamEngineTable::numSlots> rebuildPreparationWanted {};
-    std::array<std::atomic<bool>, StreamEngineTable::numSlots> rebuildWaitsForPreparation {};
+    // Message thread only.
+    std::map<juce::String, LiveClipState> clipsById;
+    std::array<OrderPtr, StreamEngineTable::numSlots> unsentOrders;   ///< the newest order of a slot that found no room
+    std::array<std::uint64_t, StreamEngineTable::numSlots> queuedSerial {};  ///< the slot's queued order; 0: none
+    std::uint64_t lastSerial = 0;
+    int ordersOut = 0;  ///< sent and not yet handed back
+
+    // Audio thread only.
+    std::array<OrderPtr, StreamEngineTable::numSlots> pendingOrders;
+
+    // Written by one thread, read by the other.
+    std::array<std::atomic<std::uint64_t>, StreamEngineTable::numSlots> wantedSerial {};
+    std::array<std::atomic<std::uint64_t>, StreamEngineTable::numSlots> finishedSerial {};
+    std::array<std::atomic<std::uint64_t>, StreamEngineTable::numSlots> buildAgainSerial {};
+    std::atomic<std::uint64_t> timesCleared { 0 };
+    std::atomic<bool> clearAsked { false };
+
+    std::atomic<int> ordersMade { 0 };
+    std::atomic<int> ordersDestroyedOnMessageThread { 0 };
+    std::atomic<int> ordersDestroyedElsewhere { 0 };
+
+    // Every order sent comes back exactly once, and no more are sent than the way back holds.
+    static constexpr int returnRoom = orderRoom + StreamEngineTable::numSlots;
+    HandOffQueue<Order> sentOrders { orderRoom };
+    HandOffQueue<Order> usedOrders { returnRoom };
 
     JUCE_DECLARE_NON_COPYABLE (LiveClipScheduler)
 };

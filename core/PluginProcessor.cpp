@@ -219,12 +219,11 @@ void OrvantisAudioProcessor::onMessageThreadTick()
 
     armedStarter.prepareGroupIfAsked();
 
-    liveScheduler.prepareWantedRebuilds();
+    liveScheduler.serveMessageThreadTurn();
     masterPhrase.keepRoomForTake();
     masterPhrase.exchangeRestartRequests();
     recordingEngine.keepRoomForRecording();
     routes.releaseIdle ([this] (int slot) { return isReceiverSlotInUse (slot); });
-    liveScheduler.releaseRetiredClips();
 }
 
 //==============================================================================
@@ -682,6 +681,9 @@ void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>&
 
 void OrvantisAudioProcessor::stopPlayback()
 {
+    // Asked before the engines go: a live rebuild applied after this finds its clips cleared.
+    liveScheduler.clearClips();
+
     routes.requestAllNotesOff (generationTargetSlot.load());
     if (generationEngine.isPlaying.load())
         generationEngine.stop();
@@ -690,8 +692,6 @@ void OrvantisAudioProcessor::stopPlayback()
         auto engines = streamSet.lock();
         stopAndRemoveAllStreamEngines (engines);
     }
-
-    liveScheduler.clearClips();
 
     armedStarter.cancelStart();
     generationTargetSlot = -1;
@@ -759,9 +759,14 @@ double OrvantisAudioProcessor::getLivePlaybackTimeForGenId (const juce::String& 
 
 //==============================================================================
 // Queued rebuilds. A rebuild queued for a bar line or a sample position is merged and loaded into
-// an engine when it is queued; when it comes due the audio thread swaps that engine in (or lets
-// the slot's playing engine take over its run, keeping the phase) and hands the replaced one back
-// for release.
+// an engine on the message thread and sent to the audio thread as an owned order; when it comes
+// due the audio thread swaps that engine in (or lets the slot's playing engine take over its run,
+// keeping the phase) and sends the order back to be destroyed here.
+
+LiveClipScheduler::OrderCounts OrvantisAudioProcessor::getLiveRebuildCounts() const noexcept
+{
+    return liveScheduler.getOrderCounts();
+}
 
 //==============================================================================
 // Playhead queries.

@@ -52,9 +52,10 @@ class MessageThreadTicker;
     queued live rebuild's) are built with their runs loaded on the message thread when the start
     is arranged; the block swaps them in and hands the replaced ones back for release.
 
-    Lock order: the stream engines' lock before any engine's own lock; the live-clip scheduler's
-    locks and the pending-generation lock are never held while the stream engines' lock is taken,
-    nor across a rebuild or a start of parallel streams.
+    Lock order: the stream engines' lock before any engine's own lock; the pending-generation lock
+    is never held while the stream engines' lock is taken, nor across a rebuild or a start of
+    parallel streams. Live rebuilds travel as owned orders through queues and take no lock of
+    their own.
 */
 class OrvantisAudioProcessor : public juce::AudioProcessor,
                                public juce::AsyncUpdater,
@@ -203,6 +204,9 @@ public:
     double getCurrentPlaybackTimeSeconds() const;
     float getLiveProgressForGenId (const juce::String& generationId) const;
     double getLivePlaybackTimeForGenId (const juce::String& generationId) const;
+
+    /** Live rebuild orders made so far, and where they were destroyed. */
+    LiveClipScheduler::OrderCounts getLiveRebuildCounts() const noexcept;
 
     /** Blocks by which the listener of `slot` lags the render: 0 for the host output, up to 2
         for a receiver. */
