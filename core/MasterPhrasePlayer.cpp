@@ -38,13 +38,14 @@ void MasterPhrasePlayer::request (const juce::MidiBuffer& midi, double loopLengt
     engine.reserveEvents (midi.getNumEvents());
 
     {
+        // The loop goes with its phrase: a start already pending never plays one with the other's loop.
         const juce::SpinLock::ScopedLockType lock (phraseLock);
         phrase.swapWith (incoming);
         phraseRoom = room;
+        loopStart = 0.0;
+        loopEnd = loopLengthSeconds;
     }
 
-    loopStart = 0.0;
-    loopEnd = loopLengthSeconds;
     startPending = true;
 }
 

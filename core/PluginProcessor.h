@@ -225,7 +225,6 @@ public:
 
     std::function<void (bool)> onTranscriptionFinished;
     std::function<void()> onRetranscriptionRequested;
-    std::atomic<bool> hostAllNotesOffRequested { false };
     std::function<void (RecordState)> onRecordStateChanged;
 
     RecordingEngine recordingEngine;
@@ -234,10 +233,13 @@ public:
     PlaybackEngine masterEngine;
     std::unique_ptr<AlgorithmManager> algorithmManager;
 
+private:
+    std::atomic<bool> hostAllNotesOffRequested { false };
+
+    // Written by prepareToPlay and the host transport reading only; read through the getters.
     std::atomic<double> currentSampleRate { 44100.0 };
     std::atomic<double> hostTempo { 120.0 };
 
-private:
     std::atomic<bool> padToBar { true };
     std::atomic<int> lastRecordState { 0 };
 
@@ -375,6 +377,10 @@ public:
 
     /** The take's tempo, 120 when it holds none usable. */
     double getMasterTakeTempo() const noexcept;
+
+    /** The host tempo as last reported, and the rate prepareToPlay was given (any thread). */
+    double getHostTempo() const noexcept { return hostTempo.load(); }
+    double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
 
     /** The host tempo, 120 when the host reported none usable. */
     double getUsableHostTempo() const noexcept;

@@ -28,7 +28,7 @@ void RecordingInfoLabel::stopRecording()
 std::optional<double> RecordingInfoLabel::takeDurationMs() const
 {
     const auto take = processor.recordingEngine.getTake();
-    const auto sampleRate = processor.currentSampleRate.load();
+    const auto sampleRate = processor.getCurrentSampleRate();
     if (take.getNumEvents() == 0 || ! (sampleRate > 0.0))
         return std::nullopt;
     return take.getLastEventTime() / sampleRate * 1000.0;
@@ -51,7 +51,7 @@ void RecordingInfoLabel::paint (juce::Graphics& g)
 
 void RecordingInfoLabel::timerCallback()
 {
-    tempo = processor.hostTempo.load();
+    tempo = processor.getHostTempo();
 
     if (! isRecording)
     {

@@ -27,13 +27,13 @@ TEST (ProcessorLifecycle, PrepareWithoutARateWorksAt44100AndLogsIt)
     OrvantisAudioProcessor processor;
     processor.prepareToPlay (0.0, 512);
 
-    EXPECT_EQ (processor.currentSampleRate.load(), 44100.0);
+    EXPECT_EQ (processor.getCurrentSampleRate(), 44100.0);
     EXPECT_EQ (processor.generationEngine.sampleRate.load(), 44100.0);
     EXPECT_EQ (processor.masterEngine.sampleRate.load(), 44100.0);
     EXPECT_TRUE (logContains ("PluginProcessor::prepareToPlay sampleRate=44100, block=512"));
 
     processor.prepareToPlay (std::numeric_limits<double>::quiet_NaN(), 64);
-    EXPECT_EQ (processor.currentSampleRate.load(), 44100.0);
+    EXPECT_EQ (processor.getCurrentSampleRate(), 44100.0);
 }
 
 TEST (ProcessorLifecycle, PreparingAgainMovesBothEnginesToTheNewRate)
@@ -43,7 +43,7 @@ TEST (ProcessorLifecycle, PreparingAgainMovesBothEnginesToTheNewRate)
     processor.previewMidiNote (60, 90, -1);
     processor.prepareToPlay (48000.0, 256);
 
-    EXPECT_EQ (processor.currentSampleRate.load(), 48000.0);
+    EXPECT_EQ (processor.getCurrentSampleRate(), 48000.0);
     EXPECT_EQ (processor.generationEngine.sampleRate.load(), 48000.0);
     EXPECT_EQ (processor.masterEngine.sampleRate.load(), 48000.0);
 

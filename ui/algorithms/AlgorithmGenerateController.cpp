@@ -159,7 +159,7 @@ void AlgorithmGenerateController::onBypassClicked (const PianoRoll* inputPianoRo
     }
 
     // The loop region's sample times are at the roll's rate, so the generation carries that rate.
-    processor.generationManager.addGeneration (BypassGeneration::make (input, processor.hostTempo.load(),
+    processor.generationManager.addGeneration (BypassGeneration::make (input, processor.getHostTempo(),
                                                                        processor.recordingEngine.tempo.load(),
                                                                        input.sampleRate,
                                                                        juce::Time::currentTimeMillis()));

@@ -122,8 +122,8 @@ void RegenerateInPlace::regenerate (const juce::String& algorithmId, const juce:
 
         OVLogger::getInstance()->logInfo ("Regenerate in-place: " + algorithmId + " id=" + shortId (generationId));
 
-        const auto tempo = positiveOr (generation->generationTempo, positiveOr (processor.hostTempo.load(), 120.0));
-        const auto sampleRate = positiveOr (generation->sampleRateHz, positiveOr (processor.currentSampleRate.load(), 44100.0));
+        const auto tempo = positiveOr (generation->generationTempo, positiveOr (processor.getHostTempo(), 120.0));
+        const auto sampleRate = positiveOr (generation->sampleRateHz, positiveOr (processor.getCurrentSampleRate(), 44100.0));
 
         juce::Random random;
         random.setSeedRandomly();

@@ -245,7 +245,7 @@ void GenerationsTable::rearmGeneration (const Generation& armed)
         return;
     }
 
-    const auto rate = GenerationTiming::effectiveSampleRate (armed, processor.currentSampleRate.load());
+    const auto rate = GenerationTiming::effectiveSampleRate (armed, processor.getCurrentSampleRate());
     processor.armGenerationForSync (GenerationTiming::loopRegionMidi (armed, rate), armed.generationTempo,
                                     GenerationTiming::loopLengthSeconds (armed, rate), armed.id, slotForGeneration (armed), rate);
 }

@@ -832,7 +832,7 @@ void LeftPanel::historyEntrySelected (const juce::MidiBuffer& midi, const MidiHi
     leaveRunningRecording();
 
     const double S = entry.tempo > 0.0 ? entry.tempo : fallbackTempo;
-    const double hostTempo = processor.hostTempo.load();
+    const double hostTempo = processor.getHostTempo();
     const double N = hostTempo > 0.0 && std::isfinite (hostTempo) ? hostTempo : S;
     const double rate = processor.getUsableSampleRate();
 

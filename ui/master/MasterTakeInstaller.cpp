@@ -19,7 +19,7 @@ MasterTakeInstaller::Installed MasterTakeInstaller::install (OrvantisAudioProces
 
     processor.installMasterTake (midi, tempo);
 
-    const auto rate = TimingLimits::sampleRateOr (processor.currentSampleRate.load(), fallbackSampleRate);
+    const auto rate = TimingLimits::sampleRateOr (processor.getCurrentSampleRate(), fallbackSampleRate);
     const auto length = TimingLimits::phraseSecondsOrZero (lengthSeconds);
     roll.setMidiData (midi, rate, length > 0.0 ? length : -1.0, recorder.tempo.load());
 

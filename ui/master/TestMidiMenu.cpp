@@ -131,8 +131,8 @@ void TestMidiMenu::handleResult (int result)
 
     LoadedPhrase phrase;
     phrase.file = file;
-    phrase.tempo = TimingLimits::tempoOr (processor.hostTempo.load(), fallbackTempo);
-    phrase.sampleRate = TimingLimits::sampleRateOr (processor.currentSampleRate.load(), fallbackSampleRate);
+    phrase.tempo = TimingLimits::tempoOr (processor.getHostTempo(), fallbackTempo);
+    phrase.sampleRate = TimingLimits::sampleRateOr (processor.getCurrentSampleRate(), fallbackSampleRate);
     phrase.midi = processor.loadMidiFileToBuffer (file.getFullPathName(), phrase.tempo);
 
     if (phrase.midi.isEmpty())

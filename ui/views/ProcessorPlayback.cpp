@@ -57,18 +57,18 @@ double ProcessorPlayback::recordedSeconds (const OrvantisAudioProcessor& process
     if (state != RecordState::Recording && state != RecordState::Stopped)
         return -1.0;
 
-    const auto rate = processor.currentSampleRate.load();
+    const auto rate = processor.getCurrentSampleRate();
     return rate > 0.0 ? (double) processor.recordingEngine.recordedSamples.load() / rate : -1.0;
 }
 
 double ProcessorPlayback::hostTempo (const OrvantisAudioProcessor& processor)
 {
-    const auto tempo = processor.hostTempo.load();
+    const auto tempo = processor.getHostTempo();
     return tempo > 0.0 ? tempo : fallbackTempo;
 }
 
 double ProcessorPlayback::sampleRate (const OrvantisAudioProcessor& processor)
 {
-    const auto rate = processor.currentSampleRate.load();
+    const auto rate = processor.getCurrentSampleRate();
     return rate > 0.0 ? rate : 0.0;
 }

@@ -158,7 +158,7 @@ TEST (TestMidiMenu, APhraseBecomesTheTakeWithMatchingLengthAndLoop)
 TEST (TestMidiMenu, BassOneLoadsItsOwnFileAtTheProcessorsRate)
 {
     Menu m;
-    m.processor.currentSampleRate = 48000.0;
+    m.processor.prepareToPlay (48000.0, 512);
     m.menu.handleResult (10);
 
     EXPECT_TRUE (m.warnings.isEmpty());

@@ -5,6 +5,7 @@
 #include "ui/views/PlayheadRenderer.h"
 #include "ui/views/Thumbnail.h"
 
+#include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
 
 #include <gtest/gtest.h>
@@ -119,14 +120,16 @@ TEST (PlayheadRenderer, TheRollFollowsTheMasterPhraseAndLetsGoWhenItStops)
     roll.timerCallback();
     EXPECT_EQ (roll.playheadProgress, -1.0f) << "nothing plays";
 
-    processor.masterEngine.playWithLoopRegion (roll.getLoopRegionMidiData(), 0.0, 8.0, 120.0, 120.0);
+    // The host is stopped, so the phrase starts in the first block; four seconds in, it is halfway.
+    BlockDriver driver (processor, 44100.0, 441);
+    processor.requestAlignedPlayback (roll.getLoopRegionMidiData(), 8.0);
+    driver.run (400);
     ASSERT_TRUE (processor.masterEngine.isPlaying.load());
-    processor.masterEngine.currentSamplePosition = (juce::int64) (4.0 * 44100.0);
     roll.timerCallback();
     EXPECT_NEAR (roll.playheadProgress, 0.5f, 0.01f);
     EXPECT_NEAR (roll.shownPlayheadProgress, 0.5f, 0.01f);
 
-    processor.masterEngine.stop();
+    processor.stopMasterPhrase();
     roll.timerCallback();
     EXPECT_EQ (roll.playheadProgress, -1.0f);
     EXPECT_EQ (roll.shownPlayheadProgress, -1.0f);
