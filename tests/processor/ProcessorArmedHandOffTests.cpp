@@ -1,10 +1,8 @@
 #include "core/ArmedGenerationStarter.h"
 #include "core/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
-#include "helpers/DebugLogging.h"
 #include "ReceiverTap.h"
 
-#include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>
