@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -240,6 +241,125 @@ void blockThatStartsAnArmedGeneration (benchmark::State& state)
 } // namespace
 
 BENCHMARK (blockThatStartsAnArmedGeneration)->UseManualTime()->Unit (benchmark::kNanosecond);
+
+namespace
+{
+// A host's audio thread running its blocks on its own while the message thread arms a generation,
+// arms another before the bar comes, and then does the same with a group: every arming, request
+// and group of engines reaches the blocks as a hand-off, and the starts at the bar line must leave
+// the heap alone on the audio thread however the message thread's calls fall between the blocks.
+// The time is the mean block of each round; the allocations and frees of every block count.
+void armingAndStartingAtTheBarWhileTheMessageThreadReArms (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Receivers receivers;
+
+    OrvantisAudioProcessor processor;
+    processor.setAutoRecordOnPlay (false);
+    RunningPlayHead playHead;
+    processor.setPlayHead (&playHead);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    std::atomic<bool> running { true };
+    std::atomic<std::uint64_t> allocations { 0 }, blocks { 0 }, busyNanoseconds { 0 };
+
+    std::thread audioThread ([&]
+    {
+        juce::AudioBuffer<float> audio (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (16384);
+
+        while (running.load())
+        {
+            midi.clear();
+            const auto start = std::chrono::steady_clock::now();
+            {
+                orvantis::bench::ScopedAllocationCount count;
+                processor.processBlock (audio, midi);
+                allocations += count.count();
+            }
+            busyNanoseconds += (std::uint64_t) std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - start).count();
+            playHead.advance (blockSize);
+            ++blocks;
+
+            // Paced so that a bar passes in a few tens of milliseconds, with room for the
+            // message thread's calls between the blocks.
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+    });
+
+    const auto waitFor = [&] (const std::function<bool()>& happened)
+    {
+        for (int i = 0; i < 2000; ++i)
+        {
+            if (happened())
+                return true;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+            receivers.drain();
+        }
+        return false;
+    };
+
+    const auto receiverSlot = [&] (int index) { return receivers.slots[(size_t) index % receivers.slots.size()]; };
+    int round = 0;
+    bool failed = false;
+
+    const auto playRound = [&]
+    {
+        ++round;
+        const auto id = "bench-armed-" + juce::String (round);
+
+        // A generation for a receiver, then another for the host output before the bar.
+        processor.armGenerationForSync (denseLoop (48), tempo, 2.0, id + "-first", receiverSlot (round));
+        processor.requestArmedStart();
+        processor.armGenerationForSync (denseLoop (60), tempo, 2.0, id, -1);
+        processor.requestArmedStart();
+        failed |= ! waitFor ([&] { return processor.getPlayingGenerationId() == id; });
+
+        // A group, then another in its place before the bar.
+        std::vector<OrvantisAudioProcessor::Stream> streams { { denseLoop (36), -1 }, { denseLoop (52), receiverSlot (round + 1) } };
+        processor.armParallelGroupForSync (streams, tempo, 2.0);
+        streams.push_back ({ denseLoop (64), receiverSlot (round + 2) });
+        processor.armParallelGroupForSync (streams, tempo, 2.0);
+        failed |= ! waitFor ([&] { return ! processor.generationEngine.isPlaying.load() && processor.getParallelPlaybackProgress() >= 0.0f; });
+    };
+
+    // The first rounds size the engines' event lists for clips of this length.
+    for (int i = 0; i < 3; ++i)
+        playRound();
+
+    allocations = 0;
+    const auto measuredFrom = blocks.load();
+
+    for (auto _ : state)
+    {
+        const auto blocksBefore = blocks.load();
+        const auto busyBefore = busyNanoseconds.load();
+        playRound();
+        const auto roundBlocks = juce::jmax<std::uint64_t> (1, blocks.load() - blocksBefore);
+        state.SetIterationTime ((double) (busyNanoseconds.load() - busyBefore) * 1.0e-9 / (double) roundBlocks);
+    }
+
+    running = false;
+    audioThread.join();
+
+    const auto measuredBlocks = blocks.load() - measuredFrom;
+    state.counters["blocks"] = (double) measuredBlocks;
+    state.counters["allocations"] = (double) allocations.load();
+    state.counters["allocationsPerBlock"] = measuredBlocks > 0 ? (double) allocations.load() / (double) measuredBlocks : 0.0;
+
+    processor.setPlayHead (nullptr);
+    processor.releaseResources();
+
+    if (failed)
+        state.SkipWithError ("an armed generation or group did not start");
+    else if (allocations.load() != 0)
+        state.SkipWithError ("a block allocated or freed on the audio thread while the message thread re-armed");
+}
+} // namespace
+
+BENCHMARK (armingAndStartingAtTheBarWhileTheMessageThreadReArms)->UseManualTime()->Iterations (12)->Unit (benchmark::kNanosecond);
 
 //==============================================================================
 // Blocks in which something starts or stops: each must leave the heap alone as much as a plain

@@ -217,7 +217,9 @@ void OrvantisAudioProcessor::onMessageThreadTick()
 
     streamSet.releaseRetired();
 
-    armedStarter.prepareGroupIfAsked();
+    // Destroys the armings the blocks let go, builds the group engines they asked for and
+    // pushes the hand-offs that waited for room.
+    armedStarter.exchangeHandOffs();
 
     liveScheduler.serveMessageThreadTurn();
     masterPhrase.keepRoomForTake();
@@ -237,6 +239,9 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const int numSamples = buffer.getNumSamples();
     auto block = transport.read (getPlayHead(), numSamples);
     routes.serveRingResets();
+
+    // Armings and start requests sent since the last block, in the order they were made.
+    armedStarter.takeHandOffs();
 
     liveScheduler.serveBlock (block);
     autoRecorder.followTransport (block, currentSampleRate.load());
@@ -527,7 +532,7 @@ void OrvantisAudioProcessor::armGenerationForSync (const juce::MidiBuffer& midi,
 
     armedStarter.armGeneration (midi, tempo, loopLengthSeconds, generationId, targetSlot, rate);
 
-    // Written after the lock is released: the audio block waits for that lock, never for the file.
+    // The arming is already on its way: the audio block never waits for this line.
     OVLogger::getInstance()->logInfo ("GEN ARMED: " + firstCharacters (generationId, 8));
 }
 
@@ -693,6 +698,8 @@ void OrvantisAudioProcessor::stopPlayback()
         stopAndRemoveAllStreamEngines (engines);
     }
 
+    // Runs on the message thread and inside a block (a group's start, a recording's start): the
+    // starter drops its own request inside a block and queues the cancel anywhere else.
     armedStarter.cancelStart();
     generationTargetSlot = -1;
     generationIds.setPlaying (0);
