@@ -117,6 +117,14 @@ std::vector<std::pair<juce::int64, int>> noteOnsOf (const std::vector<TimedMidiE
     return notes;
 }
 
+std::vector<int> noteOnPitchesOf (const std::vector<TimedMidiEvent>& events)
+{
+    std::vector<int> pitches;
+    for (const auto& [time, note] : noteOnsOf (events))
+        pitches.push_back (note);
+    return pitches;
+}
+
 int countAllNotesOff (const std::vector<TimedMidiEvent>& events)
 {
     int count = 0;

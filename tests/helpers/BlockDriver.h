@@ -74,6 +74,9 @@ std::vector<TimedMidiEvent> eventsOf (const juce::MidiBuffer& buffer, juce::int6
 /** The note-ons of `events` as (time, note). */
 std::vector<std::pair<juce::int64, int>> noteOnsOf (const std::vector<TimedMidiEvent>& events);
 
+/** The pitches of the note-ons of `events`, in time order. */
+std::vector<int> noteOnPitchesOf (const std::vector<TimedMidiEvent>& events);
+
 /** How many all-notes-off messages (controller 123) `events` holds. */
 int countAllNotesOff (const std::vector<TimedMidiEvent>& events);
 

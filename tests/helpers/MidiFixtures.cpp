@@ -112,4 +112,11 @@ juce::MidiBuffer fourQuarterNotes (double tempo, double rate)
     }
     return midi;
 }
+juce::MidiBuffer noteAt (int note, int position, int length)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), position);
+    midi.addEvent (juce::MidiMessage::noteOff (1, note), position + length);
+    return midi;
+}
 } // namespace orvantis::test

@@ -41,4 +41,7 @@ int countNoteOns (const juce::MidiMessageSequence& sequence);
 /** A one-bar loop of four quarter notes (pitches 60, 62, 64, 65, each half a beat long) at
     `tempo` and `rate`, sample-timed from 0. */
 juce::MidiBuffer fourQuarterNotes (double tempo = 120.0, double rate = 44100.0);
+
+/** One note on channel 1 at velocity 100, from sample `position`, `length` samples long. */
+juce::MidiBuffer noteAt (int note, int position, int length = 2000);
 } // namespace orvantis::test

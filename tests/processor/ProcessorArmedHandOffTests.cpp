@@ -1,6 +1,7 @@
 #include "core/ArmedGenerationStarter.h"
 #include "core/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
+#include "helpers/MidiFixtures.h"
 #include "ReceiverTap.h"
 
 #include "helpers/TestHome.h"
@@ -18,22 +19,6 @@ using namespace orvantis::test;
 
 namespace
 {
-juce::MidiBuffer noteAt (int note, int position, int length = 2000)
-{
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), position);
-    midi.addEvent (juce::MidiMessage::noteOff (1, note), position + length);
-    return midi;
-}
-
-std::vector<int> pitchesOf (const std::vector<TimedMidiEvent>& events)
-{
-    std::vector<int> pitches;
-    for (const auto& [sample, note] : noteOnsOf (events))
-        pitches.push_back (note);
-    return pitches;
-}
-
 std::vector<int> noteOnPitches (const std::vector<juce::MidiMessage>& messages)
 {
     std::vector<int> pitches;
@@ -91,7 +76,7 @@ TEST (ProcessorArmedHandOff, ReArmingBeforeTheBarStartsTheNewArmingWhole)
             hostEvents.push_back (event);
 
         const auto atReceiver = noteOnPitches (receiver.drain());
-        const auto atHost = pitchesOf (hostEvents);
+        const auto atHost = noteOnPitchesOf (hostEvents);
         const auto& heard = c.secondSlot < 0 ? atHost : atReceiver;
         const auto& silent = c.secondSlot < 0 ? atReceiver : atHost;
 
@@ -149,7 +134,7 @@ TEST (ProcessorArmedHandOff, RequestsBetweenTwoBlocksTakeEffectInTheirOrder)
             asked = step == Step::start ? true : step == Step::stop ? false : asked;
         EXPECT_EQ (processor.isArmedStartRequested(), asked);
 
-        const auto pitches = pitchesOf (driver.run (4));
+        const auto pitches = noteOnPitchesOf (driver.run (4));
         EXPECT_EQ (pitches.empty(), ! c.plays);
         if (c.plays)
             EXPECT_EQ (pitches, std::vector<int> { 64 });
@@ -172,13 +157,13 @@ TEST (ProcessorArmedHandOff, AFullQueueDelaysTheStartWithoutLosingIt)
     processor.armGenerationForSync (noteAt (100, 10), 120.0, 2.0, "newest", -1);
     processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
 
-    EXPECT_TRUE (pitchesOf (driver.run (3)).empty());
+    EXPECT_TRUE (noteOnPitchesOf (driver.run (3)).empty());
     EXPECT_FALSE (processor.generationEngine.isPlaying.load());
     EXPECT_TRUE (processor.isArmedStartRequested());
 
     giveTheMessageThreadATurn();
 
-    const auto pitches = pitchesOf (driver.run (3));
+    const auto pitches = noteOnPitchesOf (driver.run (3));
     EXPECT_EQ (pitches, std::vector<int> { 100 });
     EXPECT_FALSE (processor.isArmedStartRequested());
     EXPECT_EQ (processor.getPlayingGenerationId(), "newest");

@@ -15,22 +15,6 @@ namespace
 {
 constexpr double rate = 44100.0;
 
-juce::MidiBuffer noteAt (int note, int position, int length = 2000)
-{
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), position);
-    midi.addEvent (juce::MidiMessage::noteOff (1, note), position + length);
-    return midi;
-}
-
-std::vector<int> pitchesOf (const std::vector<TimedMidiEvent>& events)
-{
-    std::vector<int> pitches;
-    for (const auto& [sample, note] : noteOnsOf (events))
-        pitches.push_back (note);
-    return pitches;
-}
-
 OrvantisAudioProcessor::LiveClipState clip (const juce::String& id, int note, double loopSeconds, int slot, double sampleRate = 0.0, int position = 0)
 {
     OrvantisAudioProcessor::LiveClipState state;
@@ -69,7 +53,7 @@ TEST (ProcessorStreams, OneEnginePerDestinationTheLaterStreamWinning)
     BlockDriver driver (processor);
     processor.playGenerationsParallel ({ { noteAt (60, 0), -1 }, { noteAt (61, 0), receiver.slot() }, { noteAt (62, 0), -1 } }, 120.0, 2.0);
 
-    const auto host = pitchesOf (driver.run (4));
+    const auto host = noteOnPitchesOf (driver.run (4));
     flushLog();
 
     EXPECT_EQ (host, std::vector<int> { 62 });
@@ -109,7 +93,7 @@ TEST (ProcessorStreams, StopAllSilencesReceiversAndTheHostStreamsNotes)
 
     // The held host note ends on the host output, once.
     EXPECT_EQ (countAllNotesOff (after), 16);
-    EXPECT_TRUE (pitchesOf (after).empty());
+    EXPECT_TRUE (noteOnPitchesOf (after).empty());
 }
 
 TEST (ProcessorStreams, ReplacingTheStreamsReleasesTheOldHostNotes)
@@ -123,7 +107,7 @@ TEST (ProcessorStreams, ReplacingTheStreamsReleasesTheOldHostNotes)
     const auto after = driver.run (2);
 
     EXPECT_GE (countAllNotesOff (after), 16);
-    EXPECT_EQ (pitchesOf (after), std::vector<int> { 64 });
+    EXPECT_EQ (noteOnPitchesOf (after), std::vector<int> { 64 });
 }
 
 TEST (ProcessorStreams, DawSyncGroupStartsOnTheNextBarLine)
