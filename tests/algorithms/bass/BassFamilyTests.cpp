@@ -1,12 +1,11 @@
 #include "BassTestSupport.h"
+#include "../AlgorithmFamilyContract.h"
 
 #include "algorithms/bass/AcidBassAlgorithm.h"
 #include "algorithms/bass/BassFromChordAlgorithm.h"
 #include "algorithms/AlgorithmFileIO.h"
 #include "algorithms/bass/ChordMelodyShuffleAlgorithm.h"
 #include "algorithms/bass/ShrinkExpandAlgorithm.h"
-#include "algorithms/AlgorithmManager.h"
-#include "algorithms/BuiltInAlgorithms.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -20,45 +19,20 @@ using namespace orvantis::test::bass;
 
 namespace
 {
-struct FamilyMember
+std::vector<AlgorithmFamilyMember> family()
 {
-    const char* id;
-    std::function<std::unique_ptr<BaseAlgorithm>()> make;
-    const char* openFailure; ///< the message when the result file cannot be opened
-};
-
-void PrintTo (const FamilyMember& c, std::ostream* os)
-{
-    *os << c.id;
-}
-
-std::vector<FamilyMember> family()
-{
+    const auto input = [] { return chordProgressionInput(); };
     return {
-        { "shrinkexpand", [] { return std::make_unique<ShrinkExpandAlgorithm>(); }, "Failed to create output file" },
-        { "bassfromchord", [] { return std::make_unique<BassFromChordAlgorithm>(); }, "Failed to create output file" },
-        { "chordmelodyshuffle", [] { return std::make_unique<ChordMelodyShuffleAlgorithm>(); }, "Failed to write output file" },
-        { "acidbass", [] { return std::make_unique<AcidBassAlgorithm>(); }, "Failed to create output file" },
+        { "shrinkexpand", [] { return std::make_unique<ShrinkExpandAlgorithm>(); }, input, {}, "Failed to create output file", 1 },
+        { "bassfromchord", [] { return std::make_unique<BassFromChordAlgorithm>(); }, input, {}, "Failed to create output file", 1 },
+        { "chordmelodyshuffle", [] { return std::make_unique<ChordMelodyShuffleAlgorithm>(); }, input, {}, "Failed to write output file", 1 },
+        { "acidbass", [] { return std::make_unique<AcidBassAlgorithm>(); }, input, {}, "Failed to create output file", 1 },
     };
 }
 
-class BassFamily : public ::testing::TestWithParam<FamilyMember> {};
+INSTANTIATE_TEST_SUITE_P (Bass, AlgorithmFamily, ::testing::ValuesIn (family()), nameOf);
 
-TEST_P (BassFamily, IsRegisteredUnderItsId)
-{
-    AlgorithmManager manager;
-    registerBuiltInAlgorithms (manager);
-
-    const auto* registered = manager.find (GetParam().id);
-    ASSERT_NE (registered, nullptr);
-    EXPECT_EQ (typeid (*registered), typeid (*GetParam().make()));
-    EXPECT_EQ (registered->getName(), GetParam().id);
-}
-
-TEST_P (BassFamily, AMissingInputAndAFileThatIsNotMidiFailWithoutAFile)
-{
-    expectUnreadableInputsFail (*GetParam().make(), 1);
-}
+class BassFamily : public ::testing::TestWithParam<AlgorithmFamilyMember> {};
 
 TEST_P (BassFamily, AnOutputFolderThatCannotHoldFilesFailsTheVariant)
 {
@@ -68,14 +42,6 @@ TEST_P (BassFamily, AnOutputFolderThatCannotHoldFilesFailsTheVariant)
     ASSERT_EQ (results.size(), 1u);
     EXPECT_FALSE (results[0].success);
     EXPECT_EQ (results[0].errorMessage, juce::String (GetParam().openFailure));
-}
-
-TEST_P (BassFamily, AWriteThatFailsIsAFailureAndLeavesNoBrokenFile)
-{
-    const auto algorithm = GetParam().make();
-
-    if (! expectAFailedWriteLeavesNoFile (*algorithm, chordProgressionInput()))
-        GTEST_SKIP() << "no file size limits on this platform";
 }
 
 TEST_P (BassFamily, ACoarseResolutionIsRescaledTo480)
@@ -161,8 +127,7 @@ TEST_P (BassFamily, ConcurrentRunsOnOneObjectKeepTheirOwnSettings)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Algorithms, BassFamily, ::testing::ValuesIn (family()),
-                          [] (const auto& info) { return std::string (info.param.id); });
+INSTANTIATE_TEST_SUITE_P (Algorithms, BassFamily, ::testing::ValuesIn (family()), nameOf);
 
 TEST (BassMidiFileWriting, ReplacesWhatTheTargetHeldInsteadOfAppending)
 {

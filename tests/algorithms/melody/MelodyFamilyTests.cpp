@@ -1,9 +1,8 @@
 #include "MelodyTestSupport.h"
+#include "../AlgorithmFamilyContract.h"
 
 #include "algorithms/melody/MelodyVariationMarkovAlgorithm.h"
 #include "algorithms/melody/MelodyVariationYAlgorithm.h"
-#include "algorithms/AlgorithmManager.h"
-#include "algorithms/BuiltInAlgorithms.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -16,30 +15,7 @@ using namespace orvantis::test::melody;
 
 namespace
 {
-struct FamilyMember
-{
-    const char* id;
-    std::function<std::unique_ptr<BaseAlgorithm>()> make;
-    juce::StringArray labels; ///< of three variants at the default settings
-};
-
-void PrintTo (const FamilyMember& c, std::ostream* os)
-{
-    *os << c.id;
-}
-
-class MelodyFamily : public ::testing::TestWithParam<FamilyMember> {};
-
-TEST_P (MelodyFamily, IsRegisteredUnderItsIdInPlaceOfAStandIn)
-{
-    AlgorithmManager manager;
-    registerBuiltInAlgorithms (manager);
-
-    const auto* registered = manager.find (GetParam().id);
-    ASSERT_NE (registered, nullptr);
-    EXPECT_EQ (typeid (*registered), typeid (*GetParam().make()));
-    EXPECT_EQ (registered->getName(), GetParam().id);
-}
+class MelodyFamily : public ::testing::TestWithParam<AlgorithmFamilyMember> {};
 
 TEST_P (MelodyFamily, ThreeVariantsAreLabelledAndWrittenWithTheInputsTracksAndResolution)
 {
@@ -72,15 +48,6 @@ TEST_P (MelodyFamily, NoVariantsGiveNoResultsAndNoFiles)
     EXPECT_EQ (outputFolder().getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 
-TEST_P (MelodyFamily, AMissingInputAndAFileThatIsNotMidiFailEveryVariantWithItsLabel)
-{
-    const auto results = expectUnreadableInputsFail (*GetParam().make(), 2);
-    ASSERT_EQ (results.size(), 4u);
-
-    for (size_t i = 0; i < results.size(); ++i)
-        EXPECT_EQ (results[i].variantLabel, GetParam().labels[(int) i % 2]);
-}
-
 TEST_P (MelodyFamily, AnOutputFolderThatCannotHoldFilesFailsEveryVariant)
 {
     const auto algorithm = GetParam().make();
@@ -94,14 +61,6 @@ TEST_P (MelodyFamily, AnOutputFolderThatCannotHoldFilesFailsEveryVariant)
         EXPECT_EQ (result.errorMessage, "Failed to create output file");
         EXPECT_TRUE (result.outputFile.isEmpty());
     }
-}
-
-TEST_P (MelodyFamily, AWriteThatFailsIsAFailureAndLeavesNoBrokenFile)
-{
-    const auto algorithm = GetParam().make();
-
-    if (! expectAFailedWriteLeavesNoFile (*algorithm, melodyInput()))
-        GTEST_SKIP() << "no file size limits on this platform";
 }
 
 struct TimeFormatCase
@@ -130,9 +89,16 @@ TEST_P (MelodyFamily, TinyAndTimecodeResolutionsAreReadAt480WithoutHanging)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Algorithms, MelodyFamily, ::testing::Values (
-    FamilyMember { "melodyvariationmarkov", [] { return std::make_unique<MelodyVariationMarkovAlgorithm>(); }, { "v1", "v2", "v3" } },
-    FamilyMember { "melodyvariationy", [] { return std::make_unique<MelodyVariationYAlgorithm>(); },
-                   { "v1_moderate", "v2_moderate", "v3_moderate" } }),
-    [] (const auto& info) { return std::string (info.param.id); });
+std::vector<AlgorithmFamilyMember> family()
+{
+    const auto input = [] { return melodyInput(); };
+    return {
+        { "melodyvariationmarkov", [] { return std::make_unique<MelodyVariationMarkovAlgorithm>(); }, input, { "v1", "v2", "v3" } },
+        { "melodyvariationy", [] { return std::make_unique<MelodyVariationYAlgorithm>(); }, input,
+          { "v1_moderate", "v2_moderate", "v3_moderate" } },
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P (Melody, AlgorithmFamily, ::testing::ValuesIn (family()), nameOf);
+INSTANTIATE_TEST_SUITE_P (Algorithms, MelodyFamily, ::testing::ValuesIn (family()), nameOf);
 } // namespace
