@@ -1,20 +1,15 @@
 #include "core/ArmedGenerationStarter.h"
+#include "helpers/MidiFixtures.h"
 #include "settings/OVLogger.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
+using namespace orvantis::test;
+
 namespace
 {
-juce::MidiBuffer note (int pitch)
-{
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 100), 0);
-    midi.addEvent (juce::MidiMessage::noteOff (1, pitch), 1000);
-    return midi;
-}
-
 /** A starter over real engines, with a thread of its own standing in for the host's audio thread. */
 struct StarterRig
 {
@@ -51,10 +46,10 @@ TEST (ArmedGenerationStarter, EveryHandOffTheAudioThreadLetsGoIsDestroyedOnTheMe
     StarterRig rig;
 
     for (int i = 0; i < 10; ++i)
-        rig.starter.armGeneration (note (60 + i), 120.0, 2.0, "gen-" + juce::String (i), -1, 44100.0);
+        rig.starter.armGeneration (noteAt (60 + i, 0, 1000), 120.0, 2.0, "gen-" + juce::String (i), -1, 44100.0);
     rig.starter.requestStart (ArmedGenerationStarter::When::inNextBlock);
     rig.starter.cancelStart();
-    rig.starter.armGroup ({ { note (40), -1 }, { note (41), -1 } }, 120.0, 2.0);
+    rig.starter.armGroup ({ { noteAt (40, 0, 1000), -1 }, { noteAt (41, 0, 1000), -1 } }, 120.0, 2.0);
 
     // Ten armings, the group, the request and the cancel; the first arming replaces the empty
     // one the starter began with.
@@ -95,7 +90,7 @@ TEST (ArmedGenerationStarter, HandOffsThatFindTheQueueFullWaitOnTheMessageSideIn
     const int extra = 5;
 
     for (int i = 0; i < ArmedGenerationStarter::queueSize + extra; ++i)
-        rig.starter.armGeneration (note (30 + i % 80), 120.0, 2.0, "gen", i % 2 == 0 ? -1 : 3, 44100.0);
+        rig.starter.armGeneration (noteAt (30 + i % 80, 0, 1000), 120.0, 2.0, "gen", i % 2 == 0 ? -1 : 3, 44100.0);
     rig.starter.requestStart (ArmedGenerationStarter::When::atBarLine);
     EXPECT_EQ (rig.starter.getNumWaitingToSend(), extra + 1);
     EXPECT_TRUE (rig.starter.isStartRequested());

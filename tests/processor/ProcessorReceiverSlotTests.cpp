@@ -11,14 +11,6 @@ using namespace orvantis::test;
 
 namespace
 {
-juce::MidiBuffer notesOf (int pitch)
-{
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 100), 0);
-    midi.addEvent (juce::MidiMessage::noteOff (1, pitch), 11025);
-    return midi;
-}
-
 int countNoteOns (const std::vector<juce::MidiMessage>& messages, int pitch)
 {
     int count = 0;
@@ -61,11 +53,11 @@ TEST (ProcessorReceiverSlot, ASlotThatAnotherInstanceWritesIsRefusedAndShownUnav
     TwoMainInstances f;
     ASSERT_GE (f.receiver.slot(), 0);
 
-    f.first->armGenerationForSync (notesOf (60), 120.0, 1.0, "first", f.receiver.slot());
+    f.first->armGenerationForSync (noteAt (60, 0, 11025), 120.0, 1.0, "first", f.receiver.slot());
     f.first->requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
-    f.second.armGenerationForSync (notesOf (72), 120.0, 1.0, "second", f.receiver.slot());
+    f.second.armGenerationForSync (noteAt (72, 0, 11025), 120.0, 1.0, "second", f.receiver.slot());
     f.second.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
-    f.second.playGenerationsParallel ({ { notesOf (74), f.receiver.slot() } }, 120.0, 1.0);
+    f.second.playGenerationsParallel ({ { noteAt (74, 0, 11025), f.receiver.slot() } }, 120.0, 1.0);
     f.second.previewMidiNote (76, 100, f.receiver.slot());
     f.runBlocks (100);
 
@@ -84,7 +76,7 @@ TEST (ProcessorReceiverSlot, ASlotThatAnotherInstanceWritesIsRefusedAndShownUnav
 TEST (ProcessorReceiverSlot, TheSlotIsFreeAgainOnceItsWriterHasGone)
 {
     TwoMainInstances f;
-    f.first->armGenerationForSync (notesOf (60), 120.0, 1.0, "first", f.receiver.slot());
+    f.first->armGenerationForSync (noteAt (60, 0, 11025), 120.0, 1.0, "first", f.receiver.slot());
     f.first->requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
     f.runBlocks (4);
 
@@ -93,7 +85,7 @@ TEST (ProcessorReceiverSlot, TheSlotIsFreeAgainOnceItsWriterHasGone)
     f.receiver.drain();
     EXPECT_TRUE (isWritable (f.second, f.receiver.slot()));
 
-    f.second.armGenerationForSync (notesOf (72), 120.0, 1.0, "second", f.receiver.slot());
+    f.second.armGenerationForSync (noteAt (72, 0, 11025), 120.0, 1.0, "second", f.receiver.slot());
     f.second.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
     f.runBlocks (100);
 

@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
+#include "helpers/MidiFixtures.h"
 #include "receiver/ReceiverRingReader.h"
 
 #include <gtest/gtest.h>
@@ -62,17 +63,9 @@ void playBlocks (BlockDriver& driver, ReceiverSide& receiver, int count)
     }
 }
 
-juce::MidiBuffer noteAtStart (int pitch)
-{
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 100), 0);
-    midi.addEvent (juce::MidiMessage::noteOff (1, pitch), 2000);
-    return midi;
-}
-
 void startNow (OrvantisAudioProcessor& processor, int pitch, int slot)
 {
-    processor.armGenerationForSync (noteAtStart (pitch), 120.0, 1.0, "gen-" + juce::String (pitch), slot);
+    processor.armGenerationForSync (noteAt (pitch, 0), 120.0, 1.0, "gen-" + juce::String (pitch), slot);
     processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
 }
 

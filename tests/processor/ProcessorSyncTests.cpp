@@ -42,14 +42,6 @@ struct SyncFixture
     OrvantisAudioProcessor processor;
     BlockDriver driver { processor, rate, 512 };
 };
-
-juce::MidiBuffer longNote (int note, int lengthSamples)
-{
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-    midi.addEvent (juce::MidiMessage::noteOff (1, note), lengthSamples);
-    return midi;
-}
 } // namespace
 
 TEST (ProcessorSync, ArmedGenerationStartsOnTheNextBarLineAtTheHostsPlaceInItsLoop)
@@ -141,10 +133,10 @@ TEST (ProcessorSync, LoopEndSwitchWaitsForThePlayingGenerationToWrap)
 {
     SyncFixture f (0.0);
     // A loop of a bar and a half: its wrap does not fall on a bar line.
-    f.armAndRequest (longNote (50, 1000), 120.0, 3.0, "first");
+    f.armAndRequest (noteAt (50, 0, 1000), 120.0, 3.0, "first");
     f.driver.runUntilPpq (2.0);
 
-    f.processor.armGenerationForSync (longNote (70, 1000), 120.0, 2.0, "second", -1);
+    f.processor.armGenerationForSync (noteAt (70, 0, 1000), 120.0, 2.0, "second", -1);
     f.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::atLoopEnd);
 
     const auto notes = noteOnsOf (f.driver.runUntilPpq (9.0));
@@ -318,10 +310,10 @@ TEST (ProcessorSync, TakingOverFromTheHostOutputReleasesTheNotesThere)
 
     SyncFixture f (0.0);
     f.driver.playHead().setPlaying (false);
-    f.armAndRequest (longNote (40, 80000), 120.0, 2.0, "to-host");
+    f.armAndRequest (noteAt (40, 0, 80000), 120.0, 2.0, "to-host");
     f.driver.run (4);
 
-    f.processor.armGenerationForSync (longNote (41, 80000), 120.0, 2.0, "to-receiver", receiver.slot());
+    f.processor.armGenerationForSync (noteAt (41, 0, 80000), 120.0, 2.0, "to-receiver", receiver.slot());
     f.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
     const auto takeover = f.driver.run (2);
 
@@ -343,11 +335,11 @@ TEST (ProcessorSync, TakingOverFromAReceiverAsksItForSilence)
 
     SyncFixture f (0.0);
     f.driver.playHead().setPlaying (false);
-    f.armAndRequest (longNote (40, 80000), 120.0, 2.0, "to-receiver", receiver.slot());
+    f.armAndRequest (noteAt (40, 0, 80000), 120.0, 2.0, "to-receiver", receiver.slot());
     f.driver.run (4);
     receiver.takeAllNotesOffRequest();
 
-    f.processor.armGenerationForSync (longNote (41, 80000), 120.0, 2.0, "to-host", -1);
+    f.processor.armGenerationForSync (noteAt (41, 0, 80000), 120.0, 2.0, "to-host", -1);
     f.processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
     const auto notes = noteOnsOf (f.driver.run (2));
 
@@ -393,9 +385,9 @@ TEST (ProcessorSync, PlusMasterStartsTheArmedGenerationWithTheMasterPhrase)
     SyncFixture f (0.0);
     f.driver.playHead().setPlaying (false);
     f.processor.setPlayBothEnabled (true);
-    f.processor.armGenerationForSync (longNote (70, 1000), 120.0, 2.0, "together", -1);
+    f.processor.armGenerationForSync (noteAt (70, 0, 1000), 120.0, 2.0, "together", -1);
 
-    f.processor.requestAlignedPlayback (longNote (50, 1000), 2.0);
+    f.processor.requestAlignedPlayback (noteAt (50, 0, 1000), 2.0);
     const auto notes = noteOnsOf (f.driver.run (2));
     flushLog();
 
