@@ -1,6 +1,7 @@
 #include "core/ArmedGenerationStarter.h"
 
 #include "core/LiveLoopMerger.h"
+#include "core/TimingLimits.h"
 #include "settings/OVLogger.h"
 
 #include <cmath>
@@ -12,15 +13,7 @@ double usableRate (double rate) noexcept
     return (rate > 0.0 && std::isfinite (rate)) ? rate : 44100.0;
 }
 
-int tableIndex (int slot) noexcept
-{
-    return slot - StreamEngineTable::firstSlot;
-}
 
-bool sameRate (double a, double b) noexcept
-{
-    return std::abs (a - b) <= 1.0e-9;
-}
 
 std::atomic<int> handOffsDestroyedOnAudioThread { 0 };
 } // namespace
@@ -169,7 +162,7 @@ void ArmedGenerationStarter::prepareGroup (HandOff& into, const std::vector<Stre
     into.group.numStreams = (int) streams.size();
     into.groupRate = processorRate();
 
-    const bool convert = streamsRate > 0.0 && ! sameRate (streamsRate, context.currentSampleRate.load());
+    const bool convert = streamsRate > 0.0 && ! TimingLimits::isSameSampleRate (streamsRate, context.currentSampleRate.load());
     juce::MidiBuffer converted;
 
     // A later stream to the same destination replaces the earlier one, as at a start.
@@ -181,7 +174,7 @@ void ArmedGenerationStarter::prepareGroup (HandOff& into, const std::vector<Stre
         if (convert)
             LiveLoopMerger::convertRate (midi, streamsRate, context.currentSampleRate.load(), converted);
 
-        into.group.engines[(size_t) tableIndex (slot)]
+        into.group.engines[StreamEngineTable::indexOf (slot)]
             = context.streamSet.makeLoadedEngine (processorRate(), convert ? converted : midi, tempo, windowSeconds,
                                                   context.hostTempo.load());
     }
@@ -192,7 +185,7 @@ void ArmedGenerationStarter::prepareGroup (HandOff& into, const std::vector<Stre
 void ArmedGenerationStarter::prepareGroupAgain()
 {
     const std::lock_guard<std::mutex> lock (messageLock);
-    if (record.streams.empty() || sameRate (record.groupRate, processorRate()))
+    if (record.streams.empty() || TimingLimits::isSameSampleRate (record.groupRate, processorRate()))
         return;
 
     // Sent as a new arming: engines of the old rate still on their way are dropped by serial.
@@ -416,19 +409,9 @@ void ArmedGenerationStarter::apply (HandOffPtr& handOff) noexcept
             break;
     }
 
-    handBack (handOff);
+    // A hand-off is only taken while the way back has room for it.
+    handedBack.pushOrKeepAlive (std::move (handOff));
     appliedSequence = sequence;
-}
-
-void ArmedGenerationStarter::handBack (HandOffPtr& handOff) noexcept
-{
-    if (handOff == nullptr || handedBack.push (handOff))
-        return;
-
-    // Unreachable: a hand-off is only taken while the way back has room. Kept alive rather
-    // than freed on the audio thread.
-    jassertfalse;
-    handOff.release();
 }
 
 void ArmedGenerationStarter::setStartRequested (bool requested) noexcept
@@ -489,7 +472,7 @@ bool ArmedGenerationStarter::takeGroup (Group& group) noexcept
     auto& armed = *audioSide.current;
 
     // Engines built at another rate than the processor's now are built again first.
-    if (! armed.groupReady || ! sameRate (armed.groupRate, processorRate()))
+    if (! armed.groupReady || ! TimingLimits::isSameSampleRate (armed.groupRate, processorRate()))
     {
         // The start waits for the message thread's next turn and comes in the block after.
         groupWantedFor = armed.serial;

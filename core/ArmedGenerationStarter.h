@@ -79,9 +79,6 @@ public:
     /** Builds the armed group's engines again when they were made for another rate. */
     void prepareGroupAgain();
 
-    /** Builds them when the audio thread asked for it. */
-    void prepareGroupIfAsked();
-
     /** The message thread's turn: destroys what the audio thread handed back, builds the group
         engines it asked for and pushes whatever waited for room on the way in. Returns how many
         handed-back objects it destroyed. */
@@ -241,8 +238,8 @@ private:
         bool switchAtLoopEnd = false;
     };
 
-    // Message side, under messageLock.
-    HandOffPtr makeArming (bool asksForStart) const;
+    // Message side, under messageLock (prepareGroupIfAsked takes it itself).
+    void prepareGroupIfAsked();
     void prepareGroup (HandOff& into, const std::vector<Stream>& streams, double tempo, double windowSeconds,
                        double streamsRate) const;
     void send (HandOffPtr handOff, bool changesStart, bool startRequestedAfter);
@@ -252,7 +249,6 @@ private:
 
     // Audio side.
     void apply (HandOffPtr& handOff) noexcept;
-    void handBack (HandOffPtr& handOff) noexcept;
     void setStartRequested (bool requested) noexcept;
     void requestStartHere (When when, bool keepsTiming) noexcept;
     void cancelStartHere() noexcept;

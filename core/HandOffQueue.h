@@ -36,6 +36,17 @@ public:
         return true;
     }
 
+    /** Moves `object` onto a way back that is sized never to fill (producer, on the audio thread).
+        Should it be full all the same, the object is kept alive rather than destroyed there. */
+    void pushOrKeepAlive (ObjectPtr object) noexcept
+    {
+        if (push (object))
+            return;
+
+        jassertfalse;
+        object.release();
+    }
+
     /** The oldest object, or nullptr when the queue is empty (consumer). */
     ObjectPtr pop() noexcept
     {

@@ -2,6 +2,7 @@
 
 #include "core/BarGrid.h"
 #include "core/LiveLoopMerger.h"
+#include "core/TimingLimits.h"
 #include "settings/LogLineBuilder.h"
 #include "settings/OVLogger.h"
 
@@ -16,20 +17,8 @@ double usableRate (double rate) noexcept
     return (rate > 0.0 && std::isfinite (rate)) ? rate : 44100.0;
 }
 
-bool isReceiverSlot (int slot) noexcept
-{
-    return slot >= 0 && slot <= 4;
-}
 
-size_t tableIndex (int slot) noexcept
-{
-    return (size_t) (slot - StreamEngineTable::firstSlot);
-}
 
-bool sameRate (double a, double b) noexcept
-{
-    return std::abs (a - b) <= 1.0e-9;
-}
 
 using Line = LogLineBuilder;
 } // namespace
@@ -65,7 +54,7 @@ void LiveClipScheduler::forgetEverything()
 
     for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
     {
-        buildAgainSerial[tableIndex (slot)] = 0;
+        buildAgainSerial[StreamEngineTable::indexOf (slot)] = 0;
         callOffOrders (slot);
     }
 }
@@ -233,7 +222,7 @@ LiveClipScheduler::OrderPtr LiveClipScheduler::makeOrder (int slot, const ClipLi
 
 void LiveClipScheduler::rebuildAtOnce (int slot, const ClipList& clips, std::uint64_t cleared)
 {
-    const auto index = tableIndex (slot);
+    const auto index = StreamEngineTable::indexOf (slot);
     auto order = makeOrder (slot, clips, cleared);
     queuedSerial[index] = 0;
     unsentOrders[index].reset();
@@ -256,7 +245,7 @@ void LiveClipScheduler::rebuildAtOnce (int slot, const ClipList& clips, std::uin
 
 void LiveClipScheduler::queueOrder (OrderPtr order)
 {
-    const auto index = tableIndex (order->slot);
+    const auto index = StreamEngineTable::indexOf (order->slot);
 
     // Every older order of the slot, on its way or waiting, is overtaken by this one.
     wantedSerial[index] = order->serial;
@@ -288,18 +277,14 @@ void LiveClipScheduler::emptySlot (int slot)
     callOffOrders (slot);
     {
         auto engines = context.streamSet.lock();
-        if (auto* engine = engines.get (slot))
-        {
-            stopStreamEngine (slot, *engine);
-            engines.remove (slot);
-        }
+        removeStreamEngine (engines, slot);
     }
     OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " emptied, engine stopped");
 }
 
 void LiveClipScheduler::callOffOrders (int slot)
 {
-    const auto index = tableIndex (slot);
+    const auto index = StreamEngineTable::indexOf (slot);
     {
         // Under the engines' lock: an order the audio thread serves either reaches the table
         // before this, or finds itself overtaken.
@@ -327,7 +312,7 @@ void LiveClipScheduler::buildAgainWhereAsked()
 {
     for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
     {
-        const auto index = tableIndex (slot);
+        const auto index = StreamEngineTable::indexOf (slot);
         const auto serial = buildAgainSerial[index].exchange (0);
 
         // Built from the clips as they are now and applied at once: its moment has passed.
@@ -338,7 +323,7 @@ void LiveClipScheduler::buildAgainWhereAsked()
 
 bool LiveClipScheduler::isWaiting (int slot) const
 {
-    const auto index = tableIndex (slot);
+    const auto index = StreamEngineTable::indexOf (slot);
     return queuedSerial[index] != 0 && queuedSerial[index] > finishedSerial[index].load();
 }
 
@@ -406,8 +391,8 @@ void LiveClipScheduler::takeSentOrders() noexcept
 {
     while (auto order = sentOrders.pop())
     {
-        auto& pending = pendingOrders[tableIndex (order->slot)];
-        giveBack (std::move (pending));
+        auto& pending = pendingOrders[StreamEngineTable::indexOf (order->slot)];
+        usedOrders.pushOrKeepAlive (std::move (pending));
         pending = std::move (order);
     }
 }
@@ -421,7 +406,7 @@ void LiveClipScheduler::dropOvertakenOrders() noexcept
         if (pending != nullptr && pending->serial != wantedSerial[index].load())
         {
             finishedSerial[index] = pending->serial;
-            giveBack (std::move (pending));
+            usedOrders.pushOrKeepAlive (std::move (pending));
         }
     }
 }
@@ -435,7 +420,7 @@ void LiveClipScheduler::serveDue (Due due, juce::int64 samplesSoFar) noexcept
 
 void LiveClipScheduler::serve (OrderPtr order) noexcept
 {
-    const auto index = tableIndex (order->slot);
+    const auto index = StreamEngineTable::indexOf (order->slot);
 
     juce::int64 preserved = 0;
     const auto outcome = apply (*order, preserved);
@@ -447,21 +432,7 @@ void LiveClipScheduler::serve (OrderPtr order) noexcept
         finishedSerial[index] = order->serial;
 
     logOutcome (outcome, *order, preserved);
-    giveBack (std::move (order));
-}
-
-void LiveClipScheduler::giveBack (OrderPtr order) noexcept
-{
-    if (order == nullptr)
-        return;
-
-    if (usedOrders.push (order))
-        return;
-
-    // Unreachable: no more orders are sent than the way back holds. Kept alive rather than
-    // destroyed on the audio thread.
-    jassertfalse;
-    order.release();
+    usedOrders.pushOrKeepAlive (std::move (order));
 }
 
 //==============================================================================
@@ -470,7 +441,7 @@ void LiveClipScheduler::giveBack (OrderPtr order) noexcept
 LiveClipScheduler::Outcome LiveClipScheduler::apply (Order& order, juce::int64& preserved) noexcept
 {
     const int slot = order.slot;
-    const auto index = tableIndex (slot);
+    const auto index = StreamEngineTable::indexOf (slot);
     const double rate = usableRate (context.currentSampleRate.load());
 
     auto engines = context.streamSet.lock();
@@ -485,22 +456,18 @@ LiveClipScheduler::Outcome LiveClipScheduler::apply (Order& order, juce::int64& 
     // The clips it was made from were cleared since: nothing of them plays.
     if (order.clipsCleared != timesCleared.load())
     {
-        if (auto* engine = engines.get (slot))
-        {
-            stopStreamEngine (slot, *engine);
-            engines.remove (slot);
-        }
+        removeStreamEngine (engines, slot);
         return Outcome::emptied;
     }
 
-    if (order.engine != nullptr && ! sameRate (order.engine->sampleRate.load(), rate))
+    if (order.engine != nullptr && ! TimingLimits::isSameSampleRate (order.engine->sampleRate.load(), rate))
         return Outcome::madeForAnotherRate;
 
     if (order.engine == nullptr)
         return Outcome::noLoop;
 
     auto* engine = engines.get (slot);
-    if (engine != nullptr && ! sameRate (engine->sampleRate.load(), rate))
+    if (engine != nullptr && ! TimingLimits::isSameSampleRate (engine->sampleRate.load(), rate))
     {
         // Made for another rate: the new engine takes its place instead of its run.
         stopStreamEngine (slot, *engine);
@@ -539,9 +506,18 @@ void LiveClipScheduler::logOutcome (Outcome outcome, const Order& order, juce::i
         OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << order.slot << " emptied, engine stopped");
 }
 
+void LiveClipScheduler::removeStreamEngine (StreamEngineSet::Locked& engines, int slot)
+{
+    if (auto* engine = engines.get (slot))
+    {
+        stopStreamEngine (slot, *engine);
+        engines.remove (slot);
+    }
+}
+
 void LiveClipScheduler::stopStreamEngine (int slot, PlaybackEngine& engine)
 {
     engine.stop();
-    if (isReceiverSlot (slot))
+    if (StreamEngineTable::isReceiverSlot (slot))
         context.registry.requestAllNotesOff (slot);
 }

@@ -184,12 +184,12 @@ private:
     void dropOvertakenOrders() noexcept;
     void serveDue (Due due, juce::int64 samplesSoFar) noexcept;
     void serve (OrderPtr order) noexcept;
-    void giveBack (OrderPtr order) noexcept;
 
     // Either thread, under no lock of the caller.
     Outcome apply (Order& order, juce::int64& preserved) noexcept;
     void logOutcome (Outcome, const Order&, juce::int64 preserved) const;
     void stopStreamEngine (int slot, PlaybackEngine& engine);
+    void removeStreamEngine (StreamEngineSet::Locked& engines, int slot);
 
     Context context;
     std::atomic<bool> enabled { false };

@@ -9,10 +9,6 @@ double usableRate (double rate) noexcept
     return (rate > 0.0 && std::isfinite (rate)) ? rate : 44100.0;
 }
 
-bool isReceiverSlot (int slot) noexcept
-{
-    return slot >= 0 && slot <= 4;
-}
 } // namespace
 
 int PlayheadQueries::blocksBehindForSlot (int slot) const
@@ -22,10 +18,10 @@ int PlayheadQueries::blocksBehindForSlot (int slot) const
 
     const auto counter = transport.getBlockCount();
     juce::uint64 consumed = 0;
-    if (const auto* data = registry.getData(); data != nullptr && isReceiverSlot (slot))
+    if (const auto* data = registry.getData(); data != nullptr && StreamEngineTable::isReceiverSlot (slot))
         consumed = data->slots[slot].readSequence.load();
 
-    if (! isReceiverSlot (slot) || counter == 0 || consumed == 0)
+    if (! StreamEngineTable::isReceiverSlot (slot) || counter == 0 || consumed == 0)
         return 1;
 
     return (int) juce::jlimit<juce::int64> (0, 2, (juce::int64) counter - (juce::int64) consumed);

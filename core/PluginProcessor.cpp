@@ -27,15 +27,7 @@ double usableRate (double rate) noexcept
     return (rate > 0.0 && std::isfinite (rate)) ? rate : defaultSampleRate;
 }
 
-bool isReceiverSlot (int slot) noexcept
-{
-    return slot >= 0 && slot <= 4;
-}
 
-int tableIndex (int slot) noexcept
-{
-    return slot - StreamEngineTable::firstSlot;
-}
 
 bool isControlChange123 (const juce::MidiMessageMetadata& metadata) noexcept
 {
@@ -373,7 +365,7 @@ void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, 
     releaseOldDestination (generationTargetSlot.load(), slot, midiMessages, block.numSamples);
 
     // A direct start begins its receiver's ring afresh, before the engine writes into it.
-    if (immediately && isReceiverSlot (slot))
+    if (immediately && StreamEngineTable::isReceiverSlot (slot))
         routes.resetRingNow (slot);
 
     // The run was converted to the processor's rate and the engine's room reserved when it was
@@ -415,7 +407,7 @@ void OrvantisAudioProcessor::releaseOldDestination (int oldSlot, int newSlot, ju
     if (oldSlot == newSlot || ! (generationEngine.isPlaying.load() || generationEngine.hasPendingRelease()))
         return;
 
-    if (isReceiverSlot (oldSlot))
+    if (StreamEngineTable::isReceiverSlot (oldSlot))
     {
         routes.requestAllNotesOff (oldSlot);
         return;
@@ -648,7 +640,7 @@ bool OrvantisAudioProcessor::startPreparedGroup()
 
     for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
     {
-        auto& engine = group.engines[(size_t) tableIndex (slot)];
+        auto& engine = group.engines[StreamEngineTable::indexOf (slot)];
         if (engine == nullptr)
             continue;
 
@@ -954,6 +946,6 @@ bool OrvantisAudioProcessor::routePlayingGeneration (int slot)
     if (! routes.claim (slot))
         return false;
 
-    generationTargetSlot.store (isReceiverSlot (slot) ? slot : -1);
+    generationTargetSlot.store (StreamEngineTable::isReceiverSlot (slot) ? slot : -1);
     return true;
 }

@@ -52,10 +52,8 @@ class MessageThreadTicker;
     queued live rebuild's) are built with their runs loaded on the message thread when the start
     is arranged; the block swaps them in and hands the replaced ones back for release.
 
-    Lock order: the stream engines' lock before any engine's own lock; the pending-generation lock
-    is never held while the stream engines' lock is taken, nor across a rebuild or a start of
-    parallel streams. Live rebuilds travel as owned orders through queues and take no lock of
-    their own.
+    Lock order: the stream engines' lock before any engine's own lock. Armings and live rebuilds
+    travel as owned objects through queues and take no lock the audio thread shares.
 */
 class OrvantisAudioProcessor : public juce::AudioProcessor,
                                public juce::AsyncUpdater,

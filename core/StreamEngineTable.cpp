@@ -7,7 +7,7 @@ StreamEngineTable::~StreamEngineTable() = default;
 
 PlaybackEngine* StreamEngineTable::get (int slot) const noexcept
 {
-    return isValidSlot (slot) ? engines[(size_t) (slot - firstSlot)].get() : nullptr;
+    return isValidSlot (slot) ? engines[indexOf (slot)].get() : nullptr;
 }
 
 std::unique_ptr<PlaybackEngine> StreamEngineTable::exchange (int slot, std::unique_ptr<PlaybackEngine> engine) noexcept
@@ -15,7 +15,7 @@ std::unique_ptr<PlaybackEngine> StreamEngineTable::exchange (int slot, std::uniq
     if (! isValidSlot (slot))
         return engine;
 
-    auto& entry = engines[(size_t) (slot - firstSlot)];
+    auto& entry = engines[indexOf (slot)];
     std::swap (entry, engine);
     return engine;
 }

@@ -23,6 +23,12 @@ public:
 
     static bool isValidSlot (int slot) noexcept { return slot >= firstSlot && slot <= lastSlot; }
 
+    /** True for the slots 0 to 4 that a receiver plays; false for the host output. */
+    static bool isReceiverSlot (int slot) noexcept { return slot >= 0 && slot <= lastSlot; }
+
+    /** The position of a valid slot in arrays with one entry per slot, in ascending slot order. */
+    static size_t indexOf (int slot) noexcept { return (size_t) (slot - firstSlot); }
+
     /** The engine of `slot`, or nullptr. */
     PlaybackEngine* get (int slot) const noexcept;
 

@@ -31,6 +31,11 @@ double TimingLimits::sampleRateOr (double hz, double fallback) noexcept
     return isUsableSampleRate (hz) ? hz : fallback;
 }
 
+bool TimingLimits::isSameSampleRate (double a, double b) noexcept
+{
+    return std::abs (a - b) <= 1.0e-9;
+}
+
 double TimingLimits::phraseSecondsOrZero (double seconds) noexcept
 {
     return isWithin (seconds, 0.0, maximumPhraseSeconds) ? seconds : 0.0;

@@ -28,6 +28,10 @@ public:
     /** `hz` when it is a usable sample rate, else `fallback`. */
     static double sampleRateOr (double hz, double fallback) noexcept;
 
+    /** True when two sample rates are the same rate, so that material made at one plays at the
+        other unchanged. */
+    static bool isSameSampleRate (double a, double b) noexcept;
+
     /** `seconds` when it is a finite time from 0 to maximumPhraseSeconds, else 0 (none). */
     static double phraseSecondsOrZero (double seconds) noexcept;
 };

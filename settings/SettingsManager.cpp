@@ -10,8 +10,8 @@
 #include "settings/SettingsTree.h"
 
 #include <atomic>
-#include <string>
 #include <cmath>
+#include <string>
 
 std::unique_ptr<SettingsManager> SettingsManager::instance;
 juce::CriticalSection SettingsManager::instanceLock;

@@ -137,7 +137,9 @@ TEST (ProcessorArmedHandOff, RequestsBetweenTwoBlocksTakeEffectInTheirOrder)
         const auto pitches = noteOnPitchesOf (driver.run (4));
         EXPECT_EQ (pitches.empty(), ! c.plays);
         if (c.plays)
+        {
             EXPECT_EQ (pitches, std::vector<int> { 64 });
+        }
         EXPECT_FALSE (processor.isArmedStartRequested());
     }
 }
