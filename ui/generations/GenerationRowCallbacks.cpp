@@ -10,7 +10,6 @@
 #include "ui/generations/GenerationsTable.h"
 #include "ui/master/InputChordSegmenter.h"
 
-
 namespace
 {
 /** The loop-region MIDI as notes at 480 ticks per quarter note, drums left out; notes without a

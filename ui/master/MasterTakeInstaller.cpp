@@ -4,11 +4,6 @@
 #include "core/TimingLimits.h"
 #include "ui/views/PianoRoll.h"
 
-namespace
-{
-constexpr double fallbackSampleRate = 44100.0;
-} // namespace
-
 MasterTakeInstaller::Installed MasterTakeInstaller::install (OrvantisAudioProcessor& processor, PianoRoll& roll,
                                                              const juce::MidiBuffer& midi, double tempo, double lengthSeconds)
 {
@@ -19,7 +14,7 @@ MasterTakeInstaller::Installed MasterTakeInstaller::install (OrvantisAudioProces
 
     processor.installMasterTake (midi, tempo);
 
-    const auto rate = TimingLimits::sampleRateOr (processor.getCurrentSampleRate(), fallbackSampleRate);
+    const auto rate = processor.getUsableSampleRate();
     const auto length = TimingLimits::phraseSecondsOrZero (lengthSeconds);
     roll.setMidiData (midi, rate, length > 0.0 ? length : -1.0, recorder.tempo.load());
 

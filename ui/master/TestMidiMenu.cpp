@@ -2,7 +2,6 @@
 
 #include "ai/MidiProcessor.h"
 #include "core/PluginProcessor.h"
-#include "core/TimingLimits.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsTree.h"
@@ -10,9 +9,6 @@
 
 namespace
 {
-constexpr double fallbackSampleRate = 44100.0;
-constexpr double fallbackTempo = 120.0;
-
 /** The file prefixes by (result - 1) / 3; results run melody 1-3, chords 4-6, drums 7-9, bass 10-12. */
 constexpr const char* resultPrefixes[] = { "melody", "chords", "drums", "bass" };
 
@@ -131,8 +127,8 @@ void TestMidiMenu::handleResult (int result)
 
     LoadedPhrase phrase;
     phrase.file = file;
-    phrase.tempo = TimingLimits::tempoOr (processor.getHostTempo(), fallbackTempo);
-    phrase.sampleRate = TimingLimits::sampleRateOr (processor.getCurrentSampleRate(), fallbackSampleRate);
+    phrase.tempo = processor.getUsableHostTempo();
+    phrase.sampleRate = processor.getUsableSampleRate();
     phrase.midi = processor.loadMidiFileToBuffer (file.getFullPathName(), phrase.tempo);
 
     if (phrase.midi.isEmpty())

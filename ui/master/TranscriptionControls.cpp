@@ -221,7 +221,7 @@ bool TranscriptionControls::selectScaleByName (const juce::String& scaleName)
 MasterTakeInstaller::Installed TranscriptionControls::installTranscribedTake (OrvantisAudioProcessor& processor, PianoRoll& roll,
                                                                               double audioSeconds)
 {
-    const auto tempo = TimingLimits::tempoOr (processor.getHostTempo(), 120.0);
+    const auto tempo = processor.getUsableHostTempo();
     const auto rate = processor.getCurrentSampleRate();
     const auto take = processor.recordingEngine.getTake();
     const auto clipSeconds = rate > 0.0 && ! take.isEmpty() ? take.getLastEventTime() / rate : 0.0;
