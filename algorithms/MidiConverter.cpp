@@ -4,9 +4,9 @@
 #include "settings/OVLogger.h"
 
 #include <algorithm>
-#include <vector>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace MidiAlgorithms
 {
