@@ -2,7 +2,9 @@
 #include "helpers/BlockDriver.h"
 #include "helpers/DebugLogging.h"
 #include "helpers/LogReader.h"
+#include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
+#include "HostSteps.h"
 #include "ReceiverTap.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +25,7 @@ OrvantisAudioProcessor::LiveClipState clip (const juce::String& id, int note, in
 {
     OrvantisAudioProcessor::LiveClipState state;
     state.generationId = id;
-    state.midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-    state.midi.addEvent (juce::MidiMessage::noteOff (1, note), 2000);
+    state.midi = noteAt (note, 0);
     state.tempo = 120.0;
     state.loopLengthSeconds = loopSeconds;
     state.slot = slot;
@@ -33,10 +34,8 @@ OrvantisAudioProcessor::LiveClipState clip (const juce::String& id, int note, in
 
 std::set<int> pitchesOf (const std::vector<TimedMidiEvent>& events)
 {
-    std::set<int> pitches;
-    for (const auto& [sample, note] : noteOnsOf (events))
-        pitches.insert (note);
-    return pitches;
+    const auto pitches = noteOnPitchesOf (events);
+    return { pitches.begin(), pitches.end() };
 }
 
 std::set<int> pitchesOf (const std::vector<juce::MidiMessage>& messages)
@@ -46,18 +45,6 @@ std::set<int> pitchesOf (const std::vector<juce::MidiMessage>& messages)
         if (message.isNoteOn())
             pitches.insert (message.getNoteNumber());
     return pitches;
-}
-
-/** The host plays from beat 1 (one block played), with live mode and "DAW-Sync" on: a clip of
-    a silent slot waits for the bar line at beat 4. */
-void startLiveModeWithDawSync (OrvantisAudioProcessor& processor, BlockDriver& driver)
-{
-    processor.setAutoRecordOnPlay (false);
-    driver.playHead().setPpqPosition (1.0);
-    driver.playHead().setPlaying (true);
-    driver.processBlock();
-    processor.setSyncToDawEnabled (true);
-    processor.setLiveModeEnabled (true);
 }
 
 /** Gives the message thread its turns until every order made so far is destroyed. */

@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
+#include "HostSteps.h"
 #include "ReceiverTap.h"
 
 #include "helpers/TestHome.h"
@@ -26,13 +27,6 @@ std::vector<int> noteOnPitches (const std::vector<juce::MidiMessage>& messages)
         if (message.isNoteOn())
             pitches.push_back (message.getNoteNumber());
     return pitches;
-}
-
-void playFromBeatOne (OrvantisAudioProcessor& processor, BlockDriver& driver)
-{
-    processor.setAutoRecordOnPlay (false);
-    driver.playHead().setPpqPosition (1.0);
-    driver.playHead().setPlaying (true);
 }
 
 void stoppedHost (OrvantisAudioProcessor& processor, BlockDriver& driver)

@@ -2,6 +2,7 @@
 #include "helpers/BlockDriver.h"
 #include "helpers/DebugLogging.h"
 #include "helpers/MidiFixtures.h"
+#include "HostSteps.h"
 #include "ReceiverTap.h"
 
 #include "helpers/LogReader.h"
@@ -25,22 +26,6 @@ OrvantisAudioProcessor::LiveClipState clip (const juce::String& id, int note, do
     state.slot = slot;
     state.sampleRate = sampleRate;
     return state;
-}
-/** The host plays from beat 1; auto-record stays off so no take interferes. */
-void playFromBeatOne (OrvantisAudioProcessor& processor, BlockDriver& driver)
-{
-    processor.setAutoRecordOnPlay (false);
-    driver.playHead().setPpqPosition (1.0);
-    driver.playHead().setPlaying (true);
-}
-
-/** After one block of playing from beat 1, live mode with "DAW-Sync" on. */
-void startLiveModeWithDawSync (OrvantisAudioProcessor& processor, BlockDriver& driver)
-{
-    playFromBeatOne (processor, driver);
-    driver.processBlock();
-    processor.setSyncToDawEnabled (true);
-    processor.setLiveModeEnabled (true);
 }
 } // namespace
 
