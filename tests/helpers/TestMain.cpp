@@ -4,6 +4,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <memory>
 
 #if ORVANTIS_KEEP_LIBRARIES_LOADED
  #include <dlfcn.h>
@@ -57,14 +58,41 @@ namespace orvantis::test
 {
 juce::File home() { return testHome; }
 
-bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs)
+bool runMessageLoopUntil (const std::function<bool()>& done)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const EventDeadline deadline;
 
-    while (! done() && juce::Time::getMillisecondCounter() < deadline)
+    while (! done() && ! deadline.hasPassed())
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
     return done();
+}
+
+bool runPendingMessages()
+{
+    // The queue delivers in order, so a marker posted last arrives after everything before it;
+    // a few markers in a row also let the callbacks those messages post run.
+    for (int round = 0; round < 3; ++round)
+    {
+        // Shared, so a marker that arrives after a timed-out wait touches nothing freed.
+        auto reached = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([reached] { *reached = true; });
+        if (! runMessageLoopUntil ([reached] { return *reached; }))
+            return false;
+    }
+    return true;
+}
+
+bool runMessageLoopForTimerTicks (int intervalMs, int count)
+{
+    struct CountingTimer : juce::Timer
+    {
+        void timerCallback() override { ++ticks; }
+        int ticks = 0;
+    } timer;
+
+    timer.startTimer (intervalMs);
+    return runMessageLoopUntil ([&] { return timer.ticks >= count; });
 }
 } // namespace orvantis::test
 

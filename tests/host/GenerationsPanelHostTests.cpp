@@ -38,7 +38,7 @@ TEST (GenerationsPanelInHost, AReceiverOfAKilledHostLosesItsSlotOnceTheMastersWi
     window->setVisible (true);
     tolerateXErrors();
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return observer.getReceivers().isEmpty(); }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return observer.getReceivers().isEmpty(); }));
     EXPECT_TRUE (logContains ("[SharedRegistry] CLEANUP removed ghost slot=0, reason=pid-dead-or-invalid("
                               + juce::String (deadHost) + ")"));
 
@@ -46,5 +46,5 @@ TEST (GenerationsPanelInHost, AReceiverOfAKilledHostLosesItsSlotOnceTheMastersWi
     drainWindowEvents (window->getWindowHandle());
     window.reset();
     editor.reset();
-    runMessageLoopUntil ([] { return false; }, 20);
+    runPendingMessages();
 }

@@ -130,7 +130,7 @@ TEST (AlgorithmPanelRequests, GenerateSendsTheEditorsValuesAndHoldsTheButtonUnti
     EXPECT_EQ (panel.generateButton.getText(), "Generating...");
 
     held.requests.front().onDone ({ makeTestGeneration ("result") });
-    runMessageLoopUntil ([&] { return panel.generateButton.isEnabled(); }, 2000);
+    runMessageLoopUntil ([&] { return panel.generateButton.isEnabled(); });
     EXPECT_TRUE (panel.generateButton.isEnabled());
     EXPECT_EQ (panel.generateButton.getText(), "Generate (3)");
     EXPECT_EQ (fixture.processor.generationManager.getNumGenerations(), 1);
