@@ -12,6 +12,10 @@ namespace orvantis::test
     and the XDG user folders all point inside it, so no test sees a real user's files. */
 juce::File home();
 
+/** Whether an X display is there for windows on the desktop; a test that needs one skips without
+    it (the test command runs under xvfb-run). */
+bool haveDisplay();
+
 /** Runs the message loop until `done` answers true or the EventDeadline passes; returns `done()`. */
 bool runMessageLoopUntil (const std::function<bool()>& done);
 

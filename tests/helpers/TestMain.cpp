@@ -4,7 +4,9 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #if ORVANTIS_KEEP_LIBRARIES_LOADED
  #include <dlfcn.h>
@@ -13,6 +15,30 @@
 namespace
 {
 juce::File testHome;
+
+bool keepHome()
+{
+    const auto* keep = std::getenv ("KEEP_TEST_HOME");
+    return keep != nullptr && std::string (keep) == "1";
+}
+
+/** Removes the home once more at the very end of the process, after every other static object
+    is gone: the logger's writer, which one of them stops, writes its last queued lines first, and
+    would leave their folder behind. Constructed before, so destroyed after, the objects of every
+    other file (and plain standard-library code, since JUCE's own objects may be gone by then). */
+struct LastSweep
+{
+    ~LastSweep()
+    {
+        std::error_code ignored;
+        if (! path.empty() && ! keepHome())
+            std::filesystem::remove_all (path, ignored);
+    }
+
+    std::string path;
+};
+
+__attribute__ ((init_priority (101))) LastSweep lastSweep;
 
 void setVariable (const char* name, const juce::File& folder)
 {
@@ -31,6 +57,7 @@ void makeFreshHome()
     auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
     testHome = base.getNonexistentChildFile ("orvantis-test-" + juce::String::toHexString (juce::Random().nextInt64()), {}, false);
     testHome.createDirectory();
+    lastSweep.path = testHome.getFullPathName().toStdString();
 
     setVariable ("HOME", testHome);
     setVariable ("XDG_CONFIG_HOME", testHome.getChildFile (".config"));
@@ -48,8 +75,7 @@ void makeFreshHome()
 
 void removeHome()
 {
-    const auto* keep = std::getenv ("KEEP_TEST_HOME");
-    if (testHome.isDirectory() && (keep == nullptr || juce::String (keep) != "1"))
+    if (testHome.isDirectory() && ! keepHome())
         testHome.deleteRecursively();
 }
 } // namespace
@@ -57,6 +83,11 @@ void removeHome()
 namespace orvantis::test
 {
 juce::File home() { return testHome; }
+
+bool haveDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
 
 bool runMessageLoopUntil (const std::function<bool()>& done)
 {

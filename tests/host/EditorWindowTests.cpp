@@ -6,14 +6,6 @@
 
 using namespace orvantis::test;
 
-namespace
-{
-bool haveDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-} // namespace
-
 // Opens each bundle's window on the screen, as a DAW does when the user opens the plug-in.
 TEST (EditorWindow, EveryBundleOpensItsWindowOnScreen)
 {

@@ -66,7 +66,7 @@ int noteOnsWithin (juce::AudioPluginInstance& plugin, int blocks)
 
 TEST (GenerationsPanelInHost, RestoredGenerationsArePlayedDeletedAndBroughtBackThroughTheWindow)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! haveDisplay())
         GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
 
     auto plugin = loadBundle (masterBundle());
@@ -100,7 +100,7 @@ TEST (GenerationsPanelInHost, RestoredGenerationsArePlayedDeletedAndBroughtBackT
 
 TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysThere)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! haveDisplay())
         GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
 
     auto receiver = loadBundle (receiverFxBundle());

@@ -13,7 +13,7 @@ using namespace orvantis::test;
 
 TEST (GenerationsPanelInHost, AReceiverOfAKilledHostLosesItsSlotOnceTheMastersWindowIsOpen)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! haveDisplay())
         GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
 
     const auto ready = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("ready");

@@ -9,11 +9,6 @@ using namespace orvantis::test;
 
 namespace
 {
-bool haveDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
 /** Resident memory of this process in kB, or 0 where it cannot be read. */
 juce::int64 residentKilobytes()
 {

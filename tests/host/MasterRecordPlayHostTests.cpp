@@ -140,7 +140,7 @@ int notePixels (const juce::Image& shot, juce::Rectangle<int> area)
 
 TEST (MasterRecordPlayHost, AHostRecordingAppearsInTheRollAndThePlayButtonStartsItOnTheBar)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! haveDisplay())
         GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
 
     auto plugin = loadBundle (masterBundle(), rate, blockSize);

@@ -2,6 +2,7 @@
 // tab, folding, and the windows it opens.
 
 #include "core/PluginProcessor.h"
+#include "helpers/TestHome.h"
 #include "settings/SettingsManager.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/algorithms/AlgorithmPanel.h"
@@ -230,6 +231,8 @@ TEST (LeftPanelTabs, EveryTabShowsItsContentInAScrollingViewportWithItsOwnHeight
 
 TEST (LeftPanelWindows, OneSettingsWindowAtATimeAndNoneOutlivesThePanel)
 {
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display for the settings window (the test command runs under xvfb-run)";
    #if JUCE_LINUX
     // Xvfb runs no window manager: the window's hints for one are refused, harmlessly.
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
