@@ -61,13 +61,22 @@ run_ctest() {
 }
 
 # The builds first, without the load: it is the tests that must stand it.
+build_tree() {
+    local tree=$1
+    shift
+    local log="$logs/build-$(basename "$tree").log"
+    echo "building $tree"
+    if ! { cmake -S . -B "$tree" "$@" && cmake --build "$tree" --parallel "$jobs"; } >"$log" 2>&1; then
+        tail -n 30 "$log"
+        echo "the build of $tree failed (see $log)"
+        exit 1
+    fi
+}
 if wants release; then
-    cmake -S . -B build/tests "${orvantis_release_configure[@]}" >/dev/null
-    cmake --build build/tests --parallel "$jobs"
+    build_tree build/tests "${orvantis_release_configure[@]}"
 fi
 if wants sanitizers; then
-    cmake -S . -B build/asan "${orvantis_sanitizer_configure[@]}" >/dev/null
-    cmake --build build/asan --parallel "$jobs"
+    build_tree build/asan "${orvantis_sanitizer_configure[@]}"
 fi
 
 start_load

@@ -65,15 +65,19 @@ fi
 # ---- Stage: ThreadSanitizer build and the threaded and cross-process tests ----------------------
 # The processor, core-engine and receiver-link tests and the soak, in a tree built with the thread
 # checker. A report makes its test fail (the checker ends the process with a failing code);
-# nothing is suppressed. Benchmarks are left out for the same reason as above.
+# nothing is suppressed. Benchmarks are left out for the same reason as above. Only what those
+# labels run is built (each label's target holds its executables): the bundles, the window and
+# the other tests are built and checked by the stages before.
+tsan_labels=(processor core receiver soak)
 if wants tsan; then
     stage "ThreadSanitizer build and threaded tests"
     cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_SANITIZERS=thread \
         -DORVANTIS_BUILD_TESTS=ON -DORVANTIS_BUILD_BENCHMARKS=OFF
-    cmake --build build/tsan --parallel "$jobs"
+    cmake --build build/tsan --parallel "$jobs" --target "${tsan_labels[@]/#/orvantis_label_}"
     TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1" \
     xvfb-run -a -s "$xvfb_screen" \
-        ctest --test-dir build/tsan --parallel "$jobs" --output-on-failure --timeout 900 -L "processor|core|receiver|soak"
+        ctest --test-dir build/tsan --parallel "$jobs" --output-on-failure --timeout 900 \
+        -L "^($(IFS='|'; echo "${tsan_labels[*]}"))\$"
 fi
 
 # ---- Stage: fuzz targets -------------------------------------------------------------------------

@@ -184,7 +184,7 @@ TEST (LeftPanelTabs, TheRememberedTabIsRestoredAndAnIndexOutsideTheTabsReadsAsTh
         OrvantisAudioProcessor processor;
         LeftPanel panel (processor);
         EXPECT_EQ (panel.tabs.getCurrentTabIndex(), c.expected) << c.stored.toString();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        runPendingMessages();
     }
 
     EXPECT_GE ((int) savedSetting ("ui", "lastGenerationTab"), 0) << "never stored as -1";
