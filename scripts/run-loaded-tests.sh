@@ -17,7 +17,8 @@ jobs=$(nproc)
 runs=${ORVANTIS_LOADED_RUNS:-3}
 builds=" ${ORVANTIS_LOADED_BUILDS:-release sanitizers} "
 niceness=${ORVANTIS_LOAD_NICENESS:-19}
-labels='^(host|ui|processor)$'
+labels=(host ui processor)
+label_regex="^($(IFS='|'; echo "${labels[*]}"))\$"
 source scripts/test-options.sh
 logs=build/loaded-runs
 mkdir -p "$logs"
@@ -60,13 +61,15 @@ run_ctest() {
     return "$status"
 }
 
-# The builds first, without the load: it is the tests that must stand it.
+# The builds first, without the load: it is the tests that must stand it. Only the executables of
+# the labels that run are built (each label has a target that holds them).
 build_tree() {
     local tree=$1
     shift
     local log="$logs/build-$(basename "$tree").log"
     echo "building $tree"
-    if ! { cmake -S . -B "$tree" "$@" && cmake --build "$tree" --parallel "$jobs"; } >"$log" 2>&1; then
+    if ! { cmake -S . -B "$tree" "$@" \
+        && cmake --build "$tree" --parallel "$jobs" --target "${labels[@]/#/orvantis_label_}"; } >"$log" 2>&1; then
         tail -n 30 "$log"
         echo "the build of $tree failed (see $log)"
         exit 1
@@ -85,7 +88,7 @@ for ((run = 1; run <= runs; ++run)); do
     echo "---- loaded run $run of $runs ($(date -u +%H:%M:%S))"
     began=$SECONDS
     if wants release; then
-        run_ctest "release-$run" --test-dir build/tests -L "$labels" --timeout 600 || failed=1
+        run_ctest "release-$run" --test-dir build/tests -L "$label_regex" --timeout 600 || failed=1
     fi
     if wants sanitizers; then
         ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" LSAN_OPTIONS="$lsan_options" \
