@@ -5,7 +5,6 @@
 
 #include "algorithms/ChordDetector.h"
 #include "core/GenerationTiming.h"
-#include "core/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "ui/generations/GenerationsTable.h"
 #include "ui/master/InputChordSegmenter.h"
@@ -84,31 +83,7 @@ void GenerationRowComponent::loopRegionChanged()
     thumbnail.loopEnd = wholeClip ? pianoRoll.lengthSeconds : end;
     thumbnail.repaint();
 
-    auto& processor = table.processor;
-    if (processor.isLiveModeEnabled())
-    {
-        if (auto clip = processor.getLiveClip (generationId))
-        {
-            const auto loopLength = getLoopLengthSeconds();
-            if (loopLength > 0.0)
-            {
-                clip->midi = getLoopMidi();
-                clip->loopLengthSeconds = loopLength;
-                clip->sampleRate = pianoRoll.sampleRate;
-                if (processor.isLiveClipPlaying (generationId))
-                    processor.setLiveClip (*clip);
-            }
-        }
-        return;
-    }
-
-    // The playing generation switches to the new loop at the next bar line; the old loop plays
-    // until then.
-    if (processor.getPlayingGenerationId() == generationId)
-    {
-        armThisGeneration();
-        processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::atBarLine);
-    }
+    playback.loopChanged (rowIndex, getPlaybackClip());
 }
 
 void GenerationRowComponent::detectChords()
@@ -208,20 +183,9 @@ void GenerationRowComponent::routeTo (const juce::String& receiverUuid)
     if (generation == nullptr)
         return;
 
-    const auto id = generationId;
-    auto& processor = table.processor;
-    table.manager.setTargetReceiverUuid (id, receiverUuid);
-
-    if (table.playingRow == rowIndex)
-        processor.routePlayingGeneration (receiverUuid.isEmpty() ? -1 : processor.receiverRegistry.getSlotForUuid (receiverUuid));
-
-    if (processor.getArmedGenerationId() == id)
-        processor.armGenerationForSync (getLoopMidi(), generation->generationTempo, getLoopLengthSeconds(), id,
-                                        slotOfGeneration(), pianoRoll.sampleRate);
+    playback.route (rowIndex, getPlaybackClip(), receiverUuid);
 
     targetReceiverUuid = receiverUuid;
     table.refreshReceiverDots();
-    pianoRoll.previewSlot = table.isReceiverMode() && receiverUuid.isNotEmpty()
-                                ? processor.receiverRegistry.getSlotForUuid (receiverUuid)
-                                : -1;
+    pianoRoll.previewSlot = playback.previewSlotFor (receiverUuid);
 }

@@ -2,6 +2,7 @@
 
 #include "core/GenerationManager.h"
 #include "receiver/SharedReceiverRegistry.h"
+#include "ui/generations/GenerationPlaybackController.h"
 #include "ui/generations/GenerationsTableHeader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,18 +38,13 @@ public:
     std::function<void (const juce::String& algorithmId, const juce::String& generationId)> onRegenerate;
     /** A row's Re-Use: the whole clip with its stored rate, tempo and loop end (0 stays 0). */
     std::function<void (const juce::MidiBuffer& midi, double sampleRate, double tempo, double loopEnd)> onSendToInput;
-    /** Playback started from the table (a row, Play Selected). */
-    std::function<void()> onPlaybackStarted;
-    /** That playback stopped. */
-    std::function<void()> onPlaybackStopped;
     /** A drag started on a row's grip: the generation and its row's loop region (from 0). */
     std::function<void (const Generation&, const juce::MidiBuffer& loopMidi)> onRowMidiDrag;
 
-    /** Which row plays: a display index, or one of these. */
-    static constexpr int nothingPlaying = -1;
-    static constexpr int selectionPlaying = -2;
-    static constexpr int liveClipsPlaying = -3;
-    int playingRow = nothingPlaying;
+    /** Which row plays: a display index, or one of these (the playback controller's marker). */
+    static constexpr int nothingPlaying = GenerationPlaybackController::nothingPlaying;
+    static constexpr int selectionPlaying = GenerationPlaybackController::selectionPlaying;
+    static constexpr int liveClipsPlaying = GenerationPlaybackController::liveClipsPlaying;
 
     GenerationManager& manager;
     OrvantisAudioProcessor& processor;
@@ -79,15 +75,16 @@ public:
     juce::Array<const Generation*> getTickedGenerations() const;
     juce::StringArray getTickedGenerationIds() const;
 
-    /** The slot a generation plays on: its receiver's slot in receiver mode, else -1. */
-    int slotForGeneration (const Generation&) const;
+    /** What plays from the table: the rows, the panel and the editor start and stop it there. */
+    GenerationPlaybackController& getPlayback() noexcept { return playback; }
+    const GenerationPlaybackController& getPlayback() const noexcept { return playback; }
 
     //==============================================================================
     // The switches the right panel drives; none of them saves settings.
     void setShowFavoritesOnly (bool on);
     bool isShowingFavoritesOnly() const noexcept { return showFavoritesOnly; }
     void setReceiverMode (bool on);
-    bool isReceiverMode() const noexcept { return receiverMode; }
+    bool isReceiverMode() const noexcept { return playback.isReceiverMode(); }
     /** 0 no grouping, 1 by source, 2 by receiver. */
     void setGroupingMode (int mode);
     int getGroupingMode() const noexcept { return groupingMode; }
@@ -189,6 +186,7 @@ private:
     bool reconcileReceivers();
     void rearmAfterReconcile();
     void rearmGeneration (const Generation&);
+    void followPlayback (const juce::String& generationId, GenerationPlaybackController::Follow);
     void unbindAllRows();
     void layoutUngrouped (int width);
     void layoutGrouped (int width);
@@ -197,13 +195,13 @@ private:
     juce::String activeReceiverOf (const GroupInfo&) const;
     void scrollRowIntoView (int displayIndex);
 
+    GenerationPlaybackController playback { manager, processor, registry };
     GenerationsTableHeader header;
     juce::Viewport viewport;
     ContentComponent content { *this };
     juce::OwnedArray<GenerationRowComponent> rows;
     std::set<int> expandedRows;
     bool showFavoritesOnly = false;
-    bool receiverMode = false;
     int groupingMode = 0;
     std::set<juce::String> collapsedGroups;
     std::vector<GroupInfo> groups;

@@ -123,8 +123,8 @@ struct MainLoop
         table().flushPendingRebuild();
         auto* row = table().getRow (0);
         ASSERT_NE (row, nullptr);
-        ASSERT_FALSE (row->playArea.isEmpty());
-        clickAt (*row, row->playArea.getCentre());
+        ASSERT_FALSE (row->getPlayArea().isEmpty());
+        clickAt (*row, row->getPlayArea().getCentre());
     }
 
     /** The host plays from the middle of a bar; the output's note-ons at absolute sample times. */
