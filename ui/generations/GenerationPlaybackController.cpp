@@ -3,10 +3,8 @@
 #include "core/GenerationManager.h"
 #include "core/GenerationTiming.h"
 #include "core/PluginProcessor.h"
-#include "receiver/SharedReceiverRegistry.h"
 #include "settings/OVLogger.h"
 #include "ui/generations/SelectedPlayback.h"
-#include "ui/views/ProcessorPlayback.h"
 
 namespace
 {
@@ -16,10 +14,20 @@ juce::String firstEight (const juce::String& id)
 }
 } // namespace
 
-GenerationPlaybackController::GenerationPlaybackController (GenerationManager& m, OrvantisAudioProcessor& p,
-                                                            const SharedReceiverRegistry& r)
-    : manager (m), processor (p), registry (r)
+GenerationPlaybackController::GenerationPlaybackController (GenerationManager& m, OrvantisAudioProcessor& p)
+    : manager (m), processor (p)
 {
+    refreshSnapshot();
+}
+
+bool GenerationPlaybackController::isGenerationPlaybackActive() const
+{
+    return processor.getPlaybackSnapshot().isGenerationPlaybackActive();
+}
+
+void GenerationPlaybackController::refreshSnapshot()
+{
+    snapshot = processor.getPlaybackSnapshot();
 }
 
 //==============================================================================
@@ -33,16 +41,24 @@ void GenerationPlaybackController::setPlayingRow (int displayIndex, Refresh refr
         onPlayingRowChanged();
 }
 
+void GenerationPlaybackController::setReceiverMode (bool on) noexcept
+{
+    processor.setReceiverModeEnabled (on);
+}
+
+bool GenerationPlaybackController::isReceiverMode() const noexcept
+{
+    return processor.isReceiverModeEnabled();
+}
+
 int GenerationPlaybackController::slotFor (const Generation& generation) const
 {
-    if (! receiverMode || generation.targetReceiverUuid.isEmpty())
-        return -1;
-    return registry.getSlotForUuid (generation.targetReceiverUuid);
+    return processor.slotForGeneration (generation);
 }
 
 int GenerationPlaybackController::previewSlotFor (const juce::String& receiverUuid) const
 {
-    return receiverMode && receiverUuid.isNotEmpty() ? processor.receiverRegistry.getSlotForUuid (receiverUuid) : -1;
+    return isReceiverMode() ? processor.slotForReceiver (receiverUuid) : -1;
 }
 
 bool GenerationPlaybackController::isLiveMode() const
@@ -59,14 +75,14 @@ void GenerationPlaybackController::setLiveMode (bool on)
 
 double GenerationPlaybackController::processorRate() const
 {
-    const auto rate = ProcessorPlayback::sampleRate (processor);
+    const auto rate = processor.getCurrentSampleRate();
     return rate > 0.0 ? rate : Generation::fallbackSampleRate;
 }
 
 //==============================================================================
 bool GenerationPlaybackController::showsPlaying (int displayIndex, const Generation& generation) const
 {
-    const auto busy = ProcessorPlayback::isGenerationPlaybackActive (processor);
+    const auto busy = snapshot.isGenerationPlaybackActive();
 
     if (playingRow == displayIndex)
         return true;
@@ -109,25 +125,25 @@ void GenerationPlaybackController::notifyStopped()
         onPlaybackStopped();
 }
 
-void GenerationPlaybackController::armClip (const Clip& clip, double tempo, int slot)
+void GenerationPlaybackController::armClip (const Generation& generation, const Clip& clip)
 {
-    processor.armGenerationForSync (clip.midi, tempo, clip.loopLengthSeconds, clip.generationId, slot, clip.sampleRate);
+    processor.armGeneration (generation, clip.midi, clip.loopLengthSeconds, clip.sampleRate);
 }
 
 void GenerationPlaybackController::togglePlay (int displayIndex, const Clip& clip)
 {
     if (playingRow == displayIndex)
     {
-        processor.stopPlayback();
+        processor.stopGeneration();
         setPlayingRow (nothingPlaying);
         notifyStopped();
         return;
     }
 
-    if (ProcessorPlayback::isGenerationPlaybackActive (processor))
+    if (isGenerationPlaybackActive())
     {
         const auto wasSelection = playingRow == selectionPlaying;
-        processor.stopPlayback();
+        processor.stopGeneration();
         if (wasSelection)
             processor.stopAllParallelPlayback();
     }
@@ -136,24 +152,9 @@ void GenerationPlaybackController::togglePlay (int displayIndex, const Clip& cli
     if (stored == nullptr)
         return;
 
-    const auto slot = slotFor (*stored);
     OVLogger::getInstance()->logInfo ("Play loop " + juce::String (clip.loopStart, 2) + "-" + juce::String (clip.loopEnd, 2)
                                       + "s tempo=" + juce::String (stored->generationTempo, 1));
-
-    // The audio thread owns the engine and the rings: the start is handed over armed, in the
-    // next block without DAW sync (the receiver's ring reset posted first), else at the next
-    // bar line.
-    armClip (clip, stored->generationTempo, slot);
-    if (processor.isSyncToDawEnabled())
-    {
-        processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::atBarLine);
-    }
-    else
-    {
-        if (slot >= 0)
-            processor.requestReceiverRingReset (slot);
-        processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
-    }
+    processor.playGeneration (*stored, clip.midi, clip.loopLengthSeconds, clip.sampleRate);
 
     setPlayingRow (displayIndex, Refresh::always);
     notifyStarted();
@@ -207,9 +208,9 @@ void GenerationPlaybackController::arm (int displayIndex, const Clip& clip)
     if (stored == nullptr)
         return;
 
-    armClip (clip, stored->generationTempo, slotFor (*stored));
+    armClip (*stored, clip);
 
-    const auto busy = ProcessorPlayback::isGenerationPlaybackActive (processor);
+    const auto busy = isGenerationPlaybackActive();
     if (busy && playingRow != displayIndex)
     {
         processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
@@ -230,13 +231,12 @@ void GenerationPlaybackController::rearm (const Generation& armed, const Clip* s
     // generation without a row (hidden by the filter) re-arms from its stored loop.
     if (shownClip != nullptr)
     {
-        armClip (*shownClip, armed.generationTempo, slotFor (armed));
+        armClip (armed, *shownClip);
         return;
     }
 
     const auto rate = GenerationTiming::effectiveSampleRate (armed, processor.getCurrentSampleRate());
-    processor.armGenerationForSync (GenerationTiming::loopRegionMidi (armed, rate), armed.generationTempo,
-                                    GenerationTiming::loopLengthSeconds (armed, rate), armed.id, slotFor (armed), rate);
+    processor.armGeneration (armed, GenerationTiming::loopRegionMidi (armed, rate), GenerationTiming::loopLengthSeconds (armed, rate), rate);
 }
 
 void GenerationPlaybackController::loopChanged (int displayIndex, const Clip& clip)
@@ -275,12 +275,12 @@ void GenerationPlaybackController::route (int displayIndex, const Clip& clip, co
 
     if (processor.getArmedGenerationId() == clip.generationId)
         if (const auto* stored = manager.findGeneration (clip.generationId))
-            armClip (clip, stored->generationTempo, slotFor (*stored));
+            armClip (*stored, clip);
 }
 
 void GenerationPlaybackController::routePlayingTo (const juce::String& receiverUuid)
 {
-    processor.routePlayingGeneration (receiverUuid.isEmpty() ? -1 : processor.receiverRegistry.getSlotForUuid (receiverUuid));
+    processor.routePlayingGeneration (processor.slotForReceiver (receiverUuid));
 }
 
 void GenerationPlaybackController::generationDeleting (int displayIndex, const juce::String& id)
@@ -304,7 +304,7 @@ void GenerationPlaybackController::generationDeleting (int displayIndex, const j
     // disarmed, while another row's playback (or the selection) goes on.
     const auto isThePlayingGeneration = playsHere || (wasPlayingRow == nothingPlaying && processor.getPlayingGenerationId() == id);
     if (isThePlayingGeneration)
-        processor.stopPlayback();
+        processor.stopGeneration();
     if (isThePlayingGeneration || armed)
         processor.clearPendingGeneration();
 
@@ -320,20 +320,20 @@ void GenerationPlaybackController::generationDeleting (int displayIndex, const j
 //==============================================================================
 void GenerationPlaybackController::playOrStopSelected()
 {
-    const auto playing = ProcessorPlayback::isGenerationPlaybackActive (processor);
+    const auto playing = isGenerationPlaybackActive();
     OVLogger::getInstance()->logInfo ("PlaySel clicked: playing=" + juce::String (playing ? 1 : 0) + " row=" + juce::String (playingRow));
 
     if (playing && playingRow == selectionPlaying)
     {
-        processor.stopPlayback();
+        processor.stopGeneration();
         processor.stopAllParallelPlayback();
         setPlayingRow (nothingPlaying);
         notifyStopped();
         return;
     }
 
-    const auto plan = SelectedPlayback::build (manager.getGenerations(), receiverMode,
-                                               [this] (const juce::String& uuid) { return registry.getSlotForUuid (uuid); },
+    const auto plan = SelectedPlayback::build (manager.getGenerations(), isReceiverMode(),
+                                               [this] (const juce::String& uuid) { return processor.slotForReceiver (uuid); },
                                                processorRate());
     if (! plan.valid)
         return;
@@ -347,7 +347,7 @@ void GenerationPlaybackController::stopAll()
 {
     OVLogger::getInstance()->logInfo ("PANIC: Stopping all, resetting connections");
     processor.stopMasterPhrase();
-    processor.stopPlayback();
+    processor.stopGeneration();
 
     // The audio thread owns the rings: it empties them at its next block, silences every
     // receiver and counts the change, so no ring write can overlap the reset.
@@ -360,13 +360,14 @@ void GenerationPlaybackController::stopAll()
 
 void GenerationPlaybackController::stopWithMaster()
 {
-    processor.stopPlayback();
+    processor.stopGeneration();
     setPlayingRow (nothingPlaying);
 }
 
 bool GenerationPlaybackController::followProcessor (const juce::StringArray& shownIds)
 {
-    if (! ProcessorPlayback::isGenerationPlaybackActive (processor))
+    refreshSnapshot();
+    if (! snapshot.isGenerationPlaybackActive())
     {
         wasPlaybackActive = false;
         return false;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/PlaybackSnapshot.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <functional>
 
 class GenerationManager;
 class OrvantisAudioProcessor;
-class SharedReceiverRegistry;
 struct Generation;
 
 /** What plays from the generations table, and the one place that starts, arms, routes and stops
@@ -18,7 +19,7 @@ struct Generation;
 class GenerationPlaybackController
 {
 public:
-    GenerationPlaybackController (GenerationManager&, OrvantisAudioProcessor&, const SharedReceiverRegistry&);
+    GenerationPlaybackController (GenerationManager&, OrvantisAudioProcessor&);
 
     /** Which row plays: a display index, or one of these. */
     static constexpr int nothingPlaying = -1;
@@ -70,9 +71,9 @@ public:
     /** Moves the marker during a rebuild, which redraws the rows itself. */
     void relocatePlayingRow (int displayIndex) noexcept { playingRow = displayIndex; }
 
-    /** Routing: in receiver mode a generation plays on its receiver's slot. */
-    void setReceiverMode (bool on) noexcept { receiverMode = on; }
-    bool isReceiverMode() const noexcept { return receiverMode; }
+    /** Routing: in receiver mode a generation plays on its receiver's slot (the processor's rule). */
+    void setReceiverMode (bool on) noexcept;
+    bool isReceiverMode() const noexcept;
     /** The slot a generation plays on: its receiver's slot in receiver mode, else -1. */
     int slotFor (const Generation&) const;
     /** The slot a row's piano roll previews its notes on: like slotFor, from the processor's registry. */
@@ -83,7 +84,10 @@ public:
     void setLiveMode (bool on);
 
     //==============================================================================
-    /** Whether a row shows the playing look now: it carries the marker, or its generation plays
+    /** Reads the processor's playback once for the rows' looks that follow (a rebuild, a poll). */
+    void refreshSnapshot();
+
+    /** Whether a row shows the playing look, by the last snapshot: it carries the marker, or its generation plays
         as a live clip, as the processor's generation or as part of the selection. */
     bool showsPlaying (int displayIndex, const Generation&) const;
     /** The row's Play button shows the playing look. */
@@ -131,14 +135,14 @@ public:
 private:
     void notifyStarted();
     void notifyStopped();
-    void armClip (const Clip&, double tempo, int slot);
+    void armClip (const Generation&, const Clip&);
+    bool isGenerationPlaybackActive() const;
     double processorRate() const;
 
     GenerationManager& manager;
     OrvantisAudioProcessor& processor;
-    const SharedReceiverRegistry& registry;
+    PlaybackSnapshot snapshot;
     int playingRow = nothingPlaying;
-    bool receiverMode = false;
     bool wasPlaybackActive = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenerationPlaybackController)

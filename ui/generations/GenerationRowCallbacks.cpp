@@ -5,6 +5,7 @@
 
 #include "algorithms/ChordDetector.h"
 #include "core/GenerationTiming.h"
+#include "core/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "ui/generations/GenerationsTable.h"
 #include "ui/master/InputChordSegmenter.h"
@@ -162,7 +163,7 @@ void GenerationRowComponent::duplicate()
     copy.targetReceiverUuid = source->targetReceiverUuid;
 
     const auto sourceName = source->filename;
-    table.manager.addGeneration (copy);  // rebuilds the table: `source` and this row's binding may be gone
+    playback.getProcessor().addGeneration (copy);  // rebuilds the table: `source` and this row's binding may be gone
     OVLogger::getInstance()->logInfo ("Duplicated generation: " + sourceName + " -> " + copy.filename);
 }
 

@@ -15,6 +15,7 @@ GenerationsTable::GenerationsTable (GenerationManager& m, OrvantisAudioProcessor
     playback.onPlayingRowChanged = [this] { rebuildRows (false); };
     playback.onFollowChanged = [this] (const juce::String& id, GenerationPlaybackController::Follow follow) { followPlayback (id, follow); };
     playback.onLookChanged = [this] { repaint(); };
+    playback.setReceiverMode (receiverMode);
 
     addAndMakeVisible (header);
     addAndMakeVisible (viewport);
@@ -117,6 +118,7 @@ void GenerationsTable::rebuildRows (bool reconcile)
     }
 
     resizePool (getNumShownGenerations());
+    playback.refreshSnapshot();
     bindRows();
 
     if (reconcile && isReceiverMode() && reconcileReceivers())
@@ -332,9 +334,10 @@ void GenerationsTable::setShowFavoritesOnly (bool on)
 
 void GenerationsTable::setReceiverMode (bool on)
 {
-    if (on == isReceiverMode())
+    if (on == receiverMode)
         return;
 
+    receiverMode = on;
     playback.setReceiverMode (on);
     header.receiverMode = on;
     header.repaint();

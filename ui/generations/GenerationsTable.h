@@ -84,7 +84,7 @@ public:
     void setShowFavoritesOnly (bool on);
     bool isShowingFavoritesOnly() const noexcept { return showFavoritesOnly; }
     void setReceiverMode (bool on);
-    bool isReceiverMode() const noexcept { return playback.isReceiverMode(); }
+    bool isReceiverMode() const noexcept { return receiverMode; }
     /** 0 no grouping, 1 by source, 2 by receiver. */
     void setGroupingMode (int mode);
     int getGroupingMode() const noexcept { return groupingMode; }
@@ -195,13 +195,14 @@ private:
     juce::String activeReceiverOf (const GroupInfo&) const;
     void scrollRowIntoView (int displayIndex);
 
-    GenerationPlaybackController playback { manager, processor, registry };
+    GenerationPlaybackController playback { manager, processor };
     GenerationsTableHeader header;
     juce::Viewport viewport;
     ContentComponent content { *this };
     juce::OwnedArray<GenerationRowComponent> rows;
     std::set<int> expandedRows;
     bool showFavoritesOnly = false;
+    bool receiverMode = false;
     int groupingMode = 0;
     std::set<juce::String> collapsedGroups;
     std::vector<GroupInfo> groups;

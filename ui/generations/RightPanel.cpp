@@ -1024,6 +1024,6 @@ void RightPanel::runTestMidiPattern (int id)
                                           }
 
                                           for (const auto& g : results)
-                                              safe->generationManager.addGeneration (g);
+                                              safe->processor.addGeneration (g);
                                       });
 }

@@ -47,7 +47,7 @@ struct MainLoop
     {
         driver.playHead().setTempo (tempo);
         editor = std::make_unique<OrvantisAudioProcessorEditor> (processor);
-        pro().generateController->setAlertPresenter ([this] (const juce::String& title, const juce::String& message)
+        pro().getGenerateController().setAlertPresenter ([this] (const juce::String& title, const juce::String& message)
                                                      { alerts.add (title + ": " + message); });
     }
 
@@ -98,12 +98,12 @@ struct MainLoop
         clickAt (*card, { 10, 50 });
         ASSERT_EQ (pro().getSelectedAlgorithmIds(), juce::StringArray { cardId });
 
-        auto& generate = pro().generateButton;
+        auto& generate = *pro().getGenerateButton();
         ASSERT_FALSE (generate.getBounds().isEmpty());
         clickAt (generate, generate.getLocalBounds().getCentre());
         ASSERT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("; ");
-        ASSERT_FALSE (pro().generateButton.isEnabled());
-        ASSERT_TRUE (runMessageLoopUntil ([this] { return pro().generateButton.isEnabled(); }, 60000));
+        ASSERT_FALSE (pro().getGenerateButton()->isEnabled());
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return pro().getGenerateButton()->isEnabled(); }, 60000));
     }
 
     GenerationsTable& table() { return editor->getRightPanel().generationsTable; }
