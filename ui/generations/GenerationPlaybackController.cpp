@@ -364,7 +364,21 @@ void GenerationPlaybackController::stopWithMaster()
     setPlayingRow (nothingPlaying);
 }
 
-bool GenerationPlaybackController::followProcessor (const juce::StringArray& shownIds)
+int GenerationPlaybackController::displayIndexOf (const juce::String& generationId, bool favoritesOnly) const
+{
+    int index = 0;
+    for (const auto& generation : manager.getGenerations())
+    {
+        if (favoritesOnly && ! generation.isFavorite)
+            continue;
+        if (generation.id == generationId)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+bool GenerationPlaybackController::followProcessor (bool favoritesOnly)
 {
     refreshSnapshot();
     if (! snapshot.isGenerationPlaybackActive())
@@ -386,11 +400,8 @@ bool GenerationPlaybackController::followProcessor (const juce::StringArray& sho
     if (wasActive && playingRow == liveClipsPlaying)
         return false;
 
-    if (wasActive && juce::isPositiveAndBelow (playingRow, shownIds.size()) && shownIds[playingRow] == playingId)
-        return false;
-
-    const auto index = shownIds.indexOf (playingId);
-    if (index < 0)
+    const auto index = displayIndexOf (playingId, favoritesOnly);
+    if (index < 0 || (wasActive && index == playingRow))
         return false;
 
     if (playingRow != index)

@@ -65,7 +65,6 @@ public:
 
     //==============================================================================
     int getPlayingRow() const noexcept { return playingRow; }
-    bool isPlayingRow (int displayIndex) const noexcept { return playingRow == displayIndex; }
     /** Moves the marker and tells the table. */
     void setPlayingRow (int displayIndex, Refresh = Refresh::whenMoved);
     /** Moves the marker during a rebuild, which redraws the rows itself. */
@@ -126,13 +125,14 @@ public:
     void stopWithMaster();
 
     /** The panel's poll: moves the marker to the generation the processor plays (a start that
-        was armed may have happened meanwhile). `shownIds` are the shown generations in display
-        order. Returns whether Play Selected shows its Stop look. */
-    bool followProcessor (const juce::StringArray& shownIds);
+        was armed may have happened meanwhile) among the generations shown (the favourites only,
+        or all). Returns whether Play Selected shows its Stop look. */
+    bool followProcessor (bool favoritesOnly);
 
     OrvantisAudioProcessor& getProcessor() noexcept { return processor; }
 
 private:
+    int displayIndexOf (const juce::String& generationId, bool favoritesOnly) const;
     void notifyStarted();
     void notifyStopped();
     void armClip (const Generation&, const Clip&);

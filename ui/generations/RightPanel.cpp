@@ -546,12 +546,7 @@ void RightPanel::watchRegistry()
 
 bool RightPanel::followPlayingGeneration()
 {
-    juce::StringArray shownIds;
-    for (const auto& g : generationManager.getGenerations())
-        if (! showFavoritesOnly || g.isFavorite)
-            shownIds.add (g.id);
-
-    return generationsTable.getPlayback().followProcessor (shownIds);
+    return generationsTable.getPlayback().followProcessor (showFavoritesOnly);
 }
 
 void RightPanel::updatePlayStopLook (bool showStop)
