@@ -22,6 +22,10 @@ class GenerationRowComponent;
     rows flash); removals unbind the rows at once and rebuild once on the next message-loop turn,
     so a batch deletion of 200 generations (or its undo) costs one rebuild, not 200.
 
+    What plays belongs to the table's GenerationPlaybackController: the rows, the right panel and
+    the editor ask it to play, arm, route and stop, and it tells the table when the marker of the
+    playing row moved or a row should follow the playhead differently.
+
     Message thread only. It reaches the audio thread only through the processor's operations.
 */
 class GenerationsTable : public juce::Component,
