@@ -20,29 +20,29 @@ SnapshotParameter describe (const AlgorithmParameterRow& row, const AlgorithmPar
 
     switch (row.spec.kind)
     {
-        case Kind::list:
-            parameter.kind = SnapshotParameter::Kind::list;
-            parameter.value = row.getHandedOnValue();
-            parameter.items = row.spec.items;
-            break;
-        case Kind::chips:
-            parameter.kind = SnapshotParameter::Kind::chips;
-            parameter.value = row.getHandedOnValue();
-            parameter.items = row.spec.items;
-            break;
-        case Kind::slider:
-            parameter.kind = SnapshotParameter::Kind::slider;
-            parameter.value = row.getNumericValue();
-            parameter.minimum = row.spec.minimum;
-            parameter.maximum = row.spec.maximum;
-            parameter.step = row.spec.interval;
-            break;
-        case Kind::onOffSwitch:
-            parameter.kind = SnapshotParameter::Kind::toggle;
-            parameter.value = row.onOffSwitch->getOn();
-            break;
-        case Kind::noteRange:
-            break;
+    case Kind::list:
+        parameter.kind = SnapshotParameter::Kind::list;
+        parameter.value = row.getHandedOnValue();
+        parameter.items = row.spec.items;
+        break;
+    case Kind::chips:
+        parameter.kind = SnapshotParameter::Kind::chips;
+        parameter.value = row.getHandedOnValue();
+        parameter.items = row.spec.items;
+        break;
+    case Kind::slider:
+        parameter.kind = SnapshotParameter::Kind::slider;
+        parameter.value = row.getNumericValue();
+        parameter.minimum = row.spec.minimum;
+        parameter.maximum = row.spec.maximum;
+        parameter.step = row.spec.interval;
+        break;
+    case Kind::onOffSwitch:
+        parameter.kind = SnapshotParameter::Kind::toggle;
+        parameter.value = row.onOffSwitch->getOn();
+        break;
+    case Kind::noteRange:
+        break;
     }
     return parameter;
 }
@@ -66,11 +66,13 @@ void orderMotifLengths (AlgorithmEditorSnapshot::Card& card)
     SnapshotParameter* maximum = nullptr;
     for (auto& parameter : card.parameters)
     {
-        if (parameter.parameterKey == "minMotifLength") minimum = &parameter;
-        if (parameter.parameterKey == "maxMotifLength") maximum = &parameter;
+        if (parameter.parameterKey == "minMotifLength")
+            minimum = &parameter;
+        if (parameter.parameterKey == "maxMotifLength")
+            maximum = &parameter;
     }
 
-    if (minimum != nullptr && maximum != nullptr && (double) minimum->value > (double) maximum->value)
+    if (minimum != nullptr && maximum != nullptr && (double)minimum->value > (double)maximum->value)
         std::swap (minimum->value, maximum->value);
 }
 } // namespace

@@ -14,8 +14,7 @@ juce::String firstEight (const juce::String& id)
 }
 } // namespace
 
-GenerationPlaybackController::GenerationPlaybackController (GenerationManager& m, OrvantisAudioProcessor& p)
-    : manager (m), processor (p)
+GenerationPlaybackController::GenerationPlaybackController (GenerationManager& m, OrvantisAudioProcessor& p) : manager (m), processor (p)
 {
     refreshSnapshot();
 }
@@ -236,7 +235,8 @@ void GenerationPlaybackController::rearm (const Generation& armed, const Clip* s
     }
 
     const auto rate = GenerationTiming::effectiveSampleRate (armed, processor.getCurrentSampleRate());
-    processor.armGeneration (armed, GenerationTiming::loopRegionMidi (armed, rate), GenerationTiming::loopLengthSeconds (armed, rate), rate);
+    processor.armGeneration (armed, GenerationTiming::loopRegionMidi (armed, rate), GenerationTiming::loopLengthSeconds (armed, rate),
+                             rate);
 }
 
 void GenerationPlaybackController::loopChanged (int displayIndex, const Clip& clip)
@@ -332,9 +332,9 @@ void GenerationPlaybackController::playOrStopSelected()
         return;
     }
 
-    const auto plan = SelectedPlayback::build (manager.getGenerations(), isReceiverMode(),
-                                               [this] (const juce::String& uuid) { return processor.slotForReceiver (uuid); },
-                                               processorRate());
+    const auto plan = SelectedPlayback::build (
+        manager.getGenerations(), isReceiverMode(), [this] (const juce::String& uuid) { return processor.slotForReceiver (uuid); },
+        processorRate());
     if (! plan.valid)
         return;
 

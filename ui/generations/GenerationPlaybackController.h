@@ -30,8 +30,8 @@ public:
     struct Clip
     {
         juce::String generationId;
-        juce::MidiBuffer midi;           ///< the loop region, shifted to start at 0
-        double loopLengthSeconds = 0.0;  ///< the loop's length; the clip's when no loop is set
+        juce::MidiBuffer midi;          ///< the loop region, shifted to start at 0
+        double loopLengthSeconds = 0.0; ///< the loop's length; the clip's when no loop is set
         double sampleRate = 0.0;
         double loopStart = 0.0, loopEnd = 0.0;
     };
@@ -39,16 +39,16 @@ public:
     /** How a row follows the playhead after a change that did not move the marker. */
     enum class Follow
     {
-        restart,    ///< the playheads start over
-        startLive,  ///< a live clip started: the row follows its clip and pulses
-        stop        ///< the row stops following and pulsing
+        restart,   ///< the playheads start over
+        startLive, ///< a live clip started: the row follows its clip and pulses
+        stop       ///< the row stops following and pulsing
     };
 
     /** When the table hears of a marker that was set. */
     enum class Refresh
     {
         whenMoved,
-        always  ///< the rows' looks are redrawn even when the marker stays (the processor changed)
+        always ///< the rows' looks are redrawn even when the marker stays (the processor changed)
     };
 
     //==============================================================================

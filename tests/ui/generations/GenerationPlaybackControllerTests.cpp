@@ -8,7 +8,10 @@ using Playback = GenerationPlaybackController;
 
 namespace
 {
-bool enginePlays (const OrvantisAudioProcessor& p) { return p.getPlaybackSnapshot().generation.playing; }
+bool enginePlays (const OrvantisAudioProcessor& p)
+{
+    return p.getPlaybackSnapshot().generation.playing;
+}
 
 /** The display indices of the rows that show the playing look. */
 std::vector<int> pulsingRows (const TableRig& rig)
@@ -26,7 +29,11 @@ std::vector<int> pulsingRows (const TableRig& rig)
 // row of the generation that plays or waits armed to take over.
 TEST (GenerationPlayback, ExactlyOneRowPlaysAfterEachStart)
 {
-    enum class Step { play, arm };
+    enum class Step
+    {
+        play,
+        arm
+    };
     struct Case
     {
         const char* name;
