@@ -9,6 +9,7 @@
 #include "ui/master/LeftPanel.h"
 #include "ui/quick/ArrangerPanel.h"
 #include "ui/settings/UpdateNotificationDialog.h"
+#include "ui/views/ProcessorPlayback.h"
 
 #include <cmath>
 
@@ -70,7 +71,7 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
         tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 1000);
 
     leftPanel = std::make_unique<LeftPanel> (orvantisProcessor);
-    rightPanel = std::make_unique<RightPanel> (orvantisProcessor.generationManager, orvantisProcessor);
+    rightPanel = std::make_unique<RightPanel> (orvantisProcessor.getGenerationManager(), orvantisProcessor);
     addAndMakeVisible (*leftPanel);
     addAndMakeVisible (*rightPanel);
 
@@ -252,7 +253,7 @@ bool OrvantisAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     if (! isZ || ! modifiers.isCommandDown() || modifiers.isShiftDown())
         return false;
 
-    auto& undoManager = orvantisProcessor.generationManager.getUndoManager();
+    auto& undoManager = orvantisProcessor.getGenerationManager().getUndoManager();
     if (! undoManager.canUndo())
         return false;
 
@@ -280,8 +281,8 @@ void OrvantisAudioProcessorEditor::setStatusText (const juce::String& text)
 
 void OrvantisAudioProcessorEditor::updateStatusBar()
 {
-    const auto state = orvantisProcessor.recordingEngine.state.load();
-    const auto count = orvantisProcessor.generationManager.getNumGenerations();
+    const auto state = orvantisProcessor.getRecordState();
+    const auto count = orvantisProcessor.getGenerationManager().getNumGenerations();
 
     if (state != RecordState::Recording && state != RecordState::Stopped)
     {
@@ -331,8 +332,8 @@ void OrvantisAudioProcessorEditor::coordinatePlayback (Action&& action)
 
 void OrvantisAudioProcessorEditor::startMasterWithGeneration()
 {
-    if (orvantisProcessor.recordingEngine.state.load() != RecordState::Stopped || leftPanel->recordButton.isRecording
-        || orvantisProcessor.masterEngine.isPlaying.load())
+    if (orvantisProcessor.getRecordState() != RecordState::Stopped || leftPanel->recordButton.isRecording
+        || ProcessorPlayback::isMasterPlaying (orvantisProcessor))
         return;
 
     auto& roll = leftPanel->pianoRoll;

@@ -23,7 +23,7 @@ struct WiredEditor
     GenerationsTable& table() { return editor->getRightPanel().generationsTable; }
     LeftPanel& master() { return editor->getLeftPanel(); }
 
-    void recordTake() { processor.recordingEngine.setTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }), 120.0); }
+    void recordTake() { processor.installMasterTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }), 120.0); }
 
     OrvantisAudioProcessor processor;
     std::unique_ptr<OrvantisAudioProcessorEditor> editor;
@@ -52,7 +52,7 @@ TEST (EditorWiring, BandRegenerationRefusesWhatItCannotRegenerate)
     WiredEditor wired;
     auto original = makeTestGeneration ("orig", "Band: Original", "arranger");
     auto plain = makeTestGeneration ("plain", "Shrink", "arranger");
-    wired.processor.generationManager.addGenerations ({ original, plain });
+    wired.processor.getGenerationManager().addGenerations ({ original, plain });
 
     wired.table().onRegenerate ("arranger", "0123456789abcdef0123456789abcdef0123");
     EXPECT_TRUE (logContains ("ArrangerPanel::regenerateTrack: generation not found: 01234567"));
@@ -66,7 +66,7 @@ TEST (EditorWiring, BandRegenerationRefusesWhatItCannotRegenerate)
     EXPECT_EQ (refusals, 2);
 
     auto bass = makeTestGeneration ("bass", "Band: Bass", "arranger");
-    wired.processor.generationManager.addGeneration (bass);
+    wired.processor.getGenerationManager().addGeneration (bass);
     wired.table().onRegenerate ("arranger", bass.id);
     EXPECT_TRUE (logContains ("ArrangerPanel::regenerateTrack: no recorded MIDI available"));
 }
@@ -76,7 +76,7 @@ TEST (EditorWiring, BandRegenerationHandsTheWorkerItsOwnCopies)
     WiredEditor wired;
     wired.recordTake();
     auto generation = makeTestGeneration ("bass", "arranger band: Bass Line ", "arranger");
-    wired.processor.generationManager.addGeneration (generation);
+    wired.processor.getGenerationManager().addGeneration (generation);
 
     auto captured = std::make_shared<CapturedTrack>();
     wired.master().arrangerPanel->singleTrackWorker = [captured] (const BandTrackRequest& request, const BackgroundJobs::Ticket&)
@@ -101,7 +101,7 @@ TEST (EditorWiring, ClosingTheWindowDoesNotWaitForABandTrackWorker)
     auto wired = std::make_unique<WiredEditor>();
     wired->recordTake();
     auto generation = makeTestGeneration ("drums", "Band: Drums", "arranger");
-    wired->processor.generationManager.addGeneration (generation);
+    wired->processor.getGenerationManager().addGeneration (generation);
 
     std::atomic<bool> started { false }, finished { false };
     wired->master().arrangerPanel->singleTrackWorker = [&] (const BandTrackRequest&, const BackgroundJobs::Ticket& ticket)
@@ -131,7 +131,7 @@ TEST (EditorWiring, PlusMasterStartsTheMasterWithAGenerationOnlyWithATake)
     EXPECT_FALSE (wired.master().playStopButton.isPlaying);
 
     wired.recordTake();
-    wired.master().loadMidiFromGeneration (wired.processor.recordingEngine.getTake(), 44100.0, 120.0, 2.0);
+    wired.master().loadMidiFromGeneration (wired.processor.copyMasterTake(), 44100.0, 120.0, 2.0);
     wired.table().onPlaybackStarted();
     EXPECT_TRUE (wired.processor.isMasterStartPending());
     EXPECT_TRUE (wired.master().playStopButton.isPlaying);
@@ -160,7 +160,7 @@ TEST (EditorWiring, SendToInputMakesTheGenerationTheMasterInput)
     const auto midi = makeBuffer ({ { 62, 0.0, 2.0 } });
     wired.table().onSendToInput (midi, 44100.0, 100.0, 4.0);
 
-    EXPECT_EQ (wired.processor.recordingEngine.getTake().getNumEvents(), 2);
+    EXPECT_EQ (wired.processor.copyMasterTake().getNumEvents(), 2);
     EXPECT_EQ (wired.master().pianoRoll.loopEnd, 4.0);
     EXPECT_EQ (wired.master().pianoRoll.getLoopRegionMidiData().getNumEvents(), 2);
 }

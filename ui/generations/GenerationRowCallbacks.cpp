@@ -213,7 +213,7 @@ void GenerationRowComponent::routeTo (const juce::String& receiverUuid)
     table.manager.setTargetReceiverUuid (id, receiverUuid);
 
     if (table.playingRow == rowIndex)
-        processor.routePlayingGeneration (receiverUuid.isEmpty() ? -1 : processor.receiverRegistry.getSlotForUuid (receiverUuid));
+        processor.routePlayingGeneration (processor.slotForReceiver (receiverUuid));
 
     if (processor.getArmedGenerationId() == id)
         processor.armGenerationForSync (getLoopMidi(), generation->generationTempo, getLoopLengthSeconds(), id,
@@ -222,6 +222,6 @@ void GenerationRowComponent::routeTo (const juce::String& receiverUuid)
     targetReceiverUuid = receiverUuid;
     table.refreshReceiverDots();
     pianoRoll.previewSlot = table.isReceiverMode() && receiverUuid.isNotEmpty()
-                                ? processor.receiverRegistry.getSlotForUuid (receiverUuid)
+                                ? processor.slotForReceiver (receiverUuid)
                                 : -1;
 }

@@ -10,6 +10,7 @@
 GenerationsTable::GenerationsTable (GenerationManager& m, OrvantisAudioProcessor& p)
     : manager (m), processor (p)
 {
+    processor.setReceiverModeEnabled (receiverMode);
     manager.addListener (this);
 
     addAndMakeVisible (header);
@@ -333,6 +334,8 @@ void GenerationsTable::setShowFavoritesOnly (bool on)
 
 void GenerationsTable::setReceiverMode (bool on)
 {
+    // The processor arms by the same switch, also where no table is involved.
+    processor.setReceiverModeEnabled (on);
     if (on == receiverMode)
         return;
 
