@@ -2,13 +2,10 @@
 
 #include "core/PluginProcessor.h"
 #include "settings/OVLogger.h"
-#include "settings/SettingsManager.h"
 #include "ui/PluginEditor.h"
 #include "ui/master/InputChordSegmenter.h"
 #include "ui/master/TestMidiMenu.h"
 #include "ui/master/TranscriptionControls.h"
-
-#include <BinaryData.h>
 
 #include <cmath>
 
@@ -20,19 +17,7 @@ double usableTempo (double bpm) { return bpm > 0.0 && std::isfinite (bpm) ? bpm 
 
 juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
 
-const juce::String& midiSourceText()
-{
-    static const auto text = juce::String (juce::CharPointer_UTF8 ("\xe2\x97\x8f MIDI"));
-    return text;
-}
-
-std::unique_ptr<juce::Drawable> gearImage (float opacity)
-{
-    auto image = std::make_unique<juce::DrawableImage>();
-    image->setImage (juce::ImageCache::getFromMemory (BinaryData::gear_png, BinaryData::gear_pngSize));
-    image->setOpacity (opacity);
-    return image;
-}
+juce::String midiSourceText() { return juce::String (juce::CharPointer_UTF8 ("\xe2\x97\x8f MIDI")); }
 } // namespace
 
 //==============================================================================
@@ -60,6 +45,10 @@ LeftPanel::LeftPanel (OrvantisAudioProcessor& p)
     addAndMakeVisible (arrowIndicator);
 
     buildTabs();
+    layout = std::make_unique<MasterPanelLayout> (MasterPanelLayout::Parts { transport, getHelpButton(), getSettingsButton(),
+                                                                             getTestMidiButton(), *transcriptionControls,
+                                                                             pianoRoll, inputSeparator, arrowIndicator,
+                                                                             getTabs(), showAlgorithmsButton });
     restoreSavedTake();
 
     replaceCollapseArrow (0.5f);
@@ -105,28 +94,14 @@ void LeftPanel::buildTransport()
 
 void LeftPanel::buildHeaderButtons()
 {
-    helpButton.setTooltip ("Show Orvantis help");
-    helpButton.onClick = [this] { showWorkflowHelp(); };
-    addAndMakeVisible (helpButton);
-
-    settingsButton.setTooltip ("Open settings");
-    settingsButton.setEdgeIndent (0);
-    settingsButton.setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
-    settingsButton.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
-    const auto normal = gearImage (0.6f), over = gearImage (0.8f), down = gearImage (1.0f);
-    settingsButton.setImages (normal.get(), over.get(), down.get());
-    settingsButton.onClick = [this] { showSettingsWindow(); };
-    addAndMakeVisible (settingsButton);
-
-    helpButton.getProperties().set ("fontSize", 18.0);
-
-    testMidiButton.setTooltip ("Load test MIDI patterns");
-    testMidiButton.onClick = [this]
+    headerButtons.addTo (*this);
+    getHelpButton().onClick = [this] { showWorkflowHelp(); };
+    getSettingsButton().onClick = [this] { showSettingsWindow(); };
+    getTestMidiButton().onClick = [this]
     {
         if (testMidiMenu != nullptr)
-            testMidiMenu->showMenu (testMidiButton);
+            testMidiMenu->showMenu (getTestMidiButton());
     };
-    addAndMakeVisible (testMidiButton);
 }
 
 void LeftPanel::wirePianoRoll()
@@ -233,112 +208,12 @@ void LeftPanel::resized()
 
     if (collapsed)
     {
-        hideForCollapse();
+        layout->hideForCollapse (createOverlay.get());
         return;
     }
 
-    layOutExpanded();
-}
-
-void LeftPanel::hideForCollapse()
-{
-    transport.setFoldingControlsVisible (false);
-    for (auto* child : { (juce::Component*) &pianoRoll, (juce::Component*) &inputSeparator, (juce::Component*) &arrowIndicator,
-                         (juce::Component*) &getTabs(), (juce::Component*) &testMidiButton, (juce::Component*) &helpButton,
-                         (juce::Component*) &showAlgorithmsButton })
-        child->setVisible (false);
-    transcriptionControls->setVisible (false);
-    if (createOverlay != nullptr)
-        createOverlay->setVisible (false);
-}
-
-void LeftPanel::layOutExpanded()
-{
-    const int W = getWidth(), H = getHeight();
-    const bool overlayOpen = createOverlay != nullptr && createOverlay->isVisible();
-
-    transport.setFoldingControlsVisible (true);
-    pianoRoll.setVisible (true);
-    helpButton.setVisible (true);
-    inputSeparator.setVisible (! overlayOpen);
-    arrowIndicator.setVisible (! overlayOpen);
-    getTabs().setVisible (! overlayOpen);
-    showAlgorithmsButton.setVisible (overlayOpen);
-    transport.getEmptyHintLabel().setVisible (input.getRecordState() == RecordState::Idle);
-    transcriptionControls->setVisible (false);
-
-    transport.layOut();
-
-    const int Wc = juce::jmax (W, 56);
-    const int contentWidth = Wc - 56;
-    const int avail = juce::jmax (0, H - 32);
-    const int headerHeight = juce::jmin (avail, 130);
-    const int rightWidth = juce::jmax (0, contentWidth - 200);
-    const int column = juce::jmin (rightWidth, 200);
-    const int columnX = Wc - 40 - column;
-    const int rowHeight = juce::jmin (headerHeight + 12, 26);
-
-    layOutTopRight (Wc, columnX, column, rightWidth, rowHeight);
-
-    const int m = headerHeight + 12 - rowHeight;
-    const int g = juce::jmin (m, 2);
-    transcriptionControls->layOutScaleRow ({ columnX, rowHeight + 4 + g, column, juce::jmin (m - g, 22) });
-
-    layOutMainArea (headerHeight + 16, avail - headerHeight, contentWidth);
+    layout->layOutExpanded (W, H, createOverlay.get(), input.getRecordState() == RecordState::Idle, pianoRollHeight);
     generationTabs->sizeContents();
-}
-
-void LeftPanel::layOutTopRight (int Wc, int columnX, int column, int rightWidth, int rowHeight)
-{
-    const int helpWidth = juce::jmin (rightWidth, 30);
-    helpButton.setBounds (Wc - 40 - helpWidth, 4, helpWidth, rowHeight);
-
-    const int rest = column - helpWidth - juce::jmin (column - helpWidth, 4);
-    const int settingsWidth = juce::jmin (rest, 30);
-    settingsButton.setBounds (columnX + rest - settingsWidth, 4, settingsWidth, rowHeight);
-
-    if (SettingsManager::getInstance()->getShowTestControls())
-    {
-        const int testWidth = juce::jmin (rest - settingsWidth, 50);
-        testMidiButton.setBounds (columnX + rest - settingsWidth - testWidth + 2, 6, testWidth >= 5 ? testWidth - 4 : 0,
-                                  juce::jmax (0, rowHeight - 4));
-        testMidiButton.setVisible (true);
-    }
-    else
-    {
-        testMidiButton.setVisible (false);
-    }
-}
-
-void LeftPanel::layOutMainArea (int top, int height, int contentWidth)
-{
-    if (createOverlay != nullptr && createOverlay->isVisible())
-    {
-        createOverlay->setBounds (16, top, contentWidth, 500);
-        const int h = juce::jmax (0, juce::jmin (height < 181 ? 120 : height - 60, createOverlay->getPreferredHeight(), height));
-        createOverlay->setBounds (16, top, contentWidth, h);
-        int rest = height - h;
-        if (rest > 24)
-        {
-            showAlgorithmsButton.setBounds (16, top + h + rest - 22, contentWidth, 22);
-            rest -= 22;
-        }
-        pianoRoll.setBounds (16, top + h, contentWidth, juce::jmax (0, rest));
-        return;
-    }
-
-    // A stored height below 150 is raised first; otherwise it may not leave the tabs less than
-    // 348. When the two disagree (a short panel) the roll keeps 150, and the tabs what is left,
-    // so repeated layouts agree.
-    pianoRollHeight = pianoRollHeight < 150 ? 150 : juce::jmax (150, juce::jmin (pianoRollHeight, height - 348));
-
-    const int roll = juce::jmax (0, juce::jmin (height, pianoRollHeight));
-    pianoRoll.setBounds (16, top, contentWidth, roll);
-    const int sep = juce::jmax (0, juce::jmin (height - roll, 4));
-    inputSeparator.setBounds (16, top + roll, contentWidth, sep);
-    const int ind = juce::jmax (0, juce::jmin (height - roll - sep, 24));
-    arrowIndicator.setBounds (16, top + roll + sep, contentWidth, ind);
-    getTabs().setBounds (16, top + roll + sep + ind, contentWidth, juce::jmax (0, height - roll - sep - ind));
 }
 
 void LeftPanel::mouseDown (const juce::MouseEvent& event)

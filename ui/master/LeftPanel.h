@@ -7,7 +7,9 @@
 #include "ui/master/ArrowIndicator.h"
 #include "ui/master/CreateOverlayPlaceholder.h"
 #include "ui/master/GenerationTabs.h"
+#include "ui/master/MasterHeaderButtons.h"
 #include "ui/master/MasterInputController.h"
+#include "ui/master/MasterPanelLayout.h"
 #include "ui/master/MasterPanelWindows.h"
 #include "ui/master/MasterTransportStrip.h"
 #include "ui/master/SliderTextLookAndFeel.h"
@@ -37,7 +39,9 @@ class TranscriptionControls;
     through the processor's bar-aligned start.
 
     The panel is the view: the controller holds the input's state, MasterTransportStrip the
-    transport and status line, GenerationTabs the tabs and MasterPanelWindows what it opens.
+    transport and status line, MasterHeaderButtons the buttons in the top right corner,
+    GenerationTabs the tabs, MasterPanelLayout the places of the parts
+    and MasterPanelWindows what it opens.
 
     Message thread only; the processor outlives the panel. */
 class LeftPanel : public juce::Component,
@@ -125,9 +129,9 @@ public:
     juce::Label& getSourceLabel() noexcept { return transport.getSourceLabel(); }
     juce::Label& getEmptyHintLabel() noexcept { return transport.getEmptyHintLabel(); }
     juce::TextButton& getShowAlgorithmsButton() noexcept { return showAlgorithmsButton; }
-    juce::TextButton& getHelpButton() noexcept { return helpButton; }
-    juce::DrawableButton& getSettingsButton() noexcept { return settingsButton; }
-    juce::TextButton& getTestMidiButton() noexcept { return testMidiButton; }
+    juce::TextButton& getHelpButton() noexcept { return headerButtons.getHelpButton(); }
+    juce::DrawableButton& getSettingsButton() noexcept { return headerButtons.getSettingsButton(); }
+    juce::TextButton& getTestMidiButton() noexcept { return headerButtons.getTestMidiButton(); }
     DraggableSeparator& getInputSeparator() noexcept { return inputSeparator; }
     ArrowIndicator& getArrowIndicator() noexcept { return arrowIndicator; }
     juce::TabbedComponent& getTabs() noexcept { return generationTabs->getTabs(); }
@@ -183,12 +187,6 @@ private:
     void updateLabel (double tempo, double durationSeconds);
     void closeCreateOverlay();
 
-    // Layout.
-    void hideForCollapse();
-    void layOutExpanded();
-    void layOutTopRight (int Wc, int columnX, int column, int rightWidth, int rowHeight);
-    void layOutMainArea (int top, int height, int contentWidth);
-
     std::unique_ptr<juce::ArrowButton> collapseArrow;
     std::unique_ptr<juce::ArrowButton> retiredCollapseArrow; // the arrow whose click replaced it
     bool collapsed = false;
@@ -198,9 +196,7 @@ private:
     MasterTransportStrip transport;
     std::unique_ptr<CreateOverlayPlaceholder> createOverlay;
     juce::TextButton showAlgorithmsButton;
-    juce::TextButton helpButton { "?" };
-    juce::DrawableButton settingsButton { "Settings", juce::DrawableButton::ImageOnButtonBackground };
-    juce::TextButton testMidiButton { "Test" };
+    MasterHeaderButtons headerButtons;
     SliderTextLookAndFeel sliderLookAndFeel;
     std::unique_ptr<TranscriptionControls> transcriptionControls;
     PianoRoll pianoRoll;
@@ -208,6 +204,7 @@ private:
     ArrowIndicator arrowIndicator;
     int pianoRollHeight = 200;
     std::unique_ptr<GenerationTabs> generationTabs;
+    std::unique_ptr<MasterPanelLayout> layout;
     std::unique_ptr<TestMidiMenu> testMidiMenu;
     MasterPanelWindows windows;
     MasterInputController input;
