@@ -289,14 +289,14 @@ void LeftPanel::showRecordingStopped()
 
 void LeftPanel::timerCallback()
 {
-    const auto state = input.getRecordState();
-    if (state == RecordState::Recording)
+    const auto playback = input.getPlaybackSnapshot();
+    if (playback.recordState == RecordState::Recording)
         input.showGrowingTake();
 
-    transport.setPlayButtonUsable (state == RecordState::Stopped && ! transport.getRecordButton().isRecording);
+    transport.setPlayButtonUsable (playback.recordState == RecordState::Stopped && ! transport.getRecordButton().isRecording);
 
     auto& playStopButton = transport.getPlayStopButton();
-    const bool playing = input.isMasterPlaying();
+    const bool playing = playback.master.playing;
     if (playStopButton.isPlaying != playing)
         playStopButton.setPlayingLook (playing);
 }

@@ -103,9 +103,11 @@ MasterInputController::~MasterInputController()
 }
 
 //==============================================================================
-RecordState MasterInputController::getRecordState() const noexcept { return processor.recordingEngine.state.load(); }
+PlaybackSnapshot MasterInputController::getPlaybackSnapshot() const { return processor.getPlaybackSnapshot(); }
 
-bool MasterInputController::isMasterPlaying() const noexcept { return processor.masterEngine.isPlaying.load(); }
+RecordState MasterInputController::getRecordState() const noexcept { return processor.getRecordState(); }
+
+bool MasterInputController::isMasterPlaying() const { return processor.getPlaybackSnapshot().master.playing; }
 
 double MasterInputController::getTakeTempo() const noexcept { return processor.getMasterTakeTempo(); }
 
@@ -135,7 +137,7 @@ void MasterInputController::setAutoRecord (bool on)
 
 void MasterInputController::startRecording()
 {
-    processor.recordingEngine.startRecording (processor.getUsableHostTempo(), 0.0, processor.getUsableSampleRate());
+    processor.startRecording();
     awaitingRecordingStop = true;
     takeReplacedDuringRecording = false;
     logger().logInfo ("Recording started (MIDI-only instrument variant)");
@@ -150,10 +152,9 @@ double MasterInputController::paddedRecordingLength (double recordedSeconds, dou
 
 MasterInputController::FinishedTake MasterInputController::stopRecording()
 {
-    auto& recorder = processor.recordingEngine;
-    const auto state = recorder.state.load();
+    const auto state = processor.getRecordState();
     const double rate = processor.getUsableSampleRate();
-    const double L = state != RecordState::Idle ? (double) recorder.recordedSamples.load() / rate : -1.0;
+    const double L = state != RecordState::Idle ? (double) processor.getRecordedSamples() / rate : -1.0;
     const double T = processor.getMasterTakeTempo();
     const double P = paddedRecordingLength (L, T);
     logger().logDebug ("Recording: " + fixed (L, 2) + "s -> padded: " + fixed (P, 2) + "s");
@@ -164,7 +165,7 @@ MasterInputController::FinishedTake MasterInputController::stopRecording()
 
 MasterInputController::FinishedTake MasterInputController::takeFinishedRecording()
 {
-    const double L = (double) processor.recordingEngine.recordedSamples.load() / processor.getUsableSampleRate();
+    const double L = (double) processor.getRecordedSamples() / processor.getUsableSampleRate();
     const double T = processor.getMasterTakeTempo();
     return placeFinishedTake (paddedRecordingLength (L, T), T);
 }
@@ -192,14 +193,14 @@ void MasterInputController::addRecordingToHistory (const FinishedTake& finished,
 void MasterInputController::showGrowingTake()
 {
     const double rate = processor.getUsableSampleRate();
-    roll.setMidiData (processor.copyMasterTake(), rate, (double) processor.recordingEngine.recordedSamples.load() / rate,
+    roll.setMidiData (processor.copyMasterTake(), rate, (double) processor.getRecordedSamples() / rate,
                       processor.getMasterTakeTempo());
 }
 
 void MasterInputController::stopRunningRecording()
 {
-    if (processor.recordingEngine.state.load() == RecordState::Recording)
-        processor.recordingEngine.stopRecording();
+    if (processor.isRecording())
+        processor.stopRecording();
 }
 
 void MasterInputController::recordStateChanged (RecordState state)
@@ -232,7 +233,7 @@ void MasterInputController::recordStateChanged (RecordState state)
 
 void MasterInputController::markTakeReplacedWhileRecording()
 {
-    if (awaitingRecordingStop || processor.recordingEngine.state.load() == RecordState::Recording)
+    if (awaitingRecordingStop || processor.isRecording())
         takeReplacedDuringRecording = true;
 }
 
@@ -380,7 +381,7 @@ void MasterInputController::addCreatedGenerations (const std::vector<CreatedClip
     juce::Array<Generation> generations;
     for (const auto& clip : clips)
         generations.add (generationFromClip (clip));
-    processor.generationManager.addGenerations (generations);
+    processor.addGenerations (generations);
     logger().logInfo ("CreateFromScratch: Loaded " + juce::String ((int) clips.size()) + " generation(s)");
 }
 
@@ -445,9 +446,10 @@ void MasterInputController::writeLoopToInputEntry (double loopStart, double loop
 //==============================================================================
 // The master phrase.
 
-bool MasterInputController::isMasterPlayingOrPending() const noexcept
+bool MasterInputController::isMasterPlayingOrPending() const
 {
-    return processor.masterEngine.isPlaying.load() || processor.isMasterStartPending();
+    const auto playback = processor.getPlaybackSnapshot();
+    return playback.master.playing || playback.masterStartPending;
 }
 
 void MasterInputController::startMasterFromButton()
@@ -466,7 +468,7 @@ void MasterInputController::startMasterOnNextBar (double lengthSeconds)
 
 bool MasterInputController::stopMaster()
 {
-    const bool wasPlaying = processor.masterEngine.isPlaying.load();
+    const bool wasPlaying = isMasterPlaying();
     processor.stopMasterPhrase();
     return wasPlaying;
 }

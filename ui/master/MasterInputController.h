@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PlaybackSnapshot.h"
 #include "core/RecordState.h"
 #include "settings/MidiHistoryEntry.h"
 #include "ui/master/TestMidiMenu.h"
@@ -85,8 +86,10 @@ public:
     ~MasterInputController();
 
     //==============================================================================
+    /** The processor's playback and recording as they stand, for one UI tick. */
+    PlaybackSnapshot getPlaybackSnapshot() const;
     RecordState getRecordState() const noexcept;
-    bool isMasterPlaying() const noexcept;
+    bool isMasterPlaying() const;
     double getTakeTempo() const noexcept;
     /** The host tempo, 120 while the host gives none. */
     double getHostTempo() const noexcept;
@@ -154,7 +157,7 @@ public:
 
     //==============================================================================
     /** True while the master phrase plays or waits for its bar line. */
-    bool isMasterPlayingOrPending() const noexcept;
+    bool isMasterPlayingOrPending() const;
     /** The play button: the roll's loop from the next bar line, logged. */
     void startMasterFromButton();
     /** The roll's loop from the next bar line, `lengthSeconds` long. */
