@@ -49,13 +49,16 @@ class LeftPanel : public juce::Component,
                   public juce::ChangeListener
 {
 public:
-    using TabIndex = GenerationTabs::TabIndex;
-    static constexpr TabIndex easyTabIndex = GenerationTabs::easyTabIndex;
-    static constexpr TabIndex proTabIndex = GenerationTabs::proTabIndex;
-    static constexpr TabIndex aiTabIndex = GenerationTabs::aiTabIndex;
-    static constexpr TabIndex chordFitTabIndex = GenerationTabs::chordFitTabIndex;
-    static constexpr TabIndex bandTabIndex = GenerationTabs::bandTabIndex;
-    static constexpr TabIndex numTabs = GenerationTabs::numTabs;
+    /** The tabs' indices, as GenerationTabs numbers them. */
+    enum TabIndex
+    {
+        easyTabIndex = GenerationTabs::easyTabIndex,
+        proTabIndex = GenerationTabs::proTabIndex,
+        aiTabIndex = GenerationTabs::aiTabIndex,
+        chordFitTabIndex = GenerationTabs::chordFitTabIndex,
+        bandTabIndex = GenerationTabs::bandTabIndex,
+        numTabs = GenerationTabs::numTabs
+    };
 
     explicit LeftPanel (OrvantisAudioProcessor&);
     ~LeftPanel() override;
@@ -212,6 +215,5 @@ private:
     std::function<void (bool)> onCollapsedChanged;
     std::function<void()> onMasterPlayStopped;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (LeftPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LeftPanel)
 };
