@@ -58,6 +58,7 @@ LeftPanel::LeftPanel (OrvantisAudioProcessor& p)
 LeftPanel::~LeftPanel()
 {
     stopTimer();
+    layout.reset(); // it holds the transcription controls by reference
     transcriptionControls.reset();
     getTabs().getTabbedButtonBar().removeChangeListener (this);
 }
@@ -319,8 +320,10 @@ void LeftPanel::showRecordedLength (double lengthSeconds)
 {
     auto& label = transport.getRecordingInfoLabel();
     label.durationMs = lengthSeconds * 1000.0; // the clip's length, not the wall-clock time it took
-    label.loopDurationMs = (pianoRoll.loopEnd - pianoRoll.loopStart) * 1000.0;
+    label.loopDurationMs = loopSeconds() * 1000.0;
 }
+
+double LeftPanel::loopSeconds() const { return pianoRoll.loopEnd - pianoRoll.loopStart; }
 
 void LeftPanel::showSourceMidi() { transport.showSource (midiSourceText(), true); }
 
@@ -331,7 +334,7 @@ void LeftPanel::updateLabel (double tempo, double durationSeconds)
     auto& label = transport.getRecordingInfoLabel();
     label.tempo = tempo;
     label.durationMs = durationSeconds * 1000.0;
-    label.loopDurationMs = (pianoRoll.loopEnd - pianoRoll.loopStart) * 1000.0;
+    label.loopDurationMs = loopSeconds() * 1000.0;
     label.repaint();
 }
 
@@ -386,7 +389,7 @@ void LeftPanel::showMidiHistoryOverlay() { windows.showHistory (findParentCompon
 void LeftPanel::loopRegionChanged()
 {
     auto& label = transport.getRecordingInfoLabel();
-    label.loopDurationMs = (pianoRoll.loopEnd - pianoRoll.loopStart) * 1000.0;
+    label.loopDurationMs = loopSeconds() * 1000.0;
     input.loopRegionChanged();
 
     if (! transport.getRecordButton().isRecording)
@@ -419,7 +422,7 @@ void LeftPanel::startMasterWithGeneration()
     if (input.getRecordState() != RecordState::Stopped || transport.getRecordButton().isRecording || input.isMasterPlaying())
         return;
 
-    input.startMasterOnNextBar (pianoRoll.loopEnd - pianoRoll.loopStart);
+    input.startMasterOnNextBar (loopSeconds());
     transport.getPlayStopButton().setPlayingLook (true);
 }
 
@@ -538,7 +541,7 @@ void LeftPanel::addCreatedClips (const std::vector<CreatedClip>& clips)
 
     if (wasPlaying)
     {
-        input.startMasterOnNextBar (first.lengthSeconds > 0.0 ? first.lengthSeconds : pianoRoll.loopEnd - pianoRoll.loopStart);
+        input.startMasterOnNextBar (first.lengthSeconds > 0.0 ? first.lengthSeconds : loopSeconds());
         playStopButton.setPlayingLook (true);
     }
 

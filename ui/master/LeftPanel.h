@@ -185,6 +185,7 @@ private:
     // Steps shared by the sources.
     void leaveRunningRecording();
     void showRecordedLength (double lengthSeconds);
+    double loopSeconds() const;
     void showSourceMidi();
     void updateLabelFromRoll (double tempo);
     void updateLabel (double tempo, double durationSeconds);
