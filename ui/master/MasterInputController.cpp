@@ -305,7 +305,7 @@ MasterInputController::GenerationTake MasterInputController::installGeneration (
     // The generation's own history entry is not this input's: a loop edit leaves the history alone.
     forgetHistoryEntry();
     logger().logInfo ("LeftPanel: Loaded MIDI from generation (" + juce::String (converted.getNumEvents()) + " events)");
-    return { takeTempo, largestEventTime (converted) / rate, converted.getNumEvents() };
+    return { takeTempo, largestEventTime (converted) / rate };
 }
 
 MasterInputController::RestoredEntry MasterInputController::restoreHistoryEntry (const juce::MidiBuffer& midi,

@@ -62,7 +62,6 @@ public:
     {
         double tempo = 120.0;
         double lastEventSeconds = 0.0;
-        int numEvents = 0;
     };
 
     /** A history entry made the input, at the host tempo. */
