@@ -22,7 +22,7 @@ GenerationTabs::GenerationTabs (OrvantisAudioProcessor& processor, PianoRoll& in
     quickshotPanel = std::make_unique<QuickshotPanel> (processor);
     quickshotPanel->pianoRoll = &input;
     algorithmPanel = std::make_unique<AlgorithmPanel> (processor);
-    algorithmPanel->inputPianoRoll = &input;
+    algorithmPanel->setInputPianoRoll (&input);
     aiTabContent = new GenerateTabPlaceholder ("AI: this tab arrives in a later version");
     logger().logDebug ("LeftPanel: AI 2 tab initialized");
     chordFitTab = std::make_unique<ChordFitTab> (processor);

@@ -202,7 +202,7 @@ TEST (LeftPanelTabs, EveryTabShowsItsContentInAScrollingViewportWithItsOwnHeight
     ASSERT_EQ (panel.getTabs().getNumTabs(), 5);
     const juce::StringArray names { "Easy", "Pro", "AI", "ChordFit", "Band" };
     EXPECT_EQ (panel.getTabs().getTabNames(), names);
-    EXPECT_EQ (panel.getAlgorithmPanel()->inputPianoRoll, &panel.getPianoRoll());
+    EXPECT_EQ (panel.getAlgorithmPanel()->getInputPianoRoll(), &panel.getPianoRoll());
     EXPECT_EQ (panel.getQuickshotPanel()->pianoRoll, &panel.getPianoRoll());
 
     for (const int height : { 600, 1400 })
