@@ -222,7 +222,7 @@ MasterTakeInstaller::Installed TranscriptionControls::installTranscribedTake (Or
 {
     const auto tempo = processor.getUsableHostTempo();
     const auto rate = processor.getCurrentSampleRate();
-    const auto take = processor.getRecordingEngine().getTake();
+    const auto take = processor.copyMasterTake();
     const auto clipSeconds = rate > 0.0 && ! take.isEmpty() ? take.getLastEventTime() / rate : 0.0;
 
     return MasterTakeInstaller::install (processor, roll, take, tempo, transcriptionLengthSeconds (clipSeconds, audioSeconds, tempo));
