@@ -53,14 +53,14 @@ struct MainLoop
 
     ~MainLoop() { editor.reset(); }
 
-    AlgorithmPanel& pro() { return *editor->getLeftPanel().algorithmPanel; }
-    PianoRoll& masterInput() { return editor->getLeftPanel().pianoRoll; }
+    AlgorithmPanel& pro() { return *editor->getLeftPanel().getAlgorithmPanel(); }
+    PianoRoll& masterInput() { return editor->getLeftPanel().getPianoRoll(); }
 
     /** The master panel's auto-record switch on, the host plays two bars with the phrase on its
         MIDI input, then stops. */
     void recordPhraseFromHostMidi()
     {
-        auto& autoRecord = editor->getLeftPanel().autoRecordToggle;
+        auto& autoRecord = editor->getLeftPanel().getAutoRecordToggle();
         if (! autoRecord.isOn)
             clickAt (autoRecord, autoRecord.getLocalBounds().getCentre());
         ASSERT_TRUE (processor.isAutoRecordOnPlay());
