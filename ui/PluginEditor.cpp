@@ -336,7 +336,7 @@ void OrvantisAudioProcessorEditor::startMasterWithGeneration()
         return;
 
     auto& roll = leftPanel->pianoRoll;
-    orvantisProcessor.requestAlignedPlayback (roll.getLoopRegionMidiData(), roll.loopEnd - roll.loopStart);
+    orvantisProcessor.requestAlignedPlayback (roll.getLoopRegionMidiData(), roll.getModel().getLoopLength());
     leftPanel->playStopButton.isPlaying = true;
     leftPanel->playStopButton.repaint();
 }

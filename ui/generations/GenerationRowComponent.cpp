@@ -31,12 +31,11 @@ GenerationRowComponent::GenerationRowComponent (GenerationsTable& owner)
     thumbnail.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (thumbnail);
 
-    pianoRoll.isGenerationView = true;
-    pianoRoll.processor = &table.processor;
-    pianoRoll.loadButton.setVisible (false);
-    pianoRoll.historyButton.setVisible (false);
-    pianoRoll.onLoopRegionChanged = [this] { loopRegionChanged(); };
-    pianoRoll.onDetectChords = [this] { detectChords(); };
+    pianoRoll.setGenerationView (true);
+    pianoRoll.setProcessor (&table.processor);
+    pianoRoll.hideFileButtons();
+    pianoRoll.setLoopRegionChangedHandler ([this] { loopRegionChanged(); });
+    pianoRoll.setDetectChordsHandler ([this] { detectChords(); });
     addChildComponent (pianoRoll);
 
     duplicateButton.setTooltip ("Create a copy of this generation");
@@ -66,8 +65,8 @@ int GenerationRowComponent::slotOfGeneration() const
 
 double GenerationRowComponent::getLoopLengthSeconds() const
 {
-    const auto length = pianoRoll.loopEnd - pianoRoll.loopStart;
-    return length > 0.0 ? length : pianoRoll.lengthSeconds;
+    const auto length = pianoRoll.getModel().getLoopLength();
+    return length > 0.0 ? length : pianoRoll.getModel().getLengthSeconds();
 }
 
 bool GenerationRowComponent::isArmedHere() const
@@ -107,16 +106,15 @@ void GenerationRowComponent::update (const Generation* newGeneration, int newRow
             }
 
             thumbnail.setMidiBuffer (generation->midi, rate, tempo);
-            pianoRoll.chordLaneEnabled = generation->algorithmName != "arranger";
+            pianoRoll.setChordLaneEnabled (generation->algorithmName != "arranger");
             pianoRoll.setMidiData (generation->midi, rate, GenerationTiming::clipLengthSeconds (*generation), tempo);
             thumbnail.loopStart = 0.0;
-            thumbnail.loopEnd = pianoRoll.lengthSeconds;
+            thumbnail.loopEnd = pianoRoll.getModel().getLengthSeconds();
         }
 
         if (generation->loopEndTime > generation->loopStartTime)
         {
-            pianoRoll.loopStart = generation->loopStartTime;
-            pianoRoll.loopEnd = generation->loopEndTime;
+            pianoRoll.getModel().setLoop (generation->loopStartTime, generation->loopEndTime);
             thumbnail.loopStart = generation->loopStartTime;
             thumbnail.loopEnd = generation->loopEndTime;
             pianoRoll.repaint();
@@ -126,9 +124,9 @@ void GenerationRowComponent::update (const Generation* newGeneration, int newRow
         isFavorite = generation->isFavorite;
         targetReceiverUuid = generation->targetReceiverUuid;
         isSelectedForPlay = generation->isSelectedForPlay;
-        pianoRoll.previewSlot = table.isReceiverMode() && targetReceiverUuid.isNotEmpty()
-                                    ? table.processor.receiverRegistry.getSlotForUuid (targetReceiverUuid)
-                                    : -1;
+        pianoRoll.setPreviewSlot (table.isReceiverMode() && targetReceiverUuid.isNotEmpty()
+                                      ? table.processor.receiverRegistry.getSlotForUuid (targetReceiverUuid)
+                                      : -1);
 
         noteCount = 0;
         lowestNote = 127;
@@ -204,9 +202,9 @@ void GenerationRowComponent::startFollowingPlayback (const juce::String& followe
 {
     thumbnail.processor = &table.processor;
     thumbnail.generationId = followedId;
-    pianoRoll.generationId = followedId;
+    pianoRoll.setFollowedGenerationId (followedId);
     thumbnail.playheadProgress = -1.0f;
-    pianoRoll.playheadProgress = -1.0f;
+    pianoRoll.resetPlayheadProgress();
     thumbnail.startTimer (16);
     pianoRoll.startTimer (16);
 }
@@ -217,9 +215,9 @@ void GenerationRowComponent::stopFollowingPlayback()
     pianoRoll.stopTimer();
     thumbnail.processor = nullptr;
     thumbnail.generationId.clear();
-    pianoRoll.generationId.clear();
+    pianoRoll.setFollowedGenerationId ({});
     thumbnail.playheadProgress = -1.0f;
-    pianoRoll.playheadProgress = -1.0f;
+    pianoRoll.resetPlayheadProgress();
     thumbnail.repaint();
     pianoRoll.repaint();
 }
@@ -396,13 +394,13 @@ void GenerationRowComponent::playClicked()
     const auto slot = table.slotForGeneration (*stored);
     const auto midi = getLoopMidi();
     const auto loopLength = getLoopLengthSeconds();
-    OVLogger::getInstance()->logInfo ("Play loop " + juce::String (pianoRoll.loopStart, 2) + "-" + juce::String (pianoRoll.loopEnd, 2)
+    OVLogger::getInstance()->logInfo ("Play loop " + juce::String (pianoRoll.getModel().getLoopStart(), 2) + "-" + juce::String (pianoRoll.getModel().getLoopEnd(), 2)
                                       + "s tempo=" + juce::String (stored->generationTempo, 1));
 
     // The audio thread owns the engine and the rings: the start is handed over armed, in the
     // next block without DAW sync (the receiver's ring reset posted first), else at the next
     // bar line.
-    processor.armGenerationForSync (midi, stored->generationTempo, loopLength, id, slot, pianoRoll.sampleRate);
+    processor.armGenerationForSync (midi, stored->generationTempo, loopLength, id, slot, pianoRoll.getModel().getSampleRate());
     if (processor.isSyncToDawEnabled())
     {
         processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::atBarLine);
@@ -438,7 +436,7 @@ void GenerationRowComponent::liveClicked()
     clip.tempo = stored->generationTempo;
     clip.loopLengthSeconds = getLoopLengthSeconds();
     clip.slot = table.slotForGeneration (*stored);
-    clip.sampleRate = pianoRoll.sampleRate;
+    clip.sampleRate = pianoRoll.getModel().getSampleRate();
 
     OVLogger::getInstance()->logInfo ("LiveMode click row=" + juce::String (rowIndex) + " genId=" + firstEight (clip.generationId)
                                       + " slot=" + juce::String (clip.slot) + " loopDur=" + juce::String (clip.loopLengthSeconds, 2));
@@ -595,7 +593,7 @@ void GenerationRowComponent::armThisGeneration()
 
     auto& processor = table.processor;
     processor.armGenerationForSync (getLoopMidi(), generation->generationTempo, getLoopLengthSeconds(), generation->id,
-                                    slotOfGeneration(), pianoRoll.sampleRate);
+                                    slotOfGeneration(), pianoRoll.getModel().getSampleRate());
 
     const auto busy = ProcessorPlayback::isGenerationPlaybackActive (processor);
     if (busy && table.playingRow != rowIndex)

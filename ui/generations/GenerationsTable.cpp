@@ -241,7 +241,7 @@ void GenerationsTable::rearmGeneration (const Generation& armed)
     if (auto* row = rows[findDisplayIndex (armed.id)]; row != nullptr && row->generation != nullptr)
     {
         processor.armGenerationForSync (row->getLoopMidi(), armed.generationTempo, row->getLoopLengthSeconds(), armed.id,
-                                        slotForGeneration (armed), row->pianoRoll.sampleRate);
+                                        slotForGeneration (armed), row->pianoRoll.getModel().getSampleRate());
         return;
     }
 

@@ -217,12 +217,12 @@ void LeftPanel::buildHeaderButtons()
 
 void LeftPanel::wirePianoRoll()
 {
-    pianoRoll.processor = &processor;
+    pianoRoll.setProcessor (&processor);
     addAndMakeVisible (pianoRoll);
-    pianoRoll.onHistoryClicked = [this] { showMidiHistoryOverlay(); };
-    pianoRoll.onLoopRegionChanged = [this] { loopRegionChanged(); };
-    pianoRoll.onMidiFileLoaded = [this] (const juce::MidiBuffer& midi, const juce::String& name) { midiFileLoaded (midi, name); };
-    pianoRoll.onDetectChords = [this] { runChordSegmentation(); };
+    pianoRoll.setHistoryClickedHandler ([this] { showMidiHistoryOverlay(); });
+    pianoRoll.setLoopRegionChangedHandler ([this] { loopRegionChanged(); });
+    pianoRoll.setMidiFileLoadedHandler ([this] (const juce::MidiBuffer& midi, const juce::String& name) { midiFileLoaded (midi, name); });
+    pianoRoll.setDetectChordsHandler ([this] { runChordSegmentation(); });
 
     testMidiMenu = std::make_unique<TestMidiMenu> (processor, pianoRoll);
     testMidiMenu->onBeforeInstall = [this] { leaveRunningRecording(); };
@@ -319,9 +319,7 @@ void LeftPanel::restoreSavedTake()
     const auto savedStart = savedTiming.loopStartSeconds, savedEnd = savedTiming.loopEndSeconds;
     if (savedStart < savedEnd)
     {
-        pianoRoll.loopStart = savedStart;
-        pianoRoll.loopEnd = savedEnd;
-        pianoRoll.content.repaint();
+        pianoRoll.getModel().setLoop (savedStart, savedEnd);
     }
 
     updateLabelFromRoll (tempo);
@@ -584,8 +582,8 @@ void LeftPanel::stopRecordingFromButton()
     pianoRoll.stopRecording();
     recordingInfoLabel.stopRecording();
     recordingInfoLabel.durationMs = P * 1000.0; // the clip's length, not the wall-clock time it took
-    recordingInfoLabel.loopDurationMs = (pianoRoll.loopEnd - pianoRoll.loopStart) * 1000.0;
-    processor.setMasterInputTiming (P, pianoRoll.loopStart, pianoRoll.loopEnd);
+    recordingInfoLabel.loopDurationMs = pianoRoll.getModel().getLoopLength() * 1000.0;
+    processor.setMasterInputTiming (P, pianoRoll.getModel().getLoopStart(), pianoRoll.getModel().getLoopEnd());
 
     setPlayButtonUsable (recorder.state.load() == RecordState::Stopped);
     updateAI2InputInfo();
@@ -648,8 +646,8 @@ void LeftPanel::showRecordingStopped()
     recordingInfoLabel.stopRecording();
     stopTimer();
     recordingInfoLabel.durationMs = P * 1000.0;
-    recordingInfoLabel.loopDurationMs = (pianoRoll.loopEnd - pianoRoll.loopStart) * 1000.0;
-    processor.setMasterInputTiming (P, pianoRoll.loopStart, pianoRoll.loopEnd);
+    recordingInfoLabel.loopDurationMs = pianoRoll.getModel().getLoopLength() * 1000.0;
+    processor.setMasterInputTiming (P, pianoRoll.getModel().getLoopStart(), pianoRoll.getModel().getLoopEnd());
 
     makePlayButtonUsable();
     updateAI2InputInfo();
@@ -717,7 +715,7 @@ void LeftPanel::installTake (const juce::MidiBuffer& midi, double tempo)
 
     processor.installMasterTake (midi, tempo);
 
-    if (pianoRoll.isRecording)
+    if (pianoRoll.isRecording())
         pianoRoll.stopRecording();
 }
 
@@ -741,14 +739,14 @@ void LeftPanel::showSource (const juce::String& text, bool coloured)
 
 void LeftPanel::writeInputTiming()
 {
-    processor.setMasterInputTiming (pianoRoll.lengthSeconds, pianoRoll.loopStart, pianoRoll.loopEnd);
+    processor.setMasterInputTiming (pianoRoll.getModel().getLengthSeconds(), pianoRoll.getModel().getLoopStart(), pianoRoll.getModel().getLoopEnd());
 }
 
 void LeftPanel::updateLabelFromRoll (double tempo)
 {
     recordingInfoLabel.tempo = usableTempo (tempo);
-    recordingInfoLabel.durationMs = pianoRoll.lengthSeconds * 1000.0;
-    recordingInfoLabel.loopDurationMs = (pianoRoll.loopEnd - pianoRoll.loopStart) * 1000.0;
+    recordingInfoLabel.durationMs = pianoRoll.getModel().getLengthSeconds() * 1000.0;
+    recordingInfoLabel.loopDurationMs = pianoRoll.getModel().getLoopLength() * 1000.0;
     recordingInfoLabel.repaint();
 }
 
@@ -817,7 +815,7 @@ void LeftPanel::loadMidiFromGeneration (const juce::MidiBuffer& midi, double sam
 
     recordingInfoLabel.tempo = takeTempo;
     recordingInfoLabel.durationMs = largestEventTime (converted) / rate * 1000.0;
-    recordingInfoLabel.loopDurationMs = (pianoRoll.loopEnd - pianoRoll.loopStart) * 1000.0;
+    recordingInfoLabel.loopDurationMs = pianoRoll.getModel().getLoopLength() * 1000.0;
     recordingInfoLabel.repaint();
     writeInputTiming();
 
@@ -869,18 +867,16 @@ void LeftPanel::historyEntrySelected (const juce::MidiBuffer& midi, const MidiHi
     {
         const double start = ls < 0.0 ? 0.0 : juce::jmin (len, ls);
         const double end = le < start ? start : juce::jmin (len, le);
-        pianoRoll.loopStart = start;
-        pianoRoll.loopEnd = end;
-        pianoRoll.content.repaint();
+        pianoRoll.getModel().setLoop (start, end);
     }
     writeInputTiming();
 
-    addHistoryEntry (converted, N, "History", entry.name, restoredLoop ? pianoRoll.loopStart : 0.0,
-                     restoredLoop ? pianoRoll.loopEnd : len);
+    addHistoryEntry (converted, N, "History", entry.name, restoredLoop ? pianoRoll.getModel().getLoopStart() : 0.0,
+                     restoredLoop ? pianoRoll.getModel().getLoopEnd() : len);
 
     recordingInfoLabel.tempo = N;
     recordingInfoLabel.durationMs = len * 1000.0;
-    recordingInfoLabel.loopDurationMs = (pianoRoll.loopEnd - pianoRoll.loopStart) * 1000.0;
+    recordingInfoLabel.loopDurationMs = pianoRoll.getModel().getLoopLength() * 1000.0;
     recordingInfoLabel.repaint();
     makePlayButtonUsable();
     updateAI2InputInfo();
@@ -892,7 +888,7 @@ void LeftPanel::historyEntrySelected (const juce::MidiBuffer& midi, const MidiHi
 
     logger().logInfo ("Restored MIDI from history: " + juce::String (converted.getNumEvents()) + " events, storedTempo="
                       + fixed (entry.tempo, 1) + " BPM, currentTempo=" + fixed (N, 1) + " BPM" + ", loop="
-                      + fixed (pianoRoll.loopStart, 2) + "s-" + fixed (pianoRoll.loopEnd, 2) + "s"
+                      + fixed (pianoRoll.getModel().getLoopStart(), 2) + "s-" + fixed (pianoRoll.getModel().getLoopEnd(), 2) + "s"
                       + (restoredLoop ? " (restored)" : " (default)"));
 }
 
@@ -924,7 +920,7 @@ void LeftPanel::showMidiHistoryOverlay()
 
 void LeftPanel::loopRegionChanged()
 {
-    const double a = pianoRoll.loopStart, b = pianoRoll.loopEnd;
+    const double a = pianoRoll.getModel().getLoopStart(), b = pianoRoll.getModel().getLoopEnd();
     recordingInfoLabel.loopDurationMs = (b - a) * 1000.0;
 
     processor.restartMasterPhraseOnLoop (pianoRoll.getLoopRegionMidiData(), b - a);
@@ -983,7 +979,7 @@ void LeftPanel::playClicked()
     if (processor.recordingEngine.state.load() != RecordState::Stopped || recordButton.isRecording)
         return;
 
-    const double len = pianoRoll.loopEnd - pianoRoll.loopStart;
+    const double len = pianoRoll.getModel().getLoopLength();
     const double T = processor.getMasterTakeTempo();
     const double bar = 240.0 / T;
     logger().logDebug ("PLAY: " + fixed (len / bar, 2) + " bars, tempo=" + fixed (T, 1));
@@ -1138,7 +1134,7 @@ void LeftPanel::addCreatedClips (const std::vector<CreatedClip>& clips)
 
     if (wasPlaying)
     {
-        const double length = first.lengthSeconds > 0.0 ? first.lengthSeconds : pianoRoll.loopEnd - pianoRoll.loopStart;
+        const double length = first.lengthSeconds > 0.0 ? first.lengthSeconds : pianoRoll.getModel().getLoopLength();
         processor.requestAlignedPlayback (pianoRoll.getLoopRegionMidiData(), length);
         playStopButton.isPlaying = true;
         playStopButton.repaint();

@@ -1,14 +1,11 @@
 #include "ui/views/PianoRoll.h"
 
-#include "algorithms/MidiBufferAppender.h"
-#include "algorithms/MidiByteRules.h"
 #include "core/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 #include "ui/views/EmptyStateQuips.h"
 #include "ui/views/LoopMidiExport.h"
 #include "ui/views/MidiFileImport.h"
-#include "ui/views/OpenNoteQueues.h"
 #include "ui/views/PlayheadRenderer.h"
 #include "ui/views/ProcessorPlayback.h"
 
@@ -27,10 +24,7 @@ constexpr int iconButtonAdvance = 32;
 constexpr int fitMargin = 20;
 constexpr double maximumPixelsPerSecond = 200.0;
 constexpr double zoomStep = 1.5;
-constexpr double openNoteSeconds = 0.25;
-constexpr double defaultLoopSeconds = 4.0;
 constexpr double fallbackTempo = 120.0;
-constexpr double fallbackSampleRate = 44100.0;
 constexpr int defaultLowestPitch = 48;
 constexpr int defaultHighestPitch = 84;
 constexpr int flashMilliseconds = 200;
@@ -63,10 +57,6 @@ void dragFileOut (juce::Component& source, const juce::File& file)
     juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, true, &source);
 }
 
-int truncatedSamples (double seconds, double rate)
-{
-    return (int) juce::jlimit (-2147483648.0, 2147483647.0, std::trunc (seconds * rate));
-}
 } // namespace
 
 //==============================================================================
@@ -104,7 +94,7 @@ PianoRoll::PianoRoll()
     loadButton.onClick = [this] { browseForMidiFile(); };
     resetButton.onClick = [this] { resetDeletions(); };
     undoButton.onClick = [this] { undoLastDeletion(); };
-    historyButton.onClick = [this] { if (onHistoryClicked) onHistoryClicked(); };
+    historyButton.onClick = [this] { historyButtonClicked(); };
     chordButton.onClick = [this] { chordButtonClicked(); };
     chordButton.onDoubleClick = [this] { if (onDetectChords) onDetectChords(); };
 
@@ -126,51 +116,31 @@ PianoRoll::PianoRoll()
     startExternalFileDrag = [this] (const juce::File& file) { dragFileOut (*this, file); };
 
     emptyStateText = EmptyStateQuips::pick (juce::Random::getSystemRandom());
+    model.addListener (this);
 }
 
 PianoRoll::~PianoRoll()
 {
+    model.removeListener (this);
     stopTimer();
     viewport.setViewedComponent (nullptr, false);
 }
 
 //==============================================================================
-// The model
+// The clip
 
 void PianoRoll::setMidiData (const juce::MidiBuffer& midi, double newSampleRate, double newLengthSeconds, double newTempo)
 {
-    if (&midi != &midiBuffer)
-        midiBuffer = midi;
-
-    // A rate of 0 would turn every time into infinity; callers mean the usual rate then.
-    sampleRate = newSampleRate > 0.0 ? newSampleRate : fallbackSampleRate;
-    tempo = newTempo > 0.0 ? newTempo : fallbackTempo;
-    givenLengthSeconds = newLengthSeconds;
-
-    selectedNotes.clear();
-    deletedNotes.clear();
-    lastDeletion.clear();
     pressedKeyPitch = -1;
     flashNoteIndex = -1;
-    resetButton.setVisible (false);
-    undoButton.setVisible (false);
-
-    readNotes();
-    chordButton.setVisible (! midiBuffer.isEmpty() && chordLaneEnabled);
-
-    if (newLengthSeconds > 0.0)
-        lengthSeconds = newLengthSeconds;
+    model.setClip (midi, newSampleRate, newLengthSeconds, newTempo, recording);
+    chordButton.setVisible (! model.getMidi().isEmpty() && chordLaneEnabled);
 
     updatePitchRange();
 
-    if (! isRecording)
+    const auto lengthSeconds = model.getLengthSeconds();
+    if (! recording)
     {
-        if (! resetLoopToWholeClip())
-        {
-            loopStart = 0.0;
-            loopEnd = defaultLoopSeconds;
-        }
-
         if (lengthSeconds > 0.0)
         {
             if (viewport.getWidth() > fitMargin)
@@ -193,63 +163,28 @@ void PianoRoll::setMidiData (const juce::MidiBuffer& midi, double newSampleRate,
     content.repaint();
 }
 
-void PianoRoll::readNotes()
+void PianoRoll::pianoRollModelChanged()
 {
-    notes.clearQuick();
-    usedPitches.clearQuick();
+    updateEditButtons();
+    content.repaint();
+}
 
-    if (midiBuffer.isEmpty())
-        return;
+void PianoRoll::loopRegionChanged()
+{
+    if (onLoopRegionChanged)
+        onLoopRegionChanged();
+}
 
-    OpenNoteQueues open;
-    OpenNoteQueues::OpenNote started;
-    int latestSample = 0;
-    notes.ensureStorageAllocated (midiBuffer.getNumEvents() / 2 + 1);
-
-    for (const auto metadata : midiBuffer)
-    {
-        latestSample = juce::jmax (latestSample, metadata.samplePosition);
-
-        if (! MidiByteRules::isWellFormedNote (metadata.data, metadata.numBytes))
-            continue;
-
-        const auto status = metadata.data[0];
-        const auto channel = (status & 0x0f) + 1;
-        const auto pitch = (int) metadata.data[1];
-        const auto velocity = (int) metadata.data[2];
-        const auto time = metadata.samplePosition / sampleRate;
-
-        if ((status & 0xf0) == 0x90 && velocity > 0)
-        {
-            open.open (channel, pitch, time, velocity);
-        }
-        else if (open.closeOldest (channel, pitch, started))
-        {
-            const auto duration = time - started.start;
-            if (duration > 0.0)
-                notes.add ({ pitch, channel, started.start, duration, started.velocity });
-        }
-    }
-
-    open.forEachStillOpen ([this] (const OpenNoteQueues::OpenNote& note)
-    {
-        const auto duration = (isRecording && givenLengthSeconds > note.start) ? givenLengthSeconds - note.start : openNoteSeconds;
-        notes.add ({ note.pitch, note.channel, note.start, duration, note.velocity });
-    });
-
-    lengthSeconds = latestSample / sampleRate;
-
-    bool used[128] {};
-    for (const auto& note : notes)
-        used[note.pitch] = true;
-    for (int pitch = 127; pitch >= 0; --pitch)
-        if (used[pitch])
-            usedPitches.add (pitch);
+void PianoRoll::historyButtonClicked()
+{
+    if (onHistoryClicked)
+        onHistoryClicked();
 }
 
 void PianoRoll::updatePitchRange()
 {
-    if (notes.isEmpty())
+    const auto& usedPitches = model.getUsedPitches();
+    if (model.getNotes().isEmpty())
     {
         lowestPitch = defaultLowestPitch;
         highestPitch = defaultHighestPitch;
@@ -263,129 +198,53 @@ void PianoRoll::updatePitchRange()
     highestPitch = highest > 123 ? 127 : highest + 3;
 }
 
-juce::MidiBuffer PianoRoll::getLoopRegionMidiData() const
-{
-    juce::MidiBuffer region;
-    if (notes.isEmpty())
-        return region;
-
-    struct Event
-    {
-        int position;
-        juce::MidiMessage message;
-    };
-    std::vector<Event> events;
-    events.reserve ((size_t) notes.size() * 2);
-
-    const auto loopSamples = truncatedSamples (loopEnd - loopStart, sampleRate);
-
-    for (int i = 0; i < notes.size(); ++i)
-    {
-        const auto& note = notes.getReference (i);
-        if (deletedNotes.contains (i) || note.startTime < loopStart - 0.0001 || note.startTime >= loopEnd)
-            continue;
-
-        const auto channel = juce::jlimit (1, 16, note.channel);
-        const auto pitch = note.pitch & 127;
-
-        // A note that starts just before the loop start belongs to the loop: it starts at 0,
-        // never before the buffer does.
-        const auto on = juce::jmax (0, truncatedSamples (note.startTime - loopStart, sampleRate));
-        const auto off = juce::jmax (on, juce::jmin (loopSamples, truncatedSamples (note.startTime + note.duration - loopStart, sampleRate)));
-
-        events.push_back ({ on, juce::MidiMessage::noteOn (channel, pitch, (juce::uint8) juce::jmin (127, note.velocity)) });
-        events.push_back ({ off, juce::MidiMessage::noteOff (channel, pitch, (juce::uint8) 0) });
-    }
-
-    // Ordered once and appended, as addEvent one by one would order them, without its search.
-    std::stable_sort (events.begin(), events.end(), [] (const Event& a, const Event& b) { return a.position < b.position; });
-    MidiBufferAppender out (region, 0);
-    for (const auto& event : events)
-        out.add (event.message, event.position);
-    return region;
-}
-
 void PianoRoll::deleteSelection()
 {
-    if (selectedNotes.isEmpty())
+    if (! model.deleteSelection())
         return;
 
-    lastDeletion.clearQuick();
-    for (const auto index : selectedNotes)
-    {
-        lastDeletion.add (index);
-        deletedNotes.add (index);
-    }
-    selectedNotes.clear();
-
-    updateEditButtons();
-    if (onLoopRegionChanged)
-        onLoopRegionChanged();
-    content.repaint();
-    OVLogger::getInstance()->logDebug ("PianoRoll: Deleted notes, total deleted: " + juce::String (deletedNotes.size()));
+    loopRegionChanged();
+    OVLogger::getInstance()->logDebug ("PianoRoll: Deleted notes, total deleted: " + juce::String (model.getNumDeleted()));
 }
 
 bool PianoRoll::undoLastDeletion()
 {
-    if (lastDeletion.isEmpty())
+    const auto restored = model.undoLastDeletion();
+    if (restored == 0)
         return false;
 
-    for (const auto index : lastDeletion)
-        deletedNotes.removeValue (index);
-
-    OVLogger::getInstance()->logDebug ("PianoRoll: Undo " + juce::String (lastDeletion.size()) + " notes");
-    lastDeletion.clear();
-
-    updateEditButtons();
-    if (onLoopRegionChanged)
-        onLoopRegionChanged();
-    content.repaint();
+    OVLogger::getInstance()->logDebug ("PianoRoll: Undo " + juce::String (restored) + " notes");
+    loopRegionChanged();
     return true;
 }
 
 void PianoRoll::selectAll()
 {
-    selectedNotes.clear();
-    for (int i = 0; i < notes.size(); ++i)
-        if (! deletedNotes.contains (i))
-            selectedNotes.add (i);
-    content.repaint();
+    model.selectAll();
 }
 
 void PianoRoll::clearSelection()
 {
-    selectedNotes.clear();
-    content.repaint();
+    model.clearSelection();
 }
 
 void PianoRoll::resetDeletions()
 {
-    deletedNotes.clear();
-    selectedNotes.clear();
-    lastDeletion.clear();
-
-    updateEditButtons();
-    if (onLoopRegionChanged)
-        onLoopRegionChanged();
-    content.repaint();
+    model.resetDeletions();
+    loopRegionChanged();
     OVLogger::getInstance()->logDebug ("PianoRoll: Reset to original MIDI");
 }
 
 void PianoRoll::updateEditButtons()
 {
-    resetButton.setVisible (! deletedNotes.isEmpty());
-    undoButton.setVisible (! lastDeletion.isEmpty());
+    const auto showReset = model.getNumDeleted() > 0;
+    const auto showUndo = model.canUndoDeletion();
+    if (showReset == resetButton.isVisible() && showUndo == undoButton.isVisible())
+        return;
+
+    resetButton.setVisible (showReset);
+    undoButton.setVisible (showUndo);
     resized();
-}
-
-bool PianoRoll::resetLoopToWholeClip()
-{
-    if (lengthSeconds <= 0.0)
-        return false;
-
-    loopStart = 0.0;
-    loopEnd = juce::jmax (lengthSeconds, minimumLoopSeconds);
-    return true;
 }
 
 //==============================================================================
@@ -394,10 +253,10 @@ bool PianoRoll::resetLoopToWholeClip()
 void PianoRoll::zoomToFit()
 {
     const auto width = viewport.getWidth();
-    if (lengthSeconds <= 0.0 || width <= fitMargin)
+    if (model.getLengthSeconds() <= 0.0 || width <= fitMargin)
         return;
 
-    pixelsPerSecond = (width - fitMargin) / lengthSeconds;
+    pixelsPerSecond = (width - fitMargin) / model.getLengthSeconds();
     viewport.setScrollBarsShown (false, false);
     layOutNoteArea();
     scrollNoteAreaToStart();
@@ -417,7 +276,7 @@ void PianoRoll::zoomIn()
 void PianoRoll::zoomOut()
 {
     const auto width = viewport.getWidth();
-    const auto fit = (width <= fitMargin || lengthSeconds <= 0.0) ? 1.0 : (width - fitMargin) / lengthSeconds;
+    const auto fit = (width <= fitMargin || model.getLengthSeconds() <= 0.0) ? 1.0 : (width - fitMargin) / model.getLengthSeconds();
     pixelsPerSecond = juce::jmax (pixelsPerSecond / zoomStep, fit);
     viewport.setScrollBarsShown (false, pixelsPerSecond > fit + 0.01);
     layOutNoteArea();
@@ -435,13 +294,33 @@ void PianoRoll::toggleFold()
 
 void PianoRoll::toggleChordLane()
 {
-    showChordLane = ! showChordLane;
+    setChordLaneShown (! showChordLane);
+}
+
+void PianoRoll::setChordLaneShown (bool shown)
+{
+    showChordLane = shown;
     content.repaint();
+}
+
+void PianoRoll::showChordSegments (std::vector<ChordSegment> segments)
+{
+    model.setChordSegments (std::move (segments));
+    showChordLane = true;
+    chordButton.setVisible (true);
+    resized();
+    content.repaint();
+}
+
+void PianoRoll::clearChordLane()
+{
+    model.setChordSegments ({});
+    setChordLaneShown (false);
 }
 
 void PianoRoll::chordButtonClicked()
 {
-    if (chordSegments.empty() && onDetectChords)
+    if (model.getChordSegments().empty() && onDetectChords)
         onDetectChords();
     else
         toggleChordLane();
@@ -452,10 +331,10 @@ void PianoRoll::chordButtonClicked()
 int PianoRoll::noteAreaWidth() const
 {
     const auto width = viewport.getWidth();
-    if (isRecording || lengthSeconds <= 0.0)
+    if (recording || model.getLengthSeconds() <= 0.0)
         return width;
 
-    return juce::jmax (width, (int) std::floor (lengthSeconds * pixelsPerSecond) + fitMargin);
+    return juce::jmax (width, (int) std::floor (model.getLengthSeconds() * pixelsPerSecond) + fitMargin);
 }
 
 void PianoRoll::layOutNoteArea()
@@ -475,21 +354,52 @@ void PianoRoll::scrollNoteAreaToStart()
 }
 
 //==============================================================================
+// What the owner sets up
+
+void PianoRoll::hideFileButtons()
+{
+    loadButton.setVisible (false);
+    historyButton.setVisible (false);
+}
+
+void PianoRoll::setEmptyStateText (const juce::String& text)
+{
+    emptyStateText = text;
+    content.repaint();
+}
+
+const juce::Component& PianoRoll::getHeaderButton (HeaderButton which) const
+{
+    switch (which)
+    {
+        case HeaderButton::fold: return foldButton;
+        case HeaderButton::zoomIn: return zoomInButton;
+        case HeaderButton::zoomOut: return zoomOutButton;
+        case HeaderButton::load: return loadButton;
+        case HeaderButton::history: return historyButton;
+        case HeaderButton::chord: return chordButton;
+        case HeaderButton::reset: return resetButton;
+        case HeaderButton::undo: break;
+    }
+    return undoButton;
+}
+
+//==============================================================================
 // Coordinates and rows
 
 double PianoRoll::visibleStart() const
 {
-    return isRecording ? recordingViewStart : 0.0;
+    return recording ? recordingViewStart : 0.0;
 }
 
 double PianoRoll::visibleSpan() const
 {
-    return isRecording ? recordingViewSeconds : lengthSeconds;
+    return recording ? recordingViewSeconds : model.getLengthSeconds();
 }
 
 float PianoRoll::timeToX (double time) const
 {
-    if (! isRecording)
+    if (! recording)
         return (float) (time * pixelsPerSecond);
 
     if (recordingViewSeconds <= 0.0)
@@ -500,7 +410,7 @@ float PianoRoll::timeToX (double time) const
 
 double PianoRoll::xToTime (float x) const
 {
-    if (isRecording)
+    if (recording)
         return recordingViewSeconds <= 0.0 || content.getWidth() <= 0 ? 0.0
                                                                      : recordingViewSeconds * x / content.getWidth() + recordingViewStart;
 
@@ -509,7 +419,7 @@ double PianoRoll::xToTime (float x) const
 
 float PianoRoll::durationToWidth (double duration) const
 {
-    if (! isRecording)
+    if (! recording)
         return (float) (duration * pixelsPerSecond);
 
     return recordingViewSeconds <= 0.0 ? 0.0f : (float) (content.getWidth() * duration / recordingViewSeconds);
@@ -518,7 +428,7 @@ float PianoRoll::durationToWidth (double duration) const
 PianoRoll::RowLayout PianoRoll::rowLayout (float height) const
 {
     RowLayout layout;
-    layout.rows = folded ? usedPitches.size() : highestPitch - lowestPitch + 1;
+    layout.rows = folded ? model.getUsedPitches().size() : highestPitch - lowestPitch + 1;
     if (layout.rows > 0)
         layout.rowHeight = juce::jmax (0.0f, height) / (float) layout.rows;
     return layout;
@@ -526,13 +436,13 @@ PianoRoll::RowLayout PianoRoll::rowLayout (float height) const
 
 int PianoRoll::pitchOfRow (int row) const
 {
-    return folded ? usedPitches[row] : highestPitch - row;
+    return folded ? model.getUsedPitches()[row] : highestPitch - row;
 }
 
 int PianoRoll::rowOfPitch (int pitch) const
 {
     if (folded)
-        return usedPitches.indexOf (pitch);
+        return model.getUsedPitches().indexOf (pitch);
 
     return pitch > highestPitch ? -1 : highestPitch - pitch;
 }
@@ -562,7 +472,7 @@ bool PianoRoll::isAudioFile (const juce::String& name) const
 
 void PianoRoll::startRecording()
 {
-    isRecording = true;
+    recording = true;
     recordingViewStart = 0.0;
     showChordLane = false;
     folded = false;
@@ -578,10 +488,10 @@ void PianoRoll::startRecording()
 
 void PianoRoll::stopRecording()
 {
-    if (! isRecording)
+    if (! recording)
         return;
 
-    isRecording = false;
+    recording = false;
     recordingViewStart = 0.0;
 
     if (getWidth() < 1 || getHeight() < 1)
@@ -590,17 +500,13 @@ void PianoRoll::stopRecording()
         return;
     }
 
-    if (! resetLoopToWholeClip())
-    {
-        loopStart = 0.0;
-        loopEnd = defaultLoopSeconds;
-    }
+    model.fitLoopToClip();
 
     viewport.setScrollBarsShown (false, false);
     layOutNoteArea();
     zoomToFit();
     content.repaint();
-    OVLogger::getInstance()->logDebug ("PianoRoll::stopRecording duration=" + juce::String (lengthSeconds, 2) + "s");
+    OVLogger::getInstance()->logDebug ("PianoRoll::stopRecording duration=" + juce::String (model.getLengthSeconds(), 2) + "s");
 }
 
 //==============================================================================
@@ -630,7 +536,7 @@ void PianoRoll::resized()
     viewport.setBounds (left, top, w - left, h - top);
     layOutNoteArea();
 
-    if (zoomToFitPending && ! isRecording && lengthSeconds > 0.0 && viewport.getWidth() > fitMargin)
+    if (zoomToFitPending && ! recording && model.getLengthSeconds() > 0.0 && viewport.getWidth() > fitMargin)
         zoomToFit();
 }
 
@@ -661,7 +567,7 @@ void PianoRoll::paint (juce::Graphics& g)
 void PianoRoll::paintOverChildren (juce::Graphics& g)
 {
     // Over the note area and the header, which would hide it otherwise.
-    if (isFileDragOver)
+    if (fileDragOver)
         paintDropHighlight (g);
 }
 
@@ -852,7 +758,7 @@ bool PianoRoll::keyPressed (const juce::KeyPress& key)
 
     if (plain && (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey))
     {
-        if (selectedNotes.isEmpty())
+        if (model.getNumSelected() == 0)
             return false;
         deleteSelection();
         return true;
@@ -925,10 +831,10 @@ void PianoRoll::timerCallback()
 int PianoRoll::playedWidth() const
 {
     const auto w = content.getWidth();
-    if (isRecording || lengthSeconds <= 0.0)
+    if (recording || model.getLengthSeconds() <= 0.0)
         return w;
 
-    return juce::jlimit (0, w, (int) (lengthSeconds * pixelsPerSecond));
+    return juce::jlimit (0, w, (int) (model.getLengthSeconds() * pixelsPerSecond));
 }
 
 float PianoRoll::computePlayheadPaintProgress() const
@@ -943,20 +849,20 @@ float PianoRoll::computePlayheadPaintProgress() const
     if (! isGenerationView)
         progress = ProcessorPlayback::isMasterPlaying (*processor) ? juce::jmin (1.0f, ProcessorPlayback::masterProgress (*processor)) : -1.0f;
 
-    if (isGenerationView && lengthSeconds > 0.0)
+    if (isGenerationView && model.getLengthSeconds() > 0.0)
     {
         auto time = generationId.isNotEmpty() ? processor->getLivePlaybackTimeForGenId (generationId)
                                               : processor->getCurrentPlaybackTimeSeconds();
         if (time >= 0.0)
         {
-            if (loopEnd - loopStart > 0.001)
-                time = std::fmod (time, loopEnd - loopStart);
-            progress = (float) juce::jlimit (0.0, 1.0, (loopStart + time) / lengthSeconds);
+            if (model.getLoopEnd() - model.getLoopStart() > 0.001)
+                time = std::fmod (time, model.getLoopEnd() - model.getLoopStart());
+            progress = (float) juce::jlimit (0.0, 1.0, (model.getLoopStart() + time) / model.getLengthSeconds());
         }
     }
-    else if (! isGenerationView && ProcessorPlayback::isMasterLooping (*processor) && lengthSeconds > 0.0)
+    else if (! isGenerationView && ProcessorPlayback::isMasterLooping (*processor) && model.getLengthSeconds() > 0.0)
     {
-        progress = (float) ((ProcessorPlayback::masterLoopPositionSeconds (*processor) + loopStart) / lengthSeconds);
+        progress = (float) ((ProcessorPlayback::masterLoopPositionSeconds (*processor) + model.getLoopStart()) / model.getLengthSeconds());
     }
 
     return progress;
@@ -1006,7 +912,7 @@ void PianoRoll::fileDragEnter (const juce::StringArray& files, int, int)
         if (! MidiFileImport::hasMidiFileName (name))
             continue;
 
-        isFileDragOver = true;
+        fileDragOver = true;
         draggedFileName = name.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
         repaint();
         return;
@@ -1015,10 +921,10 @@ void PianoRoll::fileDragEnter (const juce::StringArray& files, int, int)
 
 void PianoRoll::fileDragExit (const juce::StringArray&)
 {
-    if (! isFileDragOver)
+    if (! fileDragOver)
         return;
 
-    isFileDragOver = false;
+    fileDragOver = false;
     draggedFileName.clear();
     repaint();
 }
@@ -1027,7 +933,7 @@ void PianoRoll::filesDropped (const juce::StringArray& files, int, int)
 {
     loadFirstReadableMidiFile (files);
 
-    isFileDragOver = false;
+    fileDragOver = false;
     draggedFileName.clear();
     repaint();
     content.repaint();
@@ -1037,7 +943,7 @@ bool PianoRoll::loadFirstReadableMidiFile (const juce::StringArray& files)
 {
     const auto fileTempo = processor != nullptr ? ProcessorPlayback::hostTempo (*processor) : fallbackTempo;
     const auto processorRate = processor != nullptr ? ProcessorPlayback::sampleRate (*processor) : 0.0;
-    const auto fileRate = processorRate > 0.0 ? processorRate : sampleRate;
+    const auto fileRate = processorRate > 0.0 ? processorRate : model.getSampleRate();
 
     juce::String firstRefusedName, firstProblem;
 
@@ -1082,7 +988,7 @@ void PianoRoll::loadMidiFile (const juce::File& file, const juce::MidiBuffer& mi
     setMidiData (midi, fileRate, length, fileTempo);
 
     if (onMidiFileLoaded)
-        onMidiFileLoaded (midiBuffer, file.getFileNameWithoutExtension());
+        onMidiFileLoaded (model.getMidi(), file.getFileNameWithoutExtension());
 }
 
 void PianoRoll::refuseFile (const juce::String& fileName, const juce::String& problem)
@@ -1122,7 +1028,7 @@ juce::File PianoRoll::writeLoopFileForDrag() const
     if (loop.isEmpty())
         return {};
 
-    return LoopMidiExport::writeFreshFile (loop, sampleRate, tempo);
+    return LoopMidiExport::writeFreshFile (loop, model.getSampleRate(), model.getTempo());
 }
 
 void PianoRoll::startLoopDragOut()

@@ -111,11 +111,11 @@ void PianoRoll::PianoRollContent::paintGrid (juce::Graphics& g, int w, int h)
 {
     const auto viewStart = roll.visibleStart();
     const auto span = roll.visibleSpan();
-    const auto secondsPerBeat = 60.0 / roll.tempo;
+    const auto secondsPerBeat = 60.0 / roll.model.getTempo();
     const auto barSeconds = 4.0 * secondsPerBeat;
     const auto firstBar = (int) std::floor (viewStart / barSeconds);
     const auto lastBar = (int) std::ceil ((viewStart + span) / barSeconds);
-    const auto pixelsPerBar = roll.isRecording ? w * barSeconds / roll.recordingViewSeconds : roll.pixelsPerSecond * barSeconds;
+    const auto pixelsPerBar = roll.recording ? w * barSeconds / roll.recordingViewSeconds : roll.pixelsPerSecond * barSeconds;
 
     const int lineMask = pixelsPerBar < 12.0 ? 3 : (pixelsPerBar < 25.0 ? 1 : 0);
     const int numberMask = pixelsPerBar < 25.0 ? 3 : (pixelsPerBar < 40.0 ? 1 : 0);
@@ -166,11 +166,11 @@ void PianoRoll::PianoRollContent::paintGrid (juce::Graphics& g, int w, int h)
 
 juce::Range<float> PianoRoll::PianoRollContent::visibleLoopSpan (int w) const
 {
-    if (roll.notes.isEmpty())
+    if (roll.model.getNotes().isEmpty())
         return {};
 
-    const auto xs = juce::jmax (0.0f, roll.timeToX (roll.loopStart));
-    const auto xe = juce::jmin ((float) w, roll.timeToX (roll.loopEnd));
+    const auto xs = juce::jmax (0.0f, roll.timeToX (roll.model.getLoopStart()));
+    const auto xe = juce::jmin ((float) w, roll.timeToX (roll.model.getLoopEnd()));
     return xs < xe ? juce::Range<float> (xs, xe) : juce::Range<float>();
 }
 
@@ -198,14 +198,14 @@ void PianoRoll::PianoRollContent::paintChordBands (juce::Graphics& g, int h)
     if (! roll.showChordLane)
         return;
 
-    for (size_t i = 0; i < roll.chordSegments.size(); ++i)
+    for (size_t i = 0; i < roll.model.getChordSegments().size(); ++i)
     {
-        const auto& segment = roll.chordSegments[i];
-        if (segment.startTime >= roll.loopEnd)
+        const auto& segment = roll.model.getChordSegments()[i];
+        if (segment.startTime >= roll.model.getLoopEnd())
             continue;
 
         const auto x1 = roll.timeToX (segment.startTime);
-        const auto x2 = roll.timeToX (juce::jmin (segment.endTime, roll.loopEnd));
+        const auto x2 = roll.timeToX (juce::jmin (segment.endTime, roll.model.getLoopEnd()));
         g.setColour (segmentColour (i).withAlpha ((juce::uint8) 0x1f));
         g.fillRect (juce::Rectangle<float> (x1, stripHeight, x2 - x1, (float) h - stripHeight));
     }
@@ -214,7 +214,7 @@ void PianoRoll::PianoRollContent::paintChordBands (juce::Graphics& g, int h)
 void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
 {
     const auto layout = roll.rowLayout ((float) h - stripHeight);
-    if (layout.rows <= 0 || roll.lengthSeconds <= 0.0 || roll.notes.isEmpty())
+    if (layout.rows <= 0 || roll.model.getLengthSeconds() <= 0.0 || roll.model.getNotes().isEmpty())
         return;
 
     const auto rowH = layout.rowHeight;
@@ -234,10 +234,10 @@ void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
     const auto now = juce::Time::getMillisecondCounter();
     const juce::Colour selectedOrange (0xffff8c00);
 
-    for (int i = 0; i < roll.notes.size(); ++i)
+    for (int i = 0; i < roll.model.getNotes().size(); ++i)
     {
-        const auto& note = roll.notes.getReference (i);
-        if (roll.deletedNotes.contains (i) || note.startTime + note.duration < viewStart || note.startTime > viewEnd)
+        const auto& note = roll.model.getNotes().getReference (i);
+        if (roll.model.isDeleted (i) || note.startTime + note.duration < viewStart || note.startTime > viewEnd)
             continue;
 
         const auto row = rowOf[(size_t) (note.pitch & 127)];
@@ -255,7 +255,7 @@ void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
             continue;
 
         const auto velocity = note.velocity / 127.0f;
-        const bool selected = roll.selectedNotes.contains (i);
+        const bool selected = roll.model.isSelected (i);
         const auto base = selected ? selectedOrange : NotePainting::velocityBlue (velocity);
 
         if (noteH < smallNoteHeight)
@@ -302,14 +302,14 @@ void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
 
 void PianoRoll::PianoRollContent::paintChordBoundaries (juce::Graphics& g, int h)
 {
-    const auto& segments = roll.chordSegments;
+    const auto& segments = roll.model.getChordSegments();
     if (! roll.showChordLane || segments.size() < 2)
         return;
 
     for (int k = 0; k + 1 < (int) segments.size(); ++k)
     {
         const auto end = segments[(size_t) k].endTime;
-        if (end > roll.loopEnd)
+        if (end > roll.model.getLoopEnd())
             continue;
 
         const auto x = roll.timeToX (end);
@@ -330,19 +330,19 @@ void PianoRoll::PianoRollContent::paintChordBoundaries (juce::Graphics& g, int h
 
 void PianoRoll::PianoRollContent::paintChordNames (juce::Graphics& g, int h)
 {
-    if (! roll.showChordLane || roll.chordSegments.empty())
+    if (! roll.showChordLane || roll.model.getChordSegments().empty())
         return;
 
     const juce::Font font (9.0f, juce::Font::plain);
     g.setFont (font);
 
-    for (const auto& segment : roll.chordSegments)
+    for (const auto& segment : roll.model.getChordSegments())
     {
-        if (segment.startTime >= roll.loopEnd)
+        if (segment.startTime >= roll.model.getLoopEnd())
             continue;
 
         const auto x1 = roll.timeToX (segment.startTime);
-        const auto x2 = roll.timeToX (juce::jmin (segment.endTime, roll.loopEnd));
+        const auto x2 = roll.timeToX (juce::jmin (segment.endTime, roll.model.getLoopEnd()));
         const auto segW = x2 - x1;
         if (segW < 25.0f)
             continue;
@@ -368,7 +368,7 @@ void PianoRoll::PianoRollContent::paintLoopMarkers (juce::Graphics& g, int w)
 
 void PianoRoll::PianoRollContent::paintEmptyState (juce::Graphics& g, int w, int h)
 {
-    if (! roll.notes.isEmpty() || roll.isRecording || roll.isFileDragOver || roll.emptyStateText.isEmpty() || w <= 0 || h <= 0)
+    if (! roll.model.getNotes().isEmpty() || roll.recording || roll.fileDragOver || roll.emptyStateText.isEmpty() || w <= 0 || h <= 0)
         return;
 
     g.setColour (juce::Colour (0x73e0e0e0));
@@ -378,7 +378,7 @@ void PianoRoll::PianoRollContent::paintEmptyState (juce::Graphics& g, int w, int
 
 void PianoRoll::PianoRollContent::paintRecordingCursor (juce::Graphics& g, int h)
 {
-    if (! roll.isRecording || roll.processor == nullptr)
+    if (! roll.recording || roll.processor == nullptr)
         return;
 
     const auto seconds = ProcessorPlayback::recordedSeconds (*roll.processor);
@@ -392,7 +392,7 @@ void PianoRoll::PianoRollContent::paintRecordingCursor (juce::Graphics& g, int h
 
 void PianoRoll::PianoRollContent::paintRubberBand (juce::Graphics& g)
 {
-    if (! roll.isRubberBanding)
+    if (! roll.rubberBanding)
         return;
 
     const auto band = juce::Rectangle<float> (roll.rubberBandStart, roll.rubberBandEnd);
@@ -414,7 +414,7 @@ int PianoRoll::findNoteIndexAt (juce::Point<float> position, float minimumWidth)
 {
     const auto layout = rowLayout ((float) content.getHeight() - stripHeight);
     const auto span = visibleSpan();
-    if (layout.rows <= 0 || layout.rowHeight <= 0.0f || lengthSeconds <= 0.0 || span <= 0.0)
+    if (layout.rows <= 0 || layout.rowHeight <= 0.0f || model.getLengthSeconds() <= 0.0 || span <= 0.0)
         return -1;
 
     // Truncation toward zero: up to a row above the first one still counts as the first.
@@ -425,10 +425,10 @@ int PianoRoll::findNoteIndexAt (juce::Point<float> position, float minimumWidth)
     const auto pitch = pitchOfRow (row);
     const auto viewStart = visibleStart();
 
-    for (int i = notes.size(); --i >= 0;)
+    for (int i = model.getNotes().size(); --i >= 0;)
     {
-        const auto& note = notes.getReference (i);
-        if (note.pitch != pitch || deletedNotes.contains (i) || note.startTime > viewStart + span
+        const auto& note = model.getNotes().getReference (i);
+        if (note.pitch != pitch || model.isDeleted (i) || note.startTime > viewStart + span
             || note.startTime + note.duration < viewStart)
             continue;
 
@@ -446,8 +446,8 @@ PianoRoll::MarkerHit PianoRoll::getMarkerHitTest (juce::Point<float> position) c
     if (position.y >= markerGrabHeight)
         return hit;
 
-    const auto xs = timeToX (loopStart);
-    const auto xe = timeToX (loopEnd);
+    const auto xs = timeToX (model.getLoopStart());
+    const auto xe = timeToX (model.getLoopEnd());
     hit.nearStart = std::abs (position.x - xs) < markerReach;
     hit.nearEnd = std::abs (position.x - xe) < markerReach;
 
@@ -461,7 +461,7 @@ PianoRoll::MarkerHit PianoRoll::getMarkerHitTest (juce::Point<float> position) c
 
 int PianoRoll::PianoRollContent::chordBoundaryNear (float x) const
 {
-    const auto& segments = roll.chordSegments;
+    const auto& segments = roll.model.getChordSegments();
     for (int k = 0; k + 1 < (int) segments.size(); ++k)
         if (std::abs (x - roll.timeToX (segments[(size_t) k].endTime)) <= boundaryReach)
             return k;
@@ -477,10 +477,10 @@ void PianoRoll::PianoRollContent::updateTooltipForPosition (juce::Point<float> p
         setTooltip ("Drag to set loop start point");
     else if (hit.nearEnd)
         setTooltip ("Drag to set loop end point");
-    else if (position.y < stripHeight && time >= roll.loopStart && time <= roll.loopEnd)
+    else if (position.y < stripHeight && time >= roll.model.getLoopStart() && time <= roll.model.getLoopEnd())
         setTooltip ("Drag to move entire loop region.\nDouble-click to fit loop to all notes.\nRight-click to clear loop region.");
     else if (const auto index = roll.findNoteIndexAt (position, minimumTooltipHitWidth); index >= 0)
-        setTooltip (roll.getNoteName (roll.notes.getReference (index).pitch));
+        setTooltip (roll.getNoteName (roll.model.getNotes().getReference (index).pitch));
     else
         setTooltip ({});
 }
@@ -535,8 +535,8 @@ void PianoRoll::PianoRollContent::mouseDown (const juce::MouseEvent& event)
     // Right-click in the strip clears the loop region back to the whole clip.
     if (rightButton && inStrip)
     {
-        if (roll.resetLoopToWholeClip() && roll.onLoopRegionChanged)
-            roll.onLoopRegionChanged();
+        if (roll.resetLoopToWholeClip())
+            roll.loopRegionChanged();
         repaint();
         return;
     }
@@ -564,11 +564,11 @@ void PianoRoll::PianoRollContent::mouseDown (const juce::MouseEvent& event)
             roll.draggedLoopMarker = 2;
             roll.isMovingLoop = false;
         }
-        else if (inStrip && time >= roll.loopStart && time <= roll.loopEnd)
+        else if (inStrip && time >= roll.model.getLoopStart() && time <= roll.model.getLoopEnd())
         {
             roll.draggedLoopMarker = 1;
             roll.isMovingLoop = true;
-            roll.loopMoveAnchorStart = roll.loopStart;
+            roll.loopMoveAnchorStart = roll.model.getLoopStart();
             roll.loopMoveAnchorTime = time;
         }
         return;
@@ -577,33 +577,30 @@ void PianoRoll::PianoRollContent::mouseDown (const juce::MouseEvent& event)
     const auto index = roll.findNoteIndexAtPosition (event.position);
     if (index < 0)
     {
-        roll.isRubberBanding = true;
+        roll.rubberBanding = true;
         roll.rubberBandStart = roll.rubberBandEnd = event.position;
         if (! event.mods.isShiftDown() && ! event.mods.isCommandDown())
-            roll.selectedNotes.clear();
+            roll.model.clearSelection();
         repaint();
         return;
     }
 
     if (roll.processor != nullptr)
     {
-        const auto& note = roll.notes.getReference (index);
+        const auto& note = roll.model.getNotes().getReference (index);
         roll.processor->previewMidiNote (note.pitch, (juce::uint8) juce::jlimit (1, 127, note.velocity), roll.previewSlot);
         roll.flashNoteIndex = index;
         roll.flashStartMs = juce::Time::getMillisecondCounter();
     }
 
-    if (! event.mods.isShiftDown())
-        roll.selectedNotes.clear();
-    roll.selectedNotes.add (index);
-    repaint();
+    roll.model.selectNote (index, event.mods.isShiftDown());
 }
 
 void PianoRoll::PianoRollContent::mouseDrag (const juce::MouseEvent& event)
 {
     if (roll.draggedChordBoundary >= 0)
         dragChordBoundary (event);
-    else if (roll.isRubberBanding)
+    else if (roll.rubberBanding)
         dragRubberBand (event);
     else if (roll.draggedLoopMarker != 0)
         dragLoopMarker (event);
@@ -611,7 +608,7 @@ void PianoRoll::PianoRollContent::mouseDrag (const juce::MouseEvent& event)
 
 void PianoRoll::PianoRollContent::dragChordBoundary (const juce::MouseEvent& event)
 {
-    auto& segments = roll.chordSegments;
+    const auto& segments = roll.model.getChordSegments();
     const auto k = (size_t) roll.draggedChordBoundary;
     if (k + 1 >= segments.size())
         return;
@@ -625,38 +622,36 @@ void PianoRoll::PianoRollContent::dragChordBoundary (const juce::MouseEvent& eve
     auto time = juce::jlimit (lower, upper, roll.xToTime (event.position.x));
     time = juce::jlimit (lower, upper, roundToStep (time, beat / 8.0));
 
-    segments[k].endTime = time;
-    segments[k + 1].startTime = time;
-    repaint();
+    roll.model.moveChordBoundary (k, time);
 }
 
 void PianoRoll::PianoRollContent::dragRubberBand (const juce::MouseEvent& event)
 {
     roll.rubberBandEnd = event.position;
-    if (! event.mods.isShiftDown() && ! event.mods.isCommandDown())
-        roll.selectedNotes.clear();
+    const bool keep = event.mods.isShiftDown() || event.mods.isCommandDown();
+    auto chosen = keep ? roll.model.getSelection() : juce::SortedSet<int>();
 
     const auto band = juce::Rectangle<float> (roll.rubberBandStart, roll.rubberBandEnd);
     const auto layout = roll.rowLayout ((float) getHeight() - stripHeight);
-    if (layout.rows > 0 && ! roll.notes.isEmpty())
+    if (layout.rows > 0 && ! roll.model.getNotes().isEmpty())
     {
         const auto rowH = ((float) getHeight() - stripHeight) / (float) layout.rows;
 
-        for (int i = 0; i < roll.notes.size(); ++i)
+        for (int i = 0; i < roll.model.getNotes().size(); ++i)
         {
-            const auto& note = roll.notes.getReference (i);
+            const auto& note = roll.model.getNotes().getReference (i);
             const auto row = roll.rowOfPitch (note.pitch);
-            if (row < 0 || roll.deletedNotes.contains (i))
+            if (row < 0 || roll.model.isDeleted (i))
                 continue;
 
             const auto x = roll.timeToX (note.startTime);
             const auto centre = stripHeight + row * rowH + rowH / 2.0f;
             if (x >= band.getX() && x < band.getRight() && centre >= band.getY() && centre < band.getBottom())
-                roll.selectedNotes.add (i);
+                chosen.add (i);
         }
     }
 
-    repaint();
+    roll.model.setSelection (chosen);
 }
 
 void PianoRoll::PianoRollContent::dragLoopMarker (const juce::MouseEvent& event)
@@ -679,32 +674,17 @@ void PianoRoll::PianoRollContent::dragLoopMarker (const juce::MouseEvent& event)
         time = roundToStep (time, beat / 8.0);
     }
 
-    auto maxTime = roll.lengthSeconds;
-    if (roll.isRecording)
+    auto maxTime = roll.model.getLengthSeconds();
+    if (roll.recording)
         maxTime = juce::jmax (maxTime, roll.recordingViewStart + roll.recordingViewSeconds);
     const auto u = juce::jlimit (0.0, juce::jmax (0.0, maxTime), time);
 
     if (roll.isMovingLoop)
-    {
-        const auto start = u - roll.loopMoveAnchorTime + roll.loopMoveAnchorStart;
-        const auto length = roll.loopEnd - roll.loopStart;
-        const auto end = start < 0.0 ? length : start + length;
-
-        // The region keeps its length and stops at 0 and at the end.
-        roll.loopStart = end > maxTime ? juce::jmax (0.0, maxTime - length) : juce::jmax (0.0, start);
-        roll.loopEnd = roll.loopStart + length;
-    }
+        roll.model.moveLoopTo (u - roll.loopMoveAnchorTime + roll.loopMoveAnchorStart, maxTime);
     else if (roll.draggedLoopMarker == 2)
-    {
-        roll.loopEnd = juce::jmax (roll.loopStart + minimumLoopSeconds, u);
-    }
+        roll.model.moveLoopEndTo (u);
     else
-    {
-        roll.loopStart = juce::jmax (0.0, juce::jmin (roll.loopEnd - minimumLoopSeconds, u));
-        roll.loopEnd = juce::jmax (roll.loopEnd, roll.loopStart + minimumLoopSeconds);
-    }
-
-    repaint();
+        roll.model.moveLoopStartTo (u);
 }
 
 void PianoRoll::PianoRollContent::mouseUp (const juce::MouseEvent&)
@@ -712,16 +692,16 @@ void PianoRoll::PianoRollContent::mouseUp (const juce::MouseEvent&)
     if (roll.draggedChordBoundary >= 0)
     {
         const auto k = (size_t) roll.draggedChordBoundary;
-        const auto& segments = roll.chordSegments;
+        const auto& segments = roll.model.getChordSegments();
         if (k + 1 < segments.size())
             OVLogger::getInstance()->logDebug ("Chord boundary moved: " + chordSpanText (segments[k]) + " | " + chordSpanText (segments[k + 1]));
         roll.draggedChordBoundary = -1;
         return;
     }
 
-    if (roll.isRubberBanding)
+    if (roll.rubberBanding)
     {
-        roll.isRubberBanding = false;
+        roll.rubberBanding = false;
         repaint();
         return;
     }
@@ -729,8 +709,8 @@ void PianoRoll::PianoRollContent::mouseUp (const juce::MouseEvent&)
     const auto wasDragging = roll.draggedLoopMarker != 0;
     roll.draggedLoopMarker = 0;
     roll.isMovingLoop = false;
-    if (wasDragging && roll.onLoopRegionChanged)
-        roll.onLoopRegionChanged();
+    if (wasDragging)
+        roll.loopRegionChanged();
 }
 
 void PianoRoll::PianoRollContent::mouseDoubleClick (const juce::MouseEvent& event)
@@ -741,24 +721,21 @@ void PianoRoll::PianoRollContent::mouseDoubleClick (const juce::MouseEvent& even
         return;
     }
 
-    if (event.position.y < stripHeight && event.position.x >= roll.timeToX (roll.loopStart)
-        && event.position.x <= roll.timeToX (roll.loopEnd) && roll.resetLoopToWholeClip())
+    if (event.position.y < stripHeight && event.position.x >= roll.timeToX (roll.model.getLoopStart())
+        && event.position.x <= roll.timeToX (roll.model.getLoopEnd()) && roll.resetLoopToWholeClip())
     {
         repaint();
-        if (roll.onLoopRegionChanged)
-            roll.onLoopRegionChanged();
+        roll.loopRegionChanged();
     }
 }
 
 bool PianoRoll::PianoRollContent::doubleClickInChordLane (const juce::MouseEvent& event)
 {
-    auto& segments = roll.chordSegments;
+    const auto& segments = roll.model.getChordSegments();
 
     if (const auto k = chordBoundaryNear (event.position.x); k >= 0)
     {
-        segments[(size_t) k].endTime = segments[(size_t) k + 1].endTime;
-        segments.erase (segments.begin() + k + 1);
-        repaint();
+        roll.model.mergeChordSegments ((size_t) k);
         return true;
     }
 
@@ -771,11 +748,7 @@ bool PianoRoll::PianoRollContent::doubleClickInChordLane (const juce::MouseEvent
         if (time - segments[i].startTime < chordEdgeSeconds || segments[i].endTime - time < chordEdgeSeconds)
             return false;
 
-        auto second = segments[i];
-        second.startTime = time;
-        segments[i].endTime = time;
-        segments.insert (segments.begin() + (std::ptrdiff_t) i + 1, second);
-        repaint();
+        roll.model.splitChordSegment (i, time);
         OVLogger::getInstance()->logDebug ("Chord split: " + chordSpanText (segments[i]) + " | " + chordSpanText (segments[i + 1]));
         return true;
     }

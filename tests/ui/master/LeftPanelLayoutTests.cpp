@@ -278,13 +278,13 @@ TEST (LeftPanelWindows, TheHistoryAndTheWorkflowMapOpenOverTheWholeEditor)
     OrvantisAudioProcessorEditor editor (processor);
     auto& panel = editor.getLeftPanel();
 
-    panel.pianoRoll.onHistoryClicked();
+    panel.pianoRoll.historyButtonClicked();
     ASSERT_NE (panel.historyOverlay, nullptr);
     EXPECT_EQ (panel.historyOverlay->getParentComponent(), &editor);
     EXPECT_EQ (panel.historyOverlay->getBounds(), editor.getLocalBounds());
     auto* firstOverlay = panel.historyOverlay.get();
     editor.removeChildComponent (firstOverlay);
-    panel.pianoRoll.onHistoryClicked();
+    panel.pianoRoll.historyButtonClicked();
     EXPECT_EQ (panel.historyOverlay.get(), firstOverlay) << "built once and kept";
 
     panel.helpButton.onClick();

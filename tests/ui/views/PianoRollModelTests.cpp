@@ -25,12 +25,12 @@ TEST (PianoRollModel, NoteOffsEndTheOldestOpenNoteOfTheirKey)
     PianoRoll roll;
     roll.setMidiData (events ({ { 0.0, on (60) }, { 0.5, on (60) }, { 1.0, off (60) }, { 2.0, off (60) } }), rate, 0.0, 120.0);
 
-    ASSERT_EQ (roll.notes.size(), 2);
-    EXPECT_DOUBLE_EQ (roll.notes[0].startTime, 0.0);
-    EXPECT_DOUBLE_EQ (roll.notes[0].duration, 1.0);
-    EXPECT_DOUBLE_EQ (roll.notes[1].startTime, 0.5);
-    EXPECT_DOUBLE_EQ (roll.notes[1].duration, 1.5);
-    EXPECT_DOUBLE_EQ (roll.lengthSeconds, 2.0);
+    ASSERT_EQ (roll.getModel().getNotes().size(), 2);
+    EXPECT_DOUBLE_EQ (roll.getModel().getNotes()[0].startTime, 0.0);
+    EXPECT_DOUBLE_EQ (roll.getModel().getNotes()[0].duration, 1.0);
+    EXPECT_DOUBLE_EQ (roll.getModel().getNotes()[1].startTime, 0.5);
+    EXPECT_DOUBLE_EQ (roll.getModel().getNotes()[1].duration, 1.5);
+    EXPECT_DOUBLE_EQ (roll.getModel().getLengthSeconds(), 2.0);
 }
 
 TEST (PianoRollModel, VelocityZeroClosesAndZeroLengthNotesAreDropped)
@@ -38,24 +38,24 @@ TEST (PianoRollModel, VelocityZeroClosesAndZeroLengthNotesAreDropped)
     PianoRoll roll;
     roll.setMidiData (events ({ { 0.0, on (62) }, { 1.0, on (62, 0) }, { 1.0, on (64) }, { 1.0, off (64) }, { 1.5, off (65) } }), rate, 0.0, 0.0);
 
-    ASSERT_EQ (roll.notes.size(), 1);
-    EXPECT_EQ (roll.notes[0].pitch, 62);
-    EXPECT_DOUBLE_EQ (roll.notes[0].duration, 1.0);
-    EXPECT_EQ (roll.tempo, 120.0) << "a tempo of 0 reads as 120";
+    ASSERT_EQ (roll.getModel().getNotes().size(), 1);
+    EXPECT_EQ (roll.getModel().getNotes()[0].pitch, 62);
+    EXPECT_DOUBLE_EQ (roll.getModel().getNotes()[0].duration, 1.0);
+    EXPECT_EQ (roll.getModel().getTempo(), 120.0) << "a tempo of 0 reads as 120";
 }
 
 TEST (PianoRollModel, OpenNotesLastAQuarterSecondOrRunToTheRecordedLength)
 {
     PianoRoll roll;
     roll.setMidiData (events ({ { 6.0, on (60) }, { 9.0, on (61) } }), rate, 0.0, 120.0);
-    ASSERT_EQ (roll.notes.size(), 2);
-    EXPECT_DOUBLE_EQ (roll.notes[0].duration, 0.25);
+    ASSERT_EQ (roll.getModel().getNotes().size(), 2);
+    EXPECT_DOUBLE_EQ (roll.getModel().getNotes()[0].duration, 0.25);
 
     roll.startRecording();
     roll.setMidiData (events ({ { 6.0, on (60) }, { 9.0, on (61) } }), rate, 8.0, 120.0);
-    ASSERT_EQ (roll.notes.size(), 2);
-    EXPECT_DOUBLE_EQ (roll.notes[0].duration, 2.0);
-    EXPECT_DOUBLE_EQ (roll.notes[1].duration, 0.25);
+    ASSERT_EQ (roll.getModel().getNotes().size(), 2);
+    EXPECT_DOUBLE_EQ (roll.getModel().getNotes()[0].duration, 2.0);
+    EXPECT_DOUBLE_EQ (roll.getModel().getNotes()[1].duration, 0.25);
 }
 
 TEST (PianoRollModel, PitchRangeFollowsTheNotes)
@@ -71,9 +71,9 @@ TEST (PianoRollModel, PitchRangeFollowsTheNotes)
 
         PianoRoll roll;
         roll.setMidiData (makeBuffer (notes), rate, 0.0, 120.0);
-        EXPECT_EQ (roll.lowestPitch, c.low);
-        EXPECT_EQ (roll.highestPitch, c.high);
-        EXPECT_EQ (roll.chordButton.isVisible(), ! c.pitches.empty());
+        EXPECT_EQ (roll.getLowestPitch(), c.low);
+        EXPECT_EQ (roll.getHighestPitch(), c.high);
+        EXPECT_EQ (roll.getHeaderButton (PianoRoll::HeaderButton::chord).isVisible(), ! c.pitches.empty());
     }
 }
 
@@ -85,11 +85,10 @@ TEST (PianoRollModel, LoopRegionDataTakesVisibleNotesStartingInTheLoop)
                                 { 3.5, on (64) }, { 4.5, off (64) },      // runs past the loop end
                                 { 4.0, on (65) }, { 4.2, off (65) } }),   // starts on the loop end
                       rate, 8.0, 120.0);
-    ASSERT_EQ (roll.notes.size(), 4);
+    ASSERT_EQ (roll.getModel().getNotes().size(), 4);
 
-    roll.loopStart = 2.0;
-    roll.loopEnd = 4.0;
-    roll.selectedNotes.add (1);
+    roll.getModel().setLoop (2.0, 4.0);
+    roll.getModel().selectNote (1);
     roll.deleteSelection();
 
     const auto loop = roll.getLoopRegionMidiData();
@@ -112,30 +111,30 @@ TEST (PianoRollModel, OneUndoStepBringsBackOnlyTheLastDeletion)
     PianoRoll roll;
     roll.setMidiData (makeBuffer ({ { 60, 0, 1 }, { 62, 1, 1 }, { 64, 2, 1 } }), rate, 0.0, 120.0);
     int changes = 0;
-    roll.onLoopRegionChanged = [&] { ++changes; };
+    roll.setLoopRegionChangedHandler ([&] { ++changes; });
 
-    roll.selectedNotes.add (0);
+    roll.getModel().selectNote (0);
     roll.deleteSelection();
-    roll.selectedNotes.add (1);
+    roll.getModel().selectNote (1);
     roll.deleteSelection();
-    EXPECT_TRUE (roll.selectedNotes.isEmpty());
-    EXPECT_TRUE (roll.undoButton.isVisible());
+    EXPECT_TRUE (roll.getModel().getSelection().isEmpty());
+    EXPECT_TRUE (roll.getHeaderButton (PianoRoll::HeaderButton::undo).isVisible());
 
     EXPECT_TRUE (roll.undoLastDeletion());
     EXPECT_FALSE (roll.undoLastDeletion()) << "one step only";
-    EXPECT_TRUE (roll.deletedNotes.contains (0));
-    EXPECT_FALSE (roll.deletedNotes.contains (1));
-    EXPECT_TRUE (roll.resetButton.isVisible());
-    EXPECT_FALSE (roll.undoButton.isVisible());
+    EXPECT_TRUE (roll.getModel().isDeleted (0));
+    EXPECT_FALSE (roll.getModel().isDeleted (1));
+    EXPECT_TRUE (roll.getHeaderButton (PianoRoll::HeaderButton::reset).isVisible());
+    EXPECT_FALSE (roll.getHeaderButton (PianoRoll::HeaderButton::undo).isVisible());
     EXPECT_EQ (changes, 3);
 
     roll.selectAll();
-    EXPECT_FALSE (roll.selectedNotes.contains (0)) << "a hidden note is never selected";
-    EXPECT_EQ (roll.selectedNotes.size(), 2);
+    EXPECT_FALSE (roll.getModel().getSelection().contains (0)) << "a hidden note is never selected";
+    EXPECT_EQ (roll.getModel().getSelection().size(), 2);
 
     roll.resetDeletions();
-    EXPECT_TRUE (roll.deletedNotes.isEmpty());
-    EXPECT_FALSE (roll.resetButton.isVisible());
+    EXPECT_TRUE (roll.getModel().getNumDeleted() == 0);
+    EXPECT_FALSE (roll.getHeaderButton (PianoRoll::HeaderButton::reset).isVisible());
     EXPECT_EQ (roll.getLoopRegionMidiData().getNumEvents(), 6);
 }
 
@@ -143,19 +142,19 @@ TEST (PianoRollModel, SetMidiDataForgetsEditsButKeepsTheChordLane)
 {
     PianoRoll roll;
     roll.setMidiData (makeBuffer ({ { 60, 0, 1 }, { 62, 1, 1 } }), rate, 0.0, 120.0);
-    roll.chordSegments.push_back ({ "C", 0.0, 1.0, 0.9f, 0, "Major" });
-    roll.showChordLane = true;
-    roll.selectedNotes.add (1);
+    roll.getModel().setChordSegments ({ { "C", 0.0, 1.0, 0.9f, 0, "Major" } });
+    roll.setChordLaneShown (true);
+    roll.getModel().selectNote (1);
     roll.deleteSelection();
 
     int changes = 0;
-    roll.onLoopRegionChanged = [&] { ++changes; };
-    roll.setMidiData (roll.midiBuffer, rate, 0.0, 120.0);
+    roll.setLoopRegionChangedHandler ([&] { ++changes; });
+    roll.setMidiData (roll.getModel().getMidi(), rate, 0.0, 120.0);
 
-    EXPECT_TRUE (roll.deletedNotes.isEmpty());
-    EXPECT_FALSE (roll.resetButton.isVisible());
-    EXPECT_EQ (roll.chordSegments.size(), 1u);
-    EXPECT_TRUE (roll.showChordLane);
+    EXPECT_TRUE (roll.getModel().getNumDeleted() == 0);
+    EXPECT_FALSE (roll.getHeaderButton (PianoRoll::HeaderButton::reset).isVisible());
+    EXPECT_EQ (roll.getModel().getChordSegments().size(), 1u);
+    EXPECT_TRUE (roll.isChordLaneShown());
     EXPECT_EQ (changes, 0) << "never fires from setMidiData";
 }
 
@@ -164,18 +163,18 @@ TEST (PianoRollModel, ZoomStaysBetweenTheFitAndTwoHundredPixelsPerSecond)
     SizedRoll sized;
     auto& roll = sized.roll;
     roll.setMidiData (makeBuffer ({ { 60, 0, 16 } }), rate, 8.0, 120.0);
-    EXPECT_DOUBLE_EQ (roll.pixelsPerSecond, 100.0);
+    EXPECT_DOUBLE_EQ (roll.getPixelsPerSecond(), 100.0);
 
-    roll.pixelsPerSecond = 150.0;
+    roll.setPixelsPerSecond (150.0);
     roll.zoomIn();
-    EXPECT_DOUBLE_EQ (roll.pixelsPerSecond, 200.0);
-    EXPECT_EQ (roll.content.getWidth(), 1620);
+    EXPECT_DOUBLE_EQ (roll.getPixelsPerSecond(), 200.0);
+    EXPECT_EQ (roll.getNoteArea().getWidth(), 1620);
 
     roll.zoomOut();
     roll.zoomOut();
     roll.zoomOut();
-    EXPECT_DOUBLE_EQ (roll.pixelsPerSecond, 100.0) << "never below the fit";
-    EXPECT_FALSE (roll.viewport.isHorizontalScrollBarShown());
+    EXPECT_DOUBLE_EQ (roll.getPixelsPerSecond(), 100.0) << "never below the fit";
+    EXPECT_FALSE (roll.getViewport().isHorizontalScrollBarShown());
 }
 
 TEST (PianoRollModel, NoteNamesCountMiddleCAsC3)
@@ -193,9 +192,9 @@ TEST (PianoRollModel, ALoopIsNeverShorterThanAQuarterSecond)
 {
     PianoRoll roll;
     roll.setMidiData (makeBuffer ({ { 60, 0.0, 0.1 } }), rate, 0.0, 120.0);
-    EXPECT_NEAR (roll.lengthSeconds, 0.05, 1.0e-4);
-    EXPECT_EQ (roll.loopStart, 0.0);
-    EXPECT_EQ (roll.loopEnd, 0.25);
+    EXPECT_NEAR (roll.getModel().getLengthSeconds(), 0.05, 1.0e-4);
+    EXPECT_EQ (roll.getModel().getLoopStart(), 0.0);
+    EXPECT_EQ (roll.getModel().getLoopEnd(), 0.25);
     EXPECT_EQ (roll.getLoopRegionMidiData().getNumEvents(), 2);
 }
 
@@ -203,7 +202,7 @@ TEST (PianoRollModel, ARollWithNoSampleRateUsesTheUsualOne)
 {
     PianoRoll roll;
     roll.setMidiData (makeBuffer ({ { 60, 0, 2 } }), 0.0, 0.0, 120.0);
-    EXPECT_EQ (roll.sampleRate, 44100.0);
-    ASSERT_EQ (roll.notes.size(), 1);
-    EXPECT_DOUBLE_EQ (roll.notes[0].duration, 1.0);
+    EXPECT_EQ (roll.getModel().getSampleRate(), 44100.0);
+    ASSERT_EQ (roll.getModel().getNotes().size(), 1);
+    EXPECT_DOUBLE_EQ (roll.getModel().getNotes()[0].duration, 1.0);
 }
