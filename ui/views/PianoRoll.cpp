@@ -2,10 +2,9 @@
 
 #include "core/PluginProcessor.h"
 #include "settings/OVLogger.h"
-#include "settings/SettingsManager.h"
 #include "ui/views/EmptyStateQuips.h"
-#include "ui/views/LoopMidiExport.h"
-#include "ui/views/MidiFileImport.h"
+#include "ui/views/PianoRollKeyboard.h"
+#include "ui/views/PianoRollPlayhead.h"
 #include "ui/views/PlayheadRenderer.h"
 #include "ui/views/ProcessorPlayback.h"
 
@@ -25,22 +24,10 @@ constexpr int fitMargin = 20;
 constexpr double maximumPixelsPerSecond = 200.0;
 constexpr double zoomStep = 1.5;
 constexpr double fallbackTempo = 120.0;
-constexpr int defaultLowestPitch = 48;
-constexpr int defaultHighestPitch = 84;
 constexpr int flashMilliseconds = 200;
 constexpr int timerMilliseconds = 16;
-constexpr float playheadEpsilon = 0.001f;
 constexpr int scrollBarThickness = 8;
 constexpr int previewVelocity = 90;
-
-bool isBlackKey (int pitch)
-{
-    switch (pitch % 12)
-    {
-        case 1: case 3: case 6: case 8: case 10: return true;
-        default: return false;
-    }
-}
 
 juce::Image cachedIcon (const void* data, int size)
 {
@@ -136,7 +123,7 @@ void PianoRoll::setMidiData (const juce::MidiBuffer& midi, double newSampleRate,
     model.setClip (midi, newSampleRate, newLengthSeconds, newTempo, recording);
     chordButton.setVisible (! model.getMidi().isEmpty() && chordLaneEnabled);
 
-    updatePitchRange();
+    rows.fitTo (model.getUsedPitches());
 
     const auto lengthSeconds = model.getLengthSeconds();
     if (! recording)
@@ -179,23 +166,6 @@ void PianoRoll::historyButtonClicked()
 {
     if (onHistoryClicked)
         onHistoryClicked();
-}
-
-void PianoRoll::updatePitchRange()
-{
-    const auto& usedPitches = model.getUsedPitches();
-    if (model.getNotes().isEmpty())
-    {
-        lowestPitch = defaultLowestPitch;
-        highestPitch = defaultHighestPitch;
-        return;
-    }
-
-    // usedPitches runs from the highest pitch down.
-    const auto lowest = usedPitches.getLast();
-    const auto highest = usedPitches.getFirst();
-    lowestPitch = lowest < 4 ? 0 : lowest - 3;
-    highestPitch = highest > 123 ? 127 : highest + 3;
 }
 
 void PianoRoll::deleteSelection()
@@ -286,8 +256,8 @@ void PianoRoll::zoomOut()
 
 void PianoRoll::toggleFold()
 {
-    folded = ! folded;
-    foldButton.setButtonText (folded ? "Unfd" : "Fold");
+    rows.setFolded (! rows.isFolded());
+    foldButton.setButtonText (rows.isFolded() ? "Unfd" : "Fold");
     repaint();
     content.repaint();
 }
@@ -425,38 +395,9 @@ float PianoRoll::durationToWidth (double duration) const
     return recordingViewSeconds <= 0.0 ? 0.0f : (float) (content.getWidth() * duration / recordingViewSeconds);
 }
 
-PianoRoll::RowLayout PianoRoll::rowLayout (float height) const
-{
-    RowLayout layout;
-    layout.rows = folded ? model.getUsedPitches().size() : highestPitch - lowestPitch + 1;
-    if (layout.rows > 0)
-        layout.rowHeight = juce::jmax (0.0f, height) / (float) layout.rows;
-    return layout;
-}
-
-int PianoRoll::pitchOfRow (int row) const
-{
-    return folded ? model.getUsedPitches()[row] : highestPitch - row;
-}
-
-int PianoRoll::rowOfPitch (int pitch) const
-{
-    if (folded)
-        return model.getUsedPitches().indexOf (pitch);
-
-    return pitch > highestPitch ? -1 : highestPitch - pitch;
-}
-
 double PianoRoll::snapTempo() const
 {
     return processor != nullptr ? ProcessorPlayback::hostTempo (*processor) : fallbackTempo;
-}
-
-juce::String PianoRoll::getNoteName (int pitch) const
-{
-    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    const auto safePitch = juce::jlimit (0, 127, pitch);
-    return juce::String (names[safePitch % 12]) + juce::String (safePitch / 12 - 2);
 }
 
 bool PianoRoll::isAudioFile (const juce::String& name) const
@@ -475,10 +416,9 @@ void PianoRoll::startRecording()
     recording = true;
     recordingViewStart = 0.0;
     showChordLane = false;
-    folded = false;
+    rows.setFolded (false);
     foldButton.setButtonText ("Fold");
-    lowestPitch = defaultLowestPitch;
-    highestPitch = defaultHighestPitch;
+    rows.resetRange();
     recordingViewSeconds = 1920.0 / snapTempo();
     viewport.setScrollBarsShown (false, false);
     resized();
@@ -561,7 +501,7 @@ void PianoRoll::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff2a2a2a));
     g.fillRect (0, 0, getWidth(), juce::jmin (getHeight(), headerHeight));
 
-    paintKeyboard (g);
+    PianoRollKeyboard::paint (g, keyboardStrip(), rows, pressedKeyPitch);
 }
 
 void PianoRoll::paintOverChildren (juce::Graphics& g)
@@ -569,137 +509,6 @@ void PianoRoll::paintOverChildren (juce::Graphics& g)
     // Over the note area and the header, which would hide it otherwise.
     if (fileDragOver)
         paintDropHighlight (g);
-}
-
-void PianoRoll::paintKeyboard (juce::Graphics& g)
-{
-    const auto strip = keyboardStrip();
-    const auto layout = rowLayout ((float) strip.getHeight());
-    if (strip.isEmpty() || layout.rows <= 0)
-        return;
-
-    if (folded || layout.rowHeight < 4.0f)
-        paintFoldedKeys (g, strip, layout);
-    else
-        paintPianoKeys (g, strip, layout);
-}
-
-void PianoRoll::paintFoldedKeys (juce::Graphics& g, juce::Rectangle<int> strip, const RowLayout& layout)
-{
-    const auto rowH = layout.rowHeight;
-    const auto ky = (float) strip.getY();
-    const auto kw = (float) strip.getWidth();
-    g.setFont (juce::Font (rowH >= 16.0f ? 10.0f : 8.0f));
-
-    for (int row = 0; row < layout.rows; ++row)
-    {
-        const auto pitch = pitchOfRow (row);
-        const auto top = ky + row * rowH;
-        const auto colour = pitch == pressedKeyPitch ? 0xffff8c00 : (isBlackKey (pitch) ? 0xff2a2a2a : 0xff8a8a8a);
-        g.setColour (juce::Colour ((juce::uint32) colour));
-        g.fillRect (juce::Rectangle<float> (0.0f, top, kw, rowH));
-
-        g.setColour (juce::Colour (0xff1a1a1a));
-        g.fillRect (0, (int) std::floor (top), strip.getWidth(), 1);
-
-        if (rowH >= 12.0f)
-        {
-            g.setColour (juce::Colour (0xffe8e8e8));
-            g.drawText (getNoteName (pitch), juce::Rectangle<float> (0.0f, top, kw, rowH), juce::Justification::centred, true);
-        }
-    }
-}
-
-void PianoRoll::paintPianoKeys (juce::Graphics& g, juce::Rectangle<int> strip, const RowLayout& layout)
-{
-    const auto rowH = layout.rowHeight;
-    const auto ky = strip.getY();
-    const auto kw = strip.getWidth();
-    const auto bottom = strip.getBottom();
-    const auto half = kw / 2;
-    const auto inset = juce::jmax (1, half * 3 / 16);
-
-    const auto rowTop = [&] (int row) { return ky + (int) std::floor (row * rowH); };
-    const auto rowBottom = [&] (int row) { return row + 1 >= layout.rows ? bottom : rowTop (row + 1); };
-
-    g.setColour (juce::Colour (0xff8a8a8a));
-    g.fillRect (strip);
-
-    for (int row = 0; row < layout.rows; ++row)
-    {
-        const auto pitch = pitchOfRow (row);
-        const auto top = rowTop (row);
-        const auto height = rowBottom (row) - top;
-
-        if (isBlackKey (pitch))
-        {
-            g.setColour (juce::Colours::black);
-            g.fillRect (0, top + height / 2, kw, 1);
-            g.fillRect (0, top, inset, height);
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5a5a5a), (float) inset, 0.0f,
-                                                     juce::Colour (0xff0a0a0a), (float) half, 0.0f, false));
-            g.fillRect (inset, top, half - inset, height);
-        }
-        else if (pitch % 12 == 4 || pitch % 12 == 11)
-        {
-            g.setColour (juce::Colours::black);
-            g.fillRect (0, top, kw, 1);
-        }
-    }
-
-    paintPressedKey (g, strip, layout);
-
-    if (rowH >= 12.0f)
-    {
-        g.setFont (juce::Font (rowH >= 16.0f ? 12.0f : 10.0f));
-        g.setColour (juce::Colour (0xff1a1a1a));
-        for (int row = 0; row < layout.rows; ++row)
-        {
-            const auto pitch = pitchOfRow (row);
-            if (isBlackKey (pitch))
-                continue;
-            const auto top = rowTop (row);
-            g.drawText (getNoteName (pitch), half, top, kw - half, rowBottom (row) - top, juce::Justification::centred, true);
-        }
-    }
-
-    g.setColour (juce::Colours::black);
-    g.drawRect (strip, 1);
-}
-
-void PianoRoll::paintPressedKey (juce::Graphics& g, juce::Rectangle<int> strip, const RowLayout& layout)
-{
-    const auto row = pressedKeyPitch >= 0 ? rowOfPitch (pressedKeyPitch) : -1;
-    if (row < 0 || row >= layout.rows)
-        return;
-
-    const auto kw = strip.getWidth();
-    const auto half = kw / 2;
-    const auto rowTop = [&] (int r) { return strip.getY() + (int) std::floor (r * layout.rowHeight); };
-    const auto rowBottom = [&] (int r) { return r + 1 >= layout.rows ? strip.getBottom() : rowTop (r + 1); };
-    const auto top = rowTop (row);
-
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x38));
-    if (isBlackKey (pressedKeyPitch))
-    {
-        g.fillRect (0, top, half, rowBottom (row) - top);
-        return;
-    }
-
-    g.fillRect (0, top, kw, rowBottom (row) - top);
-
-    // Right of the black keys a white key also owns the half of each black neighbour next to it.
-    if (row > 0 && isBlackKey (pitchOfRow (row - 1)))
-    {
-        const auto middle = (rowTop (row - 1) + top) / 2;
-        g.fillRect (half, middle, kw - half, top - middle);
-    }
-    if (row + 1 < layout.rows && isBlackKey (pitchOfRow (row + 1)))
-    {
-        const auto below = rowTop (row + 1);
-        const auto middle = (below + rowBottom (row + 1)) / 2;
-        g.fillRect (half, below, kw - half, middle - below);
-    }
 }
 
 void PianoRoll::paintDropHighlight (juce::Graphics& g)
@@ -728,7 +537,7 @@ void PianoRoll::mouseDown (const juce::MouseEvent& event)
         return;
 
     const auto strip = keyboardStrip();
-    const auto layout = rowLayout ((float) strip.getHeight());
+    const auto layout = rows.layout ((float) strip.getHeight());
     if (strip.getHeight() <= 0 || layout.rows <= 0 || layout.rowHeight <= 0.0f)
         return;
 
@@ -736,7 +545,7 @@ void PianoRoll::mouseDown (const juce::MouseEvent& event)
     if (row < 0 || row >= layout.rows)
         return;
 
-    pressedKeyPitch = pitchOfRow (row);
+    pressedKeyPitch = rows.pitchOfRow (row);
     processor->previewMidiNote (pressedKeyPitch, (juce::uint8) previewVelocity, previewSlot);
     repaint();
 }
@@ -795,37 +604,8 @@ void PianoRoll::timerCallback()
         content.repaint();
     }
 
-    if (processor == nullptr)
-        return;
-
-    const bool active = isGenerationView ? ProcessorPlayback::isGenerationPlaybackActive (*processor)
-                                         : ProcessorPlayback::isMasterPlaying (*processor);
-    if (! active)
-    {
-        if (playheadProgress >= 0.0f)
-        {
-            playheadProgress = -1.0f;
-            refreshPlayhead();
-        }
-        return;
-    }
-
-    float progress = 0.0f;
-    if (! isGenerationView)
-        progress = ProcessorPlayback::masterProgress (*processor);
-    else if (generationId.isNotEmpty())
-        progress = processor->getLiveProgressForGenId (generationId);
-    else
-        progress = ProcessorPlayback::armedOrParallelProgress (*processor);
-
-    if (isGenerationView && progress < 0.0f)
-        progress = 0.0f;
-
-    if (std::abs (progress - playheadProgress) > playheadEpsilon)
-    {
-        playheadProgress = progress;
+    if (processor != nullptr && playhead.follow (*processor))
         refreshPlayhead();
-    }
 }
 
 int PianoRoll::playedWidth() const
@@ -835,37 +615,6 @@ int PianoRoll::playedWidth() const
         return w;
 
     return juce::jlimit (0, w, (int) (model.getLengthSeconds() * pixelsPerSecond));
-}
-
-float PianoRoll::computePlayheadPaintProgress() const
-{
-    if (! (playheadProgress >= 0.0f && playheadProgress <= 1.0f))
-        return -1.0f;
-
-    auto progress = playheadProgress;
-    if (processor == nullptr)
-        return progress;
-
-    if (! isGenerationView)
-        progress = ProcessorPlayback::isMasterPlaying (*processor) ? juce::jmin (1.0f, ProcessorPlayback::masterProgress (*processor)) : -1.0f;
-
-    if (isGenerationView && model.getLengthSeconds() > 0.0)
-    {
-        auto time = generationId.isNotEmpty() ? processor->getLivePlaybackTimeForGenId (generationId)
-                                              : processor->getCurrentPlaybackTimeSeconds();
-        if (time >= 0.0)
-        {
-            if (model.getLoopEnd() - model.getLoopStart() > 0.001)
-                time = std::fmod (time, model.getLoopEnd() - model.getLoopStart());
-            progress = (float) juce::jlimit (0.0, 1.0, (model.getLoopStart() + time) / model.getLengthSeconds());
-        }
-    }
-    else if (! isGenerationView && ProcessorPlayback::isMasterLooping (*processor) && model.getLengthSeconds() > 0.0)
-    {
-        progress = (float) ((ProcessorPlayback::masterLoopPositionSeconds (*processor) + model.getLoopStart()) / model.getLengthSeconds());
-    }
-
-    return progress;
 }
 
 juce::Rectangle<int> PianoRoll::playheadStrip (float progress) const
@@ -881,7 +630,7 @@ juce::Rectangle<int> PianoRoll::playheadStrip (float progress) const
 
 void PianoRoll::refreshPlayhead()
 {
-    const auto newProgress = computePlayheadPaintProgress();
+    const auto newProgress = playhead.paintProgress (processor, model);
     if (newProgress == shownPlayheadProgress)
         return;
 
@@ -892,148 +641,4 @@ void PianoRoll::refreshPlayhead()
     const auto dirty = oldStrip.isEmpty() ? newStrip : (newStrip.isEmpty() ? oldStrip : oldStrip.getUnion (newStrip));
     if (! dirty.isEmpty())
         content.repaint (dirty);
-}
-
-//==============================================================================
-// Files in and out
-
-bool PianoRoll::isInterestedInFileDrag (const juce::StringArray& files)
-{
-    for (const auto& name : files)
-        if (MidiFileImport::hasMidiFileName (name))
-            return true;
-    return false;
-}
-
-void PianoRoll::fileDragEnter (const juce::StringArray& files, int, int)
-{
-    for (const auto& name : files)
-    {
-        if (! MidiFileImport::hasMidiFileName (name))
-            continue;
-
-        fileDragOver = true;
-        draggedFileName = name.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
-        repaint();
-        return;
-    }
-}
-
-void PianoRoll::fileDragExit (const juce::StringArray&)
-{
-    if (! fileDragOver)
-        return;
-
-    fileDragOver = false;
-    draggedFileName.clear();
-    repaint();
-}
-
-void PianoRoll::filesDropped (const juce::StringArray& files, int, int)
-{
-    loadFirstReadableMidiFile (files);
-
-    fileDragOver = false;
-    draggedFileName.clear();
-    repaint();
-    content.repaint();
-}
-
-bool PianoRoll::loadFirstReadableMidiFile (const juce::StringArray& files)
-{
-    const auto fileTempo = processor != nullptr ? ProcessorPlayback::hostTempo (*processor) : fallbackTempo;
-    const auto processorRate = processor != nullptr ? ProcessorPlayback::sampleRate (*processor) : 0.0;
-    const auto fileRate = processorRate > 0.0 ? processorRate : model.getSampleRate();
-
-    juce::String firstRefusedName, firstProblem;
-
-    for (const auto& name : files)
-    {
-        if (! MidiFileImport::hasMidiFileName (name) || ! juce::File::isAbsolutePath (name))
-            continue;
-
-        const juce::File file (name);
-        if (file.isDirectory())
-            continue;
-
-        const auto result = MidiFileImport::read (file, fileTempo, fileRate);
-        if (! result.ok)
-        {
-            OVLogger::getInstance()->logInfo ("PianoRoll: " + file.getFileName() + " not loaded: " + result.problem);
-            if (firstProblem.isEmpty())
-            {
-                firstRefusedName = file.getFileName();
-                firstProblem = result.problem;
-            }
-            continue;
-        }
-
-        // The length is the file's last event rounded up to whole four-beat bars.
-        const auto barSeconds = 4.0 * 60.0 / fileTempo;
-        const auto seconds = result.lastEventTick / result.ticksPerQuarterNote * 60.0 / fileTempo;
-        const auto bars = std::ceil (seconds / barSeconds - 1.0e-9);
-        loadMidiFile (file, result.midi, fileTempo, fileRate, juce::jmax (0.0, bars) * barSeconds);
-        return true;
-    }
-
-    if (firstProblem.isNotEmpty())
-        refuseFile (firstRefusedName, firstProblem);
-    return false;
-}
-
-void PianoRoll::loadMidiFile (const juce::File& file, const juce::MidiBuffer& midi, double fileTempo, double fileRate, double length)
-{
-    OVLogger::getInstance()->logDebug ("PianoRoll: Loaded " + file.getFileName() + " (" + juce::String (midi.getNumEvents())
-                                       + " events, " + juce::String (length, 2) + "s)");
-    setMidiData (midi, fileRate, length, fileTempo);
-
-    if (onMidiFileLoaded)
-        onMidiFileLoaded (model.getMidi(), file.getFileNameWithoutExtension());
-}
-
-void PianoRoll::refuseFile (const juce::String& fileName, const juce::String& problem)
-{
-    if (onFileRefused)
-        onFileRefused ("Cannot Load MIDI File", "\"" + fileName + "\" was not loaded. " + problem);
-}
-
-void PianoRoll::browseForMidiFile()
-{
-    auto folder = juce::File();
-    const auto stored = SettingsManager::getInstance()->getLastMidiImportFolder ({});
-    if (stored.isNotEmpty() && juce::File::isAbsolutePath (stored))
-        folder = juce::File (stored);
-    if (! folder.isDirectory())
-        folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
-
-    // The chooser outlives this call: its callback holds it until the dialog has answered.
-    auto chooser = std::make_shared<juce::FileChooser> ("Select MIDI File", folder, "*.mid;*.midi");
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [safeThis = juce::Component::SafePointer<PianoRoll> (this), chooser] (const juce::FileChooser& finished)
-    {
-        const auto file = finished.getResult();
-        if (safeThis == nullptr || ! file.existsAsFile())
-            return;
-
-        auto* settings = SettingsManager::getInstance();
-        settings->setLastMidiImportFolder (file.getParentDirectory().getFullPathName());
-        settings->save();
-        safeThis->filesDropped ({ file.getFullPathName() }, 0, 0);
-    });
-}
-
-juce::File PianoRoll::writeLoopFileForDrag() const
-{
-    const auto loop = getLoopRegionMidiData();
-    if (loop.isEmpty())
-        return {};
-
-    return LoopMidiExport::writeFreshFile (loop, model.getSampleRate(), model.getTempo());
-}
-
-void PianoRoll::startLoopDragOut()
-{
-    const auto file = writeLoopFileForDrag();
-    if (file.existsAsFile() && startExternalFileDrag)
-        startExternalFileDrag (file);
 }

@@ -3,6 +3,8 @@
 #include "ui/views/DragHandleButton.h"
 #include "ui/views/IconButton.h"
 #include "ui/views/PianoRollModel.h"
+#include "ui/views/PianoRollPlayhead.h"
+#include "ui/views/PianoRollRows.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -113,7 +115,7 @@ public:
     void zoomToFit();
 
     /** The note name with octave, middle C (60) being "C3". */
-    juce::String getNoteName (int pitch) const;
+    juce::String getNoteName (int pitch) const { return PianoRollRows::noteName (pitch); }
 
     /** True for the audio file names the roll declines (".wav", ".aiff", ".flac" ...). */
     bool isAudioFile (const juce::String& name) const;
@@ -157,16 +159,16 @@ public:
     void setProcessor (OrvantisAudioProcessor* newProcessor) noexcept { processor = newProcessor; }
 
     /** A generation's roll follows generation playback rather than the master phrase. */
-    void setGenerationView (bool isGeneration) noexcept { isGenerationView = isGeneration; }
+    void setGenerationView (bool isGeneration) noexcept { playhead.setGenerationView (isGeneration); }
 
     /** The generation whose live playback the playhead follows; empty for the armed one. */
-    void setFollowedGenerationId (const juce::String& id) { generationId = id; }
+    void setFollowedGenerationId (const juce::String& id) { playhead.setFollowedGenerationId (id); }
 
     /** Forgets the followed playhead position, so the next tick places it afresh. */
-    void resetPlayheadProgress() noexcept { playheadProgress = -1.0f; }
+    void resetPlayheadProgress() noexcept { playhead.resetProgress(); }
 
     /** The followed playback position (a fraction of the clip), -1 while nothing plays. */
-    float getPlayheadProgress() const noexcept { return playheadProgress; }
+    float getPlayheadProgress() const noexcept { return playhead.getProgress(); }
 
     /** The receiver slot that previews pressed keys and notes, -1 for the master's. */
     void setPreviewSlot (int slot) noexcept { previewSlot = slot; }
@@ -226,8 +228,8 @@ public:
 
     double getPixelsPerSecond() const noexcept { return pixelsPerSecond; }
     void setPixelsPerSecond (double newPixelsPerSecond) noexcept { pixelsPerSecond = newPixelsPerSecond; }
-    int getLowestPitch() const noexcept { return lowestPitch; }
-    int getHighestPitch() const noexcept { return highestPitch; }
+    int getLowestPitch() const noexcept { return rows.getLowestPitch(); }
+    int getHighestPitch() const noexcept { return rows.getHighestPitch(); }
 
     PianoRollContent& getNoteArea() noexcept { return content; }
     const juce::Viewport& getViewport() const noexcept { return viewport; }
@@ -289,38 +291,21 @@ public:
     static constexpr int loopStripHeight = 14;
 
 private:
-    struct RowLayout
-    {
-        int rows = 0;
-        float rowHeight = 0.0f;
-    };
-
     void pianoRollModelChanged() override;
 
-    void updatePitchRange();
     void updateEditButtons();
     void layOutNoteArea();
     int noteAreaWidth() const;
     void scrollNoteAreaToStart();
 
-    RowLayout rowLayout (float height) const;
-    int pitchOfRow (int row) const;
-    /** The row of a pitch as the note area draws it: -1 when it has none (folded away or above
-        the range); a pitch below the range gets a row past the last one. */
-    int rowOfPitch (int pitch) const;
     double visibleStart() const;
     double visibleSpan() const;
     double snapTempo() const;
     int findNoteIndexAt (juce::Point<float> position, float minimumWidth) const;
 
-    void paintKeyboard (juce::Graphics&);
-    void paintFoldedKeys (juce::Graphics&, juce::Rectangle<int> strip, const RowLayout&);
-    void paintPianoKeys (juce::Graphics&, juce::Rectangle<int> strip, const RowLayout&);
-    void paintPressedKey (juce::Graphics&, juce::Rectangle<int> strip, const RowLayout&);
     void paintDropHighlight (juce::Graphics&);
     juce::Rectangle<int> keyboardStrip() const;
 
-    float computePlayheadPaintProgress() const;
     int playedWidth() const;
     juce::Rectangle<int> playheadStrip (float progress) const;
     void refreshPlayhead();
@@ -340,9 +325,7 @@ private:
     std::function<void (const juce::File&)> startExternalFileDrag;
 
     OrvantisAudioProcessor* processor = nullptr;
-    juce::String generationId;
-    bool isGenerationView = false;
-    float playheadProgress = -1.0f;
+    PianoRollPlayhead playhead;
     float shownPlayheadProgress = -1.0f;
     int previewSlot = -1;
 
@@ -356,9 +339,7 @@ private:
     IconButton loadButton, resetButton, undoButton, historyButton;
     IconButton chordButton;
 
-    int lowestPitch = 48;
-    int highestPitch = 84;
-    bool folded = false;
+    PianoRollRows rows;
     double pixelsPerSecond = 50.0;
     bool zoomToFitPending = false;
     bool recording = false;

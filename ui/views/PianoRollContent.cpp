@@ -1,7 +1,6 @@
 #include "ui/views/PianoRoll.h"
 
 #include "core/PluginProcessor.h"
-#include "settings/OVLogger.h"
 #include "ui/views/NotePainting.h"
 #include "ui/views/PlayheadRenderer.h"
 #include "ui/views/ProcessorPlayback.h"
@@ -15,7 +14,6 @@ constexpr float stripHeight = (float) PianoRoll::loopStripHeight;
 constexpr float boundaryReach = 6.0f;
 constexpr float markerReach = 20.0f;
 constexpr float markerGrabHeight = 20.0f;
-constexpr double chordEdgeSeconds = 0.2;
 constexpr float minimumNoteHitWidth = 4.0f;
 constexpr float minimumTooltipHitWidth = 2.0f;
 
@@ -46,16 +44,6 @@ void paintSmallNote (juce::Graphics& g, juce::Rectangle<float> bar, juce::Colour
     g.fillRect (bar.withTop (bar.getBottom() - 0.5f));
     g.fillRect (bar.withWidth (0.5f));
     g.fillRect (bar.withLeft (bar.getRight() - 0.5f));
-}
-
-double roundToStep (double value, double step)
-{
-    return step > 0.0 ? std::round (value / step) * step : value;
-}
-
-juce::String chordSpanText (const PianoRoll::ChordSegment& segment)
-{
-    return segment.name + "[" + juce::String (segment.startTime, 1) + "-" + juce::String (segment.endTime, 1) + "s]";
 }
 } // namespace
 
@@ -99,7 +87,7 @@ void PianoRoll::PianoRollContent::paint (juce::Graphics& g)
     {
         const bool looping = roll.processor != nullptr && ProcessorPlayback::isMasterLooping (*roll.processor);
         const auto height = juce::jmax (h, 4) - 4;
-        const auto style = (! looping && ! roll.isGenerationView) ? PlayheadRenderer::phraseStyle : PlayheadRenderer::loopStyle;
+        const auto style = (! looping && ! roll.playhead.isGenerationView()) ? PlayheadRenderer::phraseStyle : PlayheadRenderer::loopStyle;
         PlayheadRenderer::paint (g, juce::Rectangle<int> (0, (h - height) / 2, roll.playedWidth(), height).toFloat(),
                                  roll.shownPlayheadProgress, style);
     }
@@ -213,7 +201,7 @@ void PianoRoll::PianoRollContent::paintChordBands (juce::Graphics& g, int h)
 
 void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
 {
-    const auto layout = roll.rowLayout ((float) h - stripHeight);
+    const auto layout = roll.rows.layout ((float) h - stripHeight);
     if (layout.rows <= 0 || roll.model.getLengthSeconds() <= 0.0 || roll.model.getNotes().isEmpty())
         return;
 
@@ -229,7 +217,7 @@ void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
 
     std::array<int, 128> rowOf {};
     for (int pitch = 0; pitch < 128; ++pitch)
-        rowOf[(size_t) pitch] = roll.rowOfPitch (pitch);
+        rowOf[(size_t) pitch] = roll.rows.rowOfPitch (pitch);
 
     const auto now = juce::Time::getMillisecondCounter();
     const juce::Colour selectedOrange (0xffff8c00);
@@ -412,7 +400,7 @@ int PianoRoll::findNoteIndexAtPosition (juce::Point<float> position) const
 
 int PianoRoll::findNoteIndexAt (juce::Point<float> position, float minimumWidth) const
 {
-    const auto layout = rowLayout ((float) content.getHeight() - stripHeight);
+    const auto layout = rows.layout ((float) content.getHeight() - stripHeight);
     const auto span = visibleSpan();
     if (layout.rows <= 0 || layout.rowHeight <= 0.0f || model.getLengthSeconds() <= 0.0 || span <= 0.0)
         return -1;
@@ -422,7 +410,7 @@ int PianoRoll::findNoteIndexAt (juce::Point<float> position, float minimumWidth)
     if (row < 0 || row >= layout.rows)
         return -1;
 
-    const auto pitch = pitchOfRow (row);
+    const auto pitch = rows.pitchOfRow (row);
     const auto viewStart = visibleStart();
 
     for (int i = model.getNotes().size(); --i >= 0;)
@@ -483,280 +471,4 @@ void PianoRoll::PianoRollContent::updateTooltipForPosition (juce::Point<float> p
         setTooltip (roll.getNoteName (roll.model.getNotes().getReference (index).pitch));
     else
         setTooltip ({});
-}
-
-//==============================================================================
-// Gestures
-
-void PianoRoll::PianoRollContent::mouseMove (const juce::MouseEvent& event)
-{
-    if (roll.showChordLane && event.position.y >= stripHeight)
-    {
-        if (const auto k = chordBoundaryNear (event.position.x); k >= 0)
-        {
-            if (roll.hoveredChordBoundary != k)
-            {
-                roll.hoveredChordBoundary = k;
-                repaint();
-            }
-            setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
-            updateTooltipForPosition (event.position);
-            return;
-        }
-    }
-
-    if (roll.hoveredChordBoundary >= 0)
-    {
-        roll.hoveredChordBoundary = -1;
-        repaint();
-    }
-
-    if (event.position.y >= stripHeight && roll.findNoteIndexAtPosition (event.position) >= 0)
-        setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    else
-        setMouseCursor (roll.getMarkerHitTest (event.position).cursor);
-
-    updateTooltipForPosition (event.position);
-}
-
-void PianoRoll::PianoRollContent::mouseExit (const juce::MouseEvent&)
-{
-    setTooltip ({});
-}
-
-void PianoRoll::PianoRollContent::mouseDown (const juce::MouseEvent& event)
-{
-    if (isShowing())
-        grabKeyboardFocus();
-
-    const bool rightButton = event.mods.isRightButtonDown();
-    const bool inStrip = event.position.y < stripHeight;
-
-    // Right-click in the strip clears the loop region back to the whole clip.
-    if (rightButton && inStrip)
-    {
-        if (roll.resetLoopToWholeClip())
-            roll.loopRegionChanged();
-        repaint();
-        return;
-    }
-
-    if (! rightButton && roll.showChordLane && ! inStrip)
-    {
-        if (const auto k = chordBoundaryNear (event.position.x); k >= 0)
-        {
-            roll.draggedChordBoundary = k;
-            return;
-        }
-    }
-
-    if (rightButton || inStrip)
-    {
-        const auto hit = roll.getMarkerHitTest (event.position);
-        const auto time = roll.xToTime (event.position.x);
-        if (hit.nearStart)
-        {
-            roll.draggedLoopMarker = 1;
-            roll.isMovingLoop = false;
-        }
-        else if (hit.nearEnd)
-        {
-            roll.draggedLoopMarker = 2;
-            roll.isMovingLoop = false;
-        }
-        else if (inStrip && time >= roll.model.getLoopStart() && time <= roll.model.getLoopEnd())
-        {
-            roll.draggedLoopMarker = 1;
-            roll.isMovingLoop = true;
-            roll.loopMoveAnchorStart = roll.model.getLoopStart();
-            roll.loopMoveAnchorTime = time;
-        }
-        return;
-    }
-
-    const auto index = roll.findNoteIndexAtPosition (event.position);
-    if (index < 0)
-    {
-        roll.rubberBanding = true;
-        roll.rubberBandStart = roll.rubberBandEnd = event.position;
-        if (! event.mods.isShiftDown() && ! event.mods.isCommandDown())
-            roll.model.clearSelection();
-        repaint();
-        return;
-    }
-
-    if (roll.processor != nullptr)
-    {
-        const auto& note = roll.model.getNotes().getReference (index);
-        roll.processor->previewMidiNote (note.pitch, (juce::uint8) juce::jlimit (1, 127, note.velocity), roll.previewSlot);
-        roll.flashNoteIndex = index;
-        roll.flashStartMs = juce::Time::getMillisecondCounter();
-    }
-
-    roll.model.selectNote (index, event.mods.isShiftDown());
-}
-
-void PianoRoll::PianoRollContent::mouseDrag (const juce::MouseEvent& event)
-{
-    if (roll.draggedChordBoundary >= 0)
-        dragChordBoundary (event);
-    else if (roll.rubberBanding)
-        dragRubberBand (event);
-    else if (roll.draggedLoopMarker != 0)
-        dragLoopMarker (event);
-}
-
-void PianoRoll::PianoRollContent::dragChordBoundary (const juce::MouseEvent& event)
-{
-    const auto& segments = roll.model.getChordSegments();
-    const auto k = (size_t) roll.draggedChordBoundary;
-    if (k + 1 >= segments.size())
-        return;
-
-    const auto lower = segments[k].startTime + chordEdgeSeconds;
-    const auto upper = segments[k + 1].endTime - chordEdgeSeconds;
-    if (lower > upper)
-        return;  // both segments are too short to give any room
-
-    const auto beat = 60.0 / roll.snapTempo();
-    auto time = juce::jlimit (lower, upper, roll.xToTime (event.position.x));
-    time = juce::jlimit (lower, upper, roundToStep (time, beat / 8.0));
-
-    roll.model.moveChordBoundary (k, time);
-}
-
-void PianoRoll::PianoRollContent::dragRubberBand (const juce::MouseEvent& event)
-{
-    roll.rubberBandEnd = event.position;
-    const bool keep = event.mods.isShiftDown() || event.mods.isCommandDown();
-    auto chosen = keep ? roll.model.getSelection() : juce::SortedSet<int>();
-
-    const auto band = juce::Rectangle<float> (roll.rubberBandStart, roll.rubberBandEnd);
-    const auto layout = roll.rowLayout ((float) getHeight() - stripHeight);
-    if (layout.rows > 0 && ! roll.model.getNotes().isEmpty())
-    {
-        const auto rowH = ((float) getHeight() - stripHeight) / (float) layout.rows;
-
-        for (int i = 0; i < roll.model.getNotes().size(); ++i)
-        {
-            const auto& note = roll.model.getNotes().getReference (i);
-            const auto row = roll.rowOfPitch (note.pitch);
-            if (row < 0 || roll.model.isDeleted (i))
-                continue;
-
-            const auto x = roll.timeToX (note.startTime);
-            const auto centre = stripHeight + row * rowH + rowH / 2.0f;
-            if (x >= band.getX() && x < band.getRight() && centre >= band.getY() && centre < band.getBottom())
-                chosen.add (i);
-        }
-    }
-
-    roll.model.setSelection (chosen);
-}
-
-void PianoRoll::PianoRollContent::dragLoopMarker (const juce::MouseEvent& event)
-{
-    const auto beat = 60.0 / roll.snapTempo();
-    auto time = roll.xToTime (event.position.x);
-
-    if (event.mods.isShiftDown())
-    {
-        // unsnapped
-    }
-    else if (event.mods.isCommandDown())
-    {
-        const auto nearestBeat = roundToStep (time, beat);
-        if (std::abs (time - nearestBeat) < 0.1 * beat)
-            time = nearestBeat;
-    }
-    else
-    {
-        time = roundToStep (time, beat / 8.0);
-    }
-
-    auto maxTime = roll.model.getLengthSeconds();
-    if (roll.recording)
-        maxTime = juce::jmax (maxTime, roll.recordingViewStart + roll.recordingViewSeconds);
-    const auto u = juce::jlimit (0.0, juce::jmax (0.0, maxTime), time);
-
-    if (roll.isMovingLoop)
-        roll.model.moveLoopTo (u - roll.loopMoveAnchorTime + roll.loopMoveAnchorStart, maxTime);
-    else if (roll.draggedLoopMarker == 2)
-        roll.model.moveLoopEndTo (u);
-    else
-        roll.model.moveLoopStartTo (u);
-}
-
-void PianoRoll::PianoRollContent::mouseUp (const juce::MouseEvent&)
-{
-    if (roll.draggedChordBoundary >= 0)
-    {
-        const auto k = (size_t) roll.draggedChordBoundary;
-        const auto& segments = roll.model.getChordSegments();
-        if (k + 1 < segments.size())
-            OVLogger::getInstance()->logDebug ("Chord boundary moved: " + chordSpanText (segments[k]) + " | " + chordSpanText (segments[k + 1]));
-        roll.draggedChordBoundary = -1;
-        return;
-    }
-
-    if (roll.rubberBanding)
-    {
-        roll.rubberBanding = false;
-        repaint();
-        return;
-    }
-
-    const auto wasDragging = roll.draggedLoopMarker != 0;
-    roll.draggedLoopMarker = 0;
-    roll.isMovingLoop = false;
-    if (wasDragging)
-        roll.loopRegionChanged();
-}
-
-void PianoRoll::PianoRollContent::mouseDoubleClick (const juce::MouseEvent& event)
-{
-    if (roll.showChordLane && event.position.y >= stripHeight)
-    {
-        doubleClickInChordLane (event);
-        return;
-    }
-
-    if (event.position.y < stripHeight && event.position.x >= roll.timeToX (roll.model.getLoopStart())
-        && event.position.x <= roll.timeToX (roll.model.getLoopEnd()) && roll.resetLoopToWholeClip())
-    {
-        repaint();
-        roll.loopRegionChanged();
-    }
-}
-
-bool PianoRoll::PianoRollContent::doubleClickInChordLane (const juce::MouseEvent& event)
-{
-    const auto& segments = roll.model.getChordSegments();
-
-    if (const auto k = chordBoundaryNear (event.position.x); k >= 0)
-    {
-        roll.model.mergeChordSegments ((size_t) k);
-        return true;
-    }
-
-    const auto time = roll.xToTime (event.position.x);
-    for (size_t i = 0; i < segments.size(); ++i)
-    {
-        if (time < segments[i].startTime || time > segments[i].endTime)
-            continue;
-
-        if (time - segments[i].startTime < chordEdgeSeconds || segments[i].endTime - time < chordEdgeSeconds)
-            return false;
-
-        roll.model.splitChordSegment (i, time);
-        OVLogger::getInstance()->logDebug ("Chord split: " + chordSpanText (segments[i]) + " | " + chordSpanText (segments[i + 1]));
-        return true;
-    }
-
-    return false;
-}
-
-bool PianoRoll::PianoRollContent::keyPressed (const juce::KeyPress& key)
-{
-    return roll.keyPressed (key);
 }

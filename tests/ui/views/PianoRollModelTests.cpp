@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace orvantis::test;
 
 namespace
@@ -205,4 +207,132 @@ TEST (PianoRollModel, ARollWithNoSampleRateUsesTheUsualOne)
     EXPECT_EQ (roll.getModel().getSampleRate(), 44100.0);
     ASSERT_EQ (roll.getModel().getNotes().size(), 1);
     EXPECT_DOUBLE_EQ (roll.getModel().getNotes()[0].duration, 1.0);
+}
+
+namespace
+{
+/** Counts the model's change notifications. */
+struct ChangeCounter : PianoRollModel::Listener
+{
+    explicit ChangeCounter (PianoRollModel& m) : model (m) { model.addListener (this); }
+    ~ChangeCounter() override { model.removeListener (this); }
+    void pianoRollModelChanged() override { ++count; }
+
+    PianoRollModel& model;
+    int count = 0;
+};
+
+/** Three one-second notes at 0, 1 and 2 s, two chord segments, the loop the whole clip. */
+void fillThreeNotes (PianoRollModel& model)
+{
+    model.setClip (makeBuffer ({ { 60, 0, 1 }, { 62, 1, 1 }, { 64, 2, 1 } }), rate, 0.0, 120.0, false);
+    model.setChordSegments ({ { "C", 0.0, 1.5, 0.9f, 0, "Major" }, { "Am", 1.5, 3.0, 0.8f, 9, "Minor" } });
+}
+} // namespace
+
+TEST (PianoRollModelChanges, EachAcceptedChangeTellsTheListenersOnceAndARefusedOneNobody)
+{
+    struct Case { const char* what; std::function<void (PianoRollModel&)> change; int notifications; };
+    const Case cases[] = {
+        { "a new clip", [] (PianoRollModel& m) { m.setClip (makeBuffer ({ { 60, 0, 1 } }), rate, 0.0, 120.0, false); }, 1 },
+        { "a restored loop", [] (PianoRollModel& m) { m.setLoop (0.5, 1.0); }, 1 },
+        { "the loop reset", [] (PianoRollModel& m) { m.resetLoopToWholeClip(); }, 1 },
+        { "the loop fitted", [] (PianoRollModel& m) { m.fitLoopToClip(); }, 1 },
+        { "a start marker drag", [] (PianoRollModel& m) { m.moveLoopStartTo (1.0); }, 1 },
+        { "an end marker drag", [] (PianoRollModel& m) { m.moveLoopEndTo (2.0); }, 1 },
+        { "a region move", [] (PianoRollModel& m) { m.moveLoopTo (1.0, 3.0); }, 1 },
+        { "a note selected", [] (PianoRollModel& m) { m.selectNote (1, false); }, 1 },
+        { "a rubber band", [] (PianoRollModel& m) { m.setSelection (juce::SortedSet<int>()); }, 1 },
+        { "select all", [] (PianoRollModel& m) { m.selectAll(); }, 1 },
+        { "selection cleared", [] (PianoRollModel& m) { m.clearSelection(); }, 1 },
+        { "a deletion", [] (PianoRollModel& m) { m.selectNote (0); m.deleteSelection(); }, 2 },
+        { "a deletion undone", [] (PianoRollModel& m) { m.selectNote (0); m.deleteSelection(); m.undoLastDeletion(); }, 3 },
+        { "deletions reset", [] (PianoRollModel& m) { m.resetDeletions(); }, 1 },
+        { "chords filled", [] (PianoRollModel& m) { m.setChordSegments ({}); }, 1 },
+        { "a chord boundary moved", [] (PianoRollModel& m) { m.moveChordBoundary (0, 1.0); }, 1 },
+        { "chords merged", [] (PianoRollModel& m) { m.mergeChordSegments (0); }, 1 },
+        { "a chord split", [] (PianoRollModel& m) { m.splitChordSegment (1, 2.0); }, 1 },
+        { "nothing selected to delete", [] (PianoRollModel& m) { EXPECT_FALSE (m.deleteSelection()); }, 0 },
+        { "nothing to undo", [] (PianoRollModel& m) { EXPECT_EQ (m.undoLastDeletion(), 0); }, 0 },
+        { "no boundary after the last segment", [] (PianoRollModel& m) { m.moveChordBoundary (1, 2.0); m.mergeChordSegments (1); }, 0 },
+        { "no segment to split", [] (PianoRollModel& m) { m.splitChordSegment (2, 2.0); }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        PianoRollModel model;
+        fillThreeNotes (model);
+        ChangeCounter counter (model);
+        c.change (model);
+        EXPECT_EQ (counter.count, c.notifications) << c.what;
+    }
+
+    PianoRollModel empty;
+    ChangeCounter counter (empty);
+    EXPECT_FALSE (empty.resetLoopToWholeClip()) << "a clip without length has no whole-clip loop";
+    EXPECT_EQ (counter.count, 0);
+}
+
+TEST (PianoRollModelChanges, UndoBringsBackTheLastDeletionOnlyAndANewClipForgetsIt)
+{
+    PianoRollModel model;
+    fillThreeNotes (model);
+
+    model.selectNote (0);
+    model.selectNote (1);
+    ASSERT_TRUE (model.deleteSelection());
+    model.selectNote (2, false);
+    ASSERT_TRUE (model.deleteSelection());
+    EXPECT_EQ (model.getNumDeleted(), 3);
+    EXPECT_EQ (model.getNumSelected(), 0);
+
+    EXPECT_EQ (model.undoLastDeletion(), 1);
+    EXPECT_FALSE (model.canUndoDeletion());
+    EXPECT_TRUE (model.isDeleted (0));
+    EXPECT_TRUE (model.isDeleted (1));
+    EXPECT_FALSE (model.isDeleted (2));
+
+    model.selectNote (2);
+    ASSERT_TRUE (model.deleteSelection());
+    model.setClip (model.getMidi(), rate, 0.0, 120.0, false);
+    EXPECT_EQ (model.getNumDeleted(), 0);
+    EXPECT_FALSE (model.canUndoDeletion());
+    EXPECT_EQ (model.getChordSegments().size(), 2u) << "the chord lane outlives a new clip";
+}
+
+TEST (PianoRollModelChanges, TrimmingKeepsTheLoopInsideItsBounds)
+{
+    struct Case { const char* what; double start, end; std::function<void (PianoRollModel&)> trim; double wantStart, wantEnd; };
+    const Case cases[] = {
+        { "start before 0", 1.0, 2.0, [] (PianoRollModel& m) { m.moveLoopStartTo (-1.0); }, 0.0, 2.0 },
+        { "start onto the end", 1.0, 2.0, [] (PianoRollModel& m) { m.moveLoopStartTo (3.0); }, 1.75, 2.0 },
+        { "start past an end too near 0", 0.0, 0.1, [] (PianoRollModel& m) { m.moveLoopStartTo (0.05); }, 0.0, 0.25 },
+        { "end onto the start", 1.0, 2.0, [] (PianoRollModel& m) { m.moveLoopEndTo (0.5); }, 1.0, 1.25 },
+        { "end freely later", 1.0, 2.0, [] (PianoRollModel& m) { m.moveLoopEndTo (2.5); }, 1.0, 2.5 },
+        { "region before 0", 1.0, 2.0, [] (PianoRollModel& m) { m.moveLoopTo (-0.5, 3.0); }, 0.0, 1.0 },
+        { "region past the end", 1.0, 2.0, [] (PianoRollModel& m) { m.moveLoopTo (2.5, 3.0); }, 2.0, 3.0 },
+        { "region inside", 1.0, 2.0, [] (PianoRollModel& m) { m.moveLoopTo (0.5, 3.0); }, 0.5, 1.5 },
+        { "restored as given", 1.0, 2.0, [] (PianoRollModel& m) { m.setLoop (2.0, 2.0); }, 2.0, 2.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        PianoRollModel model;
+        fillThreeNotes (model);
+        model.setLoop (c.start, c.end);
+        c.trim (model);
+        EXPECT_DOUBLE_EQ (model.getLoopStart(), c.wantStart) << c.what;
+        EXPECT_DOUBLE_EQ (model.getLoopEnd(), c.wantEnd) << c.what;
+    }
+
+    PianoRollModel model;
+    fillThreeNotes (model);
+    model.setClip (model.getMidi(), rate, 0.0, 120.0, true);
+    model.setLoop (0.5, 1.0);
+    model.setClip (model.getMidi(), rate, 0.0, 120.0, true);
+    EXPECT_DOUBLE_EQ (model.getLoopEnd(), 1.0) << "a recording leaves the loop alone";
+
+    PianoRollModel fresh;
+    fresh.setClip ({}, rate, 0.0, 120.0, false);
+    EXPECT_DOUBLE_EQ (fresh.getLoopEnd(), 4.0) << "a clip without length gets four seconds";
 }
