@@ -22,7 +22,7 @@ class OrvantisAudioProcessor;
     roll's PianoRollModel (`getModel()`); the loop region without the hidden notes,
     `getLoopRegionMidiData`, is the input of every generation request. The roll draws the model
     and turns the mouse and the keys into its changes; it keeps only the view: pitch rows, zoom,
-    fold, chord lane shown or not, the recording window and the gesture in progress.
+    fold, chord lane shown or not and the recording window.
 
     The component: a header of controls, the keyboard strip on the left and a viewport over the
     note area (`PianoRollContent`). A MIDI file dropped on the roll or chosen with the load
@@ -47,8 +47,8 @@ public:
     };
 
     /** The note area inside the viewport: paints the grid, loop strip, chord lane, notes and
-        playhead, and takes the mouse gestures on them. It keeps no state of its own: the clip
-        is the model's, the view and the gesture in progress the roll's. */
+        playhead, and takes the mouse gestures on them. It keeps only the gesture in progress:
+        the clip is the model's, the view the roll's. */
     class PianoRollContent : public juce::Component,
                              public juce::SettableTooltipClient
     {
@@ -67,6 +67,13 @@ public:
 
         /** Sets the tooltip for the point (markers, the loop strip, a note's name). */
         void updateTooltipForPosition (juce::Point<float> position);
+
+        // The gesture in progress.
+        int getDraggedLoopMarker() const noexcept { return draggedLoopMarker; }
+        bool isMovingTheLoop() const noexcept { return isMovingLoop; }
+        bool isRubberBanding() const noexcept { return rubberBanding; }
+        int getDraggedChordBoundary() const noexcept { return draggedChordBoundary; }
+        void setHoveredChordBoundary (int index) noexcept { hoveredChordBoundary = index; }
 
     private:
         void paintGrid (juce::Graphics&, int width, int height);
@@ -88,6 +95,16 @@ public:
         int chordBoundaryNear (float x) const;
 
         PianoRoll& roll;
+
+        int draggedLoopMarker = 0;  ///< 1 the start (or the whole region), 2 the end
+        bool isMovingLoop = false;
+        double loopMoveAnchorStart = 0.0;
+        double loopMoveAnchorTime = 0.0;
+        bool rubberBanding = false;
+        juce::Point<float> rubberBandStart;
+        juce::Point<float> rubberBandEnd;
+        int draggedChordBoundary = -1;
+        int hoveredChordBoundary = -1;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollContent)
     };
@@ -246,13 +263,6 @@ public:
     int getPressedKeyPitch() const noexcept { return pressedKeyPitch; }
     int getFlashNoteIndex() const noexcept { return flashNoteIndex; }
 
-    // The gesture in progress on the note area.
-    int getDraggedLoopMarker() const noexcept { return draggedLoopMarker; }
-    bool isMovingTheLoop() const noexcept { return isMovingLoop; }
-    bool isRubberBanding() const noexcept { return rubberBanding; }
-    int getDraggedChordBoundary() const noexcept { return draggedChordBoundary; }
-    void setHoveredChordBoundary (int index) noexcept { hoveredChordBoundary = index; }
-
     /** The playhead as last painted (a fraction of the played width), -1 for none. */
     float getShownPlayheadProgress() const noexcept { return shownPlayheadProgress; }
     void setShownPlayheadProgress (float progress) noexcept { shownPlayheadProgress = progress; }
@@ -348,15 +358,6 @@ private:
     bool showChordLane = false;
     bool chordLaneEnabled = true;
 
-    int draggedLoopMarker = 0;
-    bool isMovingLoop = false;
-    double loopMoveAnchorStart = 0.0;
-    double loopMoveAnchorTime = 0.0;
-    bool rubberBanding = false;
-    juce::Point<float> rubberBandStart;
-    juce::Point<float> rubberBandEnd;
-    int draggedChordBoundary = -1;
-    int hoveredChordBoundary = -1;
     bool fileDragOver = false;
     juce::String draggedFileName;
     int pressedKeyPitch = -1;

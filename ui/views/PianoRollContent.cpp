@@ -301,7 +301,7 @@ void PianoRoll::PianoRollContent::paintChordBoundaries (juce::Graphics& g, int h
             continue;
 
         const auto x = roll.timeToX (end);
-        if (k == roll.hoveredChordBoundary)
+        if (k == hoveredChordBoundary)
         {
             g.setColour (juce::Colour (0x26e0e0e0));
             g.drawLine (x, stripHeight, x, (float) h, 7.0f);
@@ -380,10 +380,10 @@ void PianoRoll::PianoRollContent::paintRecordingCursor (juce::Graphics& g, int h
 
 void PianoRoll::PianoRollContent::paintRubberBand (juce::Graphics& g)
 {
-    if (! roll.rubberBanding)
+    if (! rubberBanding)
         return;
 
-    const auto band = juce::Rectangle<float> (roll.rubberBandStart, roll.rubberBandEnd);
+    const auto band = juce::Rectangle<float> (rubberBandStart, rubberBandEnd);
     g.setColour (juce::Colour (0x33ff8c00));
     g.fillRect (band);
     g.setColour (juce::Colour (0xffff8c00));

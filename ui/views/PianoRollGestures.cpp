@@ -30,9 +30,9 @@ void PianoRoll::PianoRollContent::mouseMove (const juce::MouseEvent& event)
     {
         if (const auto k = chordBoundaryNear (event.position.x); k >= 0)
         {
-            if (roll.hoveredChordBoundary != k)
+            if (hoveredChordBoundary != k)
             {
-                roll.hoveredChordBoundary = k;
+                hoveredChordBoundary = k;
                 repaint();
             }
             setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
@@ -41,9 +41,9 @@ void PianoRoll::PianoRollContent::mouseMove (const juce::MouseEvent& event)
         }
     }
 
-    if (roll.hoveredChordBoundary >= 0)
+    if (hoveredChordBoundary >= 0)
     {
-        roll.hoveredChordBoundary = -1;
+        hoveredChordBoundary = -1;
         repaint();
     }
 
@@ -81,7 +81,7 @@ void PianoRoll::PianoRollContent::mouseDown (const juce::MouseEvent& event)
     {
         if (const auto k = chordBoundaryNear (event.position.x); k >= 0)
         {
-            roll.draggedChordBoundary = k;
+            draggedChordBoundary = k;
             return;
         }
     }
@@ -92,20 +92,20 @@ void PianoRoll::PianoRollContent::mouseDown (const juce::MouseEvent& event)
         const auto time = roll.xToTime (event.position.x);
         if (hit.nearStart)
         {
-            roll.draggedLoopMarker = 1;
-            roll.isMovingLoop = false;
+            draggedLoopMarker = 1;
+            isMovingLoop = false;
         }
         else if (hit.nearEnd)
         {
-            roll.draggedLoopMarker = 2;
-            roll.isMovingLoop = false;
+            draggedLoopMarker = 2;
+            isMovingLoop = false;
         }
         else if (inStrip && time >= roll.model.getLoopStart() && time <= roll.model.getLoopEnd())
         {
-            roll.draggedLoopMarker = 1;
-            roll.isMovingLoop = true;
-            roll.loopMoveAnchorStart = roll.model.getLoopStart();
-            roll.loopMoveAnchorTime = time;
+            draggedLoopMarker = 1;
+            isMovingLoop = true;
+            loopMoveAnchorStart = roll.model.getLoopStart();
+            loopMoveAnchorTime = time;
         }
         return;
     }
@@ -113,8 +113,8 @@ void PianoRoll::PianoRollContent::mouseDown (const juce::MouseEvent& event)
     const auto index = roll.findNoteIndexAtPosition (event.position);
     if (index < 0)
     {
-        roll.rubberBanding = true;
-        roll.rubberBandStart = roll.rubberBandEnd = event.position;
+        rubberBanding = true;
+        rubberBandStart = rubberBandEnd = event.position;
         if (! event.mods.isShiftDown() && ! event.mods.isCommandDown())
             roll.model.clearSelection();
         repaint();
@@ -134,18 +134,18 @@ void PianoRoll::PianoRollContent::mouseDown (const juce::MouseEvent& event)
 
 void PianoRoll::PianoRollContent::mouseDrag (const juce::MouseEvent& event)
 {
-    if (roll.draggedChordBoundary >= 0)
+    if (draggedChordBoundary >= 0)
         dragChordBoundary (event);
-    else if (roll.rubberBanding)
+    else if (rubberBanding)
         dragRubberBand (event);
-    else if (roll.draggedLoopMarker != 0)
+    else if (draggedLoopMarker != 0)
         dragLoopMarker (event);
 }
 
 void PianoRoll::PianoRollContent::dragChordBoundary (const juce::MouseEvent& event)
 {
     const auto& segments = roll.model.getChordSegments();
-    const auto k = (size_t) roll.draggedChordBoundary;
+    const auto k = (size_t) draggedChordBoundary;
     if (k + 1 >= segments.size())
         return;
 
@@ -163,11 +163,11 @@ void PianoRoll::PianoRollContent::dragChordBoundary (const juce::MouseEvent& eve
 
 void PianoRoll::PianoRollContent::dragRubberBand (const juce::MouseEvent& event)
 {
-    roll.rubberBandEnd = event.position;
+    rubberBandEnd = event.position;
     const bool keep = event.mods.isShiftDown() || event.mods.isCommandDown();
     auto chosen = keep ? roll.model.getSelection() : juce::SortedSet<int>();
 
-    const auto band = juce::Rectangle<float> (roll.rubberBandStart, roll.rubberBandEnd);
+    const auto band = juce::Rectangle<float> (rubberBandStart, rubberBandEnd);
     const auto layout = roll.rows.layout ((float) getHeight() - stripHeight);
     if (layout.rows > 0 && ! roll.model.getNotes().isEmpty())
     {
@@ -215,9 +215,9 @@ void PianoRoll::PianoRollContent::dragLoopMarker (const juce::MouseEvent& event)
         maxTime = juce::jmax (maxTime, roll.recordingViewStart + roll.recordingViewSeconds);
     const auto u = juce::jlimit (0.0, juce::jmax (0.0, maxTime), time);
 
-    if (roll.isMovingLoop)
-        roll.model.moveLoopTo (u - roll.loopMoveAnchorTime + roll.loopMoveAnchorStart, maxTime);
-    else if (roll.draggedLoopMarker == 2)
+    if (isMovingLoop)
+        roll.model.moveLoopTo (u - loopMoveAnchorTime + loopMoveAnchorStart, maxTime);
+    else if (draggedLoopMarker == 2)
         roll.model.moveLoopEndTo (u);
     else
         roll.model.moveLoopStartTo (u);
@@ -225,26 +225,26 @@ void PianoRoll::PianoRollContent::dragLoopMarker (const juce::MouseEvent& event)
 
 void PianoRoll::PianoRollContent::mouseUp (const juce::MouseEvent&)
 {
-    if (roll.draggedChordBoundary >= 0)
+    if (draggedChordBoundary >= 0)
     {
-        const auto k = (size_t) roll.draggedChordBoundary;
+        const auto k = (size_t) draggedChordBoundary;
         const auto& segments = roll.model.getChordSegments();
         if (k + 1 < segments.size())
             OVLogger::getInstance()->logDebug ("Chord boundary moved: " + chordSpanText (segments[k]) + " | " + chordSpanText (segments[k + 1]));
-        roll.draggedChordBoundary = -1;
+        draggedChordBoundary = -1;
         return;
     }
 
-    if (roll.rubberBanding)
+    if (rubberBanding)
     {
-        roll.rubberBanding = false;
+        rubberBanding = false;
         repaint();
         return;
     }
 
-    const auto wasDragging = roll.draggedLoopMarker != 0;
-    roll.draggedLoopMarker = 0;
-    roll.isMovingLoop = false;
+    const auto wasDragging = draggedLoopMarker != 0;
+    draggedLoopMarker = 0;
+    isMovingLoop = false;
     if (wasDragging)
         roll.loopRegionChanged();
 }

@@ -58,7 +58,7 @@ TEST (PianoRollGestures, TheEndMarkerSnapsByModifier)
         EXPECT_EQ (fixture.changes, 0) << "the callback waits for the release";
         fixture.release ((float) c.x, 5.0f);
         EXPECT_EQ (fixture.changes, 1) << c.what;
-        EXPECT_EQ (fixture.roll.getDraggedLoopMarker(), 0);
+        EXPECT_EQ (fixture.roll.getNoteArea().getDraggedLoopMarker(), 0);
     }
 }
 
@@ -82,7 +82,7 @@ TEST (PianoRollGestures, MovingTheRegionKeepsItsLengthWithinTheClip)
         EightSeconds fixture;
         fixture.roll.getModel().setLoop (2.0, 4.0);
         fixture.press (300.0f, 5.0f);
-        ASSERT_TRUE (fixture.roll.isMovingTheLoop());
+        ASSERT_TRUE (fixture.roll.getNoteArea().isMovingTheLoop());
         fixture.drag ((float) c.to, 5.0f);
         EXPECT_DOUBLE_EQ (fixture.roll.getModel().getLoopStart(), c.start) << c.to;
         EXPECT_DOUBLE_EQ (fixture.roll.getModel().getLoopEnd(), c.end) << c.to;
@@ -135,12 +135,12 @@ TEST (PianoRollGestures, ClicksSelectNotesAndTheRubberBandSelectsByStart)
 
     // A band over the first two seconds of the rows 63 down to 60: notes 0 to 3.
     fixture.press (0.0f, yOf (63) - rowH / 2.0f + 0.5f);
-    EXPECT_TRUE (roll.isRubberBanding());
+    EXPECT_TRUE (roll.getNoteArea().isRubberBanding());
     EXPECT_TRUE (roll.getModel().getSelection().isEmpty()) << "a plain press starts a new selection";
     fixture.drag (199.0f, yOf (60) + rowH / 2.0f);
     EXPECT_EQ (roll.getModel().getSelection().size(), 4);
     fixture.release (199.0f, yOf (60));
-    EXPECT_FALSE (roll.isRubberBanding());
+    EXPECT_FALSE (roll.getNoteArea().isRubberBanding());
 
     EXPECT_TRUE (roll.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
     EXPECT_EQ (roll.getModel().getNumDeleted(), 4);
@@ -183,12 +183,12 @@ TEST (PianoRollGestures, ChordBoundariesMoveOnTheGridAndStopShortOfTheEdges)
         roll.getModel().setChordSegments ({ { "C", 0.0, 2.0, 0.9f, 0, "Major" }, { "Am", 2.0, 4.0, 0.8f, 9, "Minor" } });
 
         fixture.press (203.0f, 100.0f);
-        ASSERT_EQ (roll.getDraggedChordBoundary(), 0);
+        ASSERT_EQ (roll.getNoteArea().getDraggedChordBoundary(), 0);
         fixture.drag ((float) c.to, 100.0f);
         EXPECT_NEAR (roll.getModel().getChordSegments()[0].endTime, c.boundary, 1.0e-9) << c.to;
         EXPECT_EQ (roll.getModel().getChordSegments()[1].startTime, roll.getModel().getChordSegments()[0].endTime);
         fixture.release ((float) c.to, 100.0f);
-        EXPECT_EQ (roll.getDraggedChordBoundary(), -1);
+        EXPECT_EQ (roll.getNoteArea().getDraggedChordBoundary(), -1);
         EXPECT_EQ (fixture.changes, 0) << "chord edits fire nothing";
     }
 }

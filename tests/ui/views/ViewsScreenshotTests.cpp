@@ -92,7 +92,7 @@ TEST (ViewsScreenshots, PianoRollStates)
     phrase.roll.getModel().setLoop (2.0, 6.0);
     phrase.roll.getModel().setChordSegments (chordsOfFourBars());
     phrase.roll.setChordLaneShown (true);
-    phrase.roll.setHoveredChordBoundary (1);
+    phrase.roll.getNoteArea().setHoveredChordBoundary (1);
     phrase.shoot ("loop-and-chord-lane");
 
     phrase.roll.setChordLaneShown (false);
