@@ -161,7 +161,7 @@ TEST (EditorWiring, SendToInputMakesTheGenerationTheMasterInput)
     wired.table().onSendToInput (midi, 44100.0, 100.0, 4.0);
 
     EXPECT_EQ (wired.processor.recordingEngine.getTake().getNumEvents(), 2);
-    EXPECT_EQ (wired.master().getPianoRoll().loopEnd, 4.0);
+    EXPECT_EQ (wired.master().getPianoRoll().getModel().getLoopEnd(), 4.0);
     EXPECT_EQ (wired.master().getPianoRoll().getLoopRegionMidiData().getNumEvents(), 2);
 }
 

@@ -87,7 +87,7 @@ struct MainLoop
     /** The master panel shows the finished take in its piano roll. */
     bool takeShownInMasterInput()
     {
-        return runMessageLoopUntil ([this] { return masterInput().notes.size() > 0; }, 2000);
+        return runMessageLoopUntil ([this] { return masterInput().getModel().getNotes().size() > 0; }, 2000);
     }
 
     /** Picks one card on the Pro tab and presses Generate; waits for the click to complete. */
