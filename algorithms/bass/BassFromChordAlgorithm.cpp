@@ -22,8 +22,27 @@ const juce::Identifier patternKey ("pattern"), densityKey ("density"), octaveKey
 
 constexpr int highestOctave = 8;
 
+/** The notes that start in [start, end), in their order. Notes sorted by start (as the converter
+    gives them) hold them as one run, found by binary search, so grouping a long input costs
+    n log n instead of notes times chords; other notes are scanned whole. */
+std::pair<std::vector<NoteEvent>::const_iterator, std::vector<NoteEvent>::const_iterator>
+    candidatesStartingIn (const std::vector<NoteEvent>& notes, bool sortedByStart, int start, int end)
+{
+    if (! sortedByStart)
+        return { notes.begin(), notes.end() };
+
+    const auto startsBefore = [] (const NoteEvent& note, int tick) { return note.startTick < tick; };
+    const auto first = std::lower_bound (notes.begin(), notes.end(), start, startsBefore);
+    return { first, std::lower_bound (first, notes.end(), std::max (start, end), startsBefore) };
+}
+
+bool isSortedByStart (const std::vector<NoteEvent>& notes)
+{
+    return std::is_sorted (notes.begin(), notes.end(), [] (const NoteEvent& a, const NoteEvent& b) { return a.startTick < b.startTick; });
+}
+
 /** A group of the notes that start in [start, end), or nothing when none does. */
-bool collectGroup (const std::vector<NoteEvent>& notes, int start, int end, int rootHint,
+bool collectGroup (const std::vector<NoteEvent>& notes, bool sortedByStart, int start, int end, int rootHint,
                    std::vector<BassFromChordAlgorithm::ChordGroup>& groups)
 {
     BassFromChordAlgorithm::ChordGroup group;
@@ -31,12 +50,13 @@ bool collectGroup (const std::vector<NoteEvent>& notes, int start, int end, int 
     group.endTick = end;
     group.rootHint = rootHint;
 
-    for (const auto& note : notes)
+    const auto [first, last] = candidatesStartingIn (notes, sortedByStart, start, end);
+    for (auto note = first; note != last; ++note)
     {
-        if (note.startTick >= start && note.startTick < end)
+        if (note->startTick >= start && note->startTick < end)
         {
-            group.notes.push_back (note);
-            group.longestDuration = juce::jmax (group.longestDuration, note.durationTicks);
+            group.notes.push_back (*note);
+            group.longestDuration = juce::jmax (group.longestDuration, note->durationTicks);
         }
     }
 
@@ -243,9 +263,11 @@ std::vector<BassFromChordAlgorithm::ChordGroup> BassFromChordAlgorithm::groupsFr
 {
     std::vector<ChordGroup> groups;
     const auto ticksPerSecond = BassParameterReader::ticksPerSecond (chordTempo, ticksPerQuarter);
+    const auto sortedByStart = isSortedByStart (notes);
 
     for (const auto& boundary : boundaries)
         collectGroup (notes,
+                      sortedByStart,
                       BassParameterReader::secondsToTicksTruncated (boundary.start, ticksPerSecond, ticksPerQuarter),
                       BassParameterReader::secondsToTicksTruncated (boundary.end, ticksPerSecond, ticksPerQuarter),
                       -1, groups);
@@ -257,9 +279,10 @@ std::vector<BassFromChordAlgorithm::ChordGroup> BassFromChordAlgorithm::groupsFr
                                                                                             const std::vector<MidiAlgorithms::ChordSegment>& segments)
 {
     std::vector<ChordGroup> groups;
+    const auto sortedByStart = isSortedByStart (notes);
 
     for (const auto& segment : segments)
-        collectGroup (notes, segment.startTick, segment.endTick, segment.root, groups);
+        collectGroup (notes, sortedByStart, segment.startTick, segment.endTick, segment.root, groups);
 
     return groups;
 }
