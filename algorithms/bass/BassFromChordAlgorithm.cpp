@@ -4,11 +4,11 @@
 #include "algorithms/MidiConverter.h"
 #include "settings/OVLogger.h"
 #include "algorithms/bass/BassChordAnalysis.h"
-#include "algorithms/bass/BassParameterReader.h"
+#include "algorithms/common/ParameterReader.h"
 #include "algorithms/bass/BassPatternStyles.h"
 #include "algorithms/bass/BassPostProcessor.h"
 #include "algorithms/bass/BassStyleTable.h"
-#include "algorithms/bass/BassVariantRunner.h"
+#include "algorithms/common/VariantRunner.h"
 
 #include <algorithm>
 
@@ -92,7 +92,7 @@ std::vector<BassFromChordAlgorithm::PrecomputedBoundary> readBoundaries (const j
 
     if (const auto* elements = chords.getArray())
         for (const auto& element : *elements)
-            if (const auto span = BassParameterReader::timeSpan (element))
+            if (const auto span = ParameterReader::timeSpan (element))
                 spans.push_back ({ span->start, span->end });
 
     return orderedWithoutOverlaps (std::move (spans));
@@ -100,19 +100,19 @@ std::vector<BassFromChordAlgorithm::PrecomputedBoundary> readBoundaries (const j
 
 double readDensity (const juce::var& values)
 {
-    if (! BassParameterReader::has (values, densityKey))
+    if (! ParameterReader::has (values, densityKey))
         return 0.5;
 
-    const auto density = BassParameterReader::finiteOr (BassParameterReader::leadingNumber (values[densityKey]) / 100.0, 0.5);
+    const auto density = ParameterReader::finiteOr (ParameterReader::leadingNumber (values[densityKey]) / 100.0, 0.5);
     return juce::jlimit (0.0, 1.0, density);
 }
 
 int readSlideDensity (const juce::var& values)
 {
-    if (! BassParameterReader::has (values, slideDensityKey))
+    if (! ParameterReader::has (values, slideDensityKey))
         return -1;
 
-    const auto slideDensity = BassParameterReader::leadingInteger (values[slideDensityKey]);
+    const auto slideDensity = ParameterReader::leadingInteger (values[slideDensityKey]);
     return slideDensity < 0 ? -1 : juce::jmin (100, slideDensity);
 }
 } // namespace
@@ -120,7 +120,7 @@ int readSlideDensity (const juce::var& values)
 BassFromChordAlgorithm::Settings BassFromChordAlgorithm::readSettings (const juce::var& values)
 {
     Settings settings;
-    const auto has = [&values] (const juce::Identifier& key) { return BassParameterReader::has (values, key); };
+    const auto has = [&values] (const juce::Identifier& key) { return ParameterReader::has (values, key); };
 
     if (has (patternKey))
     {
@@ -132,16 +132,16 @@ BassFromChordAlgorithm::Settings BassFromChordAlgorithm::readSettings (const juc
     settings.density = readDensity (values);
 
     if (has (octaveKey))
-        settings.octave = juce::jlimit (0, highestOctave, BassParameterReader::leadingInteger (values[octaveKey]));
+        settings.octave = juce::jlimit (0, highestOctave, ParameterReader::leadingInteger (values[octaveKey]));
 
     if (has (octaveEnabledKey))
-        settings.octaveEnabled = BassParameterReader::isTrue (values[octaveEnabledKey]);
+        settings.octaveEnabled = ParameterReader::isTrue (values[octaveEnabledKey]);
 
     settings.slideDensity = readSlideDensity (values);
 
     if (has (precomputedChordsKey))
     {
-        settings.chordTempo = has (chordTempoKey) ? BassParameterReader::finiteOr ((double) values[chordTempoKey], 120.0) : 120.0;
+        settings.chordTempo = has (chordTempoKey) ? ParameterReader::finiteOr ((double) values[chordTempoKey], 120.0) : 120.0;
 
         if (values[precomputedChordsKey].isArray())
         {
@@ -197,14 +197,14 @@ BaseAlgorithm::Result BassFromChordAlgorithm::processVariant (const juce::File& 
                                                               MidiAlgorithms::RandomGenerator& generator,
                                                               const Settings& settings) const
 {
-    return BassVariantRunner::guarded (label, { "Exception: ", "BassFromChord error: " }, [&]
+    return VariantRunner::guarded (label, { "Exception: ", "BassFromChord error: " }, [&]
     {
         const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int ticksPerQuarter)
         {
             return bassTrack (track, ticksPerQuarter, generator, settings);
         };
 
-        auto result = BassVariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label,
+        auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label,
                                                         { "Failed to create output file" }, rewrite);
 
         if (result.success)
@@ -262,14 +262,14 @@ std::vector<BassFromChordAlgorithm::ChordGroup> BassFromChordAlgorithm::groupsFr
                                                                                               int ticksPerQuarter)
 {
     std::vector<ChordGroup> groups;
-    const auto ticksPerSecond = BassParameterReader::ticksPerSecond (chordTempo, ticksPerQuarter);
+    const auto ticksPerSecond = ParameterReader::ticksPerSecond (chordTempo, ticksPerQuarter);
     const auto sortedByStart = isSortedByStart (notes);
 
     for (const auto& boundary : boundaries)
         collectGroup (notes,
                       sortedByStart,
-                      BassParameterReader::secondsToTicksTruncated (boundary.start, ticksPerSecond, ticksPerQuarter),
-                      BassParameterReader::secondsToTicksTruncated (boundary.end, ticksPerSecond, ticksPerQuarter),
+                      ParameterReader::secondsToTicksTruncated (boundary.start, ticksPerSecond, ticksPerQuarter),
+                      ParameterReader::secondsToTicksTruncated (boundary.end, ticksPerSecond, ticksPerQuarter),
                       -1, groups);
 
     return groups;

@@ -4,7 +4,7 @@
 
 #include "algorithms/MusicTheory.h"
 #include "algorithms/ScaleIntervals.h"
-#include "algorithms/bass/BassChordAnalysis.h"
+#include "algorithms/common/PitchClass.h"
 #include "algorithms/harmony/ChordTypeVocabulary.h"
 #include "algorithms/harmony/MelodyFromScratchGenerator.h"
 #include "algorithms/harmony/MelodyLibrary.h"
@@ -180,7 +180,7 @@ std::vector<int> chordTonesInRange (const ChordInfo& chord, int lowNote, int hig
 
     for (auto interval : intervals)
         for (int octave = lowNote / 12; octave <= std::max (lowNote / 12, highNote / 12); ++octave)
-            if (const auto pitch = BassChordAnalysis::pitchClass (chord.root + interval) + 12 * octave; pitch >= lowNote && pitch <= highNote)
+            if (const auto pitch = PitchClass::of (chord.root + interval) + 12 * octave; pitch >= lowNote && pitch <= highNote)
                 tones.push_back (pitch);
 
     return tones;
@@ -197,7 +197,7 @@ std::vector<int> allowedPitches (const std::vector<ChordInfo>& chords, int lowNo
         const auto third = ChordTypeVocabulary::thirdOf (chord.type);
 
         for (auto interval : { 0, third, 7, third == 3 ? 10 : 11 })
-            pitchClasses.insert (BassChordAnalysis::pitchClass (chord.root + interval));
+            pitchClasses.insert (PitchClass::of (chord.root + interval));
     }
 
     std::vector<int> pitches;
@@ -264,11 +264,11 @@ MidiAlgorithms::ScaleInfo Chord2MelodyAlgorithm::chooseScale (const std::vector<
 {
     std::array<double, 12> weights {};
     for (const auto& note : notes)
-        weights[(size_t) BassChordAnalysis::pitchClass (note.pitch)] += note.durationTicks;
+        weights[(size_t) PitchClass::of (note.pitch)] += note.durationTicks;
 
     const auto key = MidiAlgorithms::MusicTheory::detectKeyKS (notes, 480);
-    const auto firstClass = notes.empty() ? -1 : BassChordAnalysis::pitchClass (notes.front().pitch);
-    const auto lastClass = notes.empty() ? -1 : BassChordAnalysis::pitchClass (notes.back().pitch);
+    const auto firstClass = notes.empty() ? -1 : PitchClass::of (notes.front().pitch);
+    const auto lastClass = notes.empty() ? -1 : PitchClass::of (notes.back().pitch);
 
     struct Candidate
     {
@@ -319,7 +319,7 @@ std::vector<MidiAlgorithms::NoteEvent> Chord2MelodyAlgorithm::patternMelody (con
     const auto grid = generateRhythmGrid (chords, length, gridDensity (params.density), tpq, random);
     const auto& pattern = choosePattern ((int) grid.size() - 1, usedPatternNames, random);
 
-    auto previous = (params.lowNote + params.highNote) / 2 + BassChordAnalysis::pitchClass (chords.front().root) - 6;
+    auto previous = (params.lowNote + params.highNote) / 2 + PitchClass::of (chords.front().root) - 6;
     const auto orderedAndDisjoint = areOrderedAndDisjoint (chords);
     auto previousRoot = chords.front().root;
     int k = 0;
