@@ -5,6 +5,7 @@
 #include "algorithms/BuiltInAlgorithms.h"
 #include "algorithms/MidiByteRules.h"
 #include "algorithms/MidiConverter.h"
+#include "algorithms/band/ArrangerAlgorithm.h"
 #include "core/AlgorithmMidiFiles.h"
 #include "core/PluginProcessor.h"
 #include "core/PluginStateCodec.h"
@@ -238,6 +239,17 @@ TEST (Findings, EveryAlgorithmAnswersTheDensestInputsWithinTheCapWithResultsThat
                 }
             }
         }
+
+        // A song runs every part in each of its ten phases: a phrase this long is refused at once.
+        AlgorithmManager manager;
+        registerBuiltInAlgorithms (manager);
+        BaseAlgorithm::Parameters song;
+        song.values = juce::JSON::parse (R"({"structure": "Song"})");
+        const auto songResults = manager.find ("arranger")->process (input, home().getChildFile ("results"), song, 1);
+        ASSERT_EQ (songResults.size(), 1u) << name;
+        EXPECT_FALSE (songResults[0].success) << name;
+        EXPECT_EQ (songResults[0].errorMessage, ArrangerAlgorithm::songInputTooLongMessage()) << name;
+        EXPECT_TRUE (songResults[0].outputFile.isEmpty()) << name;
     }
 }
 
