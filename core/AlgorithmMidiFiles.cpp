@@ -5,6 +5,7 @@
 #include "core/TimingLimits.h"
 #include "algorithms/MidiByteRules.h"
 #include "platform/PrivateFolder.h"
+#include "platform/SafeFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,7 +18,6 @@ namespace
 {
 constexpr double defaultTempo = 120.0;
 constexpr double defaultSampleRate = 44100.0;
-constexpr int outputBufferBytes = 16384;
 constexpr int nameAttempts = 8;
 constexpr int numChannels = 16;
 constexpr int numNotes = 128;
@@ -188,32 +188,20 @@ juce::String AlgorithmMidiFiles::createTempMidiFile (const juce::MidiBuffer& mid
 
     const auto midiFile = buildInputFile (midi, loopSeconds, timing);
 
+    // The input is read back at once and removed after the request: it is written whole but
+    // never waits for the disk.
+    juce::MemoryOutputStream rendered;
+    const auto outcome = midiFile.writeTo (rendered, 1)
+                             ? orvantis::writeTransientFile (file, rendered.getData(), rendered.getDataSize())
+                             : orvantis::TransientWrite::notWritten;
+
+    if (outcome != orvantis::TransientWrite::written)
     {
-        juce::FileOutputStream out (file, outputBufferBytes);
-
-        if (! out.openedOk())
-        {
-            OVLogger::getInstance()->logDebug ("  ERROR: Failed to open file for writing: " + file.getFullPathName());
-            return {};
-        }
-
-        // The file was created empty just now; truncating makes that certain before writing.
-        out.setPosition (0);
-        out.truncate();
-
-        if (! midiFile.writeTo (out, 1))
-        {
-            OVLogger::getInstance()->logDebug ("  ERROR: Failed to write MIDI data to file");
-            return {};
-        }
-
-        out.flush();
-
-        if (out.getStatus().failed())
-        {
-            OVLogger::getInstance()->logDebug ("  ERROR: Failed to write MIDI data to file");
-            return {};
-        }
+        OVLogger::getInstance()->logDebug (outcome == orvantis::TransientWrite::notOpened
+                                               ? "  ERROR: Failed to open file for writing: " + file.getFullPathName()
+                                               : juce::String ("  ERROR: Failed to write MIDI data to file"));
+        file.deleteFile(); // the empty claim on the name
+        return {};
     }
 
     if (file.existsAsFile() && file.getSize() > 0)

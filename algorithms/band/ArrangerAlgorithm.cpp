@@ -4,6 +4,7 @@
 #include "algorithms/MidiConverter.h"
 #include "algorithms/band/BandParameters.h"
 #include "algorithms/band/BandTrackFiles.h"
+#include "platform/SafeFiles.h"
 #include "settings/OVLogger.h"
 
 #include <algorithm>
@@ -370,7 +371,12 @@ BaseAlgorithm::Result ArrangerAlgorithm::copyInput (const juce::File& inputMidiF
 {
     const auto target = BaseAlgorithm::createOutputFile (outputDir, inputMidiFile.getFileName(), getFileTag(), "Original");
 
-    if (! inputMidiFile.existsAsFile() || ! inputMidiFile.copyFileTo (target))
+    // A copy read back at once, written as every result is: whole, without waiting for the disk.
+    juce::MemoryBlock bytes;
+    const auto copied = inputMidiFile.existsAsFile() && inputMidiFile.loadFileAsData (bytes)
+                        && orvantis::writeTransientFile (target, bytes.getData(), bytes.getSize()) == orvantis::TransientWrite::written;
+
+    if (! copied)
     {
         if (target.existsAsFile() && target.getSize() == 0)
             target.deleteFile();

@@ -92,7 +92,7 @@ PianoRoll::PianoRoll()
     loadButton.icon = cachedIcon (BinaryData::icon_load_png, BinaryData::icon_load_pngSize);
     resetButton.icon = cachedIcon (BinaryData::icon_reset_png, BinaryData::icon_reset_pngSize);
     undoButton.icon = cachedIcon (BinaryData::icon_undo_png, BinaryData::icon_undo_pngSize);
-    historyButton.icon = juce::ImageFileFormat::loadFrom (BinaryData::history_png, (size_t) BinaryData::history_pngSize);
+    historyButton.icon = cachedIcon (BinaryData::history_png, BinaryData::history_pngSize);
     chordButton.icon = cachedIcon (BinaryData::icon_chord_segments_png, BinaryData::icon_chord_segments_pngSize);
 
     loadButton.setTooltip ("Load MIDI or audio file");
