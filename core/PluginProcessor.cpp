@@ -1049,7 +1049,9 @@ PlaybackSnapshot OrvantisAudioProcessor::getPlaybackSnapshot() const
     snapshot.generationSlot = generationTargetSlot.load();
     snapshot.generationBlocksBehind = blocksBehindForSlot (snapshot.generationSlot);
     snapshot.generation = generationEngine.getState();
-    snapshot.parallelProgress = getParallelPlaybackProgress();
+    // Asked of the stream engines only when it counts: nothing reads it while the armed engine plays.
+    if (! snapshot.generation.playing)
+        snapshot.parallelProgress = getParallelPlaybackProgress();
     snapshot.armedStartRequested = isArmedStartRequested();
     snapshot.masterStartPending = isMasterStartPending();
     snapshot.recordState = recordingEngine.state.load();

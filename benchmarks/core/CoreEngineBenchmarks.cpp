@@ -46,7 +46,7 @@ void fillNextBlockOfDenseLoop (benchmark::State& state, double hostTempo)
 {
     const OVLogger::ScopedRealtimeContext audioThread;
     PlaybackEngine engine;
-    engine.sampleRate = sampleRate;
+    engine.setSampleRate (sampleRate);
     engine.playWithLoopRegion (denseEightBarLoop(), 0.0, 8 * barSeconds, tempo, hostTempo);
 
     juce::MidiBuffer out;
@@ -73,7 +73,7 @@ void restartDenseLoopOnTheAudioThread (benchmark::State& state)
 {
     const auto loop = denseEightBarLoop();
     PlaybackEngine engine;
-    engine.sampleRate = sampleRate;
+    engine.setSampleRate (sampleRate);
     engine.playWithLoopRegion (loop, 0.0, 8 * barSeconds, tempo, tempo);
 
     const OVLogger::ScopedRealtimeContext audioThread;

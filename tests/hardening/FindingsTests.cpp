@@ -52,12 +52,12 @@ struct KnownProcessor
         juce::MidiBuffer take;
         take.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
         take.addEvent (juce::MidiMessage::noteOff (1, 60), 22050);
-        processor.recordingEngine.setTake (take, 100.0);
+        processor.installMasterTake (take, 100.0);
 
         Generation generation;
         generation.id = Generation::makeId();
         generation.filename = "kept.mid";
-        processor.generationManager.addGeneration (generation);
+        processor.getGenerationManager().addGeneration (generation);
     }
 
     OrvantisAudioProcessor processor;
@@ -105,8 +105,8 @@ TEST (Findings, ATakeRecordWithAKeyOf128IsDroppedOnRestoreAndNeverReachesAnInput
     OrvantisAudioProcessor processor;
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-    EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped);
-    const auto take = processor.recordingEngine.getTake();
+    EXPECT_EQ (processor.getRecordState(), RecordState::Stopped);
+    const auto take = processor.copyMasterTake();
     EXPECT_TRUE (MidiByteRules::allWellFormed (take));
     EXPECT_TRUE (take.isEmpty());
 
@@ -131,10 +131,10 @@ TEST (Findings, StateXmlThatJuceCannotReadSafelyChangesNothing)
         KnownProcessor known;
         auto& processor = known.processor;
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-        EXPECT_EQ (processor.recordingEngine.tempo.load(), 100.0) << name;
-        EXPECT_EQ (processor.recordingEngine.getTake().getNumEvents(), 2) << name;
-        ASSERT_EQ (processor.generationManager.getGenerations().size(), 1) << name;
-        EXPECT_EQ (processor.generationManager.getGenerations()[0].filename, "kept.mid") << name;
+        EXPECT_EQ (processor.getRecordingTempo(), 100.0) << name;
+        EXPECT_EQ (processor.copyMasterTake().getNumEvents(), 2) << name;
+        ASSERT_EQ (processor.getGenerationManager().getGenerations().size(), 1) << name;
+        EXPECT_EQ (processor.getGenerationManager().getGenerations()[0].filename, "kept.mid") << name;
     }
 }
 
@@ -295,8 +295,8 @@ TEST (Findings, ARestoredTakeTempoOutOfRangeBecomes120)
 
         OrvantisAudioProcessor processor;
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-        EXPECT_EQ (processor.recordingEngine.tempo.load(), 120.0) << tempo;
-        EXPECT_EQ (processor.recordingEngine.getTake().getNumEvents(), 1) << tempo;
+        EXPECT_EQ (processor.getRecordingTempo(), 120.0) << tempo;
+        EXPECT_EQ (processor.copyMasterTake().getNumEvents(), 1) << tempo;
         EXPECT_EQ (processor.getMasterInputTiming().loopEndSeconds, 0.0) << tempo;
         EXPECT_EQ (processor.getMasterInputTiming().lengthSeconds, 7.5) << tempo;
     }

@@ -106,12 +106,12 @@ juce::MidiBuffer RegenerateInPlace::makeFromScratch (const juce::String& algorit
 
 void RegenerateInPlace::regenerate (const juce::String& algorithmId, const juce::String& generationId, const AlgorithmInput& input)
 {
-    auto& manager = processor.generationManager;
+    auto& manager = processor.getGenerationManager();
     const auto* generation = manager.findGeneration (generationId);
     if (generation == nullptr)
         return;
 
-    const auto recordState = processor.recordingEngine.state.load();
+    const auto recordState = processor.getRecordState();
     const bool fromScratch = isFromScratch (algorithmId) && generation->parameters.isObject();
 
     if (fromScratch)
@@ -161,7 +161,7 @@ void RegenerateInPlace::regenerate (const juce::String& algorithmId, const juce:
                 if (results.isEmpty())
                     return;
 
-                if (applyResult (owner->generationManager, generationId, results.getReference (0)))
+                if (applyResult (owner->getGenerationManager(), generationId, results.getReference (0)))
                     OVLogger::getInstance()->logInfo ("Regen complete: updated " + shortId (generationId));
             });
 }

@@ -36,7 +36,7 @@ TEST (GenerationRowCallbacks, MovingThePlayingLoopSwitchesAtTheBarLine)
     rig.driver.processBlock();
     rig.clickCell (0, &Row::getPlayArea);
     rig.driver.processBlock();
-    ASSERT_TRUE (rig.processor.generationEngine.isPlaying.load());
+    ASSERT_TRUE (rig.processor.getGenerationEngine().isPlaying.load());
 
     auto& row = rig.row (0);
     row.getPianoRoll().getModel().setLoop (0.5, 1.0);
@@ -44,10 +44,10 @@ TEST (GenerationRowCallbacks, MovingThePlayingLoopSwitchesAtTheBarLine)
     EXPECT_TRUE (rig.processor.isArmedStartRequested());
     rig.driver.processBlock();
     EXPECT_TRUE (rig.processor.isArmedStartRequested()) << "waits for the bar line";
-    EXPECT_TRUE (rig.processor.generationEngine.isPlaying.load()) << "the old loop plays on";
+    EXPECT_TRUE (rig.processor.getGenerationEngine().isPlaying.load()) << "the old loop plays on";
     rig.driver.run (200);  // past the next bar line at 120 BPM
     EXPECT_FALSE (rig.processor.isArmedStartRequested());
-    EXPECT_TRUE (rig.processor.generationEngine.isPlaying.load());
+    EXPECT_TRUE (rig.processor.getGenerationEngine().isPlaying.load());
 }
 
 TEST (GenerationRowCallbacks, MovingALiveClipsLoopRebuildsItsClip)
@@ -129,14 +129,14 @@ TEST (GenerationRowCallbacks, RoutingThePlayingRowMovesItsSoundAtOnceAndReArmsIt
     rig.table->setReceiverMode (true);
     rig.clickCell (1, &Row::getPlayArea);
     rig.driver.processBlock();
-    ASSERT_TRUE (rig.processor.generationEngine.isPlaying.load());
-    EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1);
+    ASSERT_TRUE (rig.processor.getGenerationEngine().isPlaying.load());
+    EXPECT_EQ (rig.processor.getGenerationTargetSlot(), -1);
 
     rig.row (1).getReceiverChips().onSelectionChanged (bass.uuid);
-    EXPECT_EQ (rig.processor.generationTargetSlot.load(), bass.slot);
+    EXPECT_EQ (rig.processor.getGenerationTargetSlot(), bass.slot);
     EXPECT_EQ (rig.manager().getGenerations()[1].targetReceiverUuid, bass.uuid);
     EXPECT_EQ (rig.row (1).getPianoRoll().getPreviewSlot(), bass.slot);
-    EXPECT_TRUE (rig.processor.generationEngine.isPlaying.load()) << "not restarted";
+    EXPECT_TRUE (rig.processor.getGenerationEngine().isPlaying.load()) << "not restarted";
 
     const auto received = [&]
     {
@@ -147,7 +147,7 @@ TEST (GenerationRowCallbacks, RoutingThePlayingRowMovesItsSoundAtOnceAndReArmsIt
     EXPECT_GE (received(), 1) << "the sound moved to the receiver";
 
     rig.row (1).getReceiverChips().onSelectionChanged ({});
-    EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1);
+    EXPECT_EQ (rig.processor.getGenerationTargetSlot(), -1);
     EXPECT_EQ (rig.row (1).getPianoRoll().getPreviewSlot(), -1);
 }
 
@@ -284,12 +284,12 @@ TEST (GenerationsTableGrouping, HeaderChipsSitRightAlignedAndRouteTheWholeGroup)
     EXPECT_EQ (rig.manager().getGenerations()[0].targetReceiverUuid, b.uuid);
     EXPECT_EQ (rig.manager().getGenerations()[2].targetReceiverUuid, b.uuid);
     EXPECT_TRUE (rig.manager().getGenerations()[1].targetReceiverUuid.isEmpty());
-    EXPECT_EQ (rig.processor.generationTargetSlot.load(), b.slot);
+    EXPECT_EQ (rig.processor.getGenerationTargetSlot(), b.slot);
     EXPECT_EQ (rig.table->getGroups()[0].activeReceiverUuid, b.uuid);
 
     clickAt (rig.table->getContent(), { 445, 10 });  // Master
     EXPECT_TRUE (rig.manager().getGenerations()[0].targetReceiverUuid.isEmpty());
-    EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1);
+    EXPECT_EQ (rig.processor.getGenerationTargetSlot(), -1);
 }
 
 TEST (GenerationsTableGrouping, ActiveReceiverIgnoresLeadingUnroutedAndReportsMixedAsMaster)

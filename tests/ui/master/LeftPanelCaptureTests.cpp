@@ -99,7 +99,7 @@ TEST (LeftPanelCapture, ARecordingStoppedByItsButtonIsPaddedShownSavedAndWritten
         rig.setHostTempo (c.tempo);
 
         rig.clickRecord (true);
-        EXPECT_EQ (rig.processor.recordingEngine.state.load(), RecordState::Recording);
+        EXPECT_EQ (rig.processor.getRecordState(), RecordState::Recording);
         EXPECT_TRUE (logContains ("Recording started (MIDI-only instrument variant)"));
         rig.deliverRecordState();
         EXPECT_TRUE (rig.panel->isTimerRunning());
@@ -111,7 +111,7 @@ TEST (LeftPanelCapture, ARecordingStoppedByItsButtonIsPaddedShownSavedAndWritten
         rig.playNotesIn (notes, c.tempo, c.seconds);
         rig.clickRecord (false);
 
-        EXPECT_EQ (rig.processor.recordingEngine.state.load(), RecordState::Stopped);
+        EXPECT_EQ (rig.processor.getRecordState(), RecordState::Stopped);
         EXPECT_FALSE (rig.panel->isTimerRunning());
         EXPECT_NEAR (rig.roll().getModel().getLengthSeconds(), c.padded, 1.0e-6) << c.tempo << " " << c.seconds;
         EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, c.padded, 1.0e-6);
@@ -144,7 +144,7 @@ TEST (LeftPanelCapture, AnAutoRecordingStartedAndStoppedByTheHostFillsTheRollAsI
 
     rig.driver.playHead().setPlaying (true);
     rig.playNotesIn (threeNotes(), 120.0, 1.0);
-    ASSERT_EQ (rig.processor.recordingEngine.state.load(), RecordState::Recording);
+    ASSERT_EQ (rig.processor.getRecordState(), RecordState::Recording);
     rig.deliverRecordState();
     EXPECT_TRUE (rig.panel->getRecordButton().isRecording);
     EXPECT_TRUE (rig.roll().isRecording());
@@ -156,7 +156,7 @@ TEST (LeftPanelCapture, AnAutoRecordingStartedAndStoppedByTheHostFillsTheRollAsI
     rig.playNotesIn ({ { 67, 0.0, 1.0 } }, 120.0, 1.5);
     rig.driver.playHead().setPlaying (false);
     rig.idle (1);
-    ASSERT_EQ (rig.processor.recordingEngine.state.load(), RecordState::Stopped);
+    ASSERT_EQ (rig.processor.getRecordState(), RecordState::Stopped);
     rig.deliverRecordState();
 
     EXPECT_FALSE (rig.panel->getRecordButton().isRecording);
@@ -178,7 +178,7 @@ TEST (LeftPanelCapture, ALoadedFileBecomesTheTakeAtTheHostTempoAndIsWrittenToThe
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE (rig.roll().loadFirstReadableMidiFile ({ file.getFullPathName() }));
 
-    EXPECT_EQ (rig.processor.recordingEngine.state.load(), RecordState::Stopped);
+    EXPECT_EQ (rig.processor.getRecordState(), RecordState::Stopped);
     EXPECT_DOUBLE_EQ (rig.processor.getMasterTakeTempo(), 100.0);
     EXPECT_EQ (countNoteOns (rig.processor.copyMasterTake()), 3);
     EXPECT_NEAR (rig.roll().getModel().getLengthSeconds(), 2.4, 1.0e-6) << "one bar at 100 BPM";
@@ -331,21 +331,21 @@ TEST (LeftPanelCapture, PlayStartsOnTheNextBarAndASecondClickCancelsAPendingStar
     rig.panel->getPlayStopButton().onClick();
     EXPECT_TRUE (rig.processor.isMasterStartPending());
     rig.idle (50);
-    EXPECT_FALSE (rig.processor.masterEngine.isPlaying.load()) << "waits for the bar line";
+    EXPECT_FALSE (rig.processor.getMasterEngine().isPlaying.load()) << "waits for the bar line";
 
     rig.panel->getPlayStopButton().onClick();
     EXPECT_FALSE (rig.processor.isMasterStartPending()) << "the second click cancels";
     rig.idle (200);
-    EXPECT_FALSE (rig.processor.masterEngine.isPlaying.load());
+    EXPECT_FALSE (rig.processor.getMasterEngine().isPlaying.load());
 
     rig.panel->getPlayStopButton().onClick();
     rig.idle (200);
-    EXPECT_TRUE (rig.processor.masterEngine.isPlaying.load()) << "started on the bar line";
+    EXPECT_TRUE (rig.processor.getMasterEngine().isPlaying.load()) << "started on the bar line";
 
     int stops = 0;
     rig.panel->setOnMasterPlayStopped ([&] { ++stops; });
     rig.panel->getPlayStopButton().onClick();
-    EXPECT_FALSE (rig.processor.masterEngine.isPlaying.load());
+    EXPECT_FALSE (rig.processor.getMasterEngine().isPlaying.load());
     EXPECT_EQ (stops, 1);
 }
 
@@ -355,7 +355,7 @@ TEST (LeftPanelCapture, AMovedLoopWhilePlayingRestartsOnTheVisibleNotesOnly)
     rig.panel->loadMidiFromGeneration (makeBuffer (threeNotes()), rate, 120.0, 2.0);
     rig.panel->getPlayStopButton().onClick(); // host stopped: starts at once
     rig.idle (10);
-    ASSERT_TRUE (rig.processor.masterEngine.isPlaying.load());
+    ASSERT_TRUE (rig.processor.getMasterEngine().isPlaying.load());
 
     int hidden = -1;
     for (int i = 0; i < rig.roll().getModel().getNotes().size(); ++i)
@@ -367,8 +367,8 @@ TEST (LeftPanelCapture, AMovedLoopWhilePlayingRestartsOnTheVisibleNotesOnly)
     rig.roll().getModel().setLoop (rig.roll().getModel().getLoopStart(), 1.5);
     rig.roll().loopRegionChanged();
     rig.idle (1); // the audio thread swaps the new loop in at the position it had reached
-    ASSERT_TRUE (rig.processor.masterEngine.isPlaying.load());
-    EXPECT_GE (rig.processor.masterEngine.currentSamplePosition.load(), 11 * blockSize) << "kept its place";
+    ASSERT_TRUE (rig.processor.getMasterEngine().isPlaying.load());
+    EXPECT_GE (rig.processor.getMasterEngine().currentSamplePosition.load(), 11 * blockSize) << "kept its place";
 
     const auto events = rig.driver.run (400);
     const auto played = filterEvents (events, [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
@@ -469,7 +469,7 @@ TEST (LeftPanelCapture, TheSavedLengthAndLoopNeverHoldANonFiniteTime)
 
     processor.installMasterTake (makeBuffer (threeNotes()), -1.0);
     EXPECT_DOUBLE_EQ (processor.getMasterTakeTempo(), 120.0);
-    EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped);
+    EXPECT_EQ (processor.getRecordState(), RecordState::Stopped);
 }
 
 TEST (LeftPanelCapture, ClipsMadeFromScratchBecomeGenerationsAndTheFirstTheInput)
@@ -487,11 +487,11 @@ TEST (LeftPanelCapture, ClipsMadeFromScratchBecomeGenerationsAndTheFirstTheInput
     }
 
     rig.panel->addCreatedClips ({});
-    EXPECT_EQ (rig.processor.generationManager.getNumGenerations(), 0) << "an empty list does nothing";
+    EXPECT_EQ (rig.processor.getGenerationManager().getNumGenerations(), 0) << "an empty list does nothing";
 
     rig.panel->addCreatedClips (clips);
-    ASSERT_EQ (rig.processor.generationManager.getNumGenerations(), 3);
-    const auto second = rig.processor.generationManager.getGenerations()[1];
+    ASSERT_EQ (rig.processor.getGenerationManager().getNumGenerations(), 3);
+    const auto second = rig.processor.getGenerationManager().getGenerations()[1];
     EXPECT_EQ (second.filename, "Chords 2.mid");
     EXPECT_EQ (second.algorithmName, "chord-markov") << "an empty algorithm id";
     EXPECT_EQ (second.transformationType, "from-scratch");
@@ -504,7 +504,7 @@ TEST (LeftPanelCapture, ClipsMadeFromScratchBecomeGenerationsAndTheFirstTheInput
     // Results that arrive while the master plays start the new input again on the bar.
     rig.panel->getPlayStopButton().onClick();
     rig.idle (2);
-    ASSERT_TRUE (rig.processor.masterEngine.isPlaying.load());
+    ASSERT_TRUE (rig.processor.getMasterEngine().isPlaying.load());
     rig.panel->timerCallback();
     rig.panel->addCreatedClips ({ clips.back() });
     EXPECT_TRUE (rig.processor.isMasterStartPending());

@@ -119,7 +119,7 @@ TEST (TestMidiMenu, APhraseBecomesTheTakeWithMatchingLengthAndLoop)
     Menu m;
     reportHostTempo (m.processor, 100.0);
     // A take from before, with its own length and loop in the saved state.
-    m.processor.recordingEngine.setTake (makeBuffer ({ { 40, 0.0, 30.0 } }), 90.0);
+    m.processor.installMasterTake (makeBuffer ({ { 40, 0.0, 30.0 } }), 90.0);
     m.processor.setMasterInputTiming (30.0, 10.0, 20.0);
 
     std::vector<juce::String> calls;
@@ -135,11 +135,11 @@ TEST (TestMidiMenu, APhraseBecomesTheTakeWithMatchingLengthAndLoop)
     EXPECT_TRUE (m.warnings.isEmpty()) << m.warnings.joinIntoString ("\n");
     ASSERT_EQ (calls, (std::vector<juce::String> { "before", "after melody2.mid" }));
 
-    const auto take = m.processor.recordingEngine.getTake();
+    const auto take = m.processor.copyMasterTake();
     EXPECT_EQ (countNoteOns (take), 16);
-    EXPECT_EQ (m.processor.recordingEngine.state.load(), RecordState::Stopped);
-    EXPECT_DOUBLE_EQ (m.processor.recordingEngine.tempo.load(), 100.0);
-    EXPECT_EQ (m.processor.recordingEngine.recordedSamples.load(), take.getLastEventTime());
+    EXPECT_EQ (m.processor.getRecordState(), RecordState::Stopped);
+    EXPECT_DOUBLE_EQ (m.processor.getRecordingTempo(), 100.0);
+    EXPECT_EQ (m.processor.getRecordedSamples(), take.getLastEventTime());
 
     // Eight beats at 100 BPM.
     EXPECT_EQ (m.roll.getModel().getNotes().size(), 16);
@@ -172,17 +172,17 @@ TEST (TestMidiMenu, BassOneLoadsItsOwnFileAtTheProcessorsRate)
 TEST (TestMidiMenu, LoadingWhileRecordingReplacesTheTake)
 {
     Menu m;
-    auto& recorder = m.processor.recordingEngine;
-    recorder.startRecording (120.0, 0.0, 44100.0);
+    orvantis::test::BlockDriver driver (m.processor);
+    m.processor.startRecording();
     juce::MidiBuffer block;
     block.addEvent (juce::MidiMessage::noteOn (1, 100, (juce::uint8) 100), 10);
-    recorder.appendBlock (block, 512);
-    ASSERT_EQ (recorder.state.load(), RecordState::Recording);
+    driver.processBlock (block);
+    ASSERT_EQ (m.processor.getRecordState(), RecordState::Recording);
 
     m.menu.handleResult (4);   // "Chords 1"
 
-    EXPECT_EQ (recorder.state.load(), RecordState::Stopped);
-    const auto take = recorder.getTake();
+    EXPECT_EQ (m.processor.getRecordState(), RecordState::Stopped);
+    const auto take = m.processor.copyMasterTake();
     EXPECT_EQ (countNoteOns (take), 16);
     for (const auto metadata : take)
         EXPECT_NE (metadata.getMessage().getNoteNumber(), 100);
@@ -191,7 +191,7 @@ TEST (TestMidiMenu, LoadingWhileRecordingReplacesTheTake)
 TEST (TestMidiMenu, MissingAndUnreadableFilesAreReportedAndChangeNothing)
 {
     Menu m;
-    m.processor.recordingEngine.setTake (makeBuffer ({ { 40, 0.0, 1.0 } }), 120.0);
+    m.processor.installMasterTake (makeBuffer ({ { 40, 0.0, 1.0 } }), 120.0);
     bool installed = false;
     m.menu.onPhraseInstalled = [&] (const auto&, const auto&) { installed = true; };
 
@@ -218,7 +218,7 @@ TEST (TestMidiMenu, MissingAndUnreadableFilesAreReportedAndChangeNothing)
     EXPECT_EQ (m.warnings[1], "Load Error: Failed to read MIDI file: " + folder.getChildFile ("drums1.mid").getFullPathName());
     EXPECT_EQ (m.warnings[2], "Load Error: Failed to read MIDI file: " + folder.getChildFile ("drums3.mid").getFullPathName());
     EXPECT_FALSE (installed);
-    EXPECT_EQ (countNoteOns (m.processor.recordingEngine.getTake()), 1);
+    EXPECT_EQ (countNoteOns (m.processor.copyMasterTake()), 1);
 }
 
 TEST (TestMidiMenu, TheOwnerCanInstallThePhraseItself)
@@ -233,7 +233,7 @@ TEST (TestMidiMenu, TheOwnerCanInstallThePhraseItself)
 
     m.menu.handleResult (12);   // "Bass 3"
     EXPECT_EQ (received.getFileName(), "bass3.mid");
-    EXPECT_EQ (countNoteOns (m.processor.recordingEngine.getTake()), 8);
+    EXPECT_EQ (countNoteOns (m.processor.copyMasterTake()), 8);
 }
 
 TEST (TestMidiMenu, ThePhrasesAreWhatTheirNamesSay)

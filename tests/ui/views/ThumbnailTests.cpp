@@ -124,7 +124,7 @@ TEST (PlayheadRenderer, TheRollFollowsTheMasterPhraseAndLetsGoWhenItStops)
     BlockDriver driver (processor, 44100.0, 441);
     processor.requestAlignedPlayback (roll.getLoopRegionMidiData(), 8.0);
     driver.run (400);
-    ASSERT_TRUE (processor.masterEngine.isPlaying.load());
+    ASSERT_TRUE (processor.getMasterEngine().isPlaying.load());
     roll.timerCallback();
     EXPECT_NEAR (roll.getPlayheadProgress(), 0.5f, 0.01f);
     EXPECT_NEAR (roll.getShownPlayheadProgress(), 0.5f, 0.01f);

@@ -64,11 +64,11 @@ TEST (ViewsScreenshots, PianoRollStates)
         recording.roll.setProcessor (&processor);
         recording.roll.startRecording();
         const auto notes = phraseOfBars (2);
-        processor.recordingEngine.setTake (makeBuffer (notes), 120.0);
-        recording.roll.setMidiData (processor.recordingEngine.getTake(), 44100.0, 4.0, 120.0);
+        processor.installMasterTake (makeBuffer (notes), 120.0);
+        recording.roll.setMidiData (processor.copyMasterTake(), 44100.0, 4.0, 120.0);
         const auto image = recording.shoot ("recording");
         EXPECT_DOUBLE_EQ (recording.roll.getRecordingViewSeconds(), 16.0);
-        const auto cursorX = 45 + juce::roundToInt (recording.roll.timeToX (processor.recordingEngine.getLengthSeconds()));
+        const auto cursorX = 45 + juce::roundToInt (recording.roll.timeToX (processor.getRecordingEngine().getLengthSeconds()));
         EXPECT_EQ (at (image, cursorX, 200), juce::Colour (0xffff0000)) << "the recording cursor";
     }
 
