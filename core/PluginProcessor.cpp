@@ -180,6 +180,14 @@ void OrvantisAudioProcessor::onPreviousTakeKept()
     requestRecordStateUpdate();
 }
 
+void OrvantisAudioProcessor::answerAutoRecorder (const AutoRecorder::Changes& changes)
+{
+    if (changes.previousTakeKept)
+        onPreviousTakeKept();
+    if (changes.inputCaptureReset)
+        resetInputCapture();
+}
+
 void OrvantisAudioProcessor::onMessageThreadTick()
 {
     if (recordStateUpdatePending.exchange (false))
@@ -220,7 +228,7 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     armedStarter.takeHandOffs();
 
     liveScheduler.serveBlock (block);
-    autoRecorder.followTransport (block, currentSampleRate.load());
+    answerAutoRecorder (autoRecorder.followTransport (block, currentSampleRate.load()));
     masterPhrase.resyncToBars (block);
 
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)

@@ -269,7 +269,7 @@ private:
 
     HostTransportReader transport { hostTempo };
 
-    AutoRecorder autoRecorder { recordingEngine, [this] { resetInputCapture(); }, [this] { onPreviousTakeKept(); } };
+    AutoRecorder autoRecorder { recordingEngine };
 
     // Taken by the message thread and the state calls only, never by the audio thread.
     mutable juce::SpinLock masterInputTimingLock;
@@ -309,6 +309,7 @@ private:
     void restoreMasterInputTiming (std::optional<double> lengthSeconds, std::optional<double> loopStartSeconds,
                                    std::optional<double> loopEndSeconds) noexcept;
     void onPreviousTakeKept();
+    void answerAutoRecorder (const AutoRecorder::Changes& changes);
 
     bool isReceiverSlotInUse (int slot) const;
 
