@@ -56,7 +56,7 @@ public:
     int getTargetSlot() const noexcept { return targetSlot.load(); }
 
     /** The same, as the atomic the processor shows its panels (read only). */
-    const std::atomic<int>& getTargetSlotFlag() const noexcept { return targetSlot; }
+    const std::atomic<int>& getTargetSlotAtomic() const noexcept { return targetSlot; }
 
     bool isPlaying() const noexcept { return engine.isPlaying.load(); }
 
@@ -92,7 +92,8 @@ public:
     enum class Started { nothing, generation, group };
 
     /** Starts what is armed when its start is due in this block. A started generation is
-        rendered in this block already; a started group's streams are the caller's to render. */
+        rendered in this block already; a started group's streams were placed for this block
+        and are the caller's to render in it, not one block late. */
     Started startIfDue (const BlockPosition&, juce::MidiBuffer& midiMessages);
 
     /** With "DAW-Sync": the host's stop stops the generation and the streams, its start starts

@@ -239,7 +239,6 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     answerHostAllNotesOff (midiMessages);
 
     masterPhrase.startIfDue (block);
-    // A group's streams were placed for this block: they sound in it, not one block late.
     if (player.startIfDue (block, midiMessages) == GenerationPlayer::Started::group)
         renderStreamEngines (block, midiMessages);
     player.followHost (block);

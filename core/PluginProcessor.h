@@ -278,7 +278,7 @@ private:
 public:
     SharedReceiverRegistry receiverRegistry;
     /** The playing generation's destination (the player's), read only. */
-    const std::atomic<int>& generationTargetSlot { player.getTargetSlotFlag() };
+    const std::atomic<int>& generationTargetSlot { player.getTargetSlotAtomic() };
 
     /** The "+Master" flag, read by the panels; written through setPlayBothEnabled. */
     std::atomic<bool> playBothEnabled { false };
