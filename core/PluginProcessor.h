@@ -246,8 +246,8 @@ public:
     GenerationManager generationManager;
 
 private:
-    // The generation that plays on its own. Its context is bound here and used from the first
-    // block on, when every member it names has been built.
+    // The generation that plays on its own, built before the engine reference below names its
+    // engine. The members its context names come later and are used only once all are built.
     GenerationPlayer player { { armedStarter, generationIds, routes, streamSet, liveScheduler, masterPhrase, masterEngine,
                                 recordingEngine, currentSampleRate, hostTempo, syncToDAWEnabled, playBothEnabled } };
 
