@@ -37,6 +37,17 @@ double GenerationTiming::clipLengthSeconds (const Generation& generation, double
     return length;
 }
 
+double GenerationTiming::armLoopLengthSeconds (const Generation& generation) noexcept
+{
+    constexpr double fallbackSeconds = 4.0;
+
+    if (! (generation.loopEndTime > 0.0))
+        return fallbackSeconds;
+
+    const auto length = generation.loopEndTime - generation.loopStartTime;
+    return length > 0.0 ? length : fallbackSeconds;
+}
+
 double GenerationTiming::loopLengthSeconds (const Generation& generation, double processorSampleRate) noexcept
 {
     const auto start = TimingLimits::phraseSecondsOrZero (generation.loopStartTime);

@@ -27,6 +27,10 @@ public:
         the clip length rounded up to whole bars. */
     static double loopLengthSeconds (const Generation&, double processorSampleRate = 0.0) noexcept;
 
+    /** The loop length a generation is armed with when it joins the list: its stored loop end
+        minus loop start, 4 s when it has no loop (or an empty one). */
+    static double armLoopLengthSeconds (const Generation&) noexcept;
+
     /** The events of the loop region, moved to start at sample 0 (the whole clip without a
         loop); note-ons at or after the loop end are left out, a note still held there ends at it. */
     static juce::MidiBuffer loopRegionMidi (const Generation&, double processorSampleRate = 0.0);

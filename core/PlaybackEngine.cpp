@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -134,6 +135,7 @@ void PlaybackEngine::startRun (const juce::MidiBuffer& midi, const RunSource& so
 
     {
         const juce::SpinLock::ScopedLockType locked (lock);
+        const StateChange changing (*this);
 
         stopRequested = false;
         recordingTempo = recTempo;
@@ -191,6 +193,8 @@ void PlaybackEngine::adoptRun (PlaybackEngine& prepared, double hostTempoBpm)
     const juce::SpinLock::ScopedLockType building (buildLock);
     const juce::SpinLock::ScopedLockType preparedLocked (prepared.lock);
     const juce::SpinLock::ScopedLockType locked (lock);
+    const StateChange changingPrepared (prepared);
+    const StateChange changing (*this);
 
     looping = prepared.looping.load();
     loopStartSeconds = prepared.loopStartSeconds.load();
@@ -227,6 +231,7 @@ void PlaybackEngine::adoptRun (PlaybackEngine& prepared, double hostTempoBpm)
 void PlaybackEngine::stop()
 {
     const juce::SpinLock::ScopedLockType locked (lock);
+    const StateChange changing (*this);
 
     isPlaying = false;
     nextEventIndex = 0;
@@ -241,6 +246,7 @@ void PlaybackEngine::stop()
 void PlaybackEngine::setSamplePosition (juce::int64 position)
 {
     const juce::SpinLock::ScopedLockType locked (lock);
+    const StateChange changing (*this);
 
     const auto scale = tempoScale.load();
     const auto loopEnd = loopLengthSamples.load() > 0 ? scaledTime (loopLengthSamples.load(), scale) : 0;
@@ -327,6 +333,7 @@ void PlaybackEngine::fillNextBlock (juce::MidiBuffer& out, int numSamples, doubl
 
     {
         const juce::SpinLock::ScopedLockType locked (lock);
+        const StateChange changing (*this);
 
         if (releasePending.exchange (false))
             releasePendingNotes (out);
@@ -459,19 +466,61 @@ void PlaybackEngine::closePassAtLoopEnd (juce::MidiBuffer& out, int endOffset, i
 //==============================================================================
 float PlaybackEngine::getCurrentProgress (int blocksBehind) const
 {
-    if (! isPlaying.load())
+    return getState().progress (blocksBehind);
+}
+
+PlaybackEngine::State PlaybackEngine::getState() const noexcept
+{
+    // The writers bump the sequence before and after each change; a copy taken while it was odd,
+    // or while it moved, may mix two moments and is taken again.
+    for (int attempt = 0;; ++attempt)
+    {
+        const auto before = stateSequence.load();
+
+        State state;
+        state.playing = isPlaying.load();
+        state.looping = looping.load();
+        state.position = currentSamplePosition.load();
+        state.totalLengthSamples = totalLengthSamples.load();
+        state.loopLengthSamples = loopLengthSamples.load();
+        state.lastBlockSize = lastBlockSize.load();
+        state.tempoScale = tempoScale.load();
+        state.sampleRate = sampleRate.load();
+
+        if ((before & 1u) == 0 && stateSequence.load() == before)
+            return state;
+
+        if (attempt >= 64)
+            std::this_thread::yield();
+    }
+}
+
+float PlaybackEngine::State::progress (int blocksBehind) const noexcept
+{
+    if (! playing)
         return -1.0f;
 
-    const auto blockSize = (juce::int64) std::max (0, lastBlockSize.load());
-    const auto position = std::max<juce::int64> (0, currentSamplePosition.load() - (std::max (blocksBehind, 0) + 1) * blockSize);
+    const auto blockSize = (juce::int64) std::max (0, lastBlockSize);
+    const auto behind = std::max<juce::int64> (0, position - (std::max (blocksBehind, 0) + 1) * blockSize);
 
-    auto length = (juce::int64) totalLengthSamples.load();
-    if (looping.load() && loopLengthSamples.load() >= 1)
-        length = loopLengthSamples.load();
+    auto length = (juce::int64) totalLengthSamples;
+    if (looping && loopLengthSamples >= 1)
+        length = loopLengthSamples;
 
     if (length < 1)
         return -1.0f;
 
-    const auto scaledLength = std::max (1.0, (double) length * tempoScale.load());
-    return (float) std::min (1.0, (double) position / scaledLength);
+    const auto scaledLength = std::max (1.0, (double) length * tempoScale);
+    return (float) std::min (1.0, (double) behind / scaledLength);
+}
+
+double PlaybackEngine::State::positionSeconds (int blocksBehind) const noexcept
+{
+    const auto blockSize = (juce::int64) std::max (0, lastBlockSize);
+    const auto behind = std::max<juce::int64> (0, position - (std::max (blocksBehind, 0) + 1) * blockSize);
+
+    if (sampleRate <= 0.0)
+        return 0.0;
+
+    return (double) behind / sampleRate / (tempoScale > 0.0 ? tempoScale : 1.0);
 }

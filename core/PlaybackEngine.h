@@ -28,6 +28,28 @@ public:
         int samplePosition = 0;     ///< raw time in samples from the clip start
     };
 
+    /** What an owner or a panel reads of the run, all fields from the same moment: the render
+        state that play(), stop(), repositioning and each block change together. */
+    struct State
+    {
+        bool playing = false;
+        bool looping = false;
+        juce::int64 position = 0;   ///< scaled samples from the run's start (within the loop)
+        int totalLengthSamples = 0;
+        int loopLengthSamples = 0;
+        int lastBlockSize = 0;
+        double tempoScale = 1.0;
+        double sampleRate = 44100.0;
+
+        /** The position in the run as 0 to 1, seen `blocksBehind` blocks late; -1 when nothing
+            plays or the length is unknown. */
+        float progress (int blocksBehind) const noexcept;
+
+        /** The position within the run in seconds of the clip, seen `blocksBehind` blocks late;
+            0 when the rate is unknown. */
+        double positionSeconds (int blocksBehind) const noexcept;
+    };
+
     PlaybackEngine();
     ~PlaybackEngine();
 
@@ -69,6 +91,10 @@ public:
 
     /** The position in the run as 0 to 1, seen `blocksBehind` blocks late; -1 when nothing plays. */
     float getCurrentProgress (int blocksBehind) const;
+
+    /** The render state as one consistent copy. Never blocks the writers: a read that overlaps a
+        change is simply read again. Any thread; allocates nothing. */
+    State getState() const noexcept;
 
     /** True while the next render still has closing events to send (all-notes-off after a stop,
         or note-offs of a replaced run): an owner that drops the engine renders it once more. */
@@ -116,11 +142,25 @@ private:
     void trackHeldNote (const juce::MidiMessage& message) noexcept;
     int firstEventAtOrAfter (juce::int64 scaledPosition, double scale) const noexcept;
 
+    /** Marks a change of the render state for getState(): the sequence is odd while it lasts.
+        Taken only under `lock`, so the changes never overlap one another. */
+    class StateChange
+    {
+    public:
+        explicit StateChange (const PlaybackEngine& e) noexcept : engine (e) { engine.stateSequence.fetch_add (1); }
+        ~StateChange() { engine.stateSequence.fetch_add (1); }
+
+    private:
+        const PlaybackEngine& engine;
+        JUCE_DECLARE_NON_COPYABLE (StateChange)
+    };
+
     static double effectiveRecordingTempo (double recordingTempoBpm) noexcept;
     static double scaleFor (double recordingTempoBpm, double hostTempoBpm) noexcept;
     static void addStopBurst (juce::MidiBuffer& out);
 
     juce::SpinLock lock;
+    mutable std::atomic<juce::uint32> stateSequence { 0 };
     std::vector<PlaybackEvent> events;
     int nextEventIndex = 0;
     double loopEndCarry = 0.0; // fraction of a sample the passes so far ended early

@@ -4,6 +4,7 @@
 #include "algorithms/BuiltInAlgorithms.h"
 #include "core/BarGrid.h"
 #include "core/BlockEvents.h"
+#include "core/GenerationTiming.h"
 #include "settings/OVLogger.h"
 #include "core/HostControlBridge.h"
 #include "core/LiveLoopMerger.h"
@@ -688,4 +689,112 @@ bool OrvantisAudioProcessor::routePlayingGeneration (int slot)
 
     player.routeTo (slot);
     return true;
+}
+
+//==============================================================================
+// The window's doorway.
+
+void OrvantisAudioProcessor::startRecording()
+{
+    recordingEngine.startRecording (getUsableHostTempo(), 0.0, getUsableSampleRate());
+}
+
+void OrvantisAudioProcessor::stopRecording()
+{
+    recordingEngine.stopRecording();
+}
+
+void OrvantisAudioProcessor::addGeneration (const Generation& generation)
+{
+    generationManager.addGeneration (generation);
+}
+
+void OrvantisAudioProcessor::addGenerations (const juce::Array<Generation>& generations)
+{
+    generationManager.addGenerations (generations);
+}
+
+bool OrvantisAudioProcessor::addAndArmGenerations (const juce::Array<Generation>& results)
+{
+    generationManager.addGenerations (results);
+
+    if (results.isEmpty())
+        return false;
+
+    if (const auto* first = generationManager.findGeneration (results.getReference (0).id))
+        armGeneration (*first, first->midi, GenerationTiming::armLoopLengthSeconds (*first));
+
+    return true;
+}
+
+int OrvantisAudioProcessor::slotForGeneration (const Generation& generation) const
+{
+    return isReceiverModeEnabled() ? slotForReceiver (generation.targetReceiverUuid) : -1;
+}
+
+int OrvantisAudioProcessor::slotForReceiver (const juce::String& receiverUuid) const
+{
+    return receiverUuid.isEmpty() ? -1 : receiverRegistry.getSlotForUuid (receiverUuid);
+}
+
+void OrvantisAudioProcessor::armGeneration (const Generation& generation, const juce::MidiBuffer& loopMidi,
+                                            double loopLengthSeconds, double sourceSampleRate)
+{
+    armGenerationForSync (loopMidi, generation.generationTempo, loopLengthSeconds, generation.id,
+                          slotForGeneration (generation), sourceSampleRate);
+}
+
+int OrvantisAudioProcessor::playGeneration (const Generation& generation, const juce::MidiBuffer& loopMidi,
+                                            double loopLengthSeconds, double sourceSampleRate)
+{
+    const auto slot = slotForGeneration (generation);
+    armGeneration (generation, loopMidi, loopLengthSeconds, sourceSampleRate);
+
+    // The audio thread owns the engine and the rings: the start is handed over armed, in the
+    // next block without DAW sync (the receiver's ring reset posted first), else at the next
+    // bar line.
+    if (isSyncToDawEnabled())
+    {
+        requestArmedStart (ArmedStart::atBarLine);
+    }
+    else
+    {
+        if (slot >= 0)
+            requestReceiverRingReset (slot);
+        requestArmedStart (ArmedStart::inNextBlock);
+    }
+
+    return slot;
+}
+
+void OrvantisAudioProcessor::configureTranscription (SettingsManager& settings)
+{
+    transcription.parameters.configureTranscription (settings);
+}
+
+void OrvantisAudioProcessor::selectTranscriptionScale (int scaleCode) noexcept
+{
+    transcription.parameters.selectScale (scaleCode);
+}
+
+TranscriptionOptions OrvantisAudioProcessor::getTranscriptionOptions() const noexcept
+{
+    return transcription.parameters.load();
+}
+
+PlaybackSnapshot OrvantisAudioProcessor::getPlaybackSnapshot() const
+{
+    PlaybackSnapshot snapshot;
+    snapshot.master = masterEngine.getState();
+    snapshot.generationSlot = player.getTargetSlot();
+    snapshot.generationBlocksBehind = blocksBehindForSlot (snapshot.generationSlot);
+    snapshot.generation = player.getEngine().getState();
+    snapshot.parallelProgress = getParallelPlaybackProgress();
+    snapshot.armedStartRequested = isArmedStartRequested();
+    snapshot.masterStartPending = isMasterStartPending();
+    snapshot.recordState = recordingEngine.state.load();
+    snapshot.recordedSamples = recordingEngine.recordedSamples.load();
+    snapshot.hostTempo = hostTempo.load();
+    snapshot.sampleRate = currentSampleRate.load();
+    return snapshot;
 }

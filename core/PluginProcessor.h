@@ -13,6 +13,7 @@
 #include "core/MasterInputTiming.h"
 #include "core/MasterPhrasePlayer.h"
 #include "core/PlaybackEngine.h"
+#include "core/PlaybackSnapshot.h"
 #include "core/PlayheadQueries.h"
 #include "core/PreviewNoteQueue.h"
 #include "core/ReceiverRoutes.h"
@@ -36,6 +37,7 @@
 
 class HostControlBridge;
 class MessageThreadTicker;
+class SettingsManager;
 
 /** The main plug-in's processor: an instrument with one silent stereo output and MIDI in and out.
 
@@ -418,6 +420,94 @@ public:
         nothing, when another main instance writes that slot. */
     bool routePlayingGeneration (int slot);
 
+public:
+    //==============================================================================
+    // The window's doorway (message thread). What the panels ask of the engines, as intents;
+    // the panels read the engines only through the snapshot and the read accessors below.
+
+    // Recording.
+    /** Starts a recording at the usable host tempo and sample rate, from position 0. */
+    void startRecording();
+
+    /** Stops a running recording; nothing when none runs. */
+    void stopRecording();
+
+    /** The recorder's state as it stands now. */
+    RecordState getRecordState() const noexcept { return recordingEngine.state.load(); }
+    bool isRecording() const noexcept { return getRecordState() == RecordState::Recording; }
+
+    /** Samples recorded into the take so far (the recording cursor). */
+    juce::int64 getRecordedSamples() const noexcept { return recordingEngine.recordedSamples.load(); }
+
+    /** The take's tempo as the recorder holds it (not replaced when unusable). */
+    double getRecordingTempo() const noexcept { return recordingEngine.tempo.load(); }
+
+    // Generations.
+    /** Adds one generation, or several, to the list (no arming). */
+    void addGeneration (const Generation& generation);
+    void addGenerations (const juce::Array<Generation>& generations);
+
+    /** The one arming rule: adds `results`, then arms the first of them, with its stored MIDI
+        and loop, on its receiver's slot (slotForGeneration). False, arming nothing, when there
+        was none. */
+    bool addAndArmGenerations (const juce::Array<Generation>& results);
+
+    /** Receiver mode, as the generations table shows it: while it is off every generation plays
+        on the host output, whatever receiver it names. */
+    void setReceiverModeEnabled (bool enabled) noexcept { receiverModeEnabled = enabled; }
+    bool isReceiverModeEnabled() const noexcept { return receiverModeEnabled.load(); }
+
+    /** The destination a generation plays on: its receiver's slot while receiver mode is on and
+        it names one (-1 when that receiver is gone), else -1, the host output. */
+    int slotForGeneration (const Generation& generation) const;
+
+    /** The slot of the receiver with this id; -1 for an empty id or a receiver that is gone. */
+    int slotForReceiver (const juce::String& receiverUuid) const;
+
+    /** Arms `generation` on its slot with `loopMidi` (its loop as the caller shows it, sample
+        times at `sourceSampleRate`; 0 the stored generation's rate), `loopLengthSeconds` long. */
+    void armGeneration (const Generation& generation, const juce::MidiBuffer& loopMidi, double loopLengthSeconds,
+                        double sourceSampleRate = 0.0);
+
+    /** Plays `generation` on its slot: armed as armGeneration does, started at the next bar line
+        with DAW-Sync, else in the next block after its receiver's ring is emptied. Returns the slot. */
+    int playGeneration (const Generation& generation, const juce::MidiBuffer& loopMidi, double loopLengthSeconds,
+                        double sourceSampleRate = 0.0);
+
+    /** Stops the generation that plays (and live clips and parallel streams, as stopPlayback does). */
+    void stopGeneration() { stopPlayback(); }
+
+    /** The destination of the generation that plays: -1 the host output, 0 to 4 a receiver. */
+    int getGenerationTargetSlot() const noexcept { return player.getTargetSlot(); }
+
+    // Transcription.
+    /** Reads the transcription's parameters from the settings group "transcription". */
+    void configureTranscription (SettingsManager& settings);
+
+    /** Selects the scale the transcription snaps to (0 none). */
+    void selectTranscriptionScale (int scaleCode) noexcept;
+
+    /** The transcription's parameters as they stand. */
+    TranscriptionOptions getTranscriptionOptions() const noexcept;
+
+    // Playback as the window shows it.
+    /** The playback and recording state of this moment, for one UI tick. The audio thread is
+        never held up by it: an engine read that overlaps a block is read again. */
+    PlaybackSnapshot getPlaybackSnapshot() const;
+
+    // Read access for the panels that show the lists.
+    GenerationManager& getGenerationManager() noexcept { return generationManager; }
+    const GenerationManager& getGenerationManager() const noexcept { return generationManager; }
+    SharedReceiverRegistry& getReceiverRegistry() noexcept { return receiverRegistry; }
+    const SharedReceiverRegistry& getReceiverRegistry() const noexcept { return receiverRegistry; }
+    const RecordingEngine& getRecordingEngine() const noexcept { return recordingEngine; }
+    const PlaybackEngine& getMasterEngine() const noexcept { return masterEngine; }
+    const PlaybackEngine& getGenerationEngine() const noexcept { return player.getEngine(); }
+    AlgorithmManager& getAlgorithmManager() noexcept { return *algorithmManager; }
+    const Transcription& getTranscription() const noexcept { return transcription; }
+
 private:
+    std::atomic<bool> receiverModeEnabled { false };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisAudioProcessor)
 };

@@ -114,8 +114,8 @@ void OrvantisAudioProcessorEditor::installCallbacks()
     {
         leftPanel->loadMidiFromGeneration (midi, sampleRate, tempo, lengthSeconds);
     };
-    table.onPlaybackStarted = [this] { coordinatePlayback ([this] { startMasterWithGeneration(); }); };
-    table.onPlaybackStopped = [this] { coordinatePlayback ([this] { stopMasterWithGenerations(); }); };
+    table.getPlayback().onPlaybackStarted = [this] { coordinatePlayback ([this] { startMasterWithGeneration(); }); };
+    table.getPlayback().onPlaybackStopped = [this] { coordinatePlayback ([this] { stopMasterWithGenerations(); }); };
     leftPanel->onMasterPlayStopped = [this] { coordinatePlayback ([this] { stopGenerationsWithMaster(); }); };
 
     separator.onDrag = [this] (int delta)
@@ -349,14 +349,7 @@ void OrvantisAudioProcessorEditor::stopMasterWithGenerations()
 
 void OrvantisAudioProcessorEditor::stopGenerationsWithMaster()
 {
-    orvantisProcessor.stopPlayback();
-
-    auto& table = rightPanel->generationsTable;
-    if (table.playingRow != -1)
-    {
-        table.playingRow = -1;
-        table.rebuildRows (false);
-    }
+    rightPanel->generationsTable.getPlayback().stopWithMaster();
 }
 
 //==============================================================================

@@ -126,17 +126,17 @@ TEST (EditorWiring, PlusMasterStartsTheMasterWithAGenerationOnlyWithATake)
     WiredEditor wired;
     wired.processor.setPlayBothEnabled (true);
 
-    wired.table().onPlaybackStarted();
+    wired.table().getPlayback().onPlaybackStarted();
     EXPECT_FALSE (wired.processor.isMasterStartPending()) << "no take yet";
     EXPECT_FALSE (wired.master().playStopButton.isPlaying);
 
     wired.recordTake();
     wired.master().loadMidiFromGeneration (wired.processor.recordingEngine.getTake(), 44100.0, 120.0, 2.0);
-    wired.table().onPlaybackStarted();
+    wired.table().getPlayback().onPlaybackStarted();
     EXPECT_TRUE (wired.processor.isMasterStartPending());
     EXPECT_TRUE (wired.master().playStopButton.isPlaying);
 
-    wired.table().onPlaybackStopped();
+    wired.table().getPlayback().onPlaybackStopped();
     EXPECT_FALSE (wired.processor.isMasterStartPending());
     EXPECT_FALSE (wired.master().playStopButton.isPlaying);
     EXPECT_EQ (wired.master().playStopButton.pulsePhase, 0.0f);
@@ -145,13 +145,13 @@ TEST (EditorWiring, PlusMasterStartsTheMasterWithAGenerationOnlyWithATake)
 TEST (EditorWiring, StoppingTheMasterStopsGenerationsOnlyWithPlusMaster)
 {
     WiredEditor wired;
-    wired.table().playingRow = 3;
+    wired.table().getPlayback().relocatePlayingRow (3);
     wired.master().onMasterPlayStopped();
-    EXPECT_EQ (wired.table().playingRow, 3) << "\"+ Master\" is off";
+    EXPECT_EQ (wired.table().getPlayback().getPlayingRow(), 3) << "\"+ Master\" is off";
 
     wired.processor.setPlayBothEnabled (true);
     wired.master().onMasterPlayStopped();
-    EXPECT_EQ (wired.table().playingRow, -1);
+    EXPECT_EQ (wired.table().getPlayback().getPlayingRow(), -1);
 }
 
 TEST (EditorWiring, SendToInputMakesTheGenerationTheMasterInput)

@@ -64,9 +64,6 @@ public:
     /** Regenerates one generation with the algorithm that made it. */
     void regenerateWithAlgorithm (const juce::String& algorithmId, const juce::String& generationId);
 
-    /** The Generate button (the editor's flow arrow points at its level). */
-    juce::Component* getGenerateButton() noexcept { return &generateButton; }
-
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -85,41 +82,46 @@ public:
     /** The note range picker of the last click on the range button, or nullptr before the first. */
     NoteRangeOverlay* getNoteRangeOverlay() const noexcept { return noteRangeOverlay.get(); }
 
-    //==============================================================================
-    std::map<juce::String, std::map<juce::String, AlgorithmParameterState>> parameterStates;
+    /** The cards' Vary switches and held values, by card id and state key. */
+    std::map<juce::String, AlgorithmParameterStates>& getParameterStates() noexcept { return parameterStates; }
 
-private:
-    OrvantisAudioProcessor& processor;
-    juce::String editingAlgorithmId;
-
-public:
     /** The master input whose loop region Generate reads; set by the master panel, not owned. */
-    PianoRoll* inputPianoRoll = nullptr;
-
-    // The panel's parts, in the order they are built; open to the tests and screenshots.
-    std::vector<std::unique_ptr<AlgorithmButton>> cards;  ///< in construction order
-    juce::Component cardContainer;
-    std::unique_ptr<juce::DrawableButton> clearSelectionsButton;
-    std::map<juce::String, std::vector<std::unique_ptr<AlgorithmParameterRow>>> rowsByCard;
-    std::unique_ptr<NoteRangeOverlay> noteRangeOverlay;
-    juce::Label placeholderLabel;
-    juce::Label editingLabel;
-    juce::Label editingNameLabel;
-    juce::TextButton previousButton;
-    juce::TextButton nextButton;
-    juce::Label editingCounterLabel;
-    juce::Component parameterContainer;
-    juce::Label varyHeaderLabel;
-    GenerationCountSelector countSelector;
-    PrimaryButton generateButton { "Generate" };
-    juce::TextButton testButton { "Bypass" };
-    std::unique_ptr<AlgorithmGenerateController> generateController;
+    void setInputPianoRoll (PianoRoll* roll) noexcept { inputPianoRoll = roll; }
+    PianoRoll* getInputPianoRoll() const noexcept { return inputPianoRoll; }
 
     /** Switches every card off and shows a fresh hint. */
     void clearSelections();
 
     /** The cross of the clear button at an opacity (0..1). */
     static std::unique_ptr<juce::Drawable> createClearIcon (float opacity);
+
+    //==============================================================================
+    // The panel's parts, open to the tests and screenshots.
+
+    /** The cards in construction order. */
+    const std::vector<std::unique_ptr<AlgorithmButton>>& getCards() const noexcept { return cards; }
+    juce::Component& getCardContainer() noexcept { return cardContainer; }
+    juce::DrawableButton& getClearSelectionsButton() noexcept { return *clearSelectionsButton; }
+    juce::Label& getPlaceholderLabel() noexcept { return placeholderLabel; }
+    const juce::Label& getPlaceholderLabel() const noexcept { return placeholderLabel; }
+    juce::Label& getEditingLabel() noexcept { return editingLabel; }
+    const juce::Label& getEditingLabel() const noexcept { return editingLabel; }
+    juce::Label& getEditingNameLabel() noexcept { return editingNameLabel; }
+    const juce::Label& getEditingNameLabel() const noexcept { return editingNameLabel; }
+    juce::TextButton& getPreviousButton() noexcept { return previousButton; }
+    const juce::TextButton& getPreviousButton() const noexcept { return previousButton; }
+    juce::TextButton& getNextButton() noexcept { return nextButton; }
+    const juce::TextButton& getNextButton() const noexcept { return nextButton; }
+    juce::Label& getEditingCounterLabel() noexcept { return editingCounterLabel; }
+    const juce::Label& getEditingCounterLabel() const noexcept { return editingCounterLabel; }
+    juce::Component& getParameterContainer() noexcept { return parameterContainer; }
+    juce::Label& getVaryHeaderLabel() noexcept { return varyHeaderLabel; }
+    GenerationCountSelector& getCountSelector() noexcept { return countSelector; }
+    /** The Generate button (the editor's flow arrow points at its level). */
+    PrimaryButton* getGenerateButton() noexcept { return &generateButton; }
+    /** The developers' Bypass button. */
+    juce::TextButton& getBypassButton() noexcept { return testButton; }
+    AlgorithmGenerateController& getGenerateController() noexcept { return *generateController; }
 
 private:
     void buildCards();
@@ -139,6 +141,30 @@ private:
     /** The cards that are on, in grid order. */
     juce::Array<AlgorithmButton*> getSelectedCardsInGridOrder() const;
     juce::Array<AlgorithmButton*> getCardsInGridOrder() const;
+
+    OrvantisAudioProcessor& processor;
+    juce::String editingAlgorithmId;
+    std::map<juce::String, AlgorithmParameterStates> parameterStates;
+    PianoRoll* inputPianoRoll = nullptr;
+
+    // The panel's parts, in the order they are built.
+    std::vector<std::unique_ptr<AlgorithmButton>> cards;  ///< in construction order
+    juce::Component cardContainer;
+    std::unique_ptr<juce::DrawableButton> clearSelectionsButton;
+    std::map<juce::String, std::vector<std::unique_ptr<AlgorithmParameterRow>>> rowsByCard;
+    std::unique_ptr<NoteRangeOverlay> noteRangeOverlay;
+    juce::Label placeholderLabel;
+    juce::Label editingLabel;
+    juce::Label editingNameLabel;
+    juce::TextButton previousButton;
+    juce::TextButton nextButton;
+    juce::Label editingCounterLabel;
+    juce::Component parameterContainer;
+    juce::Label varyHeaderLabel;
+    GenerationCountSelector countSelector;
+    PrimaryButton generateButton { "Generate" };
+    juce::TextButton testButton { "Bypass" };
+    std::unique_ptr<AlgorithmGenerateController> generateController;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlgorithmPanel)
 };

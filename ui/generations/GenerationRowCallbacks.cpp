@@ -84,31 +84,7 @@ void GenerationRowComponent::loopRegionChanged()
     thumbnail.loopEnd = wholeClip ? pianoRoll.lengthSeconds : end;
     thumbnail.repaint();
 
-    auto& processor = table.processor;
-    if (processor.isLiveModeEnabled())
-    {
-        if (auto clip = processor.getLiveClip (generationId))
-        {
-            const auto loopLength = getLoopLengthSeconds();
-            if (loopLength > 0.0)
-            {
-                clip->midi = getLoopMidi();
-                clip->loopLengthSeconds = loopLength;
-                clip->sampleRate = pianoRoll.sampleRate;
-                if (processor.isLiveClipPlaying (generationId))
-                    processor.setLiveClip (*clip);
-            }
-        }
-        return;
-    }
-
-    // The playing generation switches to the new loop at the next bar line; the old loop plays
-    // until then.
-    if (processor.getPlayingGenerationId() == generationId)
-    {
-        armThisGeneration();
-        processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::atBarLine);
-    }
+    playback.loopChanged (rowIndex, getPlaybackClip());
 }
 
 void GenerationRowComponent::detectChords()
@@ -187,7 +163,7 @@ void GenerationRowComponent::duplicate()
     copy.targetReceiverUuid = source->targetReceiverUuid;
 
     const auto sourceName = source->filename;
-    table.manager.addGeneration (copy);  // rebuilds the table: `source` and this row's binding may be gone
+    playback.getProcessor().addGeneration (copy);  // rebuilds the table: `source` and this row's binding may be gone
     OVLogger::getInstance()->logInfo ("Duplicated generation: " + sourceName + " -> " + copy.filename);
 }
 
@@ -208,20 +184,9 @@ void GenerationRowComponent::routeTo (const juce::String& receiverUuid)
     if (generation == nullptr)
         return;
 
-    const auto id = generationId;
-    auto& processor = table.processor;
-    table.manager.setTargetReceiverUuid (id, receiverUuid);
-
-    if (table.playingRow == rowIndex)
-        processor.routePlayingGeneration (receiverUuid.isEmpty() ? -1 : processor.receiverRegistry.getSlotForUuid (receiverUuid));
-
-    if (processor.getArmedGenerationId() == id)
-        processor.armGenerationForSync (getLoopMidi(), generation->generationTempo, getLoopLengthSeconds(), id,
-                                        slotOfGeneration(), pianoRoll.sampleRate);
+    playback.route (rowIndex, getPlaybackClip(), receiverUuid);
 
     targetReceiverUuid = receiverUuid;
     table.refreshReceiverDots();
-    pianoRoll.previewSlot = table.isReceiverMode() && receiverUuid.isNotEmpty()
-                                ? processor.receiverRegistry.getSlotForUuid (receiverUuid)
-                                : -1;
+    pianoRoll.previewSlot = playback.previewSlotFor (receiverUuid);
 }

@@ -4,7 +4,6 @@
 #include "core/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "ui/generations/GenerationsTable.h"
-#include "ui/views/ProcessorPlayback.h"
 #include "ui/RoundButtonLook.h"
 
 #include <BinaryData.h>
@@ -22,8 +21,9 @@ bool within (juce::Rectangle<int> area, juce::Point<int> p)
 }
 } // namespace
 
-GenerationRowComponent::GenerationRowComponent (GenerationsTable& owner)
+GenerationRowComponent::GenerationRowComponent (GenerationsTable& owner, GenerationPlaybackController& controller)
     : table (owner),
+      playback (controller),
       duplicateButton ("Duplicate", BinaryData::icon_copy_png, BinaryData::icon_copy_pngSize),
       reuseButton ("Re-Use", BinaryData::icon_copy2pianoroll_png, BinaryData::icon_copy2pianoroll_pngSize),
       regenerateButton ("Regenerate", BinaryData::icon_regenerate_png, BinaryData::icon_regenerate_pngSize)
@@ -32,7 +32,7 @@ GenerationRowComponent::GenerationRowComponent (GenerationsTable& owner)
     addAndMakeVisible (thumbnail);
 
     pianoRoll.isGenerationView = true;
-    pianoRoll.processor = &table.processor;
+    pianoRoll.processor = &playback.getProcessor();
     pianoRoll.loadButton.setVisible (false);
     pianoRoll.historyButton.setVisible (false);
     pianoRoll.onLoopRegionChanged = [this] { loopRegionChanged(); };
@@ -59,29 +59,25 @@ GenerationRowComponent::~GenerationRowComponent()
 }
 
 //==============================================================================
-int GenerationRowComponent::slotOfGeneration() const
-{
-    return generation != nullptr ? table.slotForGeneration (*generation) : -1;
-}
-
 double GenerationRowComponent::getLoopLengthSeconds() const
 {
     const auto length = pianoRoll.loopEnd - pianoRoll.loopStart;
     return length > 0.0 ? length : pianoRoll.lengthSeconds;
 }
 
+GenerationPlaybackController::Clip GenerationRowComponent::getPlaybackClip() const
+{
+    return { generationId, getLoopMidi(), getLoopLengthSeconds(), pianoRoll.sampleRate, pianoRoll.loopStart, pianoRoll.loopEnd };
+}
+
 bool GenerationRowComponent::isArmedHere() const
 {
-    return generation != nullptr && table.processor.getArmedGenerationId() == generation->id;
+    return generation != nullptr && playback.isArmed (generation->id);
 }
 
 bool GenerationRowComponent::isPlayingHere() const
 {
-    if (generation == nullptr)
-        return false;
-    if (table.processor.isLiveModeEnabled())
-        return table.processor.isLiveClipPlaying (generation->id);
-    return table.playingRow == rowIndex;
+    return generation != nullptr && playback.isPlayingHere (rowIndex, *generation);
 }
 
 //==============================================================================
@@ -94,73 +90,7 @@ void GenerationRowComponent::update (const Generation* newGeneration, int newRow
     expanded = isExpanded;
 
     if (generation != nullptr)
-    {
-        const auto rate = GenerationTiming::effectiveSampleRate (*generation);
-        const auto tempo = generation->getEffectiveTempo();
-
-        if (isNewBinding)
-        {
-            if (table.shouldFlashNewBinding (generation->id))
-            {
-                flashAlpha = 1.0f;
-                startTimer (33);
-            }
-
-            thumbnail.setMidiBuffer (generation->midi, rate, tempo);
-            pianoRoll.chordLaneEnabled = generation->algorithmName != "arranger";
-            pianoRoll.setMidiData (generation->midi, rate, GenerationTiming::clipLengthSeconds (*generation), tempo);
-            thumbnail.loopStart = 0.0;
-            thumbnail.loopEnd = pianoRoll.lengthSeconds;
-        }
-
-        if (generation->loopEndTime > generation->loopStartTime)
-        {
-            pianoRoll.loopStart = generation->loopStartTime;
-            pianoRoll.loopEnd = generation->loopEndTime;
-            thumbnail.loopStart = generation->loopStartTime;
-            thumbnail.loopEnd = generation->loopEndTime;
-            pianoRoll.repaint();
-            thumbnail.repaint();
-        }
-
-        isFavorite = generation->isFavorite;
-        targetReceiverUuid = generation->targetReceiverUuid;
-        isSelectedForPlay = generation->isSelectedForPlay;
-        pianoRoll.previewSlot = table.isReceiverMode() && targetReceiverUuid.isNotEmpty()
-                                    ? table.processor.receiverRegistry.getSlotForUuid (targetReceiverUuid)
-                                    : -1;
-
-        noteCount = 0;
-        lowestNote = 127;
-        highestNote = 0;
-        for (const auto metadata : generation->midi)
-        {
-            const auto message = metadata.getMessage();
-            if (message.isNoteOn())
-            {
-                ++noteCount;
-                lowestNote = juce::jmin (lowestNote, message.getNoteNumber());
-                highestNote = juce::jmax (highestNote, message.getNoteNumber());
-            }
-        }
-        // The length that plays: the loop region when one is set (its end minus its start, not
-        // its end), else the clip up to its last event.
-        durationSeconds = generation->playsWholeClip() ? GenerationTiming::lastEventSeconds (*generation)
-                                                       : GenerationTiming::loopLengthSeconds (*generation);
-
-        refreshPlayingLook();
-
-        if (table.isReceiverMode())
-        {
-            receiverChips.setReceivers (table.registry.getReceivers());
-            if (receiverChips.selectedUuid != targetReceiverUuid)
-            {
-                receiverChips.selectedUuid = targetReceiverUuid;
-                receiverChips.repaint();
-            }
-        }
-        receiverChips.setVisible (table.isReceiverMode());
-    }
+        bindGeneration (isNewBinding);
 
     duplicateButton.setVisible (expanded);
     reuseButton.setVisible (expanded);
@@ -173,24 +103,83 @@ void GenerationRowComponent::update (const Generation* newGeneration, int newRow
     repaint();
 }
 
+void GenerationRowComponent::bindGeneration (bool isNewBinding)
+{
+    const auto rate = GenerationTiming::effectiveSampleRate (*generation);
+    const auto tempo = generation->getEffectiveTempo();
+
+    if (isNewBinding)
+    {
+        if (table.shouldFlashNewBinding (generation->id))
+        {
+            flashAlpha = 1.0f;
+            startTimer (33);
+        }
+
+        thumbnail.setMidiBuffer (generation->midi, rate, tempo);
+        pianoRoll.chordLaneEnabled = generation->algorithmName != "arranger";
+        pianoRoll.setMidiData (generation->midi, rate, GenerationTiming::clipLengthSeconds (*generation), tempo);
+        thumbnail.loopStart = 0.0;
+        thumbnail.loopEnd = pianoRoll.lengthSeconds;
+    }
+
+    if (generation->loopEndTime > generation->loopStartTime)
+    {
+        pianoRoll.loopStart = generation->loopStartTime;
+        pianoRoll.loopEnd = generation->loopEndTime;
+        thumbnail.loopStart = generation->loopStartTime;
+        thumbnail.loopEnd = generation->loopEndTime;
+        pianoRoll.repaint();
+        thumbnail.repaint();
+    }
+
+    favorite = generation->isFavorite;
+    targetReceiverUuid = generation->targetReceiverUuid;
+    selectedForPlay = generation->isSelectedForPlay;
+    pianoRoll.previewSlot = playback.previewSlotFor (targetReceiverUuid);
+
+    countNotes();
+    // The length that plays: the loop region when one is set (its end minus its start, not
+    // its end), else the clip up to its last event.
+    durationSeconds = generation->playsWholeClip() ? GenerationTiming::lastEventSeconds (*generation)
+                                                   : GenerationTiming::loopLengthSeconds (*generation);
+
+    refreshPlayingLook();
+
+    if (table.isReceiverMode())
+    {
+        receiverChips.setReceivers (table.registry.getReceivers());
+        if (receiverChips.selectedUuid != targetReceiverUuid)
+        {
+            receiverChips.selectedUuid = targetReceiverUuid;
+            receiverChips.repaint();
+        }
+    }
+    receiverChips.setVisible (table.isReceiverMode());
+}
+
+void GenerationRowComponent::countNotes()
+{
+    noteCount = 0;
+    lowestNote = 127;
+    highestNote = 0;
+    for (const auto metadata : generation->midi)
+    {
+        const auto message = metadata.getMessage();
+        if (message.isNoteOn())
+        {
+            ++noteCount;
+            lowestNote = juce::jmin (lowestNote, message.getNoteNumber());
+            highestNote = juce::jmax (highestNote, message.getNoteNumber());
+        }
+    }
+}
+
 void GenerationRowComponent::refreshPlayingLook()
 {
-    auto& processor = table.processor;
-    const auto busy = ProcessorPlayback::isGenerationPlaybackActive (processor);
-
-    bool plays = false;
-    if (table.playingRow == rowIndex)
-        plays = true;
-    else if (table.playingRow == GenerationsTable::liveClipsPlaying)
-        plays = processor.isLiveModeEnabled() && processor.isLiveClipPlaying (generation->id);
-    else if (table.playingRow == GenerationsTable::nothingPlaying)
-        plays = busy && processor.getPlayingGenerationId() == generation->id;
-    else if (table.playingRow == GenerationsTable::selectionPlaying)
-        plays = busy && isSelectedForPlay;
-
-    if (plays)
+    if (playback.showsPlaying (rowIndex, *generation))
     {
-        startFollowingPlayback (processor.isLiveModeEnabled() ? generation->id : juce::String());
+        startFollowingPlayback (playback.followedIdFor (*generation));
         startPulse();
     }
     else
@@ -202,7 +191,7 @@ void GenerationRowComponent::refreshPlayingLook()
 
 void GenerationRowComponent::startFollowingPlayback (const juce::String& followedId)
 {
-    thumbnail.processor = &table.processor;
+    thumbnail.processor = &playback.getProcessor();
     thumbnail.generationId = followedId;
     pianoRoll.generationId = followedId;
     thumbnail.playheadProgress = -1.0f;
@@ -237,8 +226,26 @@ void GenerationRowComponent::startPulse()
 
 void GenerationRowComponent::restartPlaybackAnimation()
 {
-    const auto live = table.processor.isLiveModeEnabled();
+    const auto live = playback.isLiveMode();
     startFollowingPlayback (live && generation != nullptr ? generation->id : juce::String());
+}
+
+void GenerationRowComponent::followPlayback (GenerationPlaybackController::Follow follow)
+{
+    switch (follow)
+    {
+        case GenerationPlaybackController::Follow::restart:
+            restartPlaybackAnimation();
+            break;
+        case GenerationPlaybackController::Follow::startLive:
+            startFollowingPlayback (generationId);
+            startPulse();
+            break;
+        case GenerationPlaybackController::Follow::stop:
+            stopFollowingPlayback();
+            pulseActive = false;
+            break;
+    }
 }
 
 //==============================================================================
@@ -343,7 +350,7 @@ void GenerationRowComponent::mouseDown (const juce::MouseEvent& e)
     else if (hit (selectArea))
         toggleSelected();
     else if (hit (playArea))
-        table.processor.isLiveModeEnabled() ? liveClicked() : playClicked();
+        playClicked();
     else if (hit (deleteArea))
         deleteClicked();
     else if (hit (favoriteArea))
@@ -359,172 +366,22 @@ void GenerationRowComponent::toggleSelected()
     stored->isSelectedForPlay = ! stored->isSelectedForPlay;
     OVLogger::getInstance()->logInfo ("Generation " + firstEight (generationId) + " play selection: "
                                       + (stored->isSelectedForPlay ? "ON" : "OFF"));
-    isSelectedForPlay = stored->isSelectedForPlay;
+    selectedForPlay = stored->isSelectedForPlay;
     repaint();
 }
 
 void GenerationRowComponent::playClicked()
 {
-    auto& processor = table.processor;
-
-    if (table.playingRow == rowIndex)
-    {
-        processor.stopPlayback();
-        if (table.playingRow != GenerationsTable::nothingPlaying)
-        {
-            table.playingRow = GenerationsTable::nothingPlaying;
-            table.rebuildRows (false);
-        }
-        if (table.onPlaybackStopped)
-            table.onPlaybackStopped();
-        return;
-    }
-
-    if (ProcessorPlayback::isGenerationPlaybackActive (processor))
-    {
-        const auto wasSelection = table.playingRow == GenerationsTable::selectionPlaying;
-        processor.stopPlayback();
-        if (wasSelection)
-            processor.stopAllParallelPlayback();
-    }
-
-    const auto* stored = table.manager.findGeneration (generationId);
-    if (stored == nullptr)
-        return;
-
-    const auto id = stored->id;
-    const auto slot = table.slotForGeneration (*stored);
-    const auto midi = getLoopMidi();
-    const auto loopLength = getLoopLengthSeconds();
-    OVLogger::getInstance()->logInfo ("Play loop " + juce::String (pianoRoll.loopStart, 2) + "-" + juce::String (pianoRoll.loopEnd, 2)
-                                      + "s tempo=" + juce::String (stored->generationTempo, 1));
-
-    // The audio thread owns the engine and the rings: the start is handed over armed, in the
-    // next block without DAW sync (the receiver's ring reset posted first), else at the next
-    // bar line.
-    processor.armGenerationForSync (midi, stored->generationTempo, loopLength, id, slot, pianoRoll.sampleRate);
-    if (processor.isSyncToDawEnabled())
-    {
-        processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::atBarLine);
-    }
+    if (playback.isLiveMode())
+        playback.toggleLiveClip (rowIndex, getPlaybackClip());
     else
-    {
-        if (slot >= 0)
-            processor.requestReceiverRingReset (slot);
-        processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
-    }
-
-    table.playingRow = rowIndex;
-    table.rebuildRows (false);
-
-    if (table.onPlaybackStarted)
-        table.onPlaybackStarted();
-
-    // The rebuild rebound this row; it may have been moved to another index meanwhile.
-    if (auto* self = table.getRow (table.findDisplayIndex (id)))
-        self->startFollowingPlayback ({});
-}
-
-void GenerationRowComponent::liveClicked()
-{
-    auto& processor = table.processor;
-    const auto* stored = table.manager.findGeneration (generationId);
-    if (stored == nullptr)
-        return;
-
-    OrvantisAudioProcessor::LiveClipState clip;
-    clip.generationId = stored->id;
-    clip.midi = getLoopMidi();
-    clip.tempo = stored->generationTempo;
-    clip.loopLengthSeconds = getLoopLengthSeconds();
-    clip.slot = table.slotForGeneration (*stored);
-    clip.sampleRate = pianoRoll.sampleRate;
-
-    OVLogger::getInstance()->logInfo ("LiveMode click row=" + juce::String (rowIndex) + " genId=" + firstEight (clip.generationId)
-                                      + " slot=" + juce::String (clip.slot) + " loopDur=" + juce::String (clip.loopLengthSeconds, 2));
-
-    const auto before = processor.getNumLiveClips();
-    const auto started = ! processor.isLiveClipPlaying (clip.generationId);
-    if (started)
-        processor.setLiveClip (clip);
-    else
-        processor.removeLiveClip (clip.generationId);
-    const auto after = processor.getNumLiveClips();
-
-    if (before == 0 && after > 0 && table.onPlaybackStarted)
-        table.onPlaybackStarted();
-    if (before > 0 && after == 0 && table.onPlaybackStopped)
-        table.onPlaybackStopped();
-
-    const auto newPlayingRow = after > 0 ? GenerationsTable::liveClipsPlaying : GenerationsTable::nothingPlaying;
-    if (table.playingRow != newPlayingRow)
-    {
-        table.playingRow = newPlayingRow;
-        table.rebuildRows (false);
-    }
-
-    if (auto* self = table.getRow (table.findDisplayIndex (clip.generationId)))
-    {
-        if (started)
-        {
-            self->startFollowingPlayback (clip.generationId);
-            self->startPulse();
-        }
-        else
-        {
-            self->stopFollowingPlayback();
-            self->pulseActive = false;
-        }
-    }
-    table.repaint();
+        playback.togglePlay (rowIndex, getPlaybackClip());
 }
 
 void GenerationRowComponent::deleteClicked()
 {
-    auto& processor = table.processor;
     const auto id = generationId;
-    const auto wasPlayingRow = table.playingRow;
-    const auto armed = isArmedHere();
-    const auto playsHere = wasPlayingRow == rowIndex;
-
-    if (processor.isLiveModeEnabled() && processor.isLiveClipPlaying (id))
-    {
-        const auto before = processor.getNumLiveClips();
-        processor.removeLiveClip (id);
-        if (before > 0 && processor.getNumLiveClips() == 0)
-        {
-            if (table.onPlaybackStopped)
-                table.onPlaybackStopped();
-            if (table.playingRow != GenerationsTable::nothingPlaying)
-            {
-                table.playingRow = GenerationsTable::nothingPlaying;
-                table.rebuildRows (false);
-            }
-        }
-    }
-
-    // Only the playing generation's deletion stops playback: an armed generation that waits is
-    // disarmed, while another row's playback (or the selection) goes on.
-    const auto isThePlayingGeneration = playsHere || (wasPlayingRow == GenerationsTable::nothingPlaying
-                                                      && processor.getPlayingGenerationId() == id);
-    if (isThePlayingGeneration)
-        processor.stopPlayback();
-    if (isThePlayingGeneration || armed)
-        processor.clearPendingGeneration();
-
-    if (playsHere)
-    {
-        if (processor.isPlayBothEnabled())
-            processor.stopMasterPhrase();
-        if (table.playingRow != GenerationsTable::nothingPlaying)
-        {
-            table.playingRow = GenerationsTable::nothingPlaying;
-            table.rebuildRows (false);
-        }
-        if (table.onPlaybackStopped)
-            table.onPlaybackStopped();
-    }
-
+    playback.generationDeleting (rowIndex, id);
     table.manager.removeGenerationsUndoable (juce::StringArray (id));
 }
 
@@ -558,7 +415,7 @@ bool GenerationRowComponent::isInteractiveClick (const juce::MouseEvent& e) cons
 void GenerationRowComponent::mouseUp (const juce::MouseEvent& e)
 {
     if (! clickHandled && generation != nullptr && ! e.mouseWasDraggedSinceMouseDown() && ! isInteractiveClick (e)
-        && ! table.processor.isLiveModeEnabled())
+        && ! playback.isLiveMode())
         armThisGeneration();
 }
 
@@ -590,27 +447,8 @@ void GenerationRowComponent::performMidiDrag()
 //==============================================================================
 void GenerationRowComponent::armThisGeneration()
 {
-    if (generation == nullptr)
-        return;
-
-    auto& processor = table.processor;
-    processor.armGenerationForSync (getLoopMidi(), generation->generationTempo, getLoopLengthSeconds(), generation->id,
-                                    slotOfGeneration(), pianoRoll.sampleRate);
-
-    const auto busy = ProcessorPlayback::isGenerationPlaybackActive (processor);
-    if (busy && table.playingRow != rowIndex)
-    {
-        processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
-        table.playingRow = rowIndex;
-        table.rebuildRows (false);
-    }
-    else if (! busy && table.playingRow != rowIndex && table.playingRow != GenerationsTable::nothingPlaying)
-    {
-        table.playingRow = GenerationsTable::nothingPlaying;
-        table.rebuildRows (false);
-    }
-
-    table.repaint();
+    if (generation != nullptr)
+        playback.arm (rowIndex, getPlaybackClip());
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Generation.h"
+#include "ui/generations/GenerationPlaybackController.h"
 #include "ui/generations/IconTextButton.h"
 #include "ui/generations/ReceiverChips.h"
 #include "ui/views/PianoRoll.h"
@@ -22,7 +23,7 @@ class GenerationRowComponent : public juce::Component,
                                public juce::Timer
 {
 public:
-    explicit GenerationRowComponent (GenerationsTable&);
+    GenerationRowComponent (GenerationsTable&, GenerationPlaybackController&);
     ~GenerationRowComponent() override;
 
     /** Binds the row; a different id than before counts as a new binding (reload, flash). */
@@ -31,11 +32,17 @@ public:
     /** Forgets the binding without touching the children (the table's removal path). */
     void unbind() noexcept { generation = nullptr; }
 
+    /** Forgets which generation the row showed, so that the next update loads it anew. */
+    void markForReload() noexcept { generationId.clear(); }
+
     /** Arms the bound generation's loop for a synced start. */
     void armThisGeneration();
 
     /** Restarts the playheads of the thumbnail and the piano roll. */
     void restartPlaybackAnimation();
+
+    /** Follows the playhead as the playback controller asks after a change of its own. */
+    void followPlayback (GenerationPlaybackController::Follow);
 
     /** Computes the strip's hit areas and places the chips and the thumbnail. */
     void updateCollapsedBounds (int width);
@@ -53,6 +60,8 @@ public:
     juce::MidiBuffer getLoopMidi() const { return pianoRoll.getLoopRegionMidiData(); }
     /** The piano roll's loop length; its clip length when the loop is empty. */
     double getLoopLengthSeconds() const;
+    /** The row's loop as the playback controller takes it. */
+    GenerationPlaybackController::Clip getPlaybackClip() const;
 
     // Row callbacks (installed in the children; public for the tests).
     void loopRegionChanged();
@@ -68,6 +77,43 @@ public:
     /** Chord label of a detected quality: "Cmaj", "Am7"... */
     static juce::String chordLabel (int root, const juce::String& quality);
 
+    //==============================================================================
+    // What the table, the panel and the tests read.
+
+    /** The bound generation; valid until the table's next rebuild. */
+    const Generation* getGeneration() const noexcept { return generation; }
+    const juce::String& getGenerationId() const noexcept { return generationId; }
+    int getRowIndex() const noexcept { return rowIndex; }
+    bool isExpanded() const noexcept { return expanded; }
+    bool isFavorite() const noexcept { return favorite; }
+    bool isSelectedForPlay() const noexcept { return selectedForPlay; }
+    bool isDeleteHovered() const noexcept { return deleteHovered; }
+    bool isFavoriteHovered() const noexcept { return favoriteHovered; }
+    /** The new binding's flash, from 1 down to 0. */
+    float getFlashAlpha() const noexcept { return flashAlpha; }
+    /** Ends the flash at once (its timer stops on its next tick). */
+    void clearFlash() noexcept { flashAlpha = 0.0f; }
+    /** The Play button pulses while the row plays. */
+    bool isPulsing() const noexcept { return pulseActive; }
+    const juce::String& getTargetReceiverUuid() const noexcept { return targetReceiverUuid; }
+
+    Thumbnail& getThumbnail() noexcept { return thumbnail; }
+    PianoRoll& getPianoRoll() noexcept { return pianoRoll; }
+    const PianoRoll& getPianoRoll() const noexcept { return pianoRoll; }
+    IconTextButton& getDuplicateButton() noexcept { return duplicateButton; }
+    IconTextButton& getReuseButton() noexcept { return reuseButton; }
+    IconTextButton& getRegenerateButton() noexcept { return regenerateButton; }
+    ReceiverChips& getReceiverChips() noexcept { return receiverChips; }
+
+    /** The strip's hit areas, as updateCollapsedBounds placed them. */
+    juce::Rectangle<int> getExpandArea() const noexcept { return expandArea; }
+    juce::Rectangle<int> getSelectArea() const noexcept { return selectArea; }
+    juce::Rectangle<int> getPlayArea() const noexcept { return playArea; }
+    juce::Rectangle<int> getDragArea() const noexcept { return dragArea; }
+    juce::Rectangle<int> getDeleteArea() const noexcept { return deleteArea; }
+    juce::Rectangle<int> getFavoriteArea() const noexcept { return favoriteArea; }
+    juce::Rectangle<int> getNameArea() const noexcept { return nameArea; }
+
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -78,14 +124,36 @@ public:
     void resized() override;
     void timerCallback() override;
 
+private:
+    // Painting.
+    void paintStrip (juce::Graphics&);
+    void paintPlayButton (juce::Graphics&, bool liveMode, bool playing) const;
+    void paintName (juce::Graphics&);
+    void paintDetails (juce::Graphics&);
+
+    // Clicks.
+    void toggleSelected();
+    void playClicked();
+    void deleteClicked();
+    void favouriteClicked();
+
+    void bindGeneration (bool isNewBinding);
+    void countNotes();
+    void startFollowingPlayback (const juce::String& followedId);
+    void stopFollowingPlayback();
+    void startPulse();
+    void refreshPlayingLook();
+    bool isArmedHere() const;
+
     GenerationsTable& table;
+    GenerationPlaybackController& playback;
     const Generation* generation = nullptr;
     juce::String generationId;
     int rowIndex = -1;
     bool expanded = false;
-    bool isFavorite = false;
+    bool favorite = false;
     bool clickHandled = false;
-    bool isSelectedForPlay = false;
+    bool selectedForPlay = false;
     bool deleteHovered = false;
     bool favoriteHovered = false;
     float flashAlpha = 0.0f;
@@ -108,27 +176,6 @@ public:
     juce::Rectangle<int> expandArea, selectArea, playArea, dragArea, deleteArea, favoriteArea;
     bool dragStarted = false;
     juce::Rectangle<int> nameArea;
-
-private:
-    // Painting.
-    void paintStrip (juce::Graphics&);
-    void paintPlayButton (juce::Graphics&, bool liveMode, bool playing) const;
-    void paintName (juce::Graphics&);
-    void paintDetails (juce::Graphics&);
-
-    // Clicks.
-    void toggleSelected();
-    void playClicked();
-    void liveClicked();
-    void deleteClicked();
-    void favouriteClicked();
-
-    void startFollowingPlayback (const juce::String& followedId);
-    void stopFollowingPlayback();
-    void startPulse();
-    void refreshPlayingLook();
-    bool isArmedHere() const;
-    int slotOfGeneration() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenerationRowComponent)
 };

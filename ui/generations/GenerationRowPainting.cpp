@@ -130,9 +130,9 @@ void GenerationRowComponent::paintStrip (juce::Graphics& g)
     const juce::Rectangle<float> box (c.x - 7.0f, c.y - 7.0f, 14.0f, 14.0f);
     g.setColour (juce::Colour (0xff2a2a2a));
     g.fillRoundedRectangle (box, 3.0f);
-    g.setColour (isSelectedForPlay ? orange : juce::Colour (0xff3a3a3a));
+    g.setColour (selectedForPlay ? orange : juce::Colour (0xff3a3a3a));
     g.drawRoundedRectangle (box, 3.0f, 1.5f);
-    if (isSelectedForPlay)
+    if (selectedForPlay)
     {
         juce::Path tick;
         tick.startNewSubPath (c.x - 4.0f, c.y);
@@ -142,7 +142,7 @@ void GenerationRowComponent::paintStrip (juce::Graphics& g)
         g.strokePath (tick, juce::PathStrokeType (2.0f));
     }
 
-    const auto liveMode = table.processor.isLiveModeEnabled();
+    const auto liveMode = playback.isLiveMode();
     paintPlayButton (g, liveMode, isPlayingHere());
 
     c = centreOf (dragArea);
@@ -156,7 +156,7 @@ void GenerationRowComponent::paintStrip (juce::Graphics& g)
     g.strokePath (trashCan (centreOf (deleteArea), deleteUnit), juce::PathStrokeType (1.2f));
 
     const auto outer = 0.35f * (float) juce::jmin (favoriteArea.getWidth(), favoriteArea.getHeight());
-    g.setColour (isFavorite ? gold : (favoriteHovered ? labelText : dimIcon));
+    g.setColour (favorite ? gold : (favoriteHovered ? labelText : dimIcon));
     g.fillPath (star (centreOf (favoriteArea), outer));
 }
 

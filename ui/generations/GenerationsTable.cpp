@@ -12,6 +12,11 @@ GenerationsTable::GenerationsTable (GenerationManager& m, OrvantisAudioProcessor
 {
     manager.addListener (this);
 
+    playback.onPlayingRowChanged = [this] { rebuildRows (false); };
+    playback.onFollowChanged = [this] (const juce::String& id, GenerationPlaybackController::Follow follow) { followPlayback (id, follow); };
+    playback.onLookChanged = [this] { repaint(); };
+    playback.setReceiverMode (receiverMode);
+
     addAndMakeVisible (header);
     addAndMakeVisible (viewport);
     viewport.setViewedComponent (&content, false);
@@ -88,11 +93,10 @@ juce::StringArray GenerationsTable::getTickedGenerationIds() const
     return ids;
 }
 
-int GenerationsTable::slotForGeneration (const Generation& generation) const
+void GenerationsTable::followPlayback (const juce::String& generationId, GenerationPlaybackController::Follow follow)
 {
-    if (! receiverMode || generation.targetReceiverUuid.isEmpty())
-        return -1;
-    return registry.getSlotForUuid (generation.targetReceiverUuid);
+    if (auto* row = rows[findDisplayIndex (generationId)])
+        row->followPlayback (follow);
 }
 
 //==============================================================================
@@ -103,20 +107,21 @@ void GenerationsTable::rebuildRows (bool reconcile)
 
     idsShownBeforeRebuild.clear();
     for (auto* row : rows)
-        if (row->generationId.isNotEmpty())
-            idsShownBeforeRebuild.insert (row->generationId);
+        if (row->getGenerationId().isNotEmpty())
+            idsShownBeforeRebuild.insert (row->getGenerationId());
 
     if (playingIdBeforeRemoval.isNotEmpty())
     {
-        if (playingRow >= 0)
-            playingRow = findDisplayIndex (playingIdBeforeRemoval);
+        if (playback.getPlayingRow() >= 0)
+            playback.relocatePlayingRow (findDisplayIndex (playingIdBeforeRemoval));
         playingIdBeforeRemoval.clear();
     }
 
     resizePool (getNumShownGenerations());
+    playback.refreshSnapshot();
     bindRows();
 
-    if (reconcile && receiverMode && reconcileReceivers())
+    if (reconcile && isReceiverMode() && reconcileReceivers())
     {
         bindRows();
         rearmAfterReconcile();
@@ -151,7 +156,7 @@ void GenerationsTable::resizePool (int count)
 {
     while (rows.size() < count)
     {
-        auto* row = rows.add (std::make_unique<GenerationRowComponent> (*this));
+        auto* row = rows.add (std::make_unique<GenerationRowComponent> (*this, playback));
         content.addAndMakeVisible (row);
     }
 
@@ -236,23 +241,19 @@ void GenerationsTable::rearmAfterReconcile()
 
 void GenerationsTable::rearmGeneration (const Generation& armed)
 {
-    // The row's piano roll holds the loop as the user left it (deleted notes included); a
-    // generation without a row (hidden by the filter) re-arms from its stored loop.
-    if (auto* row = rows[findDisplayIndex (armed.id)]; row != nullptr && row->generation != nullptr)
+    if (auto* row = rows[findDisplayIndex (armed.id)]; row != nullptr && row->getGeneration() != nullptr)
     {
-        processor.armGenerationForSync (row->getLoopMidi(), armed.generationTempo, row->getLoopLengthSeconds(), armed.id,
-                                        slotForGeneration (armed), row->pianoRoll.sampleRate);
+        const auto clip = row->getPlaybackClip();
+        playback.rearm (armed, &clip);
         return;
     }
 
-    const auto rate = GenerationTiming::effectiveSampleRate (armed, processor.getCurrentSampleRate());
-    processor.armGenerationForSync (GenerationTiming::loopRegionMidi (armed, rate), armed.generationTempo,
-                                    GenerationTiming::loopLengthSeconds (armed, rate), armed.id, slotForGeneration (armed), rate);
+    playback.rearm (armed, nullptr);
 }
 
 void GenerationsTable::refreshReceiverDots()
 {
-    if (! receiverMode)
+    if (! isReceiverMode())
         return;
 
     std::set<juce::String> inUse;
@@ -261,10 +262,10 @@ void GenerationsTable::refreshReceiverDots()
             inUse.insert (generation.targetReceiverUuid.trim());
 
     for (auto* row : rows)
-        if (row->receiverChips.receiversInUse != inUse)
+        if (auto& chips = row->getReceiverChips(); chips.receiversInUse != inUse)
         {
-            row->receiverChips.receiversInUse = inUse;
-            row->receiverChips.repaint();
+            chips.receiversInUse = inUse;
+            chips.repaint();
         }
 }
 
@@ -272,8 +273,8 @@ void GenerationsTable::refreshReceiverDots()
 void GenerationsTable::generationAdded (const Generation& added)
 {
     for (auto* row : rows)
-        if (row->generationId == added.id)
-            row->generationId.clear();
+        if (row->getGenerationId() == added.id)
+            row->markForReload();
 
     rebuildForAddition();
 }
@@ -299,9 +300,9 @@ void GenerationsTable::generationRemoved (const juce::String&)
 {
     // The playing row's generation, read before its row forgets it: the rows below a removed
     // one move up, and the marker follows its generation so that no other row is taken for it.
-    if (! rebuildPending && playingRow >= 0)
-        if (auto* row = rows[playingRow])
-            playingIdBeforeRemoval = row->generationId;
+    if (! rebuildPending && playback.getPlayingRow() >= 0)
+        if (auto* row = rows[playback.getPlayingRow()])
+            playingIdBeforeRemoval = row->getGenerationId();
 
     // The rows' pointers into the list are stale now; a batch removal calls this once per
     // generation, so the rows are unbound at once and rebuilt once when the batch is done.
@@ -337,6 +338,7 @@ void GenerationsTable::setReceiverMode (bool on)
         return;
 
     receiverMode = on;
+    playback.setReceiverMode (on);
     header.receiverMode = on;
     header.repaint();
     rebuildRows (false);

@@ -2,6 +2,7 @@
 
 #include "core/GenerationManager.h"
 #include "receiver/SharedReceiverRegistry.h"
+#include "ui/generations/GenerationPlaybackController.h"
 #include "ui/generations/GenerationsTableHeader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,6 +22,10 @@ class GenerationRowComponent;
     rows flash); removals unbind the rows at once and rebuild once on the next message-loop turn,
     so a batch deletion of 200 generations (or its undo) costs one rebuild, not 200.
 
+    What plays belongs to the table's GenerationPlaybackController: the rows, the right panel and
+    the editor ask it to play, arm, route and stop, and it tells the table when the marker of the
+    playing row moved or a row should follow the playhead differently.
+
     Message thread only. It reaches the audio thread only through the processor's operations.
 */
 class GenerationsTable : public juce::Component,
@@ -37,18 +42,13 @@ public:
     std::function<void (const juce::String& algorithmId, const juce::String& generationId)> onRegenerate;
     /** A row's Re-Use: the whole clip with its stored rate, tempo and loop end (0 stays 0). */
     std::function<void (const juce::MidiBuffer& midi, double sampleRate, double tempo, double loopEnd)> onSendToInput;
-    /** Playback started from the table (a row, Play Selected). */
-    std::function<void()> onPlaybackStarted;
-    /** That playback stopped. */
-    std::function<void()> onPlaybackStopped;
     /** A drag started on a row's grip: the generation and its row's loop region (from 0). */
     std::function<void (const Generation&, const juce::MidiBuffer& loopMidi)> onRowMidiDrag;
 
-    /** Which row plays: a display index, or one of these. */
-    static constexpr int nothingPlaying = -1;
-    static constexpr int selectionPlaying = -2;
-    static constexpr int liveClipsPlaying = -3;
-    int playingRow = nothingPlaying;
+    /** Which row plays: a display index, or one of these (the playback controller's marker). */
+    static constexpr int nothingPlaying = GenerationPlaybackController::nothingPlaying;
+    static constexpr int selectionPlaying = GenerationPlaybackController::selectionPlaying;
+    static constexpr int liveClipsPlaying = GenerationPlaybackController::liveClipsPlaying;
 
     GenerationManager& manager;
     OrvantisAudioProcessor& processor;
@@ -79,8 +79,9 @@ public:
     juce::Array<const Generation*> getTickedGenerations() const;
     juce::StringArray getTickedGenerationIds() const;
 
-    /** The slot a generation plays on: its receiver's slot in receiver mode, else -1. */
-    int slotForGeneration (const Generation&) const;
+    /** What plays from the table: the rows, the panel and the editor start and stop it there. */
+    GenerationPlaybackController& getPlayback() noexcept { return playback; }
+    const GenerationPlaybackController& getPlayback() const noexcept { return playback; }
 
     //==============================================================================
     // The switches the right panel drives; none of them saves settings.
@@ -189,6 +190,7 @@ private:
     bool reconcileReceivers();
     void rearmAfterReconcile();
     void rearmGeneration (const Generation&);
+    void followPlayback (const juce::String& generationId, GenerationPlaybackController::Follow);
     void unbindAllRows();
     void layoutUngrouped (int width);
     void layoutGrouped (int width);
@@ -197,6 +199,7 @@ private:
     juce::String activeReceiverOf (const GroupInfo&) const;
     void scrollRowIntoView (int displayIndex);
 
+    GenerationPlaybackController playback { manager, processor };
     GenerationsTableHeader header;
     juce::Viewport viewport;
     ContentComponent content { *this };

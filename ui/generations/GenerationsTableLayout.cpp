@@ -127,7 +127,7 @@ void GenerationsTable::layoutGrouped (int width)
         group.count = (int) group.displayIndices.size();
         group.displayName = groupingMode == 2 ? receiverGroupLabel (group, receivers).quoted ('\'') : group.key;
 
-        if (receiverMode)
+        if (isReceiverMode())
         {
             addHeaderChips (group, receivers, width);
             group.activeReceiverUuid = activeReceiverOf (group);
@@ -228,6 +228,7 @@ void GenerationsTable::routeGroup (const GroupInfo& group, const juce::String& r
 {
     const auto key = group.key;
     const auto armedId = processor.getArmedGenerationId();
+    const auto playingRow = playback.getPlayingRow();
     const auto* playingGeneration = playingRow >= 0 ? getShownGeneration (playingRow) : nullptr;
     const auto playingId = playingGeneration != nullptr ? playingGeneration->id : juce::String();
 
@@ -243,7 +244,7 @@ void GenerationsTable::routeGroup (const GroupInfo& group, const juce::String& r
         manager.setTargetReceiverUuid (id, receiverUuid);
 
     if (movesPlaying)
-        processor.routePlayingGeneration (receiverUuid.isEmpty() ? -1 : processor.receiverRegistry.getSlotForUuid (receiverUuid));
+        playback.routePlayingTo (receiverUuid);
 
     rebuildRows (false);
 
@@ -291,7 +292,7 @@ void GenerationsTable::ContentComponent::paint (juce::Graphics& g)
         g.drawText (label + " (generations: " + juce::String (group.count) + ")", 50, y, 250, h,
                     juce::Justification::centredLeft, true);
 
-        if (! owner.receiverMode || group.chips.empty())
+        if (! owner.isReceiverMode() || group.chips.empty())
             continue;
 
         g.setColour (juce::Colour (0xffff8c00));
@@ -336,7 +337,7 @@ void GenerationsTable::ContentComponent::mouseDown (const juce::MouseEvent& e)
 
     for (const auto& group : groupsNow)
     {
-        if (owner.receiverMode)
+        if (owner.isReceiverMode())
             for (const auto& chip : group.chips)
                 if (hits (chip.bounds, p))
                 {

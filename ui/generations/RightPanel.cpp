@@ -8,7 +8,6 @@
 #include "ui/generations/GenerationMidiExport.h"
 #include "ui/generations/GenerationRowComponent.h"
 #include "ui/generations/ReceiverRegistryReset.h"
-#include "ui/generations/SelectedPlayback.h"
 #include "ui/generations/TestPatternFiles.h"
 #include "ui/views/ProcessorPlayback.h"
 
@@ -230,22 +229,15 @@ void RightPanel::buildSwitches()
                                "multiple rows can play in parallel, each on its own Receiver.\n'Play Selected' is disabled while Live Mode is on.");
     liveModeToggle.onToggle = [this] (bool on)
     {
-        processor.setLiveModeEnabled (on);
         saveSwitch ("liveModeEnabled", on);
         applyLiveModeToPlaySelected (on);
-
-        if (on && generationsTable.playingRow != -1)
-        {
-            generationsTable.playingRow = -1;
-            generationsTable.rebuildRows (false);
-        }
-
+        generationsTable.getPlayback().setLiveMode (on);
         generationsTable.repaint();
     };
     liveModeToggle.setOn (readRootBool ("liveModeEnabled", false));
     if (liveModeToggle.getOn())
     {
-        processor.setLiveModeEnabled (true);
+        generationsTable.getPlayback().setLiveMode (true);
         applyLiveModeToPlaySelected (true);
     }
     addAndMakeVisible (liveModeToggle);
@@ -520,9 +512,7 @@ void RightPanel::timerCallback()
 {
     watchRegistry();
 
-    bool showStop = false;
-    followPlayingGeneration (showStop);
-    updatePlayStopLook (showStop);
+    updatePlayStopLook (followPlayingGeneration());
     updateCheckedCount();
 }
 
@@ -554,57 +544,9 @@ void RightPanel::watchRegistry()
     }
 }
 
-void RightPanel::followPlayingGeneration (bool& showStop)
+bool RightPanel::followPlayingGeneration()
 {
-    if (! ProcessorPlayback::isGenerationPlaybackActive (processor))
-    {
-        wasPlaybackActive = false;
-        return;
-    }
-
-    const auto wasActive = wasPlaybackActive;
-    wasPlaybackActive = true;
-    auto& table = generationsTable;
-
-    if (table.playingRow == -2)
-    {
-        showStop = true;
-        return;
-    }
-
-    const auto playingId = processor.getPlayingGenerationId();
-    if (playingId.isEmpty())
-        return;
-
-    const auto& all = generationManager.getGenerations();
-    juce::Array<const Generation*> shown;
-    for (const auto& g : all)
-        if (! showFavoritesOnly || g.isFavorite)
-            shown.add (&g);
-
-    if (wasActive && table.playingRow == -3)
-        return;
-
-    if (wasActive && juce::isPositiveAndBelow (table.playingRow, shown.size()) && shown[table.playingRow]->id == playingId)
-        return;
-
-    for (int i = 0; i < shown.size(); ++i)
-    {
-        if (shown[i]->id != playingId)
-            continue;
-
-        if (table.playingRow != i)
-        {
-            table.playingRow = i;
-            table.rebuildRows (false);
-        }
-        else
-        {
-            if (auto* row = table.getRow (i))
-                row->restartPlaybackAnimation();
-        }
-        return;
-    }
+    return generationsTable.getPlayback().followProcessor (showFavoritesOnly);
 }
 
 void RightPanel::updatePlayStopLook (bool showStop)
@@ -702,11 +644,11 @@ void RightPanel::updateReceiverState()
         for (int i = 0; i < generationsTable.getNumRows(); ++i)
         {
             auto* row = generationsTable.getRow (i);
-            if (row == nullptr || ! row->receiverChips.isVisible())
+            if (row == nullptr || ! row->getReceiverChips().isVisible())
                 continue;
 
-            row->receiverChips.setReceivers (tableReceivers);
-            row->receiverChips.setSelectedUuid (row->targetReceiverUuid);
+            row->getReceiverChips().setReceivers (tableReceivers);
+            row->getReceiverChips().setSelectedUuid (row->getTargetReceiverUuid());
             row->resized();
         }
 
@@ -743,59 +685,12 @@ void RightPanel::performReceiverRegistryRecovery (const juce::String& reason, bo
 //==============================================================================
 void RightPanel::playOrStopSelected()
 {
-    const auto playing = ProcessorPlayback::isGenerationPlaybackActive (processor);
-    auto& table = generationsTable;
-    OVLogger::getInstance()->logInfo ("PlaySel clicked: playing=" + juce::String (playing ? 1 : 0) + " row="
-                                      + juce::String (table.playingRow));
-
-    if (playing && table.playingRow == -2)
-    {
-        processor.stopPlayback();
-        processor.stopAllParallelPlayback();
-
-        if (table.playingRow != -1)
-        {
-            table.playingRow = -1;
-            table.rebuildRows (false);
-        }
-
-        if (table.onPlaybackStopped != nullptr)
-            table.onPlaybackStopped();
-        return;
-    }
-
-    const auto receiverMode = table.isReceiverMode();
-    const auto plan = SelectedPlayback::build (generationManager.getGenerations(), receiverMode,
-                                               [this] (const juce::String& uuid) { return generationsTable.registry.getSlotForUuid (uuid); },
-                                               processorRate());
-    if (! plan.valid)
-        return;
-
-    SelectedPlayback::start (processor, plan);
-    table.playingRow = -2;
-    table.rebuildRows (false);
-
-    if (table.onPlaybackStarted != nullptr)
-        table.onPlaybackStarted();
+    generationsTable.getPlayback().playOrStopSelected();
 }
 
 void RightPanel::stopAll()
 {
-    OVLogger::getInstance()->logInfo ("PANIC: Stopping all, resetting connections");
-    processor.stopMasterPhrase();
-    processor.stopPlayback();
-
-    // The audio thread owns the rings: it empties them at its next block, silences every
-    // receiver and counts the change, so no ring write can overlap the reset.
-    processor.requestReceiverRingReset (-1);
-    processor.requestHostAllNotesOff();
-    processor.clearPreviewNotes();
-
-    if (generationsTable.playingRow != -1)
-    {
-        generationsTable.playingRow = -1;
-        generationsTable.rebuildRows (false);
-    }
+    generationsTable.getPlayback().stopAll();
 }
 
 void RightPanel::selectAll (bool shouldSelect)
@@ -1124,6 +1019,6 @@ void RightPanel::runTestMidiPattern (int id)
                                           }
 
                                           for (const auto& g : results)
-                                              safe->generationManager.addGeneration (g);
+                                              safe->processor.addGeneration (g);
                                       });
 }

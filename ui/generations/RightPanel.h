@@ -116,7 +116,8 @@ private:
     void setGrouping (int mode);
     void saveSwitch (const juce::String& key, bool value);
     void updatePlayStopLook (bool showStop);
-    void followPlayingGeneration (bool& showStop);
+    /** Moves the table's marker to what the processor plays; true while the selection plays. */
+    bool followPlayingGeneration();
     void updateCheckedCount();
     void watchRegistry();
     void layoutSwitchCell (juce::Rectangle<int> cell, ReceiverToggle&, juce::Label&);
@@ -158,7 +159,6 @@ private:
     std::unique_ptr<PendingUndo> deleteAllUndo;
     std::unique_ptr<PendingUndo> deleteSelectedUndo;
     bool receiverAutoEnableBlocked = true;
-    bool wasPlaybackActive = false;
     bool hasSeenReceivers = false;
     bool autoRecoveryDone = false;
     int emptyReceiverPolls = 0;

@@ -250,7 +250,7 @@ void LeftPanel::buildTabs()
     quickshotPanel = std::make_unique<QuickshotPanel> (processor);
     quickshotPanel->pianoRoll = &pianoRoll;
     algorithmPanel = std::make_unique<AlgorithmPanel> (processor);
-    algorithmPanel->inputPianoRoll = &pianoRoll;
+    algorithmPanel->setInputPianoRoll (&pianoRoll);
     aiTabContent = new GenerateTabPlaceholder ("AI: this tab arrives in a later version");
     logger().logDebug ("LeftPanel: AI 2 tab initialized");
     chordFitTab = std::make_unique<ChordFitTab> (processor);

@@ -82,7 +82,7 @@ TEST (AlgorithmPanelEditors, AFirstStartShowsEveryDefaultAndItsVaryState)
         EXPECT_EQ (row.getHandedOnValue().toString(), expected.shown) << expected.card << " " << expected.key;
         EXPECT_EQ (row.isVaried(), expected.varied) << expected.card << " " << expected.key;
         if (*row.spec.stateKey != 0)
-            EXPECT_EQ (panel.parameterStates[expected.card][row.spec.stateKey].vary, expected.varied) << expected.card << " " << expected.key;
+            EXPECT_EQ (panel.getParameterStates()[expected.card][row.spec.stateKey].vary, expected.varied) << expected.card << " " << expected.key;
     }
 
     EXPECT_EQ (rangeButtonText (panel), "C2 - C4");
@@ -92,7 +92,7 @@ TEST (AlgorithmPanelEditors, AFirstStartShowsEveryDefaultAndItsVaryState)
     EXPECT_FALSE (panel.anyTogglesEnabled ("chordgen"));
     EXPECT_FALSE (panel.anyTogglesEnabled ("motifextractor"));
     EXPECT_FALSE (panel.anyTogglesEnabled ("nosuchcard"));
-    EXPECT_TRUE (panel.parameterStates["chordmelodyshuffle"]["keepEnd"].value.isVoid());
+    EXPECT_TRUE (panel.getParameterStates()["chordmelodyshuffle"]["keepEnd"].value.isVoid());
 }
 
 TEST (AlgorithmPanelEditors, OnceUpTheSettingsHoldTheEditorsValuesButNoVaryKeys)
@@ -200,17 +200,17 @@ TEST (AlgorithmPanelEditors, StoredVaryStatesAreShownAndActOnTheNextGenerate)
     auto& panel = *fixture.panel;
 
     EXPECT_TRUE (fixture.row ("acidbass", "slideAmount").isVaried());
-    EXPECT_TRUE (panel.parameterStates["acidbass"]["slideAmount"].vary);
-    EXPECT_FALSE (panel.parameterStates["acidbass"]["accentPattern"].vary);
+    EXPECT_TRUE (panel.getParameterStates()["acidbass"]["slideAmount"].vary);
+    EXPECT_FALSE (panel.getParameterStates()["acidbass"]["accentPattern"].vary);
     EXPECT_FALSE (panel.anyTogglesEnabled ("shrinkexpand"));
     EXPECT_FALSE (panel.anyTogglesEnabled ("melodyvariationmarkov"));
     EXPECT_TRUE (panel.anyTogglesEnabled ("motifextractor"));
-    EXPECT_TRUE (panel.parameterStates["motifextractor"]["minMotifLength"].vary);
+    EXPECT_TRUE (panel.getParameterStates()["motifextractor"]["minMotifLength"].vary);
 
     auto& keepEnd = fixture.row ("chordmelodyshuffle", "keepEnd");
     EXPECT_EQ (keepEnd.getHandedOnValue().toString(), "false");
-    EXPECT_TRUE (panel.parameterStates["chordmelodyshuffle"]["keepEnd"].value.isVoid());
-    EXPECT_TRUE (panel.parameterStates["chordmelodyshuffle"]["keepEnd"].vary);
+    EXPECT_TRUE (panel.getParameterStates()["chordmelodyshuffle"]["keepEnd"].value.isVoid());
+    EXPECT_TRUE (panel.getParameterStates()["chordmelodyshuffle"]["keepEnd"].vary);
 
     const auto snapshot = panel.takeSnapshot();
     const auto* acid = snapshot.findCard ("acidbass");
@@ -227,12 +227,12 @@ TEST (AlgorithmPanelEditors, AVaryClickStoresItsKeyUnderTheSettingsKey)
     fixture.settle();
 
     clickAt (*fixture.row ("acidbass", "accentPattern").varySwitch, { 5, 5 });
-    EXPECT_FALSE (panel.parameterStates["acidbass"]["accentPattern"].vary);
+    EXPECT_FALSE (panel.getParameterStates()["acidbass"]["accentPattern"].vary);
     EXPECT_EQ (storedAlgorithmValue ("acidbass", "accentPatternVary"), juce::var (false));
 
     // The motif lengths keep their flags under the names the algorithm reads.
     clickAt (*fixture.row ("motifextractor", "maxLength").varySwitch, { 5, 5 });
-    EXPECT_TRUE (panel.parameterStates["motifextractor"]["maxMotifLength"].vary);
+    EXPECT_TRUE (panel.getParameterStates()["motifextractor"]["maxMotifLength"].vary);
     EXPECT_EQ (storedAlgorithmValue ("motifextractor", "maxLengthVary"), juce::var (true));
     EXPECT_TRUE (panel.anyTogglesEnabled ("motifextractor"));
 }
@@ -254,9 +254,9 @@ TEST (AlgorithmPanelEditors, EditorsThatAreNotKeptWriteNothing)
 
     EXPECT_EQ (rhythm.getHandedOnValue().toString(), "Vary");
     EXPECT_EQ (octave.getHandedOnValue().toString(), "1");
-    EXPECT_TRUE (panel.parameterStates["melodyvariationy"]["rhythm"].vary);
-    EXPECT_TRUE (panel.parameterStates["melodyvariationy"]["tonality"].vary);
-    EXPECT_TRUE (panel.parameterStates["bassfromchord"]["octave"].vary);
+    EXPECT_TRUE (panel.getParameterStates()["melodyvariationy"]["rhythm"].vary);
+    EXPECT_TRUE (panel.getParameterStates()["melodyvariationy"]["tonality"].vary);
+    EXPECT_TRUE (panel.getParameterStates()["bassfromchord"]["octave"].vary);
     for (const auto* key : { "rhythm", "rhythmVary", "tonality", "tonalityVary" })
         EXPECT_FALSE (hasStoredAlgorithmValue ("melodyvariationy", key)) << key;
     for (const auto* key : { "octave", "octaveVary" })
@@ -277,7 +277,7 @@ TEST (AlgorithmPanelEditors, ChoicesComeBackInTheNextWindow)
     fixture.row ("bassfromchord", "pattern").list->setSelectedId (2, juce::sendNotificationSync);
     fixture.row ("bassfromchord", "density").slider->setValue (30.0, juce::sendNotificationSync);
     clickAt (*fixture.row ("chordmelodyshuffle", "keepEnd").onOffSwitch, { 5, 5 });
-    EXPECT_EQ (fixture.panel->parameterStates["chordmelodyshuffle"]["keepEnd"].value, juce::var ("false"));
+    EXPECT_EQ (fixture.panel->getParameterStates()["chordmelodyshuffle"]["keepEnd"].value, juce::var ("false"));
     EXPECT_EQ (storedAlgorithmValue ("bassfromchord", "pattern"), juce::var (2));
     EXPECT_EQ ((double) storedAlgorithmValue ("bassfromchord", "density"), 30.0);
     EXPECT_EQ (storedAlgorithmValue ("chordmelodyshuffle", "keepEnd"), juce::var (false));

@@ -47,7 +47,7 @@ struct MainLoop
     {
         driver.playHead().setTempo (tempo);
         editor = std::make_unique<OrvantisAudioProcessorEditor> (processor);
-        pro().generateController->setAlertPresenter ([this] (const juce::String& title, const juce::String& message)
+        pro().getGenerateController().setAlertPresenter ([this] (const juce::String& title, const juce::String& message)
                                                      { alerts.add (title + ": " + message); });
     }
 
@@ -98,12 +98,12 @@ struct MainLoop
         clickAt (*card, { 10, 50 });
         ASSERT_EQ (pro().getSelectedAlgorithmIds(), juce::StringArray { cardId });
 
-        auto& generate = pro().generateButton;
+        auto& generate = *pro().getGenerateButton();
         ASSERT_FALSE (generate.getBounds().isEmpty());
         clickAt (generate, generate.getLocalBounds().getCentre());
         ASSERT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("; ");
-        ASSERT_FALSE (pro().generateButton.isEnabled());
-        ASSERT_TRUE (runMessageLoopUntil ([this] { return pro().generateButton.isEnabled(); }, 60000));
+        ASSERT_FALSE (pro().getGenerateButton()->isEnabled());
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return pro().getGenerateButton()->isEnabled(); }, 60000));
     }
 
     GenerationsTable& table() { return editor->getRightPanel().generationsTable; }
@@ -123,8 +123,8 @@ struct MainLoop
         table().flushPendingRebuild();
         auto* row = table().getRow (0);
         ASSERT_NE (row, nullptr);
-        ASSERT_FALSE (row->playArea.isEmpty());
-        clickAt (*row, row->playArea.getCentre());
+        ASSERT_FALSE (row->getPlayArea().isEmpty());
+        clickAt (*row, row->getPlayArea().getCentre());
     }
 
     /** The host plays from the middle of a bar; the output's note-ons at absolute sample times. */

@@ -11,15 +11,15 @@ TEST (AlgorithmPanelLayout, AtItsFullHeightEveryAreaHasItsSize)
     PanelFixture fixture;
     auto& panel = *fixture.panel;
 
-    EXPECT_EQ (panel.cardContainer.getBounds(), R (8, 8, 404, 138));
-    EXPECT_EQ (panel.placeholderLabel.getBounds(), R (8, 150, 404, 36));
-    EXPECT_EQ (panel.parameterContainer.getBounds(), R (8, 188, 404, 140));
-    EXPECT_EQ (panel.countSelector.getBounds(), R (8, 330, 110, 64));
-    EXPECT_EQ (panel.generateButton.getBounds(), R (126, 349, 286, 40));
-    EXPECT_EQ (panel.clearSelectionsButton->getBounds(), R (353, 28, 24, 24));
-    EXPECT_FALSE (panel.testButton.isVisible());
+    EXPECT_EQ (panel.getCardContainer().getBounds(), R (8, 8, 404, 138));
+    EXPECT_EQ (panel.getPlaceholderLabel().getBounds(), R (8, 150, 404, 36));
+    EXPECT_EQ (panel.getParameterContainer().getBounds(), R (8, 188, 404, 140));
+    EXPECT_EQ (panel.getCountSelector().getBounds(), R (8, 330, 110, 64));
+    EXPECT_EQ (panel.getGenerateButton()->getBounds(), R (126, 349, 286, 40));
+    EXPECT_EQ (panel.getClearSelectionsButton().getBounds(), R (353, 28, 24, 24));
+    EXPECT_FALSE (panel.getBypassButton().isVisible());
 
-    const auto cards = panel.cardContainer.getChildren();
+    const auto cards = panel.getCardContainer().getChildren();
     for (int i = 0; i < cards.size(); ++i)
         EXPECT_EQ (cards[i]->getBounds(), R ((i % 5) * 69, (i / 5) * 69, 65, 65)) << i;
 }
@@ -30,10 +30,10 @@ TEST (AlgorithmPanelLayout, TheBypassButtonTakesRoomOnlyWhenTestControlsAreOn)
     PanelFixture fixture;
     auto& panel = *fixture.panel;
 
-    EXPECT_TRUE (panel.testButton.isVisible());
-    EXPECT_EQ (panel.testButton.getBounds(), R (342, 330, 70, 64));
-    EXPECT_EQ (panel.generateButton.getBounds(), R (126, 349, 212, 40));
-    EXPECT_EQ (panel.testButton.getButtonText(), "Bypass");
+    EXPECT_TRUE (panel.getBypassButton().isVisible());
+    EXPECT_EQ (panel.getBypassButton().getBounds(), R (342, 330, 70, 64));
+    EXPECT_EQ (panel.getGenerateButton()->getBounds(), R (126, 349, 212, 40));
+    EXPECT_EQ (panel.getBypassButton().getButtonText(), "Bypass");
 }
 
 TEST (AlgorithmPanelLayout, TheEditingHeaderStandsBetweenTheCardsAndTheSection)
@@ -42,18 +42,18 @@ TEST (AlgorithmPanelLayout, TheEditingHeaderStandsBetweenTheCardsAndTheSection)
     auto& panel = *fixture.panel;
     fixture.clickCard ("acidbass");
 
-    EXPECT_TRUE (panel.placeholderLabel.getBounds().isEmpty());
-    EXPECT_EQ (panel.nextButton.getBounds(), R (390, 157, 22, 22));
-    EXPECT_EQ (panel.editingCounterLabel.getBounds(), R (354, 157, 36, 22));
-    EXPECT_EQ (panel.previousButton.getBounds(), R (332, 157, 22, 22));
-    EXPECT_EQ (panel.editingLabel.getBounds(), R (8, 150, 60, 36));
-    EXPECT_EQ (panel.editingNameLabel.getBounds(), R (72, 150, 246, 36));
+    EXPECT_TRUE (panel.getPlaceholderLabel().getBounds().isEmpty());
+    EXPECT_EQ (panel.getNextButton().getBounds(), R (390, 157, 22, 22));
+    EXPECT_EQ (panel.getEditingCounterLabel().getBounds(), R (354, 157, 36, 22));
+    EXPECT_EQ (panel.getPreviousButton().getBounds(), R (332, 157, 22, 22));
+    EXPECT_EQ (panel.getEditingLabel().getBounds(), R (8, 150, 60, 36));
+    EXPECT_EQ (panel.getEditingNameLabel().getBounds(), R (72, 150, 246, 36));
 
     // Editing ends: the header's parts are hidden where they were.
     fixture.clickCard ("acidbass");
-    EXPECT_FALSE (panel.nextButton.isVisible());
-    EXPECT_EQ (panel.nextButton.getBounds(), R (390, 157, 22, 22));
-    EXPECT_EQ (panel.placeholderLabel.getBounds(), R (8, 150, 404, 36));
+    EXPECT_FALSE (panel.getNextButton().isVisible());
+    EXPECT_EQ (panel.getNextButton().getBounds(), R (390, 157, 22, 22));
+    EXPECT_EQ (panel.getPlaceholderLabel().getBounds(), R (8, 150, 404, 36));
 }
 
 TEST (AlgorithmPanelLayout, TheEditedCardsRowsAreShownAndTheOthersHidden)
@@ -62,8 +62,8 @@ TEST (AlgorithmPanelLayout, TheEditedCardsRowsAreShownAndTheOthersHidden)
     auto& panel = *fixture.panel;
     fixture.clickCard ("acidbass");
 
-    EXPECT_EQ (panel.varyHeaderLabel.getBounds(), R (212, -6, 44, 16));
-    EXPECT_TRUE (panel.varyHeaderLabel.isVisible());
+    EXPECT_EQ (panel.getVaryHeaderLabel().getBounds(), R (212, -6, 44, 16));
+    EXPECT_TRUE (panel.getVaryHeaderLabel().isVisible());
 
     const auto& rows = panel.getRows ("acidbass");
     ASSERT_EQ (rows.size(), 4u);
@@ -122,12 +122,12 @@ TEST (AlgorithmPanelLayout, ANarrowOrShortPanelGivesEveryAreaWhatIsLeft)
     auto& panel = *fixture.panel;
     panel.setSize (200, 150);
 
-    EXPECT_EQ (panel.countSelector.getBounds(), R (8, 78, 110, 64));
-    EXPECT_EQ (panel.cardContainer.getBounds(), R (8, 8, 184, 68));
-    EXPECT_EQ (panel.clearSelectionsButton->getBounds(), R (353, 28, 24, 24));
-    EXPECT_EQ (panel.parameterContainer.getHeight(), 0);
+    EXPECT_EQ (panel.getCountSelector().getBounds(), R (8, 78, 110, 64));
+    EXPECT_EQ (panel.getCardContainer().getBounds(), R (8, 8, 184, 68));
+    EXPECT_EQ (panel.getClearSelectionsButton().getBounds(), R (353, 28, 24, 24));
+    EXPECT_EQ (panel.getParameterContainer().getHeight(), 0);
 
     panel.setSize (10, 10);
-    EXPECT_EQ (panel.cardContainer.getWidth(), 0);
-    EXPECT_EQ (panel.generateButton.getWidth(), 0);
+    EXPECT_EQ (panel.getCardContainer().getWidth(), 0);
+    EXPECT_EQ (panel.getGenerateButton()->getWidth(), 0);
 }

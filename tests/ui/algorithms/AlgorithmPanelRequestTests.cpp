@@ -42,7 +42,7 @@ void giveTake (PanelFixture& fixture, PianoRoll& roll)
     const auto phrase = makeBuffer ({ { 60, 0.0, 0.5 }, { 64, 0.5, 0.5 }, { 67, 1.0, 0.5 }, { 72, 1.5, 0.5 } });
     fixture.processor.recordingEngine.setTake (phrase, 120.0);
     roll.setMidiData (phrase, 44100.0, 2.0, 120.0);
-    fixture.panel->inputPianoRoll = &roll;
+    fixture.panel->setInputPianoRoll (&roll);
 }
 } // namespace
 
@@ -52,16 +52,16 @@ TEST (AlgorithmPanelRequests, TheGenerateButtonCountsTheCardsThatAreOn)
     auto& panel = *fixture.panel;
 
     fixture.clickCard ("acidbass");
-    EXPECT_EQ (panel.generateButton.getText(), "Generate");
+    EXPECT_EQ (panel.getGenerateButton()->getText(), "Generate");
     fixture.clickCard ("chordgen");
-    EXPECT_EQ (panel.generateButton.getText(), "Generate (2)");
+    EXPECT_EQ (panel.getGenerateButton()->getText(), "Generate (2)");
     for (const auto& id : gridOrder)
         if (! panel.getCard (id)->isSelected)
             fixture.clickCard (id);
-    EXPECT_EQ (panel.generateButton.getText(), "Generate (9)");
+    EXPECT_EQ (panel.getGenerateButton()->getText(), "Generate (9)");
 
     panel.clearSelections();
-    EXPECT_EQ (panel.generateButton.getText(), "Generate");
+    EXPECT_EQ (panel.getGenerateButton()->getText(), "Generate");
 }
 
 TEST (AlgorithmPanelRequests, AStoredCountIsLimitedAndWrittenBack)
@@ -70,30 +70,30 @@ TEST (AlgorithmPanelRequests, AStoredCountIsLimitedAndWrittenBack)
     // the next window reads.
     writeSettingsFile (R"({ "ui": { "generationCount": 12 } })");
     PanelFixture fixture;
-    EXPECT_EQ (fixture.panel->countSelector.getSelectedCount(), 8);
+    EXPECT_EQ (fixture.panel->getCountSelector().getSelectedCount(), 8);
     EXPECT_EQ (storedCount(), juce::var (8));
 
     setSetting ("ui", "generationCount", 0);
     fixture.reopen();
-    EXPECT_EQ (fixture.panel->countSelector.getSelectedCount(), 1);
+    EXPECT_EQ (fixture.panel->getCountSelector().getSelectedCount(), 1);
     EXPECT_EQ (storedCount(), juce::var (1));
 
     setSetting ("ui", "generationCount", 5);
     fixture.reopen();
-    EXPECT_EQ (fixture.panel->countSelector.getSelectedCount(), 5);
-    EXPECT_TRUE (fixture.panel->countSelector.chips[4]->isSelected);
+    EXPECT_EQ (fixture.panel->getCountSelector().getSelectedCount(), 5);
+    EXPECT_TRUE (fixture.panel->getCountSelector().chips[4]->isSelected);
 }
 
 TEST (AlgorithmPanelRequests, AFirstStartCreatesTheUiGroupWithCountOne)
 {
     writeSettingsFile ("{}");
     PanelFixture fixture;
-    EXPECT_EQ (fixture.panel->countSelector.getSelectedCount(), 1);
+    EXPECT_EQ (fixture.panel->getCountSelector().getSelectedCount(), 1);
     EXPECT_EQ (storedCount(), juce::var (1));
 
-    clickAt (*fixture.panel->countSelector.chips[4], { 5, 5 });
+    clickAt (*fixture.panel->getCountSelector().chips[4], { 5, 5 });
     EXPECT_EQ (storedCount(), juce::var (5));
-    EXPECT_EQ (fixture.panel->countSelector.getSelectedCount(), 5);
+    EXPECT_EQ (fixture.panel->getCountSelector().getSelectedCount(), 5);
 }
 
 TEST (AlgorithmPanelRequests, GenerateSendsTheEditorsValuesAndHoldsTheButtonUntilTheClickCompletes)
@@ -103,7 +103,7 @@ TEST (AlgorithmPanelRequests, GenerateSendsTheEditorsValuesAndHoldsTheButtonUnti
     giveTake (fixture, roll);
     auto& panel = *fixture.panel;
     HeldRequests held;
-    panel.generateController->setRequestSender (held.sender());
+    panel.getGenerateController().setRequestSender (held.sender());
 
     fixture.clickCard ("motifextractor");
     fixture.clickCard ("acidbass");
@@ -112,10 +112,10 @@ TEST (AlgorithmPanelRequests, GenerateSendsTheEditorsValuesAndHoldsTheButtonUnti
     fixture.row ("acidbass", "accentPattern").list->setSelectedId (3, juce::sendNotificationSync);
     clickAt (*fixture.row ("acidbass", "accentPattern").varySwitch, { 5, 5 });  // off: no card varies
 
-    panel.generateButton.onClick();
+    panel.getGenerateButton()->onClick();
     ASSERT_EQ (held.requests.size(), 1u);
-    EXPECT_FALSE (panel.generateButton.isEnabled());
-    EXPECT_EQ (panel.generateButton.getText(), "Generating...");
+    EXPECT_FALSE (panel.getGenerateButton()->isEnabled());
+    EXPECT_EQ (panel.getGenerateButton()->getText(), "Generating...");
 
     const auto& request = held.requests.front();
     EXPECT_EQ (request.ids, (juce::StringArray { "acidbass", "motifextractor" }));
@@ -127,12 +127,12 @@ TEST (AlgorithmPanelRequests, GenerateSendsTheEditorsValuesAndHoldsTheButtonUnti
 
     // A card switched on while the click runs leaves the running caption alone.
     fixture.clickCard ("chordgen");
-    EXPECT_EQ (panel.generateButton.getText(), "Generating...");
+    EXPECT_EQ (panel.getGenerateButton()->getText(), "Generating...");
 
     held.requests.front().onDone ({ makeTestGeneration ("result") });
-    runMessageLoopUntil ([&] { return panel.generateButton.isEnabled(); }, 2000);
-    EXPECT_TRUE (panel.generateButton.isEnabled());
-    EXPECT_EQ (panel.generateButton.getText(), "Generate (3)");
+    runMessageLoopUntil ([&] { return panel.getGenerateButton()->isEnabled(); }, 2000);
+    EXPECT_TRUE (panel.getGenerateButton()->isEnabled());
+    EXPECT_EQ (panel.getGenerateButton()->getText(), "Generate (3)");
     EXPECT_EQ (fixture.processor.generationManager.getNumGenerations(), 1);
 }
 
@@ -142,11 +142,11 @@ TEST (AlgorithmPanelRequests, TheChordToMelodyRangeGoesOutAsIntegers)
     PianoRoll roll;
     giveTake (fixture, roll);
     HeldRequests held;
-    fixture.panel->generateController->setRequestSender (held.sender());
+    fixture.panel->getGenerateController().setRequestSender (held.sender());
 
     fixture.clickCard ("chord2melody");
     fixture.panel->getRows ("chord2melody").back()->applyNoteRange (40, 70, 4);
-    fixture.panel->generateButton.onClick();
+    fixture.panel->getGenerateButton()->onClick();
 
     ASSERT_FALSE (held.requests.empty());
     for (const auto& request : held.requests)

@@ -92,11 +92,11 @@ TEST (AlgorithmPanelScreenshots, TheCountSelectorAtOneAndEight)
     {
         PanelFixture fixture;
         fixture.clickCard ("acidbass");
-        clickAt (*fixture.panel->countSelector.chips[(size_t) count - 1], { 5, 5 });
-        ASSERT_EQ (fixture.panel->countSelector.getSelectedCount(), count);
+        clickAt (*fixture.panel->getCountSelector().chips[(size_t) count - 1], { 5, 5 });
+        ASSERT_EQ (fixture.panel->getCountSelector().getSelectedCount(), count);
 
         const auto image = shoot (*fixture.panel, "AlgorithmPanel-count-" + juce::String (count));
-        auto& chip = *fixture.panel->countSelector.chips[(size_t) count - 1];
+        auto& chip = *fixture.panel->getCountSelector().chips[(size_t) count - 1];
         const auto at = fixture.panel->getLocalPoint (&chip, juce::Point<int> (3, 12));
         EXPECT_EQ (image.getPixelAt (at.x, at.y).getARGB(), 0xff3d85c6u) << count;
     }
@@ -109,29 +109,29 @@ TEST (AlgorithmPanelScreenshots, ARunningRequest)
     const auto phrase = makeBuffer ({ { 60, 0.0, 0.5 }, { 64, 0.5, 0.5 }, { 67, 1.0, 0.5 } });
     fixture.processor.recordingEngine.setTake (phrase, 120.0);
     roll.setMidiData (phrase, 44100.0, 2.0, 120.0);
-    fixture.panel->inputPianoRoll = &roll;
+    fixture.panel->setInputPianoRoll (&roll);
 
     std::vector<GenerateRequestDispatcher::Completion> held;
-    fixture.panel->generateController->setRequestSender (
+    fixture.panel->getGenerateController().setRequestSender (
         [&held] (const juce::MidiBuffer&, const juce::StringArray&, const juce::var&, GenerateRequestDispatcher::Completion done)
         { held.push_back (std::move (done)); });
 
     fixture.clickCard ("bassfromchord");
     fixture.clickCard ("acidbass");
-    fixture.panel->generateButton.onClick();
+    fixture.panel->getGenerateButton()->onClick();
     ASSERT_FALSE (held.empty());
-    ASSERT_EQ (fixture.panel->generateButton.getText(), "Generating...");
+    ASSERT_EQ (fixture.panel->getGenerateButton()->getText(), "Generating...");
 
     const auto image = shoot (*fixture.panel, "AlgorithmPanel-request-running");
-    EXPECT_FALSE (fixture.panel->generateButton.isEnabled());
+    EXPECT_FALSE (fixture.panel->getGenerateButton()->isEnabled());
     EXPECT_EQ (image.getWidth(), 420);
 
     juce::StringArray alerts;
-    fixture.panel->generateController->setAlertPresenter ([&alerts] (const juce::String& title, const juce::String&) { alerts.add (title); });
+    fixture.panel->getGenerateController().setAlertPresenter ([&alerts] (const juce::String& title, const juce::String&) { alerts.add (title); });
     for (auto& done : held)
         done ({ makeTestGeneration ("result") });
-    runMessageLoopUntil ([&] { return fixture.panel->generateButton.isEnabled(); }, 2000);
-    EXPECT_TRUE (fixture.panel->generateButton.isEnabled());
+    runMessageLoopUntil ([&] { return fixture.panel->getGenerateButton()->isEnabled(); }, 2000);
+    EXPECT_TRUE (fixture.panel->getGenerateButton()->isEnabled());
     EXPECT_TRUE (alerts.isEmpty());
 }
 
@@ -165,5 +165,5 @@ TEST (AlgorithmPanelScreenshots, TheProTabInTheEditor)
     EXPECT_TRUE (pro.isVisible());
     EXPECT_EQ (master.tabs.getCurrentTabIndex(), (int) LeftPanel::proTabIndex);
     EXPECT_EQ (pro.getHeight(), 402);
-    EXPECT_EQ (pro.generateButton.getText(), "Generate (2)");
+    EXPECT_EQ (pro.getGenerateButton()->getText(), "Generate (2)");
 }

@@ -19,8 +19,8 @@ bool isHint (const juce::String& text)
 
 bool headerShown (const AlgorithmPanel& panel)
 {
-    return panel.editingLabel.isVisible() && panel.editingNameLabel.isVisible() && panel.previousButton.isVisible()
-           && panel.nextButton.isVisible() && panel.editingCounterLabel.isVisible() && ! panel.placeholderLabel.isVisible();
+    return panel.getEditingLabel().isVisible() && panel.getEditingNameLabel().isVisible() && panel.getPreviousButton().isVisible()
+           && panel.getNextButton().isVisible() && panel.getEditingCounterLabel().isVisible() && ! panel.getPlaceholderLabel().isVisible();
 }
 
 juce::StringArray highlighted (const AlgorithmPanel& panel)
@@ -40,11 +40,11 @@ TEST (AlgorithmPanelSelection, StartsWithNoCardAndTheFirstHint)
 
     EXPECT_TRUE (panel.getSelectedAlgorithmIds().isEmpty());
     EXPECT_TRUE (panel.getEditingAlgorithmId().isEmpty());
-    EXPECT_EQ (panel.placeholderLabel.getText(), "Pick a card to shape your loop");
-    EXPECT_TRUE (panel.placeholderLabel.isVisible());
-    EXPECT_FALSE (panel.parameterContainer.isVisible());
-    EXPECT_FALSE (panel.editingLabel.isVisible());
-    EXPECT_EQ (panel.generateButton.getText(), "Generate");
+    EXPECT_EQ (panel.getPlaceholderLabel().getText(), "Pick a card to shape your loop");
+    EXPECT_TRUE (panel.getPlaceholderLabel().isVisible());
+    EXPECT_FALSE (panel.getParameterContainer().isVisible());
+    EXPECT_FALSE (panel.getEditingLabel().isVisible());
+    EXPECT_EQ (panel.getGenerateButton()->getText(), "Generate");
     EXPECT_TRUE (highlighted (panel).isEmpty());
 }
 
@@ -53,7 +53,7 @@ TEST (AlgorithmPanelSelection, CardsStandInGridOrderWithTheirNamesAndTooltips)
     PanelFixture fixture;
     auto& panel = *fixture.panel;
 
-    const auto cards = panel.cardContainer.getChildren();
+    const auto cards = panel.getCardContainer().getChildren();
     ASSERT_EQ (cards.size(), 9);
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ (dynamic_cast<AlgorithmButton*> (cards[i])->id, gridOrder[i]) << i;
@@ -74,21 +74,21 @@ TEST (AlgorithmPanelSelection, SwitchingACardOnEditsItAndCountsInGridOrder)
 
     fixture.clickCard ("chordgen");
     EXPECT_EQ (panel.getEditingAlgorithmId(), "chordgen");
-    EXPECT_EQ (panel.editingCounterLabel.getText(), "1 / 1");
-    EXPECT_FALSE (panel.previousButton.isEnabled());
-    EXPECT_FALSE (panel.nextButton.isEnabled());
+    EXPECT_EQ (panel.getEditingCounterLabel().getText(), "1 / 1");
+    EXPECT_FALSE (panel.getPreviousButton().isEnabled());
+    EXPECT_FALSE (panel.getNextButton().isEnabled());
     EXPECT_TRUE (headerShown (panel));
 
     // The acid card stands before the chord card in the grid, so it is first of the two.
     fixture.clickCard ("acidbass");
     EXPECT_EQ (panel.getEditingAlgorithmId(), "acidbass");
-    EXPECT_EQ (panel.editingNameLabel.getText(), "Acid");
-    EXPECT_EQ (panel.editingNameLabel.getTooltip(), "Creates 303-style rolling basslines from your loop.");
-    EXPECT_EQ (panel.editingCounterLabel.getText(), "1 / 2");
-    EXPECT_TRUE (panel.previousButton.isEnabled());
+    EXPECT_EQ (panel.getEditingNameLabel().getText(), "Acid");
+    EXPECT_EQ (panel.getEditingNameLabel().getTooltip(), "Creates 303-style rolling basslines from your loop.");
+    EXPECT_EQ (panel.getEditingCounterLabel().getText(), "1 / 2");
+    EXPECT_TRUE (panel.getPreviousButton().isEnabled());
     EXPECT_EQ (highlighted (panel), juce::StringArray { "acidbass" });
     EXPECT_EQ (panel.getSelectedAlgorithmIds(), (juce::StringArray { "acidbass", "chordgen" }));
-    EXPECT_TRUE (panel.parameterContainer.isVisible());
+    EXPECT_TRUE (panel.getParameterContainer().isVisible());
 }
 
 TEST (AlgorithmPanelSelection, SteppingWrapsThroughTheCardsThatAreOn)
@@ -99,9 +99,9 @@ TEST (AlgorithmPanelSelection, SteppingWrapsThroughTheCardsThatAreOn)
     fixture.clickCard ("chordmelodyshuffle");
     fixture.clickCard ("shrinkexpand");
     ASSERT_EQ (panel.getEditingAlgorithmId(), "shrinkexpand");
-    EXPECT_EQ (panel.editingCounterLabel.getText(), "2 / 2");
+    EXPECT_EQ (panel.getEditingCounterLabel().getText(), "2 / 2");
 
-    panel.nextButton.triggerClick();
+    panel.getNextButton().triggerClick();
     runMessageLoopUntil ([&] { return panel.getEditingAlgorithmId() == "chordmelodyshuffle"; }, 1000);
     EXPECT_EQ (panel.getEditingAlgorithmId(), "chordmelodyshuffle");
 
@@ -115,7 +115,7 @@ TEST (AlgorithmPanelSelection, SteppingWrapsThroughTheCardsThatAreOn)
     fixture.clickCard ("melodyvariationy");
     panel.navigateEditing (1);
     EXPECT_EQ (panel.getEditingAlgorithmId(), "shrinkexpand");
-    EXPECT_EQ (panel.editingCounterLabel.getText(), "3 / 3");
+    EXPECT_EQ (panel.getEditingCounterLabel().getText(), "3 / 3");
     EXPECT_EQ (panel.getSelectedAlgorithmIds(), (juce::StringArray { "chordmelodyshuffle", "melodyvariationy", "shrinkexpand" }));
 }
 
@@ -124,7 +124,7 @@ TEST (AlgorithmPanelSelection, SteppingWithNoCardOnDoesNothing)
     PanelFixture fixture;
     fixture.panel->navigateEditing (1);
     EXPECT_TRUE (fixture.panel->getEditingAlgorithmId().isEmpty());
-    EXPECT_FALSE (fixture.panel->parameterContainer.isVisible());
+    EXPECT_FALSE (fixture.panel->getParameterContainer().isVisible());
 }
 
 TEST (AlgorithmPanelSelection, SwitchingCardsOffMovesEditingToTheFirstCardOn)
@@ -139,23 +139,23 @@ TEST (AlgorithmPanelSelection, SwitchingCardsOffMovesEditingToTheFirstCardOn)
     // Another card going off keeps the edited one and renumbers it.
     fixture.clickCard ("melodyvariationmarkov");
     EXPECT_EQ (panel.getEditingAlgorithmId(), "chordgen");
-    EXPECT_EQ (panel.editingCounterLabel.getText(), "1 / 2");
+    EXPECT_EQ (panel.getEditingCounterLabel().getText(), "1 / 2");
 
     // The edited card going off hands editing to the first card on in grid order.
     fixture.clickCard ("melodyvariationmarkov");
     fixture.clickCard ("chordgen");
     EXPECT_EQ (panel.getEditingAlgorithmId(), "melodyvariationmarkov");
-    EXPECT_EQ (panel.editingCounterLabel.getText(), "1 / 2");
+    EXPECT_EQ (panel.getEditingCounterLabel().getText(), "1 / 2");
 
     fixture.clickCard ("melodyvariationmarkov");
     EXPECT_EQ (panel.getEditingAlgorithmId(), "motifextractor");
     fixture.clickCard ("motifextractor");
     EXPECT_TRUE (panel.getEditingAlgorithmId().isEmpty());
-    EXPECT_FALSE (panel.parameterContainer.isVisible());
+    EXPECT_FALSE (panel.getParameterContainer().isVisible());
     EXPECT_FALSE (headerShown (panel));
-    EXPECT_TRUE (panel.placeholderLabel.isVisible());
-    EXPECT_TRUE (isHint (panel.placeholderLabel.getText()));
-    EXPECT_TRUE (panel.placeholderLabel.getFont().isItalic());
+    EXPECT_TRUE (panel.getPlaceholderLabel().isVisible());
+    EXPECT_TRUE (isHint (panel.getPlaceholderLabel().getText()));
+    EXPECT_TRUE (panel.getPlaceholderLabel().getFont().isItalic());
     EXPECT_TRUE (highlighted (panel).isEmpty());
 }
 
@@ -187,16 +187,16 @@ TEST (AlgorithmPanelSelection, ClearSwitchesEveryCardOffAndDrawsAHint)
     for (const auto* id : { "acidbass", "chord2melody", "shrinkexpand" })
         fixture.clickCard (id);
 
-    panel.clearSelectionsButton->triggerClick();
+    panel.getClearSelectionsButton().triggerClick();
     runMessageLoopUntil ([&] { return panel.getSelectedAlgorithmIds().isEmpty(); }, 1000);
     EXPECT_TRUE (panel.getSelectedAlgorithmIds().isEmpty());
-    EXPECT_FALSE (panel.parameterContainer.isVisible());
-    EXPECT_TRUE (isHint (panel.placeholderLabel.getText()));
+    EXPECT_FALSE (panel.getParameterContainer().isVisible());
+    EXPECT_TRUE (isHint (panel.getPlaceholderLabel().getText()));
 
     // With nothing on, Clear still draws a hint.
     panel.clearSelections();
-    EXPECT_TRUE (isHint (panel.placeholderLabel.getText()));
-    EXPECT_EQ (panel.clearSelectionsButton->getTooltip(), "Clear all algorithm selections");
+    EXPECT_TRUE (isHint (panel.getPlaceholderLabel().getText()));
+    EXPECT_EQ (panel.getClearSelectionsButton().getTooltip(), "Clear all algorithm selections");
 }
 
 TEST (AlgorithmPanelSelection, TheClearIconFollowsItsOpacity)

@@ -14,19 +14,19 @@ TEST (GenerationRowCallbacks, LoopWriteBackStoresZeroForTheWholeClipElseTheRegio
     auto& row = rig.row (0);
     const auto& stored = rig.manager().getGenerations().getReference (0);
 
-    row.pianoRoll.loopStart = 0.5;
-    row.pianoRoll.loopEnd = 1.5;
-    row.pianoRoll.onLoopRegionChanged();
+    row.getPianoRoll().loopStart = 0.5;
+    row.getPianoRoll().loopEnd = 1.5;
+    row.getPianoRoll().onLoopRegionChanged();
     EXPECT_DOUBLE_EQ (stored.loopStartTime, 0.5);
     EXPECT_DOUBLE_EQ (stored.loopEndTime, 1.5);
-    EXPECT_DOUBLE_EQ (row.thumbnail.loopEnd, 1.5);
+    EXPECT_DOUBLE_EQ (row.getThumbnail().loopEnd, 1.5);
 
-    row.pianoRoll.loopStart = 0.0;
-    row.pianoRoll.loopEnd = row.pianoRoll.lengthSeconds - 0.0005;
-    row.pianoRoll.onLoopRegionChanged();
+    row.getPianoRoll().loopStart = 0.0;
+    row.getPianoRoll().loopEnd = row.getPianoRoll().lengthSeconds - 0.0005;
+    row.getPianoRoll().onLoopRegionChanged();
     EXPECT_DOUBLE_EQ (stored.loopStartTime, 0.0);
     EXPECT_DOUBLE_EQ (stored.loopEndTime, 0.0);
-    EXPECT_DOUBLE_EQ (row.thumbnail.loopEnd, row.pianoRoll.lengthSeconds);
+    EXPECT_DOUBLE_EQ (row.getThumbnail().loopEnd, row.getPianoRoll().lengthSeconds);
 }
 
 TEST (GenerationRowCallbacks, MovingThePlayingLoopSwitchesAtTheBarLine)
@@ -36,14 +36,14 @@ TEST (GenerationRowCallbacks, MovingThePlayingLoopSwitchesAtTheBarLine)
     rig.driver.playHead().setPlaying (true);
     rig.driver.playHead().setPpqPosition (1.0);  // mid-bar
     rig.driver.processBlock();
-    rig.clickCell (0, &Row::playArea);
+    rig.clickCell (0, &Row::getPlayArea);
     rig.driver.processBlock();
     ASSERT_TRUE (rig.processor.generationEngine.isPlaying.load());
 
     auto& row = rig.row (0);
-    row.pianoRoll.loopStart = 0.5;
-    row.pianoRoll.loopEnd = 1.0;
-    row.pianoRoll.onLoopRegionChanged();
+    row.getPianoRoll().loopStart = 0.5;
+    row.getPianoRoll().loopEnd = 1.0;
+    row.getPianoRoll().onLoopRegionChanged();
     EXPECT_TRUE (rig.processor.isArmedStartRequested());
     rig.driver.processBlock();
     EXPECT_TRUE (rig.processor.isArmedStartRequested()) << "waits for the bar line";
@@ -58,14 +58,14 @@ TEST (GenerationRowCallbacks, MovingALiveClipsLoopRebuildsItsClip)
     TableRig rig;
     rig.addGenerations (1);
     rig.processor.setLiveModeEnabled (true);
-    rig.clickCell (0, &Row::playArea);
-    ASSERT_TRUE (rig.processor.isLiveClipPlaying (rig.row (0).generationId));
+    rig.clickCell (0, &Row::getPlayArea);
+    ASSERT_TRUE (rig.processor.isLiveClipPlaying (rig.row (0).getGenerationId()));
 
     auto& row = rig.row (0);
-    row.pianoRoll.loopStart = 0.0;
-    row.pianoRoll.loopEnd = 1.0;
-    row.pianoRoll.onLoopRegionChanged();
-    const auto clip = rig.processor.getLiveClip (row.generationId);
+    row.getPianoRoll().loopStart = 0.0;
+    row.getPianoRoll().loopEnd = 1.0;
+    row.getPianoRoll().onLoopRegionChanged();
+    const auto clip = rig.processor.getLiveClip (row.getGenerationId());
     ASSERT_TRUE (clip.has_value());
     EXPECT_DOUBLE_EQ (clip->loopLengthSeconds, 1.0);
     EXPECT_EQ (clip->midi.getNumEvents(), 4) << "the two notes in the first second";
@@ -95,7 +95,7 @@ TEST (GenerationRowCallbacks, DuplicateAppendsAWholeClipCopyWithTheSameRoute)
     EXPECT_EQ (copy.targetReceiverUuid, "abc");
     EXPECT_EQ (copy.midi.getNumEvents(), source.midi.getNumEvents());
     EXPECT_EQ (rig.table->getNumRows(), 2);
-    EXPECT_EQ (rig.row (1).flashAlpha, 1.0f);
+    EXPECT_EQ (rig.row (1).getFlashAlpha(), 1.0f);
 }
 
 TEST (GenerationRowCallbacks, ReuseAndRegenerateForwardToTheTable)
@@ -131,15 +131,15 @@ TEST (GenerationRowCallbacks, RoutingThePlayingRowMovesItsSoundAtOnceAndReArmsIt
     bass.slot = tap.slot();
     rig.addGenerations (2);
     rig.table->setReceiverMode (true);
-    rig.clickCell (1, &Row::playArea);
+    rig.clickCell (1, &Row::getPlayArea);
     rig.driver.processBlock();
     ASSERT_TRUE (rig.processor.generationEngine.isPlaying.load());
     EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1);
 
-    rig.row (1).receiverChips.onSelectionChanged (bass.uuid);
+    rig.row (1).getReceiverChips().onSelectionChanged (bass.uuid);
     EXPECT_EQ (rig.processor.generationTargetSlot.load(), bass.slot);
     EXPECT_EQ (rig.manager().getGenerations()[1].targetReceiverUuid, bass.uuid);
-    EXPECT_EQ (rig.row (1).pianoRoll.previewSlot, bass.slot);
+    EXPECT_EQ (rig.row (1).getPianoRoll().previewSlot, bass.slot);
     EXPECT_TRUE (rig.processor.generationEngine.isPlaying.load()) << "not restarted";
 
     const auto received = [&]
@@ -150,9 +150,9 @@ TEST (GenerationRowCallbacks, RoutingThePlayingRowMovesItsSoundAtOnceAndReArmsIt
     };
     EXPECT_GE (received(), 1) << "the sound moved to the receiver";
 
-    rig.row (1).receiverChips.onSelectionChanged ({});
+    rig.row (1).getReceiverChips().onSelectionChanged ({});
     EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1);
-    EXPECT_EQ (rig.row (1).pianoRoll.previewSlot, -1);
+    EXPECT_EQ (rig.row (1).getPianoRoll().previewSlot, -1);
 }
 
 TEST (GenerationRowCallbacks, ChordLabelsUseSharpNamesAndTheSuffixTable)
@@ -180,17 +180,17 @@ TEST (GenerationRowCallbacks, ChordDetectionLabelsAProgressionAndLeavesDrumsAndM
 
     rig.row (0).detectChords();
     juce::StringArray labels;
-    for (const auto& segment : rig.row (0).pianoRoll.chordSegments)
+    for (const auto& segment : rig.row (0).getPianoRoll().chordSegments)
         labels.add (segment.name);
     EXPECT_EQ (labels, juce::StringArray ({ "Cmaj", "Am7", "Fmaj", "G7" }));
-    EXPECT_TRUE (rig.row (0).pianoRoll.showChordLane);
+    EXPECT_TRUE (rig.row (0).getPianoRoll().showChordLane);
 
     for (int i : { 1, 2 })
     {
-        rig.row (i).pianoRoll.showChordLane = true;
+        rig.row (i).getPianoRoll().showChordLane = true;
         rig.row (i).detectChords();
-        EXPECT_TRUE (rig.row (i).pianoRoll.chordSegments.empty());
-        EXPECT_FALSE (rig.row (i).pianoRoll.showChordLane);
+        EXPECT_TRUE (rig.row (i).getPianoRoll().chordSegments.empty());
+        EXPECT_FALSE (rig.row (i).getPianoRoll().showChordLane);
     }
 }
 
@@ -282,7 +282,7 @@ TEST (GenerationsTableGrouping, HeaderChipsSitRightAlignedAndRouteTheWholeGroup)
     EXPECT_EQ (chips[3].bounds.getX(), 523.0f);
     EXPECT_EQ (chips[2].uuid, b.uuid);
 
-    rig.clickCell (2, &Row::playArea);  // an acid row plays
+    rig.clickCell (2, &Row::getPlayArea);  // an acid row plays
     rig.driver.processBlock();
     clickAt (rig.table->getContent(), { 497, 10 });  // receiver B in the "Acid Bass" header
     EXPECT_EQ (rig.manager().getGenerations()[0].targetReceiverUuid, b.uuid);
@@ -348,7 +348,7 @@ TEST (GenerationsTable, ReconcileRoutesNewGenerationsLikeTheirAlgorithmsOthers)
         rig.table->setReceiverMode (true);
         rig.manager().addGeneration (makeRowGeneration ("new", c.newAlgorithm));
         EXPECT_EQ (rig.manager().getGenerations().getLast().targetReceiverUuid, c.expected);
-        EXPECT_EQ (rig.row (rig.table->getNumRows() - 1).targetReceiverUuid, c.expected) << "rebound after the reconcile";
+        EXPECT_EQ (rig.row (rig.table->getNumRows() - 1).getTargetReceiverUuid(), c.expected) << "rebound after the reconcile";
     }
 
     TableRig off;
@@ -393,7 +393,7 @@ TEST (GenerationRowPainting, BackgroundsArmedBarAndInfoText)
     rig.manager().addGenerations ({ twoSeconds, fourSeconds, empty, lateLoop });
     rig.table->toggleExpandedRow (2);
     for (int i = 0; i < 3; ++i)
-        rig.row (i).flashAlpha = 0.0f;  // added after the first build, so they flash
+        rig.row (i).clearFlash();  // added after the first build, so they flash
 
     EXPECT_EQ (argbAt (render (rig.row (0)), 690, 2), 0xff262626u) << "even";
     EXPECT_EQ (argbAt (render (rig.row (1)), 690, 2), 0xff1a1a1au) << "odd";
@@ -448,7 +448,7 @@ TEST (GenerationRowCallbacks, RoutingClaimsTheReceiversRingEvenWhenTheGeneration
     ReceiverTap tap ("Lead");
     TableRig rig;
     rig.addGenerations (1);
-    rig.clickCell (0, &Row::playArea);
+    rig.clickCell (0, &Row::getPlayArea);
     rig.driver.processBlock();
     rig.processor.clearPendingGeneration();  // nothing armed any more; the engine plays on
 

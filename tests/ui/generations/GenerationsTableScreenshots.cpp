@@ -31,7 +31,7 @@ void addVariedGenerations (TableRig& rig, int count)
     }
     rig.manager().addGenerations (batch);
     for (int i = 0; i < rig.table->getNumRows(); ++i)
-        rig.row (i).flashAlpha = 0.0f;
+        rig.row (i).clearFlash();
 }
 
 juce::Image shoot (TableRig& rig)
@@ -71,7 +71,7 @@ TEST (GenerationsTableScreenshots, GroupedWithReceivers)
     rig.table->setReceiverMode (true);
     rig.table->setGroupingMode (1);
     for (int i = 0; i < rig.table->getNumRows(); ++i)
-        rig.row (i).flashAlpha = 0.0f;
+        rig.row (i).clearFlash();
     auto bySource = shoot (rig);
     save (bySource, "GenerationsTable-grouped-by-source");
     EXPECT_EQ (argbAt (bySource, 37, 28 + 16), 0xffff8c00u) << "group dot";
@@ -86,10 +86,10 @@ TEST (GenerationsTableScreenshots, PlayingArmedAndLive)
 {
     TableRig rig;
     addVariedGenerations (rig, 6);
-    rig.clickCell (1, &Row::playArea);
+    rig.clickCell (1, &Row::getPlayArea);
     rig.driver.processBlock();
     clickAt (rig.row (3), { 600, 20 });  // armed while row 1 plays: takes over in the next block
-    rig.table->playingRow = 1;
+    rig.table->getPlayback().relocatePlayingRow (1);
     rig.table->rebuildRows (false);
     auto playing = shoot (rig);
     save (playing, "GenerationsTable-row-playing-and-armed");
@@ -98,11 +98,11 @@ TEST (GenerationsTableScreenshots, PlayingArmedAndLive)
     TableRig live;
     addVariedGenerations (live, 6);
     live.processor.setLiveModeEnabled (true);
-    live.clickCell (0, &Row::playArea);
-    live.clickCell (2, &Row::playArea);
+    live.clickCell (0, &Row::getPlayArea);
+    live.clickCell (2, &Row::getPlayArea);
     live.table->toggleExpandedRow (2);
     for (int i = 0; i < live.table->getNumRows(); ++i)
-        live.row (i).flashAlpha = 0.0f;
+        live.row (i).clearFlash();
     save (shoot (live), "GenerationsTable-live-clips");
 }
 
@@ -117,7 +117,7 @@ TEST (GenerationsTableScreenshots, FavouritesFilterAndExpandedRow)
 
     rig.table->setShowFavoritesOnly (false);
     rig.table->toggleExpandedRow (0);
-    rig.clickCell (0, &Row::selectArea);
+    rig.clickCell (0, &Row::getSelectArea);
     save (shoot (rig), "GenerationsTable-expanded-row");
     EXPECT_EQ (argbAt (shoot (rig), 690, 28 + 100), 0xff242424u) << "details area";
 }

@@ -39,11 +39,11 @@ GenerationRowComponent& TableRig::row (int displayIndex) const
     return *table->getRow (displayIndex);
 }
 
-void TableRig::clickCell (int displayIndex, juce::Rectangle<int> GenerationRowComponent::* area)
+void TableRig::clickCell (int displayIndex, juce::Rectangle<int> (GenerationRowComponent::*area)() const noexcept)
 {
     auto& r = row (displayIndex);
     r.updateCollapsedBounds (r.getWidth());
-    clickAt (r, (r.*area).getCentre());
+    clickAt (r, (r.*area)().getCentre());
 }
 
 FakeReceiver::FakeReceiver (const juce::String& name) : uuid (juce::Uuid().toString())

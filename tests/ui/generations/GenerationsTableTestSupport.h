@@ -26,7 +26,7 @@ struct TableRig
     GenerationRowComponent& row (int displayIndex) const;
 
     /** Clicks the centre of a strip cell of a row. */
-    void clickCell (int displayIndex, juce::Rectangle<int> GenerationRowComponent::* area);
+    void clickCell (int displayIndex, juce::Rectangle<int> (GenerationRowComponent::*area)() const noexcept);
 
     OrvantisAudioProcessor processor;
     BlockDriver driver { processor };

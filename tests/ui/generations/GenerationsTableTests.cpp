@@ -97,8 +97,8 @@ TEST (GenerationsTable, BuildsOnePooledRowPerGenerationWithoutFlashingTheFirstOn
     ASSERT_EQ (table.getNumRows(), 3);
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ (table.getRow (i)->generation, &processor.generationManager.getGenerations().getReference (i));
-        EXPECT_EQ (table.getRow (i)->flashAlpha, 0.0f);
+        EXPECT_EQ (table.getRow (i)->getGeneration(), &processor.generationManager.getGenerations().getReference (i));
+        EXPECT_EQ (table.getRow (i)->getFlashAlpha(), 0.0f);
         EXPECT_EQ (table.getRow (i)->getBounds(), juce::Rectangle<int> (0, 45 * i, 700, 45));
     }
 
@@ -106,8 +106,8 @@ TEST (GenerationsTable, BuildsOnePooledRowPerGenerationWithoutFlashingTheFirstOn
     processor.generationManager.addGeneration (makeRowGeneration ("New"));
     ASSERT_EQ (table.getNumRows(), 4);
     EXPECT_EQ (table.getRow (0), firstRow) << "rows are rebound, not rebuilt";
-    EXPECT_EQ (table.getRow (3)->flashAlpha, 1.0f) << "a generation added later flashes";
-    EXPECT_EQ (table.getRow (0)->flashAlpha, 0.0f);
+    EXPECT_EQ (table.getRow (3)->getFlashAlpha(), 1.0f) << "a generation added later flashes";
+    EXPECT_EQ (table.getRow (0)->getFlashAlpha(), 0.0f);
 }
 
 TEST (GenerationsTable, FavouritesFilterShowsOnlyFavouritesAndEmptiesThePool)
@@ -120,13 +120,13 @@ TEST (GenerationsTable, FavouritesFilterShowsOnlyFavouritesAndEmptiesThePool)
 
     rig.manager().toggleFavorite (rig.manager().getGenerations()[1].id);
     ASSERT_EQ (rig.table->getNumRows(), 1);
-    EXPECT_EQ (rig.row (0).generationId, rig.manager().getGenerations()[1].id);
+    EXPECT_EQ (rig.row (0).getGenerationId(), rig.manager().getGenerations()[1].id);
 
-    rig.row (0).flashAlpha = 0.0f;
+    rig.row (0).clearFlash();
     rig.table->setShowFavoritesOnly (false);
     EXPECT_EQ (rig.table->getNumRows(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ (rig.row (i).flashAlpha, 0.0f) << "rows coming back into view are not new";
+        EXPECT_EQ (rig.row (i).getFlashAlpha(), 0.0f) << "rows coming back into view are not new";
 }
 
 TEST (GenerationsTable, ABatchRemovalAndItsUndoRebuildOnce)
@@ -145,7 +145,7 @@ TEST (GenerationsTable, ABatchRemovalAndItsUndoRebuildOnce)
     EXPECT_TRUE (rig.table->isRebuildPending());
     EXPECT_EQ (rig.table->getNumRows(), 200);
     for (int i = 0; i < 200; ++i)
-        ASSERT_EQ (rig.row (i).generation, nullptr);
+        ASSERT_EQ (rig.row (i).getGeneration(), nullptr);
 
     rig.table->flushPendingRebuild();
     EXPECT_FALSE (rig.table->isRebuildPending());
@@ -154,16 +154,16 @@ TEST (GenerationsTable, ABatchRemovalAndItsUndoRebuildOnce)
     ASSERT_TRUE (rig.manager().getUndoManager().undo());
     ASSERT_EQ (rig.table->getNumRows(), 200);
     EXPECT_FALSE (rig.table->isRebuildPending());
-    EXPECT_EQ (rig.row (199).generationId, ids[199]);
+    EXPECT_EQ (rig.row (199).getGenerationId(), ids[199]);
 }
 
 TEST (GenerationsTable, TickedGenerationsIgnoreTheFavouritesFilter)
 {
     TableRig rig;
     rig.addGenerations (3);
-    rig.clickCell (0, &Row::selectArea);
-    rig.clickCell (2, &Row::selectArea);
-    EXPECT_TRUE (rig.row (0).isSelectedForPlay);
+    rig.clickCell (0, &Row::getSelectArea);
+    rig.clickCell (2, &Row::getSelectArea);
+    EXPECT_TRUE (rig.row (0).isSelectedForPlay());
     EXPECT_TRUE (rig.manager().getGenerations()[0].isSelectedForPlay);
 
     rig.manager().toggleFavorite (rig.manager().getGenerations()[0].id);
@@ -181,7 +181,7 @@ TEST (GenerationsTable, ExpandingARowScrollsItIntoViewAndCollapsingDoesNot)
     rig.table->toggleExpandedRow (1);
     EXPECT_EQ (viewport.getViewPositionY(), 0) << "fully visible";
     EXPECT_EQ (rig.row (1).getHeight(), 245);
-    EXPECT_TRUE (rig.row (1).pianoRoll.isVisible());
+    EXPECT_TRUE (rig.row (1).getPianoRoll().isVisible());
 
     rig.table->toggleExpandedRow (15);  // top at 45 * 15 + 200
     EXPECT_EQ (viewport.getViewPositionY(), rig.row (15).getY());
@@ -230,10 +230,10 @@ TEST (GenerationRow, PlayArmAndLiveStates)
         rig.driver.processBlock();
 
         int started = 0;
-        rig.table->onPlaybackStarted = [&] { ++started; };
+        rig.table->getPlayback().onPlaybackStarted = [&] { ++started; };
 
         if (c.click == Click::play)
-            rig.clickCell (1, &Row::playArea);
+            rig.clickCell (1, &Row::getPlayArea);
         else
             clickAt (rig.row (1), { 500, 20 });
 
@@ -243,9 +243,9 @@ TEST (GenerationRow, PlayArmAndLiveStates)
         EXPECT_EQ (enginePlays (rig.processor), c.playsAfterOneBlock);
         if (c.playsAfterOneBlock)
             EXPECT_EQ (rig.processor.getPlayingGenerationId(), id);
-        EXPECT_EQ (rig.table->playingRow, c.playingRow == 0 ? 1 : c.playingRow);
+        EXPECT_EQ (rig.table->getPlayback().getPlayingRow(), c.playingRow == 0 ? 1 : c.playingRow);
         EXPECT_EQ (rig.row (1).isPlayingHere(), c.showsPlaying);
-        EXPECT_EQ (rig.row (1).pulseActive, c.showsPlaying);
+        EXPECT_EQ (rig.row (1).isPulsing(), c.showsPlaying);
         EXPECT_EQ (rig.processor.getArmedGenerationId() == id, c.armed);
         EXPECT_EQ (rig.processor.getNumLiveClips(), c.liveClips);
         EXPECT_EQ (started, c.click == Click::play ? 1 : 0);
@@ -257,22 +257,22 @@ TEST (GenerationRow, ASecondPlayClickStopsAndAnotherRowTakesOver)
     TableRig rig;
     rig.addGenerations (2);
     int stopped = 0;
-    rig.table->onPlaybackStopped = [&] { ++stopped; };
+    rig.table->getPlayback().onPlaybackStopped = [&] { ++stopped; };
 
-    rig.clickCell (0, &Row::playArea);
+    rig.clickCell (0, &Row::getPlayArea);
     rig.driver.processBlock();
     ASSERT_TRUE (enginePlays (rig.processor));
 
-    rig.clickCell (1, &Row::playArea);
+    rig.clickCell (1, &Row::getPlayArea);
     rig.driver.processBlock();
     EXPECT_EQ (rig.processor.getPlayingGenerationId(), rig.manager().getGenerations()[1].id);
-    EXPECT_EQ (rig.table->playingRow, 1);
-    EXPECT_FALSE (rig.row (0).pulseActive);
+    EXPECT_EQ (rig.table->getPlayback().getPlayingRow(), 1);
+    EXPECT_FALSE (rig.row (0).isPulsing());
 
-    rig.clickCell (1, &Row::playArea);
+    rig.clickCell (1, &Row::getPlayArea);
     rig.driver.processBlock();
     EXPECT_FALSE (enginePlays (rig.processor));
-    EXPECT_EQ (rig.table->playingRow, -1);
+    EXPECT_EQ (rig.table->getPlayback().getPlayingRow(), -1);
     EXPECT_EQ (stopped, 1);
 }
 
@@ -282,32 +282,32 @@ TEST (GenerationRow, LiveClipsReportTheFirstStartAndTheLastStopOnce)
     rig.addGenerations (2);
     rig.processor.setLiveModeEnabled (true);
     int started = 0, stopped = 0;
-    rig.table->onPlaybackStarted = [&] { ++started; };
-    rig.table->onPlaybackStopped = [&] { ++stopped; };
+    rig.table->getPlayback().onPlaybackStarted = [&] { ++started; };
+    rig.table->getPlayback().onPlaybackStopped = [&] { ++stopped; };
 
-    rig.clickCell (0, &Row::playArea);
-    rig.clickCell (1, &Row::playArea);
+    rig.clickCell (0, &Row::getPlayArea);
+    rig.clickCell (1, &Row::getPlayArea);
     EXPECT_EQ (rig.processor.getNumLiveClips(), 2);
-    rig.clickCell (0, &Row::playArea);
+    rig.clickCell (0, &Row::getPlayArea);
     EXPECT_EQ (started, 1);
     EXPECT_EQ (stopped, 0);
-    EXPECT_EQ (rig.table->playingRow, GenerationsTable::liveClipsPlaying);
-    rig.clickCell (1, &Row::playArea);
+    EXPECT_EQ (rig.table->getPlayback().getPlayingRow(), GenerationsTable::liveClipsPlaying);
+    rig.clickCell (1, &Row::getPlayArea);
     EXPECT_EQ (stopped, 1);
     EXPECT_EQ (rig.processor.getNumLiveClips(), 0);
-    EXPECT_EQ (rig.table->playingRow, -1);
+    EXPECT_EQ (rig.table->getPlayback().getPlayingRow(), -1);
 }
 
 TEST (GenerationRow, DeletingAnotherRowLeavesPlaybackAndDeletingThePlayingRowStopsIt)
 {
     TableRig rig;
     rig.addGenerations (3);
-    rig.clickCell (2, &Row::playArea);
+    rig.clickCell (2, &Row::getPlayArea);
     rig.driver.processBlock();
     ASSERT_TRUE (enginePlays (rig.processor));
     const auto playingId = rig.manager().getGenerations()[2].id;
 
-    rig.clickCell (0, &Row::deleteArea);
+    rig.clickCell (0, &Row::getDeleteArea);
     rig.table->flushPendingRebuild();
     rig.driver.processBlock();
     EXPECT_TRUE (enginePlays (rig.processor)) << "another generation plays on";
@@ -316,13 +316,13 @@ TEST (GenerationRow, DeletingAnotherRowLeavesPlaybackAndDeletingThePlayingRowSto
 
     // The playing row moved up to index 1 and the marker followed it: deleting the row that
     // now sits at the old index would not stop the playback.
-    EXPECT_EQ (rig.table->playingRow, 1);
-    EXPECT_TRUE (rig.row (1).pulseActive);
-    rig.clickCell (1, &Row::deleteArea);
+    EXPECT_EQ (rig.table->getPlayback().getPlayingRow(), 1);
+    EXPECT_TRUE (rig.row (1).isPulsing());
+    rig.clickCell (1, &Row::getDeleteArea);
     rig.table->flushPendingRebuild();
     rig.driver.processBlock();
     EXPECT_FALSE (enginePlays (rig.processor));
-    EXPECT_EQ (rig.table->playingRow, -1);
+    EXPECT_EQ (rig.table->getPlayback().getPlayingRow(), -1);
     EXPECT_TRUE (rig.processor.getArmedGenerationId().isEmpty());
 
     ASSERT_TRUE (rig.manager().getUndoManager().undo());
@@ -336,7 +336,7 @@ TEST (GenerationRow, DeletingAWaitingArmedRowDisarmsItOnly)
     rig.addGenerations (2);
     clickAt (rig.row (1), { 500, 20 });
     ASSERT_EQ (rig.processor.getArmedGenerationId(), rig.manager().getGenerations()[1].id);
-    rig.clickCell (1, &Row::deleteArea);
+    rig.clickCell (1, &Row::getDeleteArea);
     EXPECT_TRUE (rig.processor.getArmedGenerationId().isEmpty());
 }
 
@@ -344,12 +344,12 @@ TEST (GenerationRow, FavouriteAndExpandCellsAct)
 {
     TableRig rig;
     rig.addGenerations (2);
-    rig.clickCell (1, &Row::favoriteArea);
+    rig.clickCell (1, &Row::getFavoriteArea);
     EXPECT_TRUE (rig.manager().getGenerations()[1].isFavorite);
-    EXPECT_TRUE (rig.row (1).isFavorite);
-    rig.clickCell (0, &Row::expandArea);
+    EXPECT_TRUE (rig.row (1).isFavorite());
+    rig.clickCell (0, &Row::getExpandArea);
     EXPECT_TRUE (rig.table->isRowExpanded (0));
-    EXPECT_TRUE (rig.row (0).expanded);
+    EXPECT_TRUE (rig.row (0).isExpanded());
 }
 
 TEST (GenerationRow, TooltipsFollowTheCells)
@@ -359,17 +359,17 @@ TEST (GenerationRow, TooltipsFollowTheCells)
     auto& row = rig.row (0);
     const auto tipAt = [&] (juce::Point<int> p) { row.mouseMove (mouseAt (row, p, {})); return row.getTooltip(); };
 
-    EXPECT_EQ (tipAt (row.expandArea.getCentre()), "Click to show details");
-    EXPECT_EQ (tipAt (row.playArea.getCentre()), "Play this generation");
-    EXPECT_EQ (tipAt (row.dragArea.getCentre()), "Drag file into DAW");
-    EXPECT_EQ (tipAt (row.deleteArea.getCentre()), "Delete this generation. Press Cmd/Ctrl+Z to undo.");
-    EXPECT_TRUE (row.deleteHovered);
-    EXPECT_EQ (tipAt (row.favoriteArea.getCentre()), "Toggle favorite");
-    EXPECT_FALSE (row.deleteHovered);
+    EXPECT_EQ (tipAt (row.getExpandArea().getCentre()), "Click to show details");
+    EXPECT_EQ (tipAt (row.getPlayArea().getCentre()), "Play this generation");
+    EXPECT_EQ (tipAt (row.getDragArea().getCentre()), "Drag file into DAW");
+    EXPECT_EQ (tipAt (row.getDeleteArea().getCentre()), "Delete this generation. Press Cmd/Ctrl+Z to undo.");
+    EXPECT_TRUE (row.isDeleteHovered());
+    EXPECT_EQ (tipAt (row.getFavoriteArea().getCentre()), "Toggle favorite");
+    EXPECT_FALSE (row.isDeleteHovered());
     EXPECT_EQ (tipAt ({ 600, 20 }), "");
 
-    rig.clickCell (0, &Row::playArea);
-    EXPECT_EQ (tipAt (rig.row (0).playArea.getCentre()), "Stop playback");
+    rig.clickCell (0, &Row::getPlayArea);
+    EXPECT_EQ (tipAt (rig.row (0).getPlayArea().getCentre()), "Stop playback");
 }
 
 TEST (GenerationRow, RegenerateIsHiddenWhereThereIsNothingToRegenerate)
@@ -385,11 +385,11 @@ TEST (GenerationRow, RegenerateIsHiddenWhereThereIsNothingToRegenerate)
     for (int i = 0; i < 4; ++i)
         rig.table->toggleExpandedRow (i);
 
-    EXPECT_FALSE (rig.row (0).regenerateButton.isVisible());
-    EXPECT_FALSE (rig.row (1).regenerateButton.isVisible());
-    EXPECT_FALSE (rig.row (2).regenerateButton.isVisible());
-    EXPECT_TRUE (rig.row (3).regenerateButton.isVisible());
-    EXPECT_TRUE (rig.row (3).duplicateButton.isVisible());
+    EXPECT_FALSE (rig.row (0).getRegenerateButton().isVisible());
+    EXPECT_FALSE (rig.row (1).getRegenerateButton().isVisible());
+    EXPECT_FALSE (rig.row (2).getRegenerateButton().isVisible());
+    EXPECT_TRUE (rig.row (3).getRegenerateButton().isVisible());
+    EXPECT_TRUE (rig.row (3).getDuplicateButton().isVisible());
 }
 
 TEST (GenerationRow, ClipLengthIsTheLastEventInWholeBarsOrTheLoopEnd)
@@ -402,9 +402,9 @@ TEST (GenerationRow, ClipLengthIsTheLastEventInWholeBarsOrTheLoopEnd)
     b.loopEndTime = 6.0;
     rig.manager().addGenerations ({ a, b });
 
-    EXPECT_DOUBLE_EQ (rig.row (0).pianoRoll.lengthSeconds, 4.0);
-    EXPECT_DOUBLE_EQ (rig.row (1).pianoRoll.lengthSeconds, 6.0);
-    EXPECT_DOUBLE_EQ (rig.row (1).pianoRoll.loopStart, 0.5);
+    EXPECT_DOUBLE_EQ (rig.row (0).getPianoRoll().lengthSeconds, 4.0);
+    EXPECT_DOUBLE_EQ (rig.row (1).getPianoRoll().lengthSeconds, 6.0);
+    EXPECT_DOUBLE_EQ (rig.row (1).getPianoRoll().loopStart, 0.5);
     EXPECT_DOUBLE_EQ (rig.row (1).getLoopLengthSeconds(), 5.5);
 }
 
@@ -417,16 +417,16 @@ TEST (GenerationRow, ASecondClickCancelsAPendingSyncedStartButKeepsTheGeneration
     rig.driver.playHead().setPpqPosition (1.0);
     rig.driver.processBlock();
 
-    rig.clickCell (0, &Row::playArea);
+    rig.clickCell (0, &Row::getPlayArea);
     rig.driver.processBlock();
     ASSERT_FALSE (enginePlays (rig.processor));
     EXPECT_TRUE (rig.row (0).isPlayingHere()) << "the playing look while the start waits";
 
-    rig.clickCell (0, &Row::playArea);
+    rig.clickCell (0, &Row::getPlayArea);
     rig.driver.run (200);  // past the bar line
     EXPECT_FALSE (enginePlays (rig.processor));
     EXPECT_EQ (rig.processor.getArmedGenerationId(), rig.manager().getGenerations()[0].id);
-    EXPECT_EQ (rig.table->playingRow, -1);
+    EXPECT_EQ (rig.table->getPlayback().getPlayingRow(), -1);
 }
 
 TEST (GenerationRow, DirectPlayToAReceiverReachesItsRingThroughTheAudioThread)
@@ -437,12 +437,12 @@ TEST (GenerationRow, DirectPlayToAReceiverReachesItsRingThroughTheAudioThread)
     rig.addGenerations (1);
     rig.table->setReceiverMode (true);
     const auto uuid = rig.table->registry.getReceivers()[0].uuid;
-    rig.row (0).receiverChips.onSelectionChanged (uuid);
-    EXPECT_EQ (rig.row (0).receiverChips.selectedUuid, juce::String());  // the chips follow at the next bind
+    rig.row (0).getReceiverChips().onSelectionChanged (uuid);
+    EXPECT_EQ (rig.row (0).getReceiverChips().selectedUuid, juce::String());  // the chips follow at the next bind
     rig.table->rebuildRows (false);
-    EXPECT_EQ (rig.row (0).receiverChips.selectedUuid, uuid);
+    EXPECT_EQ (rig.row (0).getReceiverChips().selectedUuid, uuid);
 
-    rig.clickCell (0, &Row::playArea);
+    rig.clickCell (0, &Row::getPlayArea);
     EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1) << "nothing is written before the audio thread starts it";
     rig.driver.run (8);
     EXPECT_EQ (rig.processor.generationTargetSlot.load(), tap.slot());
@@ -457,17 +457,17 @@ TEST (GenerationsTable, RowsThatOnlyMoveUpAfterADeletionDoNotFlash)
     TableRig rig;
     rig.addGenerations (3);
     for (int i = 0; i < 3; ++i)
-        rig.row (i).flashAlpha = 0.0f;
+        rig.row (i).clearFlash();
 
-    rig.clickCell (0, &Row::deleteArea);
+    rig.clickCell (0, &Row::getDeleteArea);
     rig.table->flushPendingRebuild();
     ASSERT_EQ (rig.table->getNumRows(), 2);
-    EXPECT_EQ (rig.row (0).flashAlpha, 0.0f);
-    EXPECT_EQ (rig.row (1).flashAlpha, 0.0f);
+    EXPECT_EQ (rig.row (0).getFlashAlpha(), 0.0f);
+    EXPECT_EQ (rig.row (1).getFlashAlpha(), 0.0f);
 
     ASSERT_TRUE (rig.manager().getUndoManager().undo());
-    EXPECT_EQ (rig.row (0).flashAlpha, 1.0f) << "the restored generation flashes";
-    EXPECT_EQ (rig.row (1).flashAlpha, 0.0f);
+    EXPECT_EQ (rig.row (0).getFlashAlpha(), 1.0f) << "the restored generation flashes";
+    EXPECT_EQ (rig.row (1).getFlashAlpha(), 0.0f);
 }
 
 TEST (GenerationRow, ADragFromTheGripHandsTheLoopOverOnceAndAClickThereDoesNotArm)
@@ -489,7 +489,7 @@ TEST (GenerationRow, ADragFromTheGripHandsTheLoopOverOnceAndAClickThereDoesNotAr
         EXPECT_EQ (dragged.id, g.id);
     };
 
-    const auto grip = row.dragArea.getCentre();
+    const auto grip = row.getDragArea().getCentre();
     const auto dragTo = [&] (int dx)
     {
         auto e = mouseAt (row, grip + juce::Point<int> (dx, 0)).withNewPosition (grip.toFloat() + juce::Point<float> ((float) dx, 0.0f));
@@ -515,14 +515,14 @@ TEST (GenerationRow, DeletingThePlayingRowWithPlusMasterStopsTheMasterPhraseToo)
     rig.addGenerations (2);
     rig.processor.setPlayBothEnabled (true);
     rig.processor.requestAlignedPlayback (makeBuffer ({ { 48, 0.0, 2.0 } }), 2.0);
-    rig.clickCell (0, &Row::playArea);
+    rig.clickCell (0, &Row::getPlayArea);
     rig.driver.run (2);
     ASSERT_TRUE (rig.processor.masterEngine.isPlaying.load());
     ASSERT_TRUE (enginePlays (rig.processor));
 
     int stopped = 0;
-    rig.table->onPlaybackStopped = [&] { ++stopped; };
-    rig.clickCell (0, &Row::deleteArea);
+    rig.table->getPlayback().onPlaybackStopped = [&] { ++stopped; };
+    rig.clickCell (0, &Row::getDeleteArea);
     rig.driver.run (2);
     EXPECT_FALSE (rig.processor.masterEngine.isPlaying.load());
     EXPECT_FALSE (enginePlays (rig.processor));

@@ -70,7 +70,7 @@ TEST (ReceiverRouting, ASelectionRoutedToAReceiverProcessPlaysThereAndAHardReset
     processor.generationManager.addGeneration (routed);
 
     panel.playOrStopSelected();
-    EXPECT_EQ (panel.generationsTable.playingRow, GenerationsTable::selectionPlaying);
+    EXPECT_EQ (panel.generationsTable.getPlayback().getPlayingRow(), GenerationsTable::selectionPlaying);
     runRealTime (driver, 40);
     EXPECT_TRUE (pollUntil ([] { return playedNoteOn (0); }, 5000)) << "the receiver played the routed selection";
 

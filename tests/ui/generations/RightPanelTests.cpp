@@ -148,7 +148,7 @@ TEST_F (PanelFixture, PlaySelectedPlaysTheTickedGenerationsAndTheButtonTurnsInto
     BlockDriver driver (processor, 44100.0, 512);
 
     panel().playOrStopSelected();
-    EXPECT_EQ (panel().generationsTable.playingRow, -2);
+    EXPECT_EQ (panel().generationsTable.getPlayback().getPlayingRow(), -2);
     EXPECT_TRUE (ProcessorPlayback::isGenerationPlaybackActive (processor));
 
     const auto events = driver.run (20);
@@ -161,7 +161,7 @@ TEST_F (PanelFixture, PlaySelectedPlaysTheTickedGenerationsAndTheButtonTurnsInto
 
     panel().playOrStopSelected();
     EXPECT_FALSE (ProcessorPlayback::isGenerationPlaybackActive (processor));
-    EXPECT_EQ (panel().generationsTable.playingRow, -1);
+    EXPECT_EQ (panel().generationsTable.getPlayback().getPlayingRow(), -1);
     panel().timerCallback();
     EXPECT_EQ (panel().getPlaySelectedButton().getButtonText(), "Play\nSelected");
 }
@@ -176,7 +176,7 @@ TEST_F (PanelFixture, StopAllStopsEverythingAndAsksTheAudioThreadToResetTheRings
     panel().stopAll();
     driver.run (2);
     EXPECT_FALSE (ProcessorPlayback::isGenerationPlaybackActive (processor));
-    EXPECT_EQ (panel().generationsTable.playingRow, -1);
+    EXPECT_EQ (panel().generationsTable.getPlayback().getPlayingRow(), -1);
     flushLog();
     EXPECT_TRUE (logContains ("PANIC: Stopping all, resetting connections"));
 }
@@ -481,12 +481,12 @@ TEST_F (PanelFixture, LiveModeOnStopsShowingTheSelectionAsPlayingAndDisablesPlay
 {
     manager().addGeneration (clip ("one", false, true));
     panel().playOrStopSelected();
-    ASSERT_EQ (panel().generationsTable.playingRow, GenerationsTable::selectionPlaying);
+    ASSERT_EQ (panel().generationsTable.getPlayback().getPlayingRow(), GenerationsTable::selectionPlaying);
 
     auto& live = panel().getLiveModeToggle();
     live.mouseDown (mouseAt (live, { 5, 5 }));
     EXPECT_TRUE (live.getOn());
-    EXPECT_EQ (panel().generationsTable.playingRow, GenerationsTable::nothingPlaying);
+    EXPECT_EQ (panel().generationsTable.getPlayback().getPlayingRow(), GenerationsTable::nothingPlaying);
     EXPECT_FALSE (panel().getPlaySelectedButton().isEnabled());
     EXPECT_TRUE ((bool) savedSetting ({}, "liveModeEnabled"));
 
@@ -504,7 +504,7 @@ TEST_F (PanelFixture, WithDawSyncOnTheSelectionWaitsForTheBarLineYetShowsAsPlayi
     driver.playHead().setPpqPosition (0.5);
 
     panel().playOrStopSelected();
-    EXPECT_EQ (panel().generationsTable.playingRow, GenerationsTable::selectionPlaying);
+    EXPECT_EQ (panel().generationsTable.getPlayback().getPlayingRow(), GenerationsTable::selectionPlaying);
     const auto early = driver.run (4);
     EXPECT_TRUE (filterEvents (early, [] (const juce::MidiMessage& m) { return m.isNoteOn(); }).empty())
         << "nothing sounds before the bar line";

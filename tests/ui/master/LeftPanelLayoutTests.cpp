@@ -202,7 +202,7 @@ TEST (LeftPanelTabs, EveryTabShowsItsContentInAScrollingViewportWithItsOwnHeight
     ASSERT_EQ (panel.tabs.getNumTabs(), 5);
     const juce::StringArray names { "Easy", "Pro", "AI", "ChordFit", "Band" };
     EXPECT_EQ (panel.tabs.getTabNames(), names);
-    EXPECT_EQ (panel.algorithmPanel->inputPianoRoll, &panel.pianoRoll);
+    EXPECT_EQ (panel.algorithmPanel->getInputPianoRoll(), &panel.pianoRoll);
     EXPECT_EQ (panel.quickshotPanel->pianoRoll, &panel.pianoRoll);
 
     for (const int height : { 600, 1400 })
