@@ -5,10 +5,12 @@
 #include "algorithms/BuiltInAlgorithms.h"
 #include "algorithms/MidiByteRules.h"
 #include "algorithms/MidiConverter.h"
+#include "algorithms/band/ArrangerAlgorithm.h"
 #include "core/AlgorithmMidiFiles.h"
 #include "core/PluginProcessor.h"
 #include "core/PluginStateCodec.h"
 #include "core/TimingLimits.h"
+#include "helpers/LongInputs.h"
 #include "helpers/TestHome.h"
 #include "receiver/ReceiverNamePresets.h"
 #include "settings/SettingsManager.h"
@@ -203,6 +205,51 @@ TEST (Findings, ANoteAtTick2Pow28IsRefusedAsTooLongByEveryBuiltAlgorithm)
             EXPECT_FALSE (result.success) << id;
             EXPECT_EQ (result.errorMessage, AlgorithmFileIO::inputTooLongMessage()) << id;
         }
+    }
+}
+
+// The findings' make-long-inputs.py files: the densest inputs within the bar cap once took an
+// algorithm tens of seconds (and a result of overlapping tracks as long to load); each algorithm
+// now answers them and its results load. How fast is the long-input benchmark's to show.
+TEST (Findings, EveryAlgorithmAnswersTheDensestInputsWithinTheCapWithResultsThatLoad)
+{
+    const std::pair<const char*, juce::MidiFile> inputs[] {
+        { "chord-on-every-sixteenth-4000-bars.mid", longinputs::chordOnEverySixteenth() },
+        { "every-key-held-3685-bars.mid", longinputs::everyKeyHeld() },
+    };
+
+    for (const auto& [name, midi] : inputs)
+    {
+        const auto input = home().getChildFile (name);
+        ASSERT_TRUE (longinputs::write (midi, input));
+        ASSERT_TRUE (AlgorithmFileIO::read (input).wasRead()) << name;
+
+        for (const auto& id : getBuiltInAlgorithmIds())
+        {
+            const auto results = runAlgorithm (id, input);
+            ASSERT_FALSE (results.empty()) << id << " " << name;
+
+            for (const auto& result : results)
+            {
+                EXPECT_TRUE (result.success) << id << " " << name << ": " << result.errorMessage;
+                if (result.outputFile.isNotEmpty())
+                {
+                    EXPECT_TRUE (AlgorithmMidiFiles::loadMidiFile (result.outputFile, 120.0, 44100.0).ok) << id << " " << name;
+                    juce::File (result.outputFile).deleteFile();
+                }
+            }
+        }
+
+        // A song runs every part in each of its ten phases: a phrase this long is refused at once.
+        AlgorithmManager manager;
+        registerBuiltInAlgorithms (manager);
+        BaseAlgorithm::Parameters song;
+        song.values = juce::JSON::parse (R"({"structure": "Song"})");
+        const auto songResults = manager.find ("arranger")->process (input, home().getChildFile ("results"), song, 1);
+        ASSERT_EQ (songResults.size(), 1u) << name;
+        EXPECT_FALSE (songResults[0].success) << name;
+        EXPECT_EQ (songResults[0].errorMessage, ArrangerAlgorithm::songInputTooLongMessage()) << name;
+        EXPECT_TRUE (songResults[0].outputFile.isEmpty()) << name;
     }
 }
 

@@ -79,7 +79,7 @@ TEST (EditorWiring, BandRegenerationHandsTheWorkerItsOwnCopies)
     wired.processor.generationManager.addGeneration (generation);
 
     auto captured = std::make_shared<CapturedTrack>();
-    wired.master().arrangerPanel->singleTrackWorker = [captured] (const BandTrackRequest& request, const BackgroundJobs::Ticket&)
+    wired.master().getArrangerPanel()->singleTrackWorker = [captured] (const BandTrackRequest& request, const BackgroundJobs::Ticket&)
     {
         const std::lock_guard<std::mutex> guard (captured->lock);
         captured->trackType = request.trackType;
@@ -104,7 +104,7 @@ TEST (EditorWiring, ClosingTheWindowDoesNotWaitForABandTrackWorker)
     wired->processor.generationManager.addGeneration (generation);
 
     std::atomic<bool> started { false }, finished { false };
-    wired->master().arrangerPanel->singleTrackWorker = [&] (const BandTrackRequest&, const BackgroundJobs::Ticket& ticket)
+    wired->master().getArrangerPanel()->singleTrackWorker = [&] (const BandTrackRequest&, const BackgroundJobs::Ticket& ticket)
     {
         started = true;
         juce::Thread::sleep (400);
@@ -128,29 +128,29 @@ TEST (EditorWiring, PlusMasterStartsTheMasterWithAGenerationOnlyWithATake)
 
     wired.table().getPlayback().onPlaybackStarted();
     EXPECT_FALSE (wired.processor.isMasterStartPending()) << "no take yet";
-    EXPECT_FALSE (wired.master().playStopButton.isPlaying);
+    EXPECT_FALSE (wired.master().getPlayStopButton().isPlaying);
 
     wired.recordTake();
     wired.master().loadMidiFromGeneration (wired.processor.recordingEngine.getTake(), 44100.0, 120.0, 2.0);
     wired.table().getPlayback().onPlaybackStarted();
     EXPECT_TRUE (wired.processor.isMasterStartPending());
-    EXPECT_TRUE (wired.master().playStopButton.isPlaying);
+    EXPECT_TRUE (wired.master().getPlayStopButton().isPlaying);
 
     wired.table().getPlayback().onPlaybackStopped();
     EXPECT_FALSE (wired.processor.isMasterStartPending());
-    EXPECT_FALSE (wired.master().playStopButton.isPlaying);
-    EXPECT_EQ (wired.master().playStopButton.pulsePhase, 0.0f);
+    EXPECT_FALSE (wired.master().getPlayStopButton().isPlaying);
+    EXPECT_EQ (wired.master().getPlayStopButton().pulsePhase, 0.0f);
 }
 
 TEST (EditorWiring, StoppingTheMasterStopsGenerationsOnlyWithPlusMaster)
 {
     WiredEditor wired;
     wired.table().getPlayback().relocatePlayingRow (3);
-    wired.master().onMasterPlayStopped();
+    wired.master().getOnMasterPlayStopped()();
     EXPECT_EQ (wired.table().getPlayback().getPlayingRow(), 3) << "\"+ Master\" is off";
 
     wired.processor.setPlayBothEnabled (true);
-    wired.master().onMasterPlayStopped();
+    wired.master().getOnMasterPlayStopped()();
     EXPECT_EQ (wired.table().getPlayback().getPlayingRow(), -1);
 }
 
@@ -161,8 +161,8 @@ TEST (EditorWiring, SendToInputMakesTheGenerationTheMasterInput)
     wired.table().onSendToInput (midi, 44100.0, 100.0, 4.0);
 
     EXPECT_EQ (wired.processor.recordingEngine.getTake().getNumEvents(), 2);
-    EXPECT_EQ (wired.master().pianoRoll.loopEnd, 4.0);
-    EXPECT_EQ (wired.master().pianoRoll.getLoopRegionMidiData().getNumEvents(), 2);
+    EXPECT_EQ (wired.master().getPianoRoll().getModel().getLoopEnd(), 4.0);
+    EXPECT_EQ (wired.master().getPianoRoll().getLoopRegionMidiData().getNumEvents(), 2);
 }
 
 TEST (EditorWiring, CollapsingTheMasterPanelLaysTheWindowOutAgain)

@@ -1,6 +1,6 @@
 #include "ui/algorithms/RegenerateInPlace.h"
 
-#include "algorithms/band/DrumPatternLibrary.h"
+#include "algorithms/common/MusicGenre.h"
 #include "algorithms/harmony/ChordFromScratchGenerator.h"
 #include "algorithms/harmony/ChordMarkovLibrary.h"
 #include "algorithms/harmony/MelodyFromScratchGenerator.h"
@@ -95,7 +95,7 @@ juce::MidiBuffer RegenerateInPlace::makeFromScratch (const juce::String& algorit
         const auto genreName = textOf (*settings, "genre");
         return ChordFromScratchGenerator::generate (integerOf (*settings, "keyIndex"),
                                                     ChordMarkovLibrary::modeFromString (textOf (*settings, "mode")),
-                                                    DrumPatternLibrary::genreFromString (genreName),
+                                                    MusicGenre::genreFromString (genreName),
                                                     ChordMarkovLibrary::moodFromString (textOf (*settings, "mood")),
                                                     integerOf (*settings, "numBars"), textOf (*settings, "rhythm"),
                                                     textOf (*settings, "complexity"), tempo, sampleRate, random, genreName, false);

@@ -18,7 +18,7 @@ MasterTakeInstaller::Installed MasterTakeInstaller::install (OrvantisAudioProces
     const auto length = TimingLimits::phraseSecondsOrZero (lengthSeconds);
     roll.setMidiData (midi, rate, length > 0.0 ? length : -1.0, recorder.tempo.load());
 
-    const Installed installed { roll.lengthSeconds, roll.loopStart, roll.loopEnd };
+    const Installed installed { roll.getModel().getLengthSeconds(), roll.getModel().getLoopStart(), roll.getModel().getLoopEnd() };
     processor.setMasterInputTiming (installed.lengthSeconds, installed.loopStart, installed.loopEnd);
     return installed;
 }

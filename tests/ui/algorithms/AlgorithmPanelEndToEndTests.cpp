@@ -53,14 +53,14 @@ struct MainLoop
 
     ~MainLoop() { editor.reset(); }
 
-    AlgorithmPanel& pro() { return *editor->getLeftPanel().algorithmPanel; }
-    PianoRoll& masterInput() { return editor->getLeftPanel().pianoRoll; }
+    AlgorithmPanel& pro() { return *editor->getLeftPanel().getAlgorithmPanel(); }
+    PianoRoll& masterInput() { return editor->getLeftPanel().getPianoRoll(); }
 
     /** The master panel's auto-record switch on, the host plays two bars with the phrase on its
         MIDI input, then stops. */
     void recordPhraseFromHostMidi()
     {
-        auto& autoRecord = editor->getLeftPanel().autoRecordToggle;
+        auto& autoRecord = editor->getLeftPanel().getAutoRecordToggle();
         if (! autoRecord.isOn)
             clickAt (autoRecord, autoRecord.getLocalBounds().getCentre());
         ASSERT_TRUE (processor.isAutoRecordOnPlay());
@@ -87,7 +87,7 @@ struct MainLoop
     /** The master panel shows the finished take in its piano roll. */
     bool takeShownInMasterInput()
     {
-        return runMessageLoopUntil ([this] { return masterInput().notes.size() > 0; }, 2000);
+        return runMessageLoopUntil ([this] { return masterInput().getModel().getNotes().size() > 0; }, 2000);
     }
 
     /** Picks one card on the Pro tab and presses Generate; waits for the click to complete. */

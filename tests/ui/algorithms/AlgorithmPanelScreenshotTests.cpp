@@ -155,15 +155,15 @@ TEST (AlgorithmPanelScreenshots, TheProTabInTheEditor)
     OrvantisAudioProcessor processor;
     auto editor = std::make_unique<OrvantisAudioProcessorEditor> (processor);
     auto& master = editor->getLeftPanel();
-    master.tabs.setCurrentTabIndex (LeftPanel::proTabIndex);
-    auto& pro = *master.algorithmPanel;
+    master.getTabs().setCurrentTabIndex (LeftPanel::proTabIndex);
+    auto& pro = *master.getAlgorithmPanel();
     clickAt (*pro.getCard ("acidbass"), { 10, 50 });
     clickAt (*pro.getCard ("chordgen"), { 10, 50 });
 
     const auto image = render (*editor);
     save (image, "Editor-pro-tab-two-cards");
     EXPECT_TRUE (pro.isVisible());
-    EXPECT_EQ (master.tabs.getCurrentTabIndex(), (int) LeftPanel::proTabIndex);
+    EXPECT_EQ (master.getTabs().getCurrentTabIndex(), (int) LeftPanel::proTabIndex);
     EXPECT_EQ (pro.getHeight(), 402);
     EXPECT_EQ (pro.getGenerateButton()->getText(), "Generate (2)");
 }

@@ -14,19 +14,17 @@ TEST (GenerationRowCallbacks, LoopWriteBackStoresZeroForTheWholeClipElseTheRegio
     auto& row = rig.row (0);
     const auto& stored = rig.manager().getGenerations().getReference (0);
 
-    row.getPianoRoll().loopStart = 0.5;
-    row.getPianoRoll().loopEnd = 1.5;
-    row.getPianoRoll().onLoopRegionChanged();
+    row.getPianoRoll().getModel().setLoop (0.5, 1.5);
+    row.getPianoRoll().loopRegionChanged();
     EXPECT_DOUBLE_EQ (stored.loopStartTime, 0.5);
     EXPECT_DOUBLE_EQ (stored.loopEndTime, 1.5);
     EXPECT_DOUBLE_EQ (row.getThumbnail().loopEnd, 1.5);
 
-    row.getPianoRoll().loopStart = 0.0;
-    row.getPianoRoll().loopEnd = row.getPianoRoll().lengthSeconds - 0.0005;
-    row.getPianoRoll().onLoopRegionChanged();
+    row.getPianoRoll().getModel().setLoop (0.0, row.getPianoRoll().getModel().getLengthSeconds() - 0.0005);
+    row.getPianoRoll().loopRegionChanged();
     EXPECT_DOUBLE_EQ (stored.loopStartTime, 0.0);
     EXPECT_DOUBLE_EQ (stored.loopEndTime, 0.0);
-    EXPECT_DOUBLE_EQ (row.getThumbnail().loopEnd, row.getPianoRoll().lengthSeconds);
+    EXPECT_DOUBLE_EQ (row.getThumbnail().loopEnd, row.getPianoRoll().getModel().getLengthSeconds());
 }
 
 TEST (GenerationRowCallbacks, MovingThePlayingLoopSwitchesAtTheBarLine)
@@ -41,9 +39,8 @@ TEST (GenerationRowCallbacks, MovingThePlayingLoopSwitchesAtTheBarLine)
     ASSERT_TRUE (rig.processor.generationEngine.isPlaying.load());
 
     auto& row = rig.row (0);
-    row.getPianoRoll().loopStart = 0.5;
-    row.getPianoRoll().loopEnd = 1.0;
-    row.getPianoRoll().onLoopRegionChanged();
+    row.getPianoRoll().getModel().setLoop (0.5, 1.0);
+    row.getPianoRoll().loopRegionChanged();
     EXPECT_TRUE (rig.processor.isArmedStartRequested());
     rig.driver.processBlock();
     EXPECT_TRUE (rig.processor.isArmedStartRequested()) << "waits for the bar line";
@@ -62,9 +59,8 @@ TEST (GenerationRowCallbacks, MovingALiveClipsLoopRebuildsItsClip)
     ASSERT_TRUE (rig.processor.isLiveClipPlaying (rig.row (0).getGenerationId()));
 
     auto& row = rig.row (0);
-    row.getPianoRoll().loopStart = 0.0;
-    row.getPianoRoll().loopEnd = 1.0;
-    row.getPianoRoll().onLoopRegionChanged();
+    row.getPianoRoll().getModel().setLoop (0.0, 1.0);
+    row.getPianoRoll().loopRegionChanged();
     const auto clip = rig.processor.getLiveClip (row.getGenerationId());
     ASSERT_TRUE (clip.has_value());
     EXPECT_DOUBLE_EQ (clip->loopLengthSeconds, 1.0);
@@ -139,7 +135,7 @@ TEST (GenerationRowCallbacks, RoutingThePlayingRowMovesItsSoundAtOnceAndReArmsIt
     rig.row (1).getReceiverChips().onSelectionChanged (bass.uuid);
     EXPECT_EQ (rig.processor.generationTargetSlot.load(), bass.slot);
     EXPECT_EQ (rig.manager().getGenerations()[1].targetReceiverUuid, bass.uuid);
-    EXPECT_EQ (rig.row (1).getPianoRoll().previewSlot, bass.slot);
+    EXPECT_EQ (rig.row (1).getPianoRoll().getPreviewSlot(), bass.slot);
     EXPECT_TRUE (rig.processor.generationEngine.isPlaying.load()) << "not restarted";
 
     const auto received = [&]
@@ -152,7 +148,7 @@ TEST (GenerationRowCallbacks, RoutingThePlayingRowMovesItsSoundAtOnceAndReArmsIt
 
     rig.row (1).getReceiverChips().onSelectionChanged ({});
     EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1);
-    EXPECT_EQ (rig.row (1).getPianoRoll().previewSlot, -1);
+    EXPECT_EQ (rig.row (1).getPianoRoll().getPreviewSlot(), -1);
 }
 
 TEST (GenerationRowCallbacks, ChordLabelsUseSharpNamesAndTheSuffixTable)
@@ -180,17 +176,17 @@ TEST (GenerationRowCallbacks, ChordDetectionLabelsAProgressionAndLeavesDrumsAndM
 
     rig.row (0).detectChords();
     juce::StringArray labels;
-    for (const auto& segment : rig.row (0).getPianoRoll().chordSegments)
+    for (const auto& segment : rig.row (0).getPianoRoll().getModel().getChordSegments())
         labels.add (segment.name);
     EXPECT_EQ (labels, juce::StringArray ({ "Cmaj", "Am7", "Fmaj", "G7" }));
-    EXPECT_TRUE (rig.row (0).getPianoRoll().showChordLane);
+    EXPECT_TRUE (rig.row (0).getPianoRoll().isChordLaneShown());
 
     for (int i : { 1, 2 })
     {
-        rig.row (i).getPianoRoll().showChordLane = true;
+        rig.row (i).getPianoRoll().setChordLaneShown (true);
         rig.row (i).detectChords();
-        EXPECT_TRUE (rig.row (i).getPianoRoll().chordSegments.empty());
-        EXPECT_FALSE (rig.row (i).getPianoRoll().showChordLane);
+        EXPECT_TRUE (rig.row (i).getPianoRoll().getModel().getChordSegments().empty());
+        EXPECT_FALSE (rig.row (i).getPianoRoll().isChordLaneShown());
     }
 }
 

@@ -402,9 +402,9 @@ TEST (GenerationRow, ClipLengthIsTheLastEventInWholeBarsOrTheLoopEnd)
     b.loopEndTime = 6.0;
     rig.manager().addGenerations ({ a, b });
 
-    EXPECT_DOUBLE_EQ (rig.row (0).getPianoRoll().lengthSeconds, 4.0);
-    EXPECT_DOUBLE_EQ (rig.row (1).getPianoRoll().lengthSeconds, 6.0);
-    EXPECT_DOUBLE_EQ (rig.row (1).getPianoRoll().loopStart, 0.5);
+    EXPECT_DOUBLE_EQ (rig.row (0).getPianoRoll().getModel().getLengthSeconds(), 4.0);
+    EXPECT_DOUBLE_EQ (rig.row (1).getPianoRoll().getModel().getLengthSeconds(), 6.0);
+    EXPECT_DOUBLE_EQ (rig.row (1).getPianoRoll().getModel().getLoopStart(), 0.5);
     EXPECT_DOUBLE_EQ (rig.row (1).getLoopLengthSeconds(), 5.5);
 }
 

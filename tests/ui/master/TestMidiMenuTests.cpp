@@ -127,7 +127,7 @@ TEST (TestMidiMenu, APhraseBecomesTheTakeWithMatchingLengthAndLoop)
     m.menu.onPhraseInstalled = [&] (const TestMidiMenu::LoadedPhrase& phrase, const TestMidiMenu::InstalledTake& take)
     {
         calls.push_back ("after " + phrase.file.getFileName());
-        EXPECT_DOUBLE_EQ (take.loopEnd, m.roll.loopEnd);
+        EXPECT_DOUBLE_EQ (take.loopEnd, m.roll.getModel().getLoopEnd());
     };
 
     m.menu.handleResult (2);   // "Melody 2"
@@ -142,16 +142,16 @@ TEST (TestMidiMenu, APhraseBecomesTheTakeWithMatchingLengthAndLoop)
     EXPECT_EQ (m.processor.recordingEngine.recordedSamples.load(), take.getLastEventTime());
 
     // Eight beats at 100 BPM.
-    EXPECT_EQ (m.roll.notes.size(), 16);
-    EXPECT_NEAR (m.roll.lengthSeconds, 4.8, 0.05);
+    EXPECT_EQ (m.roll.getModel().getNotes().size(), 16);
+    EXPECT_NEAR (m.roll.getModel().getLengthSeconds(), 4.8, 0.05);
     const auto timing = m.processor.getMasterInputTiming();
-    EXPECT_DOUBLE_EQ (timing.lengthSeconds, m.roll.lengthSeconds);
-    EXPECT_DOUBLE_EQ (timing.loopStartSeconds, m.roll.loopStart);
-    EXPECT_DOUBLE_EQ (timing.loopEndSeconds, m.roll.loopEnd);
+    EXPECT_DOUBLE_EQ (timing.lengthSeconds, m.roll.getModel().getLengthSeconds());
+    EXPECT_DOUBLE_EQ (timing.loopStartSeconds, m.roll.getModel().getLoopStart());
+    EXPECT_DOUBLE_EQ (timing.loopEndSeconds, m.roll.getModel().getLoopEnd());
     EXPECT_LT (timing.loopEndSeconds, 10.0);
 
     EXPECT_TRUE (logContains ("loadMidiFileFromPath: events=" + juce::String (eventsIn (take))
-                              + " loopEnd=" + juce::String (m.roll.loopEnd, 2) + "s"))
+                              + " loopEnd=" + juce::String (m.roll.getModel().getLoopEnd(), 2) + "s"))
         << logMessages().joinIntoString ("\n");
 }
 
@@ -162,11 +162,11 @@ TEST (TestMidiMenu, BassOneLoadsItsOwnFileAtTheProcessorsRate)
     m.menu.handleResult (10);
 
     EXPECT_TRUE (m.warnings.isEmpty());
-    EXPECT_DOUBLE_EQ (m.roll.sampleRate, 48000.0);
-    ASSERT_FALSE (m.roll.notes.isEmpty());
-    EXPECT_EQ (m.roll.notes.getFirst().pitch, 36);
+    EXPECT_DOUBLE_EQ (m.roll.getModel().getSampleRate(), 48000.0);
+    ASSERT_FALSE (m.roll.getModel().getNotes().isEmpty());
+    EXPECT_EQ (m.roll.getModel().getNotes().getFirst().pitch, 36);
     // At 120 BPM and 48 kHz the second note starts one beat (24000 samples) in.
-    EXPECT_NEAR (m.roll.notes[1].startTime, 0.5, 0.001);
+    EXPECT_NEAR (m.roll.getModel().getNotes()[1].startTime, 0.5, 0.001);
 }
 
 TEST (TestMidiMenu, LoadingWhileRecordingReplacesTheTake)

@@ -237,11 +237,11 @@ TEST (TranscriptionControls, AFinishedTranscriptionIsShownInWholeBarsWithMatchin
 
     const auto installed = TranscriptionControls::installTranscribedTake (processor, roll, 0.0);
     EXPECT_DOUBLE_EQ (installed.lengthSeconds, 4.0);
-    EXPECT_DOUBLE_EQ (roll.lengthSeconds, 4.0);
+    EXPECT_DOUBLE_EQ (roll.getModel().getLengthSeconds(), 4.0);
     const auto timing = processor.getMasterInputTiming();
     EXPECT_DOUBLE_EQ (timing.lengthSeconds, 4.0);
-    EXPECT_DOUBLE_EQ (timing.loopStartSeconds, roll.loopStart);
-    EXPECT_DOUBLE_EQ (timing.loopEndSeconds, roll.loopEnd);
+    EXPECT_DOUBLE_EQ (timing.loopStartSeconds, roll.getModel().getLoopStart());
+    EXPECT_DOUBLE_EQ (timing.loopEndSeconds, roll.getModel().getLoopEnd());
     EXPECT_DOUBLE_EQ (processor.recordingEngine.tempo.load(), 120.0);
     EXPECT_EQ (countNoteOns (processor.recordingEngine.getTake()), 2);
 
