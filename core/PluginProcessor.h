@@ -244,17 +244,18 @@ public:
     std::function<void()> onRetranscriptionRequested;
     std::function<void (RecordState)> onRecordStateChanged;
 
+private:
+    // The engines and lists: the window reads them through the doorway's accessors and changes
+    // them only through its intent methods.
     RecordingEngine recordingEngine;
     GenerationManager generationManager;
 
-private:
     // The generation that plays on its own, built before the engine reference below names its
     // engine. The members its context names come later and are used only once all are built.
     GenerationPlayer player { { armedStarter, generationIds, routes, streamSet, liveScheduler, masterPhrase, masterEngine,
                                 recordingEngine, currentSampleRate, hostTempo, syncToDAWEnabled, playBothEnabled } };
 
-public:
-    /** The player's engine, under the name the panels read it by. */
+    /** The player's engine, under its own name inside the processor. */
     PlaybackEngine& generationEngine { player.getEngine() };
     PlaybackEngine masterEngine;
     std::unique_ptr<AlgorithmManager> algorithmManager;
@@ -277,12 +278,11 @@ private:
     mutable juce::SpinLock masterInputTimingLock;
     MasterInputTiming masterInputTiming;
 
-public:
     SharedReceiverRegistry receiverRegistry;
     /** The playing generation's destination (the player's), read only. */
     const std::atomic<int>& generationTargetSlot { player.getTargetSlotAtomic() };
 
-    /** The "+Master" flag, read by the panels; written through setPlayBothEnabled. */
+    /** The "+Master" flag; written through setPlayBothEnabled, read through isPlayBothEnabled. */
     std::atomic<bool> playBothEnabled { false };
     /** The audio-to-MIDI transcriber and its parameters; unavailable when its models did not load. */
     Transcription transcription;
