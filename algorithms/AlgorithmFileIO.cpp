@@ -1,9 +1,8 @@
 #include "algorithms/AlgorithmFileIO.h"
+#include "platform/SafeFiles.h"
 
 namespace
 {
-constexpr int outputBufferSize = 16384;
-
 /** The tracks of `source` with every time stamp multiplied by `factor`. */
 juce::MidiFile rescaled (const juce::MidiFile& source, double factor)
 {
@@ -104,35 +103,13 @@ juce::MidiFile AlgorithmFileIO::makeOutput (const Input& input)
 juce::String AlgorithmFileIO::write (const juce::MidiFile& midi, const juce::File& target, const juce::String& openFailureMessage)
 {
     juce::MemoryOutputStream rendered;
-    auto written = midi.writeTo (rendered, 1);
+    const auto outcome = midi.writeTo (rendered, 1)
+                             ? orvantis::writeTransientFile (target, rendered.getData(), rendered.getDataSize())
+                             : orvantis::TransientWrite::notWritten;
 
-    {
-        juce::FileOutputStream stream (target, outputBufferSize);
-
-        if (! stream.openedOk())
-        {
-            removeEmptyClaim (target);
-            return openFailureMessage;
-        }
-
-        // The stream opens an existing file at its end: start from an empty file.
-        written = written && stream.setPosition (0) && stream.truncate().wasOk()
-                  && stream.write (rendered.getData(), rendered.getDataSize());
-
-        if (written)
-        {
-            stream.flush();
-            written = stream.getStatus().wasOk();
-        }
-    }
-
-    // A short write (a full disk, a size limit) is not reported by the stream itself: the file
-    // must hold every byte.
-    written = written && target.getSize() == (juce::int64) rendered.getDataSize();
-
-    if (written)
+    if (outcome == orvantis::TransientWrite::written)
         return {};
 
-    target.deleteFile();
-    return "Failed to write MIDI file";
+    removeEmptyClaim (target);
+    return outcome == orvantis::TransientWrite::notOpened ? openFailureMessage : juce::String ("Failed to write MIDI file");
 }

@@ -57,9 +57,11 @@ public:
     /** An empty output file with the time format of `input`. */
     static juce::MidiFile makeOutput (const Input& input);
 
-    /** Writes `midi` (format 1) into `target`, replacing whatever the file held. Returns an
-        empty text on success, `openFailureMessage` when the file cannot be opened for writing,
-        and "Failed to write MIDI file" when writing fails; a file left broken by a failed write
-        is removed, so no result ever points at it. */
+    /** Writes `midi` (format 1) into `target`, replacing whatever the file held, as a transient
+        file: whole, through a rename, without waiting for the disk (results are read back at
+        once). Returns an empty text on success, `openFailureMessage` when no file can be written
+        there, and "Failed to write MIDI file" when writing fails. A failed write never leaves a
+        partial file: the target keeps what it held, and an empty claim on its name (see
+        BaseAlgorithm::createOutputFile) is removed, so no result ever points at it. */
     static juce::String write (const juce::MidiFile& midi, const juce::File& target, const juce::String& openFailureMessage);
 };

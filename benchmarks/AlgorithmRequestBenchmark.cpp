@@ -1,25 +1,28 @@
 #include "AlgorithmRequestBenchmark.h"
+#include "core/AlgorithmMidiFiles.h"
+
+#include <cmath>
 
 namespace orvantis::benchmarks
 {
 namespace
 {
-juce::File writeInput (const juce::File& folder, const juce::MidiMessageSequence& notes)
+constexpr double tempo = 120.0;
+constexpr double sampleRate = 44100.0;
+constexpr double ticksPerQuarter = 480.0;
+
+/** The notes as the recording engine holds a phrase: sample times at the processor's rate. */
+juce::MidiBuffer asRecordedPhrase (const juce::MidiMessageSequence& notes)
 {
-    juce::MidiMessageSequence tempo;
-    tempo.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0);
-    tempo.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0);
+    juce::MidiBuffer phrase;
 
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (tempo);
-    midi.addTrack (notes);
+    for (const auto* holder : notes)
+    {
+        const auto seconds = holder->message.getTimeStamp() / ticksPerQuarter * 60.0 / tempo;
+        phrase.addEvent (holder->message, (int) std::lround (seconds * sampleRate));
+    }
 
-    auto file = folder.getChildFile ("orvantis_input_bench.mid");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    midi.writeTo (out, 1);
-    return file;
+    return phrase;
 }
 } // namespace
 
@@ -29,10 +32,9 @@ void runAlgorithmRequest (benchmark::State& state,
                           const juce::var& values,
                           int variationCount)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("algorithm-benchmark");
-    folder.createDirectory();
-    const auto input = writeInput (folder, notes);
-    const auto results = folder.getChildFile ("results");
+    const auto results = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("algorithm-benchmark");
+    const auto phrase = asRecordedPhrase (notes);
+    const AlgorithmMidiFiles::Timing timing { tempo, tempo, sampleRate };
 
     BaseAlgorithm::Parameters parameters;
     parameters.values = values;
@@ -45,16 +47,24 @@ void runAlgorithmRequest (benchmark::State& state,
         results.createDirectory();
         state.ResumeTiming();
 
+        // What the request runner does with every file it touches: write the input, run, read
+        // each result back and remove the input (its pause between results is a wait by design).
+        const juce::File input (AlgorithmMidiFiles::createTempMidiFile (phrase, 0.0, timing));
         const auto produced = algorithm.process (input, results, parameters, variationCount);
 
         for (const auto& result : produced)
+        {
             if (! result.success)
                 state.SkipWithError (result.errorMessage.toRawUTF8());
+            else
+                benchmark::DoNotOptimize (AlgorithmMidiFiles::loadMidiFile (result.outputFile, tempo, sampleRate).midi.data.size());
+        }
 
+        input.deleteFile();
         benchmark::DoNotOptimize (produced.data());
     }
 
-    folder.deleteRecursively();
+    results.deleteRecursively();
 }
 
 juce::var parameterObject (std::initializer_list<std::pair<const char*, juce::var>> properties)

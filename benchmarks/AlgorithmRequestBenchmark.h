@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
-/** Times whole algorithm requests as the request runner makes them: the input is a format-1 file
-    at 480 ticks per quarter note with a tempo track (120 BPM, 4/4) and one note track. */
+/** Times whole algorithm requests as the request runner makes them, file work included: the
+    phrase is written as the runner writes its input (a format-1 file with a tempo track at 120 BPM
+    and one note track), the algorithm runs on it and every result is read back. The wall time
+    ("Time") is what a user waits; run with --load for a machine that streams audio. */
 namespace orvantis::benchmarks
 {
 /** Each iteration runs `algorithm` for `variationCount` variants on `notes` (ticks at 480) with

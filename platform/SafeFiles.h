@@ -14,6 +14,22 @@ bool replaceFileContent (const juce::File& target, const void* data, size_t numB
 /** The same with text, as UTF-8 without a byte-order mark. */
 bool replaceFileText (const juce::File& target, const juce::String& text);
 
+/** How a transient write ended. */
+enum class TransientWrite
+{
+    written,    ///< the target holds every byte
+    notOpened,  ///< no file could be made beside the target (a missing folder, a folder in its place)
+    notWritten  ///< the bytes did not all reach the file (a full disk, a size limit)
+};
+
+/** Writes a file that is read back at once and not kept (an algorithm's input, its results, an
+    arrangement's intermediate runs) just as whole as replaceFileContent() does, through a hidden
+    temporary file in the same folder renamed over the target, but without waiting for the bytes
+    to reach the disk: that wait grows with everyone else's disk traffic, and a file that lives
+    for milliseconds gains nothing from it. Whatever the outcome, no temporary file is left, and
+    the target is replaced only when every byte was written. */
+TransientWrite writeTransientFile (const juce::File& target, const void* data, size_t numBytes);
+
 /** Makes the folder with its missing parents. Another process making the same folders at the
     same moment is no failure. Returns true when the folder exists afterwards. */
 bool makeFolder (const juce::File& folder);

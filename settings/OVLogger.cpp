@@ -287,6 +287,12 @@ void OVLogger::writeQueuedLines()
 
 void OVLogger::flushQueuedLines()
 {
+    // Starting the log chooses its file and makes its folder. With nothing to write that is only
+    // litter, and at the process's end (the writer's last flush, after a shutdown() cleared the
+    // log's start) the folder would appear after whoever owns it had removed it.
+    if (realtimeLines.isEmpty())
+        return;
+
     try
     {
         const juce::ScopedLock sl (lock);

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 std::unique_ptr<SettingsManager> SettingsManager::instance;
@@ -32,6 +33,17 @@ void logInfo (const juce::String& message)
 void logDebug (const juce::String& message)
 {
     OVLogger::getInstance()->logDebug (message);
+}
+
+/** True when `file` holds exactly the UTF-8 bytes of `text`. */
+bool holdsExactly (const juce::File& file, const juce::String& text)
+{
+    if (! file.existsAsFile() || file.getSize() != (juce::int64) text.getNumBytesAsUTF8())
+        return false;
+
+    juce::MemoryBlock bytes;
+    return file.loadFileAsData (bytes) && bytes.getSize() == text.getNumBytesAsUTF8()
+           && std::memcmp (bytes.getData(), text.toRawUTF8(), bytes.getSize()) == 0;
 }
 
 /** One pass over the text: String::replace rebuilds the string at every match, which made saving
@@ -359,7 +371,10 @@ void SettingsManager::save()
         blankProviderKeys (copy);
         const auto text = withCrLfLineEnds (juce::JSON::toString (copy, false, 15));
 
-        if (! orvantis::replaceFileText (file, text))
+        // Windows restore their controls through the same setters the user moves, each of which
+        // saves: a file that already holds the text is left alone, so only a real change waits
+        // for the disk.
+        if (! holdsExactly (file, text) && ! orvantis::replaceFileText (file, text))
             logInfo ("SettingsManager::save - FAILED to write config file: " + file.getFullPathName());
 
         OVLogger::noteLevelSetting (configData);

@@ -70,7 +70,7 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
         tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 1000);
 
     leftPanel = std::make_unique<LeftPanel> (orvantisProcessor);
-    rightPanel = std::make_unique<RightPanel> (orvantisProcessor.generationManager, orvantisProcessor);
+    rightPanel = std::make_unique<RightPanel> (orvantisProcessor.getGenerationManager(), orvantisProcessor);
     addAndMakeVisible (*leftPanel);
     addAndMakeVisible (*rightPanel);
 
@@ -116,7 +116,7 @@ void OrvantisAudioProcessorEditor::installCallbacks()
     };
     table.getPlayback().onPlaybackStarted = [this] { coordinatePlayback ([this] { startMasterWithGeneration(); }); };
     table.getPlayback().onPlaybackStopped = [this] { coordinatePlayback ([this] { stopMasterWithGenerations(); }); };
-    leftPanel->onMasterPlayStopped = [this] { coordinatePlayback ([this] { stopGenerationsWithMaster(); }); };
+    leftPanel->setOnMasterPlayStopped ([this] { coordinatePlayback ([this] { stopGenerationsWithMaster(); }); });
 
     separator.onDrag = [this] (int delta)
     {
@@ -127,7 +127,7 @@ void OrvantisAudioProcessorEditor::installCallbacks()
     addAndMakeVisible (separator);
     addAndMakeVisible (flowArrow);
 
-    leftPanel->onCollapsedChanged = [this] (bool) { resized(); };
+    leftPanel->setOnCollapsedChanged ([this] (bool) { resized(); });
 }
 
 void OrvantisAudioProcessorEditor::restoreWindowState()
@@ -252,7 +252,7 @@ bool OrvantisAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     if (! isZ || ! modifiers.isCommandDown() || modifiers.isShiftDown())
         return false;
 
-    auto& undoManager = orvantisProcessor.generationManager.getUndoManager();
+    auto& undoManager = orvantisProcessor.getGenerationManager().getUndoManager();
     if (! undoManager.canUndo())
         return false;
 
@@ -280,8 +280,8 @@ void OrvantisAudioProcessorEditor::setStatusText (const juce::String& text)
 
 void OrvantisAudioProcessorEditor::updateStatusBar()
 {
-    const auto state = orvantisProcessor.recordingEngine.state.load();
-    const auto count = orvantisProcessor.generationManager.getNumGenerations();
+    const auto state = orvantisProcessor.getRecordState();
+    const auto count = orvantisProcessor.getGenerationManager().getNumGenerations();
 
     if (state != RecordState::Recording && state != RecordState::Stopped)
     {
@@ -309,13 +309,13 @@ void OrvantisAudioProcessorEditor::regenerate (const juce::String& algorithmId, 
 {
     if (algorithmId != "arranger")
     {
-        if (leftPanel->algorithmPanel != nullptr)
-            leftPanel->algorithmPanel->regenerateWithAlgorithm (algorithmId, generationId);
+        if (auto* algorithmPanel = leftPanel->getAlgorithmPanel())
+            algorithmPanel->regenerateWithAlgorithm (algorithmId, generationId);
         return;
     }
 
-    if (leftPanel->arrangerPanel != nullptr)
-        leftPanel->arrangerPanel->regenerateTrack (generationId);
+    if (auto* arrangerPanel = leftPanel->getArrangerPanel())
+        arrangerPanel->regenerateTrack (generationId);
 }
 
 template <typename Action>
@@ -331,20 +331,12 @@ void OrvantisAudioProcessorEditor::coordinatePlayback (Action&& action)
 
 void OrvantisAudioProcessorEditor::startMasterWithGeneration()
 {
-    if (orvantisProcessor.recordingEngine.state.load() != RecordState::Stopped || leftPanel->recordButton.isRecording
-        || orvantisProcessor.masterEngine.isPlaying.load())
-        return;
-
-    auto& roll = leftPanel->pianoRoll;
-    orvantisProcessor.requestAlignedPlayback (roll.getLoopRegionMidiData(), roll.loopEnd - roll.loopStart);
-    leftPanel->playStopButton.isPlaying = true;
-    leftPanel->playStopButton.repaint();
+    leftPanel->startMasterWithGeneration();
 }
 
 void OrvantisAudioProcessorEditor::stopMasterWithGenerations()
 {
-    orvantisProcessor.stopMasterPhrase();
-    leftPanel->playStopButton.setPlayingLook (false);
+    leftPanel->stopMasterWithGenerations();
 }
 
 void OrvantisAudioProcessorEditor::stopGenerationsWithMaster()

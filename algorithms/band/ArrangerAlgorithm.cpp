@@ -4,6 +4,7 @@
 #include "algorithms/MidiConverter.h"
 #include "algorithms/band/BandParameters.h"
 #include "algorithms/band/BandTrackFiles.h"
+#include "platform/SafeFiles.h"
 #include "settings/OVLogger.h"
 
 #include <algorithm>
@@ -370,7 +371,12 @@ BaseAlgorithm::Result ArrangerAlgorithm::copyInput (const juce::File& inputMidiF
 {
     const auto target = BaseAlgorithm::createOutputFile (outputDir, inputMidiFile.getFileName(), getFileTag(), "Original");
 
-    if (! inputMidiFile.existsAsFile() || ! inputMidiFile.copyFileTo (target))
+    // A copy read back at once, written as every result is: whole, without waiting for the disk.
+    juce::MemoryBlock bytes;
+    const auto copied = inputMidiFile.existsAsFile() && inputMidiFile.loadFileAsData (bytes)
+                        && orvantis::writeTransientFile (target, bytes.getData(), bytes.getSize()) == orvantis::TransientWrite::written;
+
+    if (! copied)
     {
         if (target.existsAsFile() && target.getSize() == 0)
             target.deleteFile();
@@ -484,6 +490,11 @@ BaseAlgorithm::Result ArrangerAlgorithm::drumTrack (const juce::File& inputMidiF
 }
 
 //==============================================================================
+juce::String ArrangerAlgorithm::songInputTooLongMessage()
+{
+    return "Input too long for a song: more than " + juce::String (maximumSongInputBars) + " bars";
+}
+
 std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::processSongMode (const juce::File& inputMidiFile,
                                                                        const juce::File& outputDir,
                                                                        const Parameters& params,
@@ -493,6 +504,12 @@ std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::processSongMode (const juc
 {
     const auto& values = params.values;
     const auto input = loadMidiFileEvents (inputMidiFile.getFullPathName());
+
+    if (phraseEnd (input) > (juce::int64) maximumSongInputBars * BandParameters::ticksPerBar)
+    {
+        logInfo ("Arranger Song: " + songInputTooLongMessage());
+        return { failedTrack ("Original", songInputTooLongMessage()) };
+    }
 
     // A song always has bars: without a count it takes the loop's own length.
     auto barsPerPhase = BandParameters::clampBars (numBars);

@@ -147,10 +147,7 @@ void Chord2MelodyAlgorithm::applyPhrasing (const juce::File& midiFile, const juc
             output.addTrack (phrased (*track, input.ticksPerQuarter, *preset));
     }
 
-    // The result is written beside the file and replaces it only when whole: a failed write
-    // keeps the unphrased result rather than losing it.
-    juce::TemporaryFile temporary (midiFile, juce::TemporaryFile::useHiddenFile);
-
-    if (AlgorithmFileIO::write (output, temporary.getFile(), "Failed to write output file").isEmpty())
-        temporary.overwriteTargetFileWithTemporary();
+    // The phrased result replaces the file only when whole: a failed write keeps the unphrased
+    // result rather than losing it.
+    AlgorithmFileIO::write (output, midiFile, "Failed to write output file");
 }

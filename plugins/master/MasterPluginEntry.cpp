@@ -1,9 +1,16 @@
 #include "core/PluginProcessor.h"
 #include "ui/PluginEditor.h"
+#include "ui/WindowIcons.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     auto* processor = new OrvantisAudioProcessor();
-    processor->setEditorFactory ([] (OrvantisAudioProcessor& p) { return new OrvantisAudioProcessorEditor (p); });
+    // The icons are decoded while the processor is still loading (the window is often asked for
+    // right away), and live as long as the processor can open a window.
+    processor->setEditorFactory ([icons = juce::SharedResourcePointer<WindowIcons>()] (OrvantisAudioProcessor& p)
+                                 {
+                                     juce::ignoreUnused (icons);
+                                     return new OrvantisAudioProcessorEditor (p);
+                                 });
     return processor;
 }

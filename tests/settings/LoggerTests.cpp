@@ -237,6 +237,20 @@ TEST (Logger, ShutdownWritesItsLineAndTheNextLineStartsANewHeader)
     EXPECT_GT (text.indexOf ("after shutdown"), secondHeader);
 }
 
+TEST (Logger, AFlushWithNothingQueuedAfterShutdownMakesNoFolder)
+{
+    auto* logger = OVLogger::getInstance();
+    logger->logInfo ("before shutdown");
+    OVLogger::shutdown();
+
+    // What a run's cleanup does before the process ends and the writer flushes a last time.
+    const auto folder = logFile().getParentDirectory();
+    ASSERT_TRUE (folder.deleteRecursively());
+
+    logger->flushQueuedLines();
+    EXPECT_FALSE (folder.exists());
+}
+
 TEST (Logger, AfterShutdownTheSizeCheckRunsAgain)
 {
     OVLogger::getInstance()->logInfo ("first logger");

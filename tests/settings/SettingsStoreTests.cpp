@@ -286,6 +286,26 @@ TEST (SettingsStore, SavingTwiceWithoutChangesWritesTheSameText)
     EXPECT_EQ (settingsFile().loadFileAsString(), first);
 }
 
+TEST (SettingsStore, ASaveThatChangesNothingLeavesTheFileUntouchedAndAChangeStillReachesIt)
+{
+    useInMemoryCredentials();
+    auto* settings = SettingsManager::getInstance();
+    settings->setLastExportFolder ("/first");
+    settings->save();
+
+    const juce::Time longAgo (2001, 0, 1, 0, 0);
+    ASSERT_TRUE (settingsFile().setLastModificationTime (longAgo));
+
+    settings->setLastExportFolder ("/first");
+    settings->save();
+    EXPECT_EQ (settingsFile().getLastModificationTime(), longAgo);
+
+    settings->setLastExportFolder ("/second");
+    settings->save();
+    EXPECT_NE (settingsFile().getLastModificationTime(), longAgo);
+    EXPECT_EQ (readSettingsFile()["ui"]["lastExportFolder"].toString(), "/second");
+}
+
 TEST (SettingsStore, SaveReplacesTheFileWholeAndLeavesNoTemporaryFiles)
 {
     useInMemoryCredentials();

@@ -131,7 +131,7 @@ TEST (EditorLayoutDetails, TheFlowArrowSitsLevelWithTheShownTabsGenerateButton)
 
     for (int tab = 0; tab < 5; ++tab)
     {
-        panel.tabs.setCurrentTabIndex (tab);
+        panel.getTabs().setCurrentTabIndex (tab);
         editor.resized();
         auto* button = panel.getShownGenerateButton();
         ASSERT_NE (button, nullptr);

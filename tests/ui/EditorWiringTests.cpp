@@ -23,7 +23,7 @@ struct WiredEditor
     GenerationsTable& table() { return editor->getRightPanel().generationsTable; }
     LeftPanel& master() { return editor->getLeftPanel(); }
 
-    void recordTake() { processor.recordingEngine.setTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }), 120.0); }
+    void recordTake() { processor.installMasterTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }), 120.0); }
 
     OrvantisAudioProcessor processor;
     std::unique_ptr<OrvantisAudioProcessorEditor> editor;
@@ -52,7 +52,7 @@ TEST (EditorWiring, BandRegenerationRefusesWhatItCannotRegenerate)
     WiredEditor wired;
     auto original = makeTestGeneration ("orig", "Band: Original", "arranger");
     auto plain = makeTestGeneration ("plain", "Shrink", "arranger");
-    wired.processor.generationManager.addGenerations ({ original, plain });
+    wired.processor.getGenerationManager().addGenerations ({ original, plain });
 
     wired.table().onRegenerate ("arranger", "0123456789abcdef0123456789abcdef0123");
     EXPECT_TRUE (logContains ("ArrangerPanel::regenerateTrack: generation not found: 01234567"));
@@ -66,7 +66,7 @@ TEST (EditorWiring, BandRegenerationRefusesWhatItCannotRegenerate)
     EXPECT_EQ (refusals, 2);
 
     auto bass = makeTestGeneration ("bass", "Band: Bass", "arranger");
-    wired.processor.generationManager.addGeneration (bass);
+    wired.processor.getGenerationManager().addGeneration (bass);
     wired.table().onRegenerate ("arranger", bass.id);
     EXPECT_TRUE (logContains ("ArrangerPanel::regenerateTrack: no recorded MIDI available"));
 }
@@ -76,10 +76,10 @@ TEST (EditorWiring, BandRegenerationHandsTheWorkerItsOwnCopies)
     WiredEditor wired;
     wired.recordTake();
     auto generation = makeTestGeneration ("bass", "arranger band: Bass Line ", "arranger");
-    wired.processor.generationManager.addGeneration (generation);
+    wired.processor.getGenerationManager().addGeneration (generation);
 
     auto captured = std::make_shared<CapturedTrack>();
-    wired.master().arrangerPanel->singleTrackWorker = [captured] (const BandTrackRequest& request, const BackgroundJobs::Ticket&)
+    wired.master().getArrangerPanel()->singleTrackWorker = [captured] (const BandTrackRequest& request, const BackgroundJobs::Ticket&)
     {
         const std::lock_guard<std::mutex> guard (captured->lock);
         captured->trackType = request.trackType;
@@ -101,11 +101,12 @@ TEST (EditorWiring, ClosingTheWindowDoesNotWaitForABandTrackWorker)
     auto wired = std::make_unique<WiredEditor>();
     wired->recordTake();
     auto generation = makeTestGeneration ("drums", "Band: Drums", "arranger");
-    wired->processor.generationManager.addGeneration (generation);
+    wired->processor.getGenerationManager().addGeneration (generation);
 
-    // The worker runs on until the window is gone: closing must not wait for it.
+    // The worker runs on until the window is gone and the test lets it end: closing must not wait
+    // for it (the deadline is only a safety net).
     std::atomic<bool> started { false }, released { false }, ended { false }, finished { false };
-    wired->master().arrangerPanel->singleTrackWorker = [&] (const BandTrackRequest&, const BackgroundJobs::Ticket& ticket)
+    wired->master().getArrangerPanel()->singleTrackWorker = [&] (const BandTrackRequest&, const BackgroundJobs::Ticket& ticket)
     {
         started = true;
         const EventDeadline deadline;
@@ -132,29 +133,29 @@ TEST (EditorWiring, PlusMasterStartsTheMasterWithAGenerationOnlyWithATake)
 
     wired.table().getPlayback().onPlaybackStarted();
     EXPECT_FALSE (wired.processor.isMasterStartPending()) << "no take yet";
-    EXPECT_FALSE (wired.master().playStopButton.isPlaying);
+    EXPECT_FALSE (wired.master().getPlayStopButton().isPlaying);
 
     wired.recordTake();
-    wired.master().loadMidiFromGeneration (wired.processor.recordingEngine.getTake(), 44100.0, 120.0, 2.0);
+    wired.master().loadMidiFromGeneration (wired.processor.copyMasterTake(), 44100.0, 120.0, 2.0);
     wired.table().getPlayback().onPlaybackStarted();
     EXPECT_TRUE (wired.processor.isMasterStartPending());
-    EXPECT_TRUE (wired.master().playStopButton.isPlaying);
+    EXPECT_TRUE (wired.master().getPlayStopButton().isPlaying);
 
     wired.table().getPlayback().onPlaybackStopped();
     EXPECT_FALSE (wired.processor.isMasterStartPending());
-    EXPECT_FALSE (wired.master().playStopButton.isPlaying);
-    EXPECT_EQ (wired.master().playStopButton.pulsePhase, 0.0f);
+    EXPECT_FALSE (wired.master().getPlayStopButton().isPlaying);
+    EXPECT_EQ (wired.master().getPlayStopButton().pulsePhase, 0.0f);
 }
 
 TEST (EditorWiring, StoppingTheMasterStopsGenerationsOnlyWithPlusMaster)
 {
     WiredEditor wired;
     wired.table().getPlayback().relocatePlayingRow (3);
-    wired.master().onMasterPlayStopped();
+    wired.master().getOnMasterPlayStopped()();
     EXPECT_EQ (wired.table().getPlayback().getPlayingRow(), 3) << "\"+ Master\" is off";
 
     wired.processor.setPlayBothEnabled (true);
-    wired.master().onMasterPlayStopped();
+    wired.master().getOnMasterPlayStopped()();
     EXPECT_EQ (wired.table().getPlayback().getPlayingRow(), -1);
 }
 
@@ -164,9 +165,9 @@ TEST (EditorWiring, SendToInputMakesTheGenerationTheMasterInput)
     const auto midi = makeBuffer ({ { 62, 0.0, 2.0 } });
     wired.table().onSendToInput (midi, 44100.0, 100.0, 4.0);
 
-    EXPECT_EQ (wired.processor.recordingEngine.getTake().getNumEvents(), 2);
-    EXPECT_EQ (wired.master().pianoRoll.loopEnd, 4.0);
-    EXPECT_EQ (wired.master().pianoRoll.getLoopRegionMidiData().getNumEvents(), 2);
+    EXPECT_EQ (wired.processor.copyMasterTake().getNumEvents(), 2);
+    EXPECT_EQ (wired.master().getPianoRoll().getModel().getLoopEnd(), 4.0);
+    EXPECT_EQ (wired.master().getPianoRoll().getLoopRegionMidiData().getNumEvents(), 2);
 }
 
 TEST (EditorWiring, CollapsingTheMasterPanelLaysTheWindowOutAgain)

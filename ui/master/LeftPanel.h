@@ -2,19 +2,16 @@
 
 #include "core/RecordState.h"
 #include "settings/MidiHistoryEntry.h"
-#include "ui/AutoRecordToggle.h"
-#include "ui/CreateButton.h"
 #include "ui/DraggableSeparator.h"
-#include "ui/GenerateTabPlaceholder.h"
-#include "ui/HomeBadge.h"
 #include "ui/OrvantisLookAndFeel.h"
-#include "ui/PlayStopButton.h"
-#include "ui/RecordButton.h"
-#include "ui/RecordingInfoLabel.h"
-#include "ui/WorkflowHelpOverlay.h"
 #include "ui/master/ArrowIndicator.h"
 #include "ui/master/CreateOverlayPlaceholder.h"
-#include "ui/master/SettingsWindowPlaceholder.h"
+#include "ui/master/GenerationTabs.h"
+#include "ui/master/MasterHeaderButtons.h"
+#include "ui/master/MasterInputController.h"
+#include "ui/master/MasterPanelLayout.h"
+#include "ui/master/MasterPanelWindows.h"
+#include "ui/master/MasterTransportStrip.h"
 #include "ui/master/SliderTextLookAndFeel.h"
 #include "ui/views/PianoRoll.h"
 
@@ -24,12 +21,8 @@
 #include <memory>
 #include <vector>
 
-class AlgorithmPanel;
-class ArrangerPanel;
-class ChordFitTab;
 class MidiHistoryOverlay;
 class OrvantisAudioProcessor;
-class QuickshotPanel;
 class TestMidiMenu;
 class TranscriptionControls;
 
@@ -40,9 +33,15 @@ class TranscriptionControls;
     The master input has five sources: a recording (by the record button or the host transport),
     a MIDI file dropped on or loaded into the roll, a generation sent to the input, an entry of
     the MIDI history, and a test phrase. Each one replaces the processor's take through the
-    processor's guarded operation, shows it in the roll, writes its length and loop for the saved
-    state, adds it to the MIDI history (a generation is there already) and recomputes the chord
-    lane. The master phrase plays through the processor's bar-aligned start.
+    MasterInputController, which shows it in the roll, writes its length and loop for the saved
+    state and adds it to the MIDI history (a generation is there already); the panel shows the
+    outcome in its buttons and lines and recomputes the chord lane. The master phrase plays
+    through the processor's bar-aligned start.
+
+    The panel is the view: the controller holds the input's state, MasterTransportStrip the
+    transport and status line, MasterHeaderButtons the buttons in the top right corner,
+    GenerationTabs the tabs, MasterPanelLayout the places of the parts
+    and MasterPanelWindows what it opens.
 
     Message thread only; the processor outlives the panel. */
 class LeftPanel : public juce::Component,
@@ -50,7 +49,16 @@ class LeftPanel : public juce::Component,
                   public juce::ChangeListener
 {
 public:
-    enum TabIndex { easyTabIndex = 0, proTabIndex, aiTabIndex, chordFitTabIndex, bandTabIndex, numTabs };
+    /** The tabs' indices, as GenerationTabs numbers them. */
+    enum TabIndex
+    {
+        easyTabIndex = GenerationTabs::easyTabIndex,
+        proTabIndex = GenerationTabs::proTabIndex,
+        aiTabIndex = GenerationTabs::aiTabIndex,
+        chordFitTabIndex = GenerationTabs::chordFitTabIndex,
+        bandTabIndex = GenerationTabs::bandTabIndex,
+        numTabs = GenerationTabs::numTabs
+    };
 
     explicit LeftPanel (OrvantisAudioProcessor&);
     ~LeftPanel() override;
@@ -61,6 +69,13 @@ public:
 
     /** The arrow on the right edge that folds and opens the panel. */
     juce::ArrowButton* getCollapseArrow() const noexcept { return collapseArrow.get(); }
+
+    /** Installed by the editor: called with the new state when the panel folds or opens. */
+    void setOnCollapsedChanged (std::function<void (bool)> callback) { onCollapsedChanged = std::move (callback); }
+
+    /** Installed by the editor: called when the play button has stopped the playing master phrase. */
+    void setOnMasterPlayStopped (std::function<void()> callback) { onMasterPlayStopped = std::move (callback); }
+    const std::function<void()>& getOnMasterPlayStopped() const noexcept { return onMasterPlayStopped; }
 
     /** Makes a generation the master input (its MIDI in samples at `sampleRate`). */
     void loadMidiFromGeneration (const juce::MidiBuffer& midi, double sampleRate, double tempo, double lengthSeconds);
@@ -77,21 +92,18 @@ public:
     /** Opens or closes the create-from-scratch overlay in place of the tabs. */
     void setCreateOverlayOpen (bool open);
 
-    /** One clip made from scratch: MIDI in samples at `sampleRate`, `lengthSeconds` long. */
-    struct CreatedClip
-    {
-        juce::MidiBuffer midi;
-        double tempo = 120.0;
-        double sampleRate = 44100.0;
-        double lengthSeconds = 0.0;
-        juce::String name;        ///< the file name without ".mid"
-        juce::String algorithmId; ///< "chord-markov" or "melody-pattern"
-        juce::var params;         ///< kept for regenerating
-    };
+    using CreatedClip = MasterInputController::CreatedClip;
 
     /** What the create overlay's results do: the first becomes the master input (started again on
         the next bar when the master was playing) and every one becomes a generation. */
     void addCreatedClips (const std::vector<CreatedClip>& clips);
+
+    /** "+Master": the master phrase starts on the next bar with a generation, unless a recording
+        runs, there is no take yet or it plays already. */
+    void startMasterWithGeneration();
+
+    /** "+Master": the master phrase stops with the generations and its button shows it. */
+    void stopMasterWithGenerations();
 
     /** Shows the workflow map over the editor. */
     void showWorkflowHelp();
@@ -100,24 +112,45 @@ public:
     void updateAI2InputInfo();
     void refreshAI2Quota();
 
-    /** The Generate button of the tab that `tabs` shows, or nullptr when that tab has none. */
+    /** The Generate button of the tab that the tabs show, or nullptr when that tab has none. */
     juce::Component* getShownGenerateButton();
-
-    /** The remembered tab of the settings: a stored index outside 0..4 reads as 0. */
-    static int readRememberedTab();
-
-    /** The length of a finished recording of `recordedSeconds` at `tempo`: whole units of two
-        beats plus one unit (a tempo of 0 or less reads as 120). */
-    static double paddedRecordingLength (double recordedSeconds, double tempo);
-
-    /** Moves every event time of `midi` from `fromRate` to `toRate` (unusable rates: unchanged). */
-    static juce::MidiBuffer convertSampleRate (const juce::MidiBuffer& midi, double fromRate, double toRate);
 
     /** The allowance re-check's throttle on the wrapping 32-bit millisecond counter. */
     static bool quotaQueryIntervalPassed (juce::uint32 nowMs, juce::uint32 lastQueryMs) noexcept;
 
     /** The history entry the current input was written to (its timestamp), 0 for none. */
-    juce::int64 getInputHistoryTimestamp() const noexcept { return inputHistoryTimestamp; }
+    juce::int64 getInputHistoryTimestamp() const noexcept { return input.getInputHistoryTimestamp(); }
+
+    //==============================================================================
+    // The panel's parts, for the editor and for tests.
+    PianoRoll& getPianoRoll() noexcept { return pianoRoll; }
+    AutoRecordToggle& getAutoRecordToggle() noexcept { return transport.getAutoRecordToggle(); }
+    RecordButton& getRecordButton() noexcept { return transport.getRecordButton(); }
+    PlayStopButton& getPlayStopButton() noexcept { return transport.getPlayStopButton(); }
+    CreateButton& getCreateButton() noexcept { return transport.getCreateButton(); }
+    RecordingInfoLabel& getRecordingInfoLabel() noexcept { return transport.getRecordingInfoLabel(); }
+    juce::Label& getSourceLabel() noexcept { return transport.getSourceLabel(); }
+    juce::Label& getEmptyHintLabel() noexcept { return transport.getEmptyHintLabel(); }
+    juce::TextButton& getShowAlgorithmsButton() noexcept { return showAlgorithmsButton; }
+    juce::TextButton& getHelpButton() noexcept { return headerButtons.getHelpButton(); }
+    juce::DrawableButton& getSettingsButton() noexcept { return headerButtons.getSettingsButton(); }
+    juce::TextButton& getTestMidiButton() noexcept { return headerButtons.getTestMidiButton(); }
+    DraggableSeparator& getInputSeparator() noexcept { return inputSeparator; }
+    ArrowIndicator& getArrowIndicator() noexcept { return arrowIndicator; }
+    juce::TabbedComponent& getTabs() noexcept { return generationTabs->getTabs(); }
+    QuickshotPanel* getQuickshotPanel() const noexcept { return generationTabs->getQuickshotPanel(); }
+    AlgorithmPanel* getAlgorithmPanel() const noexcept { return generationTabs->getAlgorithmPanel(); }
+    ChordFitTab* getChordFitTab() const noexcept { return generationTabs->getChordFitTab(); }
+    ArrangerPanel* getArrangerPanel() const noexcept { return generationTabs->getArrangerPanel(); }
+    CreateOverlayPlaceholder* getCreateOverlay() const noexcept { return createOverlay.get(); }
+    TestMidiMenu* getTestMidiMenu() const noexcept { return testMidiMenu.get(); }
+    MidiHistoryOverlay* getHistoryOverlay() const noexcept { return windows.getHistoryOverlay(); }
+    SettingsWindowPlaceholder* getSettingsWindow() const noexcept { return windows.getSettingsWindow(); }
+    WorkflowHelpOverlay* getWorkflowHelpOverlay() const noexcept { return windows.getWorkflowHelpOverlay(); }
+
+    /** The height the roll asks for; the next layout keeps it between its limits. */
+    int getPianoRollHeight() const noexcept { return pianoRollHeight; }
+    void setPianoRollHeight (int height) noexcept { pianoRollHeight = height; }
 
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;
@@ -126,58 +159,12 @@ public:
     void timerCallback() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
-    //==============================================================================
-    std::function<void (bool)> onCollapsedChanged;
-    std::function<void()> onMasterPlayStopped;
-
-private:
-    std::unique_ptr<juce::ArrowButton> collapseArrow;
-    std::unique_ptr<juce::ArrowButton> retiredCollapseArrow; // the arrow whose click replaced it
-    bool collapsed = false;
-    OrvantisAudioProcessor& processor;
-    OrvantisLookAndFeel panelLookAndFeel;
-
-public:
-    AutoRecordToggle autoRecordToggle;
-    juce::Label autoRecordLabel;
-    RecordButton recordButton;
-    PlayStopButton playStopButton;
-    CreateButton createButton;
-    std::unique_ptr<CreateOverlayPlaceholder> createOverlay;
-    juce::TextButton showAlgorithmsButton;
-    RecordingInfoLabel recordingInfoLabel;
-    juce::Label sourceLabel;
-    juce::Label emptyHintLabel;
-    HomeBadge homeBadge;
-    juce::TextButton helpButton { "?" };
-    std::unique_ptr<WorkflowHelpOverlay> workflowHelpOverlay;
-    juce::DrawableButton settingsButton { "Settings", juce::DrawableButton::ImageOnButtonBackground };
-    juce::Component::SafePointer<SettingsWindowPlaceholder> settingsWindow;
-    juce::TextButton testMidiButton { "Test" };
-    SliderTextLookAndFeel sliderLookAndFeel;
-    std::unique_ptr<TranscriptionControls> transcriptionControls;
-    PianoRoll pianoRoll;
-    DraggableSeparator inputSeparator { DraggableSeparator::Orientation::horizontal };
-    ArrowIndicator arrowIndicator;
-    int pianoRollHeight = 200;
-    juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
-
-    std::unique_ptr<QuickshotPanel> quickshotPanel;
-    std::unique_ptr<AlgorithmPanel> algorithmPanel;
-    std::unique_ptr<ChordFitTab> chordFitTab;
-    std::unique_ptr<ArrangerPanel> arrangerPanel;
-    GenerateTabPlaceholder* aiTabContent = nullptr; ///< owned by aiViewport
-
-    juce::Viewport easyViewport, proViewport, aiViewport, chordFitViewport, bandViewport;
-
-    std::unique_ptr<MidiHistoryOverlay> historyOverlay;
-    std::unique_ptr<TestMidiMenu> testMidiMenu;
-
 private:
     //==============================================================================
     void buildTransport();
     void buildHeaderButtons();
     void wirePianoRoll();
+    void wireTranscription();
     void buildTabs();
     void restoreSavedTake();
     void replaceCollapseArrow (float direction);
@@ -186,39 +173,48 @@ private:
     void recordToggled (bool on);
     void startRecordingFromButton();
     void stopRecordingFromButton();
-    void recordStateChanged (RecordState state);
     void showRecordingStarted();
     void showRecordingStopped();
     void midiFileLoaded (const juce::MidiBuffer& midi, const juce::String& name);
     void historyEntrySelected (const juce::MidiBuffer& midi, const MidiHistoryEntry& entry);
     void loopRegionChanged();
     void playClicked();
-    void autoRecordToggled (bool on);
     void transcriptionFinished (bool success);
     void transcriptionUpdated();
 
     // Steps shared by the sources.
     void leaveRunningRecording();
-    void installTake (const juce::MidiBuffer& midi, double tempo);
-    void makePlayButtonUsable();
-    void setPlayButtonUsable (bool usable);
-    void showSource (const juce::String& text, bool coloured);
-    void writeInputTiming();
+    void showRecordedLength (double lengthSeconds);
+    double loopSeconds() const;
+    void showSourceMidi();
     void updateLabelFromRoll (double tempo);
-    void addHistoryEntry (const juce::MidiBuffer& midi, double tempo, const juce::String& source,
-                          const juce::String& name, double loopStart, double loopEnd);
+    void updateLabel (double tempo, double durationSeconds);
     void closeCreateOverlay();
 
-    // Layout.
-    void layOutExpanded();
-    void layOutTopRight (int Wc, int columnX, int column, int rightWidth, int rowHeight);
-    void layOutMainArea (int top, int height, int contentWidth);
-    void sizeTabContents();
+    std::unique_ptr<juce::ArrowButton> collapseArrow;
+    std::unique_ptr<juce::ArrowButton> retiredCollapseArrow; // the arrow whose click replaced it
+    bool collapsed = false;
+    OrvantisAudioProcessor& processor;
+    OrvantisLookAndFeel panelLookAndFeel;
 
-    bool awaitingRecordingStop = false;      // a recording ran and its stopped state has not come yet
-    bool takeReplacedDuringRecording = false; // ... and another input replaced its take meanwhile
-    juce::int64 inputHistoryTimestamp = 0;
+    MasterTransportStrip transport;
+    std::unique_ptr<CreateOverlayPlaceholder> createOverlay;
+    juce::TextButton showAlgorithmsButton;
+    MasterHeaderButtons headerButtons;
+    SliderTextLookAndFeel sliderLookAndFeel;
+    std::unique_ptr<TranscriptionControls> transcriptionControls;
+    PianoRoll pianoRoll;
+    DraggableSeparator inputSeparator { DraggableSeparator::Orientation::horizontal };
+    ArrowIndicator arrowIndicator;
+    int pianoRollHeight = 200;
+    std::unique_ptr<GenerationTabs> generationTabs;
+    std::unique_ptr<MasterPanelLayout> layout;
+    std::unique_ptr<TestMidiMenu> testMidiMenu;
+    MasterPanelWindows windows;
+    MasterInputController input;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (LeftPanel)
+    std::function<void (bool)> onCollapsedChanged;
+    std::function<void()> onMasterPlayStopped;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LeftPanel)
 };

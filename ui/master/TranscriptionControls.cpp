@@ -180,19 +180,18 @@ void TranscriptionControls::applyNoteRange (const TranscriptionNoteRange& range)
 
     auto& settings = *SettingsManager::getInstance();
     noteRange.store (settings);
-    processor.transcription.parameters.configureTranscription (settings);
+    processor.configureTranscription (settings);
 }
 
 void TranscriptionControls::scaleChanged()
 {
     const auto id = std::max (noScaleId, scaleComboBox.getSelectedId());
-    auto& parameters = processor.transcription.parameters;
-    parameters.selectScale (id);
+    processor.selectTranscriptionScale (id);
 
     const auto raw = getRawTranscription ? getRawTranscription() : juce::MidiBuffer();
     if (! raw.isEmpty())
     {
-        const auto options = parameters.load();
+        const auto options = processor.getTranscriptionOptions();
         const auto rebuilt = filterAndSnap (raw, options.noteRangeLow, options.noteRangeHigh,
                                             { options.scaleQuantize, options.scaleRoot, options.scaleMode });
         if (onInputRebuilt)
@@ -223,7 +222,7 @@ MasterTakeInstaller::Installed TranscriptionControls::installTranscribedTake (Or
 {
     const auto tempo = processor.getUsableHostTempo();
     const auto rate = processor.getCurrentSampleRate();
-    const auto take = processor.recordingEngine.getTake();
+    const auto take = processor.copyMasterTake();
     const auto clipSeconds = rate > 0.0 && ! take.isEmpty() ? take.getLastEventTime() / rate : 0.0;
 
     return MasterTakeInstaller::install (processor, roll, take, tempo, transcriptionLengthSeconds (clipSeconds, audioSeconds, tempo));
@@ -252,7 +251,7 @@ void TranscriptionControls::storeSliderValues (bool saveNow)
     writeTranscriptionSetting (settings, "minDuration", minDurationSlider.getValue());
     writeTranscriptionSetting (settings, "splitSensitivity", splitSensitivityForAverageLength (avgDurationSlider.getValue()));
 
-    processor.transcription.parameters.configureTranscription (settings);
+    processor.configureTranscription (settings);
 
     if (saveNow)
         settings.save();

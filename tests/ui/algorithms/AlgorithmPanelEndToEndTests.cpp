@@ -53,14 +53,14 @@ struct MainLoop
 
     ~MainLoop() { editor.reset(); }
 
-    AlgorithmPanel& pro() { return *editor->getLeftPanel().algorithmPanel; }
-    PianoRoll& masterInput() { return editor->getLeftPanel().pianoRoll; }
+    AlgorithmPanel& pro() { return *editor->getLeftPanel().getAlgorithmPanel(); }
+    PianoRoll& masterInput() { return editor->getLeftPanel().getPianoRoll(); }
 
     /** The master panel's auto-record switch on, the host plays two bars with the phrase on its
         MIDI input, then stops. */
     void recordPhraseFromHostMidi()
     {
-        auto& autoRecord = editor->getLeftPanel().autoRecordToggle;
+        auto& autoRecord = editor->getLeftPanel().getAutoRecordToggle();
         if (! autoRecord.isOn)
             clickAt (autoRecord, autoRecord.getLocalBounds().getCentre());
         ASSERT_TRUE (processor.isAutoRecordOnPlay());
@@ -81,13 +81,13 @@ struct MainLoop
 
         driver.playHead().setPlaying (false);
         driver.processBlock();
-        runMessageLoopUntil ([this] { return processor.recordingEngine.state.load() == RecordState::Stopped; });
+        runMessageLoopUntil ([this] { return processor.getRecordState() == RecordState::Stopped; });
     }
 
     /** The master panel shows the finished take in its piano roll. */
     bool takeShownInMasterInput()
     {
-        return runMessageLoopUntil ([this] { return masterInput().notes.size() > 0; });
+        return runMessageLoopUntil ([this] { return masterInput().getModel().getNotes().size() > 0; });
     }
 
     /** Picks one card on the Pro tab and presses Generate; waits for the click to complete. */
@@ -156,8 +156,8 @@ TEST_P (AlgorithmPanelEndToEnd, ARecordedPhraseBecomesGenerationsThatPlayFromThe
     MainLoop loop;
 
     loop.recordPhraseFromHostMidi();
-    ASSERT_EQ (loop.processor.recordingEngine.state.load(), RecordState::Stopped);
-    ASSERT_GT (loop.processor.recordingEngine.getTake().getNumEvents(), 40);
+    ASSERT_EQ (loop.processor.getRecordState(), RecordState::Stopped);
+    ASSERT_GT (loop.processor.copyMasterTake().getNumEvents(), 40);
 
     ASSERT_TRUE (loop.takeShownInMasterInput());
     ASSERT_GT (loop.masterInput().getLoopRegionMidiData().getNumEvents(), 40);
@@ -166,7 +166,7 @@ TEST_P (AlgorithmPanelEndToEnd, ARecordedPhraseBecomesGenerationsThatPlayFromThe
     ASSERT_TRUE (loop.alerts.isEmpty()) << loop.alerts.joinIntoString ("; ");
 
     // One result per Vary set (the count is 1), in the list and in the table.
-    auto& manager = loop.processor.generationManager;
+    auto& manager = loop.processor.getGenerationManager();
     ASSERT_GE (manager.getNumGenerations(), 1);
     EXPECT_EQ (manager.getGenerations()[0].algorithmName, cardId);
     EXPECT_EQ (loop.editor->getRightPanel().generationsTable.getNumRows(), manager.getNumGenerations());

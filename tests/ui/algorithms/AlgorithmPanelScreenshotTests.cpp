@@ -107,7 +107,7 @@ TEST (AlgorithmPanelScreenshots, ARunningRequest)
     PanelFixture fixture;
     PianoRoll roll;
     const auto phrase = makeBuffer ({ { 60, 0.0, 0.5 }, { 64, 0.5, 0.5 }, { 67, 1.0, 0.5 } });
-    fixture.processor.recordingEngine.setTake (phrase, 120.0);
+    fixture.processor.installMasterTake (phrase, 120.0);
     roll.setMidiData (phrase, 44100.0, 2.0, 120.0);
     fixture.panel->setInputPianoRoll (&roll);
 
@@ -155,15 +155,15 @@ TEST (AlgorithmPanelScreenshots, TheProTabInTheEditor)
     OrvantisAudioProcessor processor;
     auto editor = std::make_unique<OrvantisAudioProcessorEditor> (processor);
     auto& master = editor->getLeftPanel();
-    master.tabs.setCurrentTabIndex (LeftPanel::proTabIndex);
-    auto& pro = *master.algorithmPanel;
+    master.getTabs().setCurrentTabIndex (LeftPanel::proTabIndex);
+    auto& pro = *master.getAlgorithmPanel();
     clickAt (*pro.getCard ("acidbass"), { 10, 50 });
     clickAt (*pro.getCard ("chordgen"), { 10, 50 });
 
     const auto image = render (*editor);
     save (image, "Editor-pro-tab-two-cards");
     EXPECT_TRUE (pro.isVisible());
-    EXPECT_EQ (master.tabs.getCurrentTabIndex(), (int) LeftPanel::proTabIndex);
+    EXPECT_EQ (master.getTabs().getCurrentTabIndex(), (int) LeftPanel::proTabIndex);
     EXPECT_EQ (pro.getHeight(), 402);
     EXPECT_EQ (pro.getGenerateButton()->getText(), "Generate (2)");
 }

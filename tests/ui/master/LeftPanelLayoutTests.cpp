@@ -39,15 +39,15 @@ TEST (LeftPanelLayout, AtWidth450TheHeaderButtonsAndTheMainAreaSitWhereUsersExpe
     LeftPanel panel (processor);
     panel.setSize (450, 800);
 
-    EXPECT_EQ (panel.helpButton.getBounds(), juce::Rectangle<int> (380, 4, 30, 26));
-    EXPECT_EQ (panel.settingsButton.getBounds(), juce::Rectangle<int> (346, 4, 30, 26));
-    EXPECT_EQ (panel.testMidiButton.getBounds(), juce::Rectangle<int> (298, 6, 46, 22));
-    EXPECT_TRUE (panel.testMidiButton.isVisible());
-    EXPECT_EQ (panel.pianoRoll.getBounds(), juce::Rectangle<int> (16, 146, 394, 200));
-    EXPECT_EQ (panel.inputSeparator.getBounds(), juce::Rectangle<int> (16, 346, 394, 4));
-    EXPECT_EQ (panel.arrowIndicator.getBounds(), juce::Rectangle<int> (16, 350, 394, 24));
-    EXPECT_EQ (panel.tabs.getBounds(), juce::Rectangle<int> (16, 374, 394, 146 + 638 - 374));
-    EXPECT_EQ (panel.recordButton.getBounds(), juce::Rectangle<int> (20, 30, 55, 55));
+    EXPECT_EQ (panel.getHelpButton().getBounds(), juce::Rectangle<int> (380, 4, 30, 26));
+    EXPECT_EQ (panel.getSettingsButton().getBounds(), juce::Rectangle<int> (346, 4, 30, 26));
+    EXPECT_EQ (panel.getTestMidiButton().getBounds(), juce::Rectangle<int> (298, 6, 46, 22));
+    EXPECT_TRUE (panel.getTestMidiButton().isVisible());
+    EXPECT_EQ (panel.getPianoRoll().getBounds(), juce::Rectangle<int> (16, 146, 394, 200));
+    EXPECT_EQ (panel.getInputSeparator().getBounds(), juce::Rectangle<int> (16, 346, 394, 4));
+    EXPECT_EQ (panel.getArrowIndicator().getBounds(), juce::Rectangle<int> (16, 350, 394, 24));
+    EXPECT_EQ (panel.getTabs().getBounds(), juce::Rectangle<int> (16, 374, 394, 146 + 638 - 374));
+    EXPECT_EQ (panel.getRecordButton().getBounds(), juce::Rectangle<int> (20, 30, 55, 55));
     EXPECT_EQ (panel.getCollapseArrow()->getBounds(), juce::Rectangle<int> (434, 380, 16, 40));
 }
 
@@ -67,23 +67,23 @@ TEST (LeftPanelLayout, TheRollHeightIsKeptBetween150AndWhatLeavesTheTabs348)
     LeftPanel panel (processor);
     for (const auto& c : cases)
     {
-        panel.pianoRollHeight = c.stored;
+        panel.setPianoRollHeight (c.stored);
         panel.setSize (450, c.panelHeight);
         panel.resized();
-        EXPECT_EQ (panel.pianoRollHeight, c.expected) << c.panelHeight << " " << c.stored;
+        EXPECT_EQ (panel.getPianoRollHeight(), c.expected) << c.panelHeight << " " << c.stored;
         panel.resized();
-        EXPECT_EQ (panel.pianoRollHeight, c.expected) << "a second layout agrees";
+        EXPECT_EQ (panel.getPianoRollHeight(), c.expected) << "a second layout agrees";
         const int mainHeight = juce::jmax (0, c.panelHeight - 32) - juce::jmin (juce::jmax (0, c.panelHeight - 32), 130);
-        EXPECT_EQ (panel.pianoRoll.getHeight(), juce::jmin (mainHeight, c.expected));
+        EXPECT_EQ (panel.getPianoRoll().getHeight(), juce::jmin (mainHeight, c.expected));
         expectNoNegativeBounds (panel, juce::String (c.panelHeight));
     }
 
     panel.setSize (450, 800);
-    panel.pianoRollHeight = 200;
+    panel.setPianoRollHeight (200);
     panel.resized();
-    panel.inputSeparator.onDrag (30);
-    EXPECT_EQ (panel.pianoRollHeight, 230);
-    EXPECT_EQ (panel.pianoRoll.getHeight(), 230);
+    panel.getInputSeparator().onDrag (30);
+    EXPECT_EQ (panel.getPianoRollHeight(), 230);
+    EXPECT_EQ (panel.getPianoRoll().getHeight(), 230);
 }
 
 TEST (LeftPanelLayout, NoSizeGivesAnyChildNegativeBounds)
@@ -104,11 +104,11 @@ TEST (LeftPanelLayout, NoSizeGivesAnyChildNegativeBounds)
 
     panel.setCreateOverlayOpen (false);
     panel.setSize (40, 300);
-    EXPECT_EQ (panel.helpButton.getWidth(), 0) << "narrower than 57 lays out as 56";
-    EXPECT_EQ (panel.pianoRoll.getWidth(), 0);
+    EXPECT_EQ (panel.getHelpButton().getWidth(), 0) << "narrower than 57 lays out as 56";
+    EXPECT_EQ (panel.getPianoRoll().getWidth(), 0);
     panel.setSize (300, 32);
-    EXPECT_EQ (panel.pianoRoll.getY(), 16);
-    EXPECT_EQ (panel.pianoRoll.getHeight(), 0);
+    EXPECT_EQ (panel.getPianoRoll().getY(), 16);
+    EXPECT_EQ (panel.getPianoRoll().getHeight(), 0);
 }
 
 TEST (LeftPanelLayout, TheCreateOverlayTakesThePlaceOfTheTabsAndTheRollSitsBelowIt)
@@ -117,31 +117,31 @@ TEST (LeftPanelLayout, TheCreateOverlayTakesThePlaceOfTheTabsAndTheRollSitsBelow
     LeftPanel panel (processor);
     panel.setSize (450, 800);
 
-    panel.createButton.onClick();
-    ASSERT_NE (panel.createOverlay, nullptr);
-    EXPECT_TRUE (panel.createOverlay->isVisible());
-    EXPECT_TRUE (panel.createButton.isActive);
-    EXPECT_FALSE (panel.tabs.isVisible());
-    EXPECT_FALSE (panel.arrowIndicator.isVisible());
-    EXPECT_TRUE (panel.showAlgorithmsButton.isVisible());
-    const int h = panel.createOverlay->getPreferredHeight();
-    EXPECT_EQ (panel.createOverlay->getBounds(), juce::Rectangle<int> (16, 146, 394, h));
-    EXPECT_EQ (panel.pianoRoll.getY(), 146 + h);
+    panel.getCreateButton().onClick();
+    ASSERT_NE (panel.getCreateOverlay(), nullptr);
+    EXPECT_TRUE (panel.getCreateOverlay()->isVisible());
+    EXPECT_TRUE (panel.getCreateButton().isActive);
+    EXPECT_FALSE (panel.getTabs().isVisible());
+    EXPECT_FALSE (panel.getArrowIndicator().isVisible());
+    EXPECT_TRUE (panel.getShowAlgorithmsButton().isVisible());
+    const int h = panel.getCreateOverlay()->getPreferredHeight();
+    EXPECT_EQ (panel.getCreateOverlay()->getBounds(), juce::Rectangle<int> (16, 146, 394, h));
+    EXPECT_EQ (panel.getPianoRoll().getY(), 146 + h);
 
     // A click on the background beside the overlay closes it; the create button stops pulsing.
     panel.mouseDown (mouseAt (panel, { 5, 700 }));
-    EXPECT_FALSE (panel.createOverlay->isVisible());
-    EXPECT_FALSE (panel.createButton.isActive);
-    EXPECT_TRUE (panel.tabs.isVisible());
+    EXPECT_FALSE (panel.getCreateOverlay()->isVisible());
+    EXPECT_FALSE (panel.getCreateButton().isActive);
+    EXPECT_TRUE (panel.getTabs().isVisible());
 
-    panel.createButton.onClick();
-    panel.createButton.onClick();
-    EXPECT_FALSE (panel.createOverlay->isVisible()) << "the second click closes it";
+    panel.getCreateButton().onClick();
+    panel.getCreateButton().onClick();
+    EXPECT_FALSE (panel.getCreateOverlay()->isVisible()) << "the second click closes it";
 
     panel.setCreateOverlayOpen (true);
     panel.setCollapsed (true);
     panel.mouseDown (mouseAt (panel, { 5, 700 }));
-    EXPECT_TRUE (panel.createButton.isActive) << "a click while collapsed closes nothing";
+    EXPECT_TRUE (panel.getCreateButton().isActive) << "a click while collapsed closes nothing";
 }
 
 TEST (LeftPanelLayout, FoldingReplacesTheArrowOnceAndItsOwnClickLeavesItAlive)
@@ -150,7 +150,7 @@ TEST (LeftPanelLayout, FoldingReplacesTheArrowOnceAndItsOwnClickLeavesItAlive)
     LeftPanel panel (processor);
     panel.setSize (450, 800);
     std::vector<bool> changes;
-    panel.onCollapsedChanged = [&] (bool c) { changes.push_back (c); };
+    panel.setOnCollapsedChanged ([&] (bool c) { changes.push_back (c); });
 
     panel.setCollapsed (false);
     EXPECT_TRUE (changes.empty()) << "the same value changes nothing";
@@ -166,8 +166,8 @@ TEST (LeftPanelLayout, FoldingReplacesTheArrowOnceAndItsOwnClickLeavesItAlive)
     EXPECT_EQ (changes, (std::vector<bool> { true, false, true, false }));
 
     panel.setCollapsed (true);
-    EXPECT_FALSE (panel.pianoRoll.isVisible());
-    EXPECT_FALSE (panel.tabs.isVisible());
+    EXPECT_FALSE (panel.getPianoRoll().isVisible());
+    EXPECT_FALSE (panel.getTabs().isVisible());
     EXPECT_TRUE (panel.getCollapseArrow()->isVisible());
     panel.setCollapsed (true);
     EXPECT_EQ (changes.size(), 5u);
@@ -183,7 +183,7 @@ TEST (LeftPanelTabs, TheRememberedTabIsRestoredAndAnIndexOutsideTheTabsReadsAsTh
         setSetting ("ui", "lastGenerationTab", c.stored);
         OrvantisAudioProcessor processor;
         LeftPanel panel (processor);
-        EXPECT_EQ (panel.tabs.getCurrentTabIndex(), c.expected) << c.stored.toString();
+        EXPECT_EQ (panel.getTabs().getCurrentTabIndex(), c.expected) << c.stored.toString();
         runPendingMessages();
     }
 
@@ -191,8 +191,8 @@ TEST (LeftPanelTabs, TheRememberedTabIsRestoredAndAnIndexOutsideTheTabsReadsAsTh
 
     OrvantisAudioProcessor processor;
     LeftPanel panel (processor);
-    panel.tabs.setCurrentTabIndex (LeftPanel::bandTabIndex);
-    panel.changeListenerCallback (&panel.tabs.getTabbedButtonBar());
+    panel.getTabs().setCurrentTabIndex (LeftPanel::bandTabIndex);
+    panel.changeListenerCallback (&panel.getTabs().getTabbedButtonBar());
     EXPECT_EQ ((int) savedSetting ("ui", "lastGenerationTab"), 4);
 }
 
@@ -200,20 +200,20 @@ TEST (LeftPanelTabs, EveryTabShowsItsContentInAScrollingViewportWithItsOwnHeight
 {
     OrvantisAudioProcessor processor;
     LeftPanel panel (processor);
-    ASSERT_EQ (panel.tabs.getNumTabs(), 5);
+    ASSERT_EQ (panel.getTabs().getNumTabs(), 5);
     const juce::StringArray names { "Easy", "Pro", "AI", "ChordFit", "Band" };
-    EXPECT_EQ (panel.tabs.getTabNames(), names);
-    EXPECT_EQ (panel.algorithmPanel->getInputPianoRoll(), &panel.pianoRoll);
-    EXPECT_EQ (panel.quickshotPanel->pianoRoll, &panel.pianoRoll);
+    EXPECT_EQ (panel.getTabs().getTabNames(), names);
+    EXPECT_EQ (panel.getAlgorithmPanel()->getInputPianoRoll(), &panel.getPianoRoll());
+    EXPECT_EQ (panel.getQuickshotPanel()->pianoRoll, &panel.getPianoRoll());
 
     for (const int height : { 600, 1400 })
     {
         panel.setSize (450, height);
         for (int tab = 0; tab < 5; ++tab)
         {
-            panel.tabs.setCurrentTabIndex (tab);
+            panel.getTabs().setCurrentTabIndex (tab);
             panel.resized();
-            auto* viewport = dynamic_cast<juce::Viewport*> (panel.tabs.getCurrentContentComponent());
+            auto* viewport = dynamic_cast<juce::Viewport*> (panel.getTabs().getCurrentContentComponent());
             ASSERT_NE (viewport, nullptr);
             auto* content = viewport->getViewedComponent();
             ASSERT_NE (content, nullptr);
@@ -242,19 +242,19 @@ TEST (LeftPanelWindows, OneSettingsWindowAtATimeAndNoneOutlivesThePanel)
     panel->setSize (450, 800);
 
     panel->showSettingsWindow();
-    juce::Component::SafePointer<juce::Component> first (panel->settingsWindow.getComponent());
+    juce::Component::SafePointer<juce::Component> first (panel->getSettingsWindow());
     ASSERT_NE (first.getComponent(), nullptr);
     EXPECT_EQ (first->getName(), "Settings");
     EXPECT_EQ (first->getWidth(), 500);
     panel->showSettingsWindow();
-    EXPECT_EQ (panel->settingsWindow.getComponent(), first.getComponent()) << "no second window";
+    EXPECT_EQ (panel->getSettingsWindow(), first.getComponent()) << "no second window";
 
-    panel->settingsWindow->closeButtonPressed();
+    panel->getSettingsWindow()->closeButtonPressed();
     EXPECT_EQ (first.getComponent(), nullptr);
-    EXPECT_EQ (panel->settingsWindow.getComponent(), nullptr);
+    EXPECT_EQ (panel->getSettingsWindow(), nullptr);
 
     panel->showSettingsWindow();
-    juce::Component::SafePointer<juce::Component> second (panel->settingsWindow.getComponent());
+    juce::Component::SafePointer<juce::Component> second (panel->getSettingsWindow());
     ASSERT_NE (second.getComponent(), nullptr);
     panel.reset();
     EXPECT_EQ (second.getComponent(), nullptr) << "closed with the panel";
@@ -281,23 +281,23 @@ TEST (LeftPanelWindows, TheHistoryAndTheWorkflowMapOpenOverTheWholeEditor)
     OrvantisAudioProcessorEditor editor (processor);
     auto& panel = editor.getLeftPanel();
 
-    panel.pianoRoll.onHistoryClicked();
-    ASSERT_NE (panel.historyOverlay, nullptr);
-    EXPECT_EQ (panel.historyOverlay->getParentComponent(), &editor);
-    EXPECT_EQ (panel.historyOverlay->getBounds(), editor.getLocalBounds());
-    auto* firstOverlay = panel.historyOverlay.get();
+    panel.getPianoRoll().historyButtonClicked();
+    ASSERT_NE (panel.getHistoryOverlay(), nullptr);
+    EXPECT_EQ (panel.getHistoryOverlay()->getParentComponent(), &editor);
+    EXPECT_EQ (panel.getHistoryOverlay()->getBounds(), editor.getLocalBounds());
+    auto* firstOverlay = panel.getHistoryOverlay();
     editor.removeChildComponent (firstOverlay);
-    panel.pianoRoll.onHistoryClicked();
-    EXPECT_EQ (panel.historyOverlay.get(), firstOverlay) << "built once and kept";
+    panel.getPianoRoll().historyButtonClicked();
+    EXPECT_EQ (panel.getHistoryOverlay(), firstOverlay) << "built once and kept";
 
-    panel.helpButton.onClick();
-    ASSERT_NE (panel.workflowHelpOverlay, nullptr);
-    EXPECT_EQ (panel.workflowHelpOverlay->getParentComponent(), panel.getTopLevelComponent());
-    EXPECT_EQ (panel.workflowHelpOverlay->masterPanelWidth, panel.getWidth());
-    EXPECT_EQ (panel.workflowHelpOverlay->tabAreaTop, 130 + panel.pianoRollHeight);
+    panel.getHelpButton().onClick();
+    ASSERT_NE (panel.getWorkflowHelpOverlay(), nullptr);
+    EXPECT_EQ (panel.getWorkflowHelpOverlay()->getParentComponent(), panel.getTopLevelComponent());
+    EXPECT_EQ (panel.getWorkflowHelpOverlay()->masterPanelWidth, panel.getWidth());
+    EXPECT_EQ (panel.getWorkflowHelpOverlay()->tabAreaTop, 130 + panel.getPianoRollHeight());
 
-    panel.workflowHelpOverlay->close();
+    panel.getWorkflowHelpOverlay()->close();
     panel.setCreateOverlayOpen (true);
-    panel.helpButton.onClick();
-    EXPECT_EQ (panel.workflowHelpOverlay->tabAreaTop, 130 + panel.pianoRollHeight + panel.createOverlay->getPreferredHeight());
+    panel.getHelpButton().onClick();
+    EXPECT_EQ (panel.getWorkflowHelpOverlay()->tabAreaTop, 130 + panel.getPianoRollHeight() + panel.getCreateOverlay()->getPreferredHeight());
 }

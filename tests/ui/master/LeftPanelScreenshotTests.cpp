@@ -46,11 +46,11 @@ TEST (LeftPanelScreenshots, EmptyRecordingAndWithAPhraseAndItsChordLane)
     save (empty, "LeftPanel-empty");
     EXPECT_EQ (argbAt (empty, 8, 500), background);
     EXPECT_EQ (argbAt (empty, 0, 500), outline);
-    EXPECT_TRUE (rig.panel.emptyHintLabel.isVisible());
-    EXPECT_FLOAT_EQ (rig.panel.playStopButton.getAlpha(), 0.4f);
+    EXPECT_TRUE (rig.panel.getEmptyHintLabel().isVisible());
+    EXPECT_FLOAT_EQ (rig.panel.getPlayStopButton().getAlpha(), 0.4f);
 
-    rig.panel.recordButton.isRecording = true;
-    rig.panel.recordButton.onToggle (true);
+    rig.panel.getRecordButton().isRecording = true;
+    rig.panel.getRecordButton().onToggle (true);
     rig.processor.handleUpdateNowIfNeeded();
     const auto notes = makeBuffer ({ { 60, 0.0, 0.5 }, { 64, 0.5, 0.5 }, { 67, 1.0, 1.0 } });
     for (int b = 0; b < 150; ++b)
@@ -64,16 +64,16 @@ TEST (LeftPanelScreenshots, EmptyRecordingAndWithAPhraseAndItsChordLane)
     rig.panel.timerCallback();
     const auto recording = render (rig.panel);
     save (recording, "LeftPanel-recording");
-    EXPECT_FALSE (rig.panel.emptyHintLabel.isVisible());
-    EXPECT_TRUE (rig.panel.pianoRoll.isRecording);
+    EXPECT_FALSE (rig.panel.getEmptyHintLabel().isVisible());
+    EXPECT_TRUE (rig.panel.getPianoRoll().isRecording());
 
     rig.panel.loadMidiFromGeneration (makeBuffer (fourBarChordProgression()), 44100.0, 120.0, 8.0);
     rig.processor.handleUpdateNowIfNeeded();
     const auto phrase = render (rig.panel);
     save (phrase, "LeftPanel-phrase-with-chord-lane");
-    EXPECT_TRUE (rig.panel.pianoRoll.showChordLane);
-    EXPECT_EQ (rig.panel.pianoRoll.chordSegments.size(), 4u);
-    EXPECT_FLOAT_EQ (rig.panel.playStopButton.getAlpha(), 1.0f);
+    EXPECT_TRUE (rig.panel.getPianoRoll().isChordLaneShown());
+    EXPECT_EQ (rig.panel.getPianoRoll().getModel().getChordSegments().size(), 4u);
+    EXPECT_FLOAT_EQ (rig.panel.getPlayStopButton().getAlpha(), 1.0f);
     EXPECT_EQ (argbAt (phrase, 8, 500), background);
 }
 
@@ -91,7 +91,7 @@ TEST (LeftPanelScreenshots, CollapsedAndWithTheCreateOverlayOpen)
     rig.panel.setSize (450, 800);
     rig.panel.setCreateOverlayOpen (true);
     save (render (rig.panel), "LeftPanel-create-overlay-open");
-    EXPECT_TRUE (rig.panel.showAlgorithmsButton.isVisible());
+    EXPECT_TRUE (rig.panel.getShowAlgorithmsButton().isVisible());
 }
 
 TEST (LeftPanelScreenshots, EachOfTheFiveTabs)
@@ -101,7 +101,7 @@ TEST (LeftPanelScreenshots, EachOfTheFiveTabs)
     const char* names[] = { "Easy", "Pro", "AI", "ChordFit", "Band" };
     for (int tab = 0; tab < 5; ++tab)
     {
-        rig.panel.tabs.setCurrentTabIndex (tab);
+        rig.panel.getTabs().setCurrentTabIndex (tab);
         rig.panel.resized();
         const auto image = render (rig.panel);
         save (image, juce::String ("LeftPanel-tab-") + names[tab]);

@@ -1,0 +1,56 @@
+#include "BackgroundLoad.h"
+
+namespace orvantis::benchmarks
+{
+namespace
+{
+constexpr size_t chunkBytes = 1 << 20;
+constexpr int chunksPerFile = 32;
+} // namespace
+
+BackgroundLoad::BackgroundLoad (const juce::File& folder) : file (folder.getChildFile ("disk-load.bin"))
+{
+    folder.createDirectory();
+
+    for (unsigned core = 0; core < juce::jmax (1u, std::thread::hardware_concurrency()); ++core)
+        threads.emplace_back ([this] { spin(); });
+
+    threads.emplace_back ([this] { writeToDisk(); });
+}
+
+BackgroundLoad::~BackgroundLoad()
+{
+    stopping = true;
+
+    for (auto& thread : threads)
+        thread.join();
+
+    file.deleteFile();
+}
+
+void BackgroundLoad::spin()
+{
+    volatile juce::uint64 counter = 0;
+
+    while (! stopping.load (std::memory_order_relaxed))
+        for (int i = 0; i < 100000; ++i)
+            counter = counter + 1;
+}
+
+void BackgroundLoad::writeToDisk()
+{
+    const juce::HeapBlock<char> chunk (chunkBytes, true);
+
+    while (! stopping.load())
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+
+        for (int i = 0; i < chunksPerFile && ! stopping.load(); ++i)
+        {
+            out.write (chunk.get(), chunkBytes);
+            out.flush(); // fsync: the disk stays busy with writes that must land
+        }
+    }
+}
+} // namespace orvantis::benchmarks

@@ -1,0 +1,135 @@
+#include "ui/master/GenerationTabs.h"
+
+#include "settings/OVLogger.h"
+#include "settings/SettingsManager.h"
+#include "ui/GenerateTabPlaceholder.h"
+#include "ui/algorithms/AlgorithmPanel.h"
+#include "ui/quick/ArrangerPanel.h"
+#include "ui/quick/ChordFitTab.h"
+#include "ui/quick/QuickshotPanel.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+OVLogger& logger() { return *OVLogger::getInstance(); }
+
+juce::Image iconFrom (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+} // namespace
+
+GenerationTabs::GenerationTabs (OrvantisAudioProcessor& processor, PianoRoll& input, juce::Component& owner)
+{
+    quickshotPanel = std::make_unique<QuickshotPanel> (processor);
+    quickshotPanel->pianoRoll = &input;
+    algorithmPanel = std::make_unique<AlgorithmPanel> (processor);
+    algorithmPanel->setInputPianoRoll (&input);
+    aiTabContent = new GenerateTabPlaceholder ("AI: this tab arrives in a later version");
+    logger().logDebug ("LeftPanel: AI 2 tab initialized");
+    chordFitTab = std::make_unique<ChordFitTab> (processor);
+    chordFitTab->pianoRoll = &input;
+    logger().logDebug ("LeftPanel: ChordFit tab initialized");
+    arrangerPanel = std::make_unique<ArrangerPanel> (processor);
+    arrangerPanel->pianoRoll = &input;
+    logger().logDebug ("LeftPanel: Band tab initialized");
+
+    tabs.setTabBarDepth (30);
+    tabs.setOutline (0);
+    tabs.getTabbedButtonBar().setMinimumTabScaleFactor (0.5);
+
+    easyViewport.setViewedComponent (quickshotPanel.get(), false);
+    proViewport.setViewedComponent (algorithmPanel.get(), false);
+    aiViewport.setViewedComponent (aiTabContent, true);
+    chordFitViewport.setViewedComponent (chordFitTab.get(), false);
+    bandViewport.setViewedComponent (arrangerPanel.get(), false);
+
+    addTabsWithIcons();
+    tabs.setCurrentTabIndex (readRememberedTab());
+    owner.addAndMakeVisible (tabs);
+}
+
+GenerationTabs::~GenerationTabs() { tabs.clearTabs(); }
+
+void GenerationTabs::addTabsWithIcons()
+{
+    struct TabEntry { const char* name; juce::Viewport& viewport; const char* icon; int iconSize; };
+    const TabEntry entries[] = {
+        { "Easy", easyViewport, BinaryData::icon_tab_easy_png, BinaryData::icon_tab_easy_pngSize },
+        { "Pro", proViewport, BinaryData::icon_tab_pro_png, BinaryData::icon_tab_pro_pngSize },
+        { "AI", aiViewport, BinaryData::icon_tab_ai_png, BinaryData::icon_tab_ai_pngSize },
+        { "ChordFit", chordFitViewport, BinaryData::icon_tab_chordfit_png, BinaryData::icon_tab_chordfit_pngSize },
+        { "Band", bandViewport, BinaryData::icon_band_png, BinaryData::icon_band_pngSize },
+    };
+
+    for (const auto& entry : entries)
+    {
+        entry.viewport.setScrollBarsShown (true, false, false, false);
+        tabs.addTab (entry.name, juce::Colour (0xff242424), &entry.viewport, false);
+    }
+
+    for (int i = 0; i < tabs.getNumTabs(); ++i)
+    {
+        if (auto* button = tabs.getTabbedButtonBar().getTabButton (i))
+        {
+            auto* icon = new juce::ImageComponent();
+            icon->setImage (iconFrom (entries[i].icon, entries[i].iconSize), juce::RectanglePlacement::centred);
+            icon->setSize (18, 18);
+            icon->setInterceptsMouseClicks (false, false);
+            button->setExtraComponent (icon, juce::TabBarButton::beforeText);
+            button->resized();
+        }
+    }
+}
+
+int GenerationTabs::readRememberedTab()
+{
+    auto& settings = *SettingsManager::getInstance();
+    const juce::ScopedLock lock (settings.getLock());
+    const auto ui = settings.getConfigData().getProperty ("ui", {});
+    const auto stored = ui.getProperty ("lastGenerationTab", 0);
+    const int index = stored.isInt() || stored.isInt64() || stored.isDouble() ? (int) stored : 0;
+    return index >= 0 && index < numTabs ? index : 0;
+}
+
+void GenerationTabs::rememberShownTab()
+{
+    const int index = tabs.getCurrentTabIndex();
+    if (index < 0 || index >= numTabs)
+        return;
+
+    auto& settings = *SettingsManager::getInstance();
+    settings.setLastGenerationTab (index);
+    settings.save();
+}
+
+void GenerationTabs::sizeContents()
+{
+    struct Content { juce::Viewport& viewport; juce::Component* component; int minimumHeight; bool fixed; };
+    const Content contents[] = {
+        { easyViewport, quickshotPanel.get(), 300, false },
+        { proViewport, algorithmPanel.get(), 402, true },
+        { aiViewport, aiTabContent, 350, false },
+        { chordFitViewport, chordFitTab.get(), 340, false },
+        { bandViewport, arrangerPanel.get(), 380, false },
+    };
+
+    for (const auto& c : contents)
+    {
+        if (c.component == nullptr)
+            continue;
+        const int height = c.fixed ? c.minimumHeight : juce::jmax (c.viewport.getHeight(), c.minimumHeight);
+        c.component->setSize (c.viewport.getMaximumVisibleWidth(), height);
+    }
+}
+
+juce::Component* GenerationTabs::getShownGenerateButton()
+{
+    switch (tabs.getCurrentTabIndex())
+    {
+        case easyTabIndex:     return quickshotPanel != nullptr ? quickshotPanel->getGenerateButton() : nullptr;
+        case proTabIndex:      return algorithmPanel != nullptr ? algorithmPanel->getGenerateButton() : nullptr;
+        case aiTabIndex:       return aiTabContent != nullptr ? aiTabContent->getGenerateButton() : nullptr;
+        case chordFitTabIndex: return chordFitTab != nullptr ? chordFitTab->getGenerateButton() : nullptr;
+        case bandTabIndex:     return arrangerPanel != nullptr ? arrangerPanel->getGenerateButton() : nullptr;
+        default:               return nullptr;
+    }
+}

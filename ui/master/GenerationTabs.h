@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class AlgorithmPanel;
+class ArrangerPanel;
+class ChordFitTab;
+class GenerateTabPlaceholder;
+class OrvantisAudioProcessor;
+class PianoRoll;
+class QuickshotPanel;
+
+/** The five generation tabs under the master input: Easy, Pro, AI, ChordFit and Band, each with
+    its icon and its content in a viewport that scrolls vertically, the remembered tab shown
+    first. Every tab but AI reads the master input from the roll it is given.
+
+    The tab container is a child of the panel that owns this object, which lays it out and
+    listens to its tab bar. Message thread only; the processor and the roll outlive it. */
+class GenerationTabs
+{
+public:
+    enum TabIndex { easyTabIndex = 0, proTabIndex, aiTabIndex, chordFitTabIndex, bandTabIndex, numTabs };
+
+    /** Builds the tabs and shows the remembered one; `owner` gets the container as a child. */
+    GenerationTabs (OrvantisAudioProcessor& processor, PianoRoll& input, juce::Component& owner);
+    ~GenerationTabs();
+
+    juce::TabbedComponent& getTabs() noexcept { return tabs; }
+
+    QuickshotPanel* getQuickshotPanel() const noexcept { return quickshotPanel.get(); }
+    AlgorithmPanel* getAlgorithmPanel() const noexcept { return algorithmPanel.get(); }
+    ChordFitTab* getChordFitTab() const noexcept { return chordFitTab.get(); }
+    ArrangerPanel* getArrangerPanel() const noexcept { return arrangerPanel.get(); }
+
+    /** Gives every tab's content the viewport's width and its own height (at least its minimum). */
+    void sizeContents();
+
+    /** The Generate button of the shown tab, or nullptr when that tab has none. */
+    juce::Component* getShownGenerateButton();
+
+    /** Stores the shown tab in the settings and saves them; an index outside the tabs is not stored. */
+    void rememberShownTab();
+
+    /** The remembered tab of the settings: a stored index outside 0..4 reads as 0. */
+    static int readRememberedTab();
+
+private:
+    void addTabsWithIcons();
+
+    juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
+
+    std::unique_ptr<QuickshotPanel> quickshotPanel;
+    std::unique_ptr<AlgorithmPanel> algorithmPanel;
+    std::unique_ptr<ChordFitTab> chordFitTab;
+    std::unique_ptr<ArrangerPanel> arrangerPanel;
+    GenerateTabPlaceholder* aiTabContent = nullptr; ///< owned by aiViewport
+
+    juce::Viewport easyViewport, proViewport, aiViewport, chordFitViewport, bandViewport;
+
+    JUCE_DECLARE_NON_COPYABLE (GenerationTabs)
+};
