@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 using MidiAlgorithms::MidiConverter;
 using MidiAlgorithms::MidiPattern;
 using MidiAlgorithms::NoteEvent;
@@ -102,17 +100,15 @@ INSTANTIATE_TEST_SUITE_P (
         OpenNoteCase { "noResolution", sequenceOf ({ on (1, 72, 5) }), 0, 5, 1 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+// How long it takes is measured by the toolkit benchmarks (openNoteInAHugePhrase).
 TEST (MidiConverterFromJuce, OpenNoteInAHugePhraseIsFoundWithoutWalkingEveryBar)
 {
     // One tick per quarter and a phrase of two billion ticks: hundreds of millions of bars.
     const auto sequence = sequenceOf ({ on (1, 72, 0), on (1, 60, 10), off (1, 60, 2000000000.0) });
-    const auto begin = std::chrono::steady_clock::now();
     const auto pattern = MidiConverter::fromJuce (sequence, 1);
-    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - begin).count();
 
     ASSERT_EQ (pattern.notes.size(), 2u);
     EXPECT_EQ (pattern.notes[0].durationTicks, 1);
-    EXPECT_LT (seconds, 5.0);
 }
 
 TEST (MidiConverterFromJuce, OneNoteOffMayEndSeveralNotesOfTheSameKey)

@@ -48,7 +48,7 @@ struct RunnerHarness : orvantis::test::RequestRunnerHarness
     juce::Array<Generation> run (const juce::Array<juce::String>& ids, const juce::var& params = {},
                                  const juce::MidiBuffer& input = orvantis::test::makeBuffer ({ { 60, 0.0, 1.0 } }))
     {
-        return runRequest (ids, params, input, 20000);
+        return runRequest (ids, params, input);
     }
 };
 
@@ -334,7 +334,7 @@ TEST (AlgorithmRequestRunner, RunsOnOneRegisteredObjectNeverOverlap)
     for (int i = 0; i < 4; ++i)
         harness.runner->executeAlgorithmsAsync ({}, { "chordgen" }, {}, [&completed] (juce::Array<Generation>) { ++completed; });
 
-    ASSERT_TRUE (orvantis::test::runMessageLoopUntil ([&completed] { return completed == 4; }, 10000));
+    ASSERT_TRUE (orvantis::test::runMessageLoopUntil ([&completed] { return completed == 4; }));
     EXPECT_EQ (algorithm.runs.load(), 4);
     EXPECT_EQ (algorithm.mostConcurrentRuns.load(), 1);
 }
@@ -443,8 +443,8 @@ TEST (AlgorithmRequestRunner, DestroyingTheRunnerWaitsForTheRunningAlgorithmAndD
     EXPECT_EQ (second.runs.load(), 0); // and the request did not go on with its next algorithm
 
     harness.reset();
-    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (5000));
-    orvantis::test::runMessageLoopUntil ([] { return false; }, 100);
+    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (orvantis::test::EventDeadline::milliseconds));
+    EXPECT_TRUE (orvantis::test::runPendingMessages());
     EXPECT_FALSE (completed);
 }
 
@@ -456,7 +456,8 @@ TEST (AlgorithmRequestRunner, RequestAfterShutdownDoesNotRun)
 
     bool completed = false;
     harness.runner->executeAlgorithmsAsync ({}, { "chordgen" }, {}, [&completed] (juce::Array<Generation>) { completed = true; });
-    orvantis::test::runMessageLoopUntil ([] { return false; }, 100);
+    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (orvantis::test::EventDeadline::milliseconds));
+    EXPECT_TRUE (orvantis::test::runPendingMessages());
 
     EXPECT_EQ (algorithm.runs.load(), 0);
     EXPECT_FALSE (completed);

@@ -23,7 +23,7 @@ TEST (BackgroundJobs, OwnerWaitsForTheJobsItStarted)
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE (owner.launch ("test job", [&finished] (const BackgroundJobs::Ticket&) { sleepMs (50); ++finished; }));
 
-    EXPECT_TRUE (owner.waitForJobs (5000));
+    EXPECT_TRUE (owner.waitForJobs (orvantis::test::EventDeadline::milliseconds));
     EXPECT_EQ (finished.load(), 3);
     EXPECT_EQ (owner.getNumRunningJobs(), 0);
 }
@@ -39,7 +39,7 @@ TEST (BackgroundJobs, WaitWithADeadlineReturnsFalseWhileAJobStillRuns)
     EXPECT_EQ (owner.getNumRunningJobs(), 1);
 
     release = true;
-    EXPECT_TRUE (owner.waitForJobs (5000));
+    EXPECT_TRUE (owner.waitForJobs (orvantis::test::EventDeadline::milliseconds));
 }
 
 TEST (BackgroundJobs, RetiringCancelsTheJobsAndWaitsForTheirAccessPastTheDeadline)
@@ -71,7 +71,7 @@ TEST (BackgroundJobs, RetiringCancelsTheJobsAndWaitsForTheirAccessPastTheDeadlin
     EXPECT_TRUE (accessEnded.load()); // retirement waited for the access, not only for the deadline
     owner.reset();
 
-    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (5000));
+    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (orvantis::test::EventDeadline::milliseconds));
     EXPECT_TRUE (sawCancel.load());
 }
 
@@ -91,7 +91,7 @@ TEST (BackgroundJobs, CompletionPostedForAGoneOwnerIsDropped)
             sleepMs (1);
     }
 
-    orvantis::test::runMessageLoopUntil ([] { return false; }, 100);
+    EXPECT_TRUE (orvantis::test::runPendingMessages());
     EXPECT_FALSE (called);
 }
 
@@ -121,7 +121,7 @@ TEST (BackgroundJobs, RetiredOwnerStartsNoJob)
 
     bool ran = false;
     EXPECT_FALSE (owner.launch ("job", [&ran] (const BackgroundJobs::Ticket&) { ran = true; }));
-    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (1000));
+    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (orvantis::test::EventDeadline::milliseconds));
     EXPECT_FALSE (ran);
 }
 
@@ -129,5 +129,5 @@ TEST (BackgroundJobs, JobThatThrowsStillEnds)
 {
     BackgroundJobs::Owner owner;
     owner.launch ("job", [] (const BackgroundJobs::Ticket&) { throw std::runtime_error ("boom"); });
-    EXPECT_TRUE (owner.waitForJobs (5000));
+    EXPECT_TRUE (owner.waitForJobs (orvantis::test::EventDeadline::milliseconds));
 }

@@ -238,7 +238,7 @@ TEST (RecordStateNotifier, SeveralChangesBeforeDeliveryGiveOneCallWithTheLatestS
     audio.join();
 
     orvantis::test::runMessageLoopUntil ([&told] { return ! told.empty(); });
-    orvantis::test::runMessageLoopUntil ([] { return false; }, 50);
+    EXPECT_TRUE (orvantis::test::runPendingMessages());
 
     EXPECT_EQ (told, (std::vector<RecordState> { RecordState::Stopped }));
     EXPECT_EQ (notifier.getLastState(), RecordState::Stopped);
@@ -253,7 +253,7 @@ TEST (RecordStateNotifier, NoCallArrivesAfterTheNotifierIsGone)
         notifier.notify (RecordState::Recording);
     }
 
-    orvantis::test::runMessageLoopUntil ([] { return false; }, 50);
+    EXPECT_TRUE (orvantis::test::runPendingMessages());
     EXPECT_EQ (calls, 0);
 }
 

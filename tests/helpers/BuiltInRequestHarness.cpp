@@ -16,7 +16,7 @@ BuiltInRequestHarness::BuiltInRequestHarness()
 juce::Array<Generation> BuiltInRequestHarness::run (const juce::Array<juce::String>& ids, const juce::var& params,
                                                     const juce::MidiBuffer& phrase)
 {
-    return runRequest (ids, params, phrase, 30000);
+    return runRequest (ids, params, phrase);
 }
 
 void expectNamedGenerations (const juce::Array<Generation>& generations,

@@ -99,7 +99,7 @@ bool waitUntilPanelDrawn (juce::DocumentWindow& window, juce::Component& editor)
     {
         const auto shot = captureWindow (window.getWindowHandle());
         return shot.isValid() && shot.getPixelAt (offset.x + 458, offset.y + 300).getARGB() == 0xff232323u;
-    }, 10000);
+    });
 }
 
 } // namespace
@@ -170,8 +170,8 @@ void clickInWindow (void* hostWindowHandle, juce::Point<int> point)
         e.xbutton.state = type == ButtonRelease ? (unsigned) Button1Mask : 0u;
         e.xbutton.button = Button1;
         XSendEvent (display, target, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
-        XFlush (display);
-        runMessageLoopUntil ([] { return false; }, 60);
+        XSync (display, False);
+        drainWindowEvents (hostWindowHandle);
     }
 
     XCloseDisplay (display);
@@ -188,11 +188,11 @@ HostWindow::HostWindow (juce::AudioPluginInstance& plugin, Wait wait)
     window->setContentNonOwned (editor.get(), true);
     window->setVisible (true);
     tolerateXErrors();
-    runMessageLoopUntil ([this] { return window->isShowing(); }, 2000);
+    runMessageLoopUntil ([this] { return window->isShowing(); });
     if (wait == Wait::untilPanelDrawn)
         drawn = waitUntilPanelDrawn (*window, *editor);
     else
-        runMessageLoopUntil ([] { return false; }, 200);
+        drainWindowEvents (window->getWindowHandle());
 }
 
 HostWindow::~HostWindow()
@@ -206,13 +206,13 @@ HostWindow::~HostWindow()
     }
     window.reset();
     editor.reset();
-    runMessageLoopUntil ([] { return false; }, 20);
+    runPendingMessages();
 }
 
 void HostWindow::click (juce::Point<int> editorPoint)
 {
     clickInWindow (window->getWindowHandle(), editor->getScreenPosition() - window->getScreenPosition() + editorPoint);
-    runMessageLoopUntil ([] { return false; }, 250);
+    drainWindowEvents (window->getWindowHandle());
 }
 
 juce::Colour HostWindow::pixelAt (juce::Point<int> point)

@@ -25,14 +25,15 @@ void clickInWindow (void* hostWindowHandle, juce::Point<int> point);
 /** The master's window shown in a host window, as a DAW shows it, drawn before it is used. */
 struct HostWindow
 {
-    /** What the window waits for once it shows: the panel drawn by the bundle, or only a short
-        while, for a test that looks at the first frames itself. */
+    /** What the window waits for once it shows: the panel drawn by the bundle, or only the
+        window's events handled, for a test that looks at the first frames itself. */
     enum class Wait { untilPanelDrawn, briefly };
 
     explicit HostWindow (juce::AudioPluginInstance& plugin, Wait wait = Wait::untilPanelDrawn);
     ~HostWindow();
 
-    /** Clicks at a point of the editor and lets the window handle it. */
+    /** Clicks at a point of the editor and runs the message loop until the window's events are
+        handled. */
     void click (juce::Point<int> editorPoint);
 
     /** The screen's pixel at `point` of the editor. */

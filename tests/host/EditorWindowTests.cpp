@@ -6,14 +6,6 @@
 
 using namespace orvantis::test;
 
-namespace
-{
-bool haveDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-} // namespace
-
 // Opens each bundle's window on the screen, as a DAW does when the user opens the plug-in.
 TEST (EditorWindow, EveryBundleOpensItsWindowOnScreen)
 {
@@ -36,9 +28,9 @@ TEST (EditorWindow, EveryBundleOpensItsWindowOnScreen)
         window.setContentNonOwned (editor.get(), true);
         window.setVisible (true);
         tolerateXErrors();
-        runMessageLoopUntil ([&] { return window.isShowing(); }, 2000);
+        runMessageLoopUntil ([&] { return window.isShowing(); });
         EXPECT_TRUE (window.isShowing());
-        runMessageLoopUntil ([] { return false; }, 300);
+        drainWindowEvents (window.getWindowHandle());
 
         // The screen must show the plug-in's own drawing, not an empty host window; on a loaded
         // machine the bundle's first paint can come after the host's.
@@ -47,7 +39,7 @@ TEST (EditorWindow, EveryBundleOpensItsWindowOnScreen)
         {
             const auto early = captureWindow (window.getWindowHandle());
             return early.isValid() && early.getPixelAt (centre.x, centre.y / 2).getARGB() != juce::Colours::black.getARGB();
-        }, 5000);
+        });
         const auto shot = captureWindow (window.getWindowHandle());
         ASSERT_TRUE (shot.isValid());
         EXPECT_NE (shot.getPixelAt (centre.x, centre.y / 2).getARGB(), juce::Colours::black.getARGB())

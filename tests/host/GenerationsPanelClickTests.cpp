@@ -15,32 +15,38 @@ using namespace orvantis::test;
 #if JUCE_LINUX
 namespace
 {
-/** Renders blocks until one carries a note-on or `timeoutMs` passes. */
-bool playsWithin (juce::AudioPluginInstance& plugin, int timeoutMs)
+/** A host's message thread runs between the blocks it renders: one short turn of it. */
+void turnOfTheMessageThread()
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (juce::Time::getMillisecondCounter() < end)
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+}
+
+/** Renders blocks until one carries a note-on (or the EventDeadline passes). */
+bool playsAtLast (juce::AudioPluginInstance& plugin)
+{
+    const EventDeadline deadline;
+    while (! deadline.hasPassed())
     {
         for (const auto m : playBlock (plugin))
             if (m.getMessage().isNoteOn())
                 return true;
-        runMessageLoopUntil ([] { return false; }, 2);
+        turnOfTheMessageThread();
     }
     return false;
 }
 
-/** Renders blocks until 100 blocks in a row carry no note-on, or `timeoutMs` passes. */
-bool fallsSilentWithin (juce::AudioPluginInstance& plugin, int timeoutMs)
+/** Renders blocks until 100 blocks in a row carry no note-on (or the EventDeadline passes). */
+bool fallsSilentAtLast (juce::AudioPluginInstance& plugin)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const EventDeadline deadline;
     int quietBlocks = 0;
-    while (juce::Time::getMillisecondCounter() < end && quietBlocks < 100)
+    while (! deadline.hasPassed() && quietBlocks < 100)
     {
         bool noteOn = false;
         for (const auto m : playBlock (plugin))
             noteOn = noteOn || m.getMessage().isNoteOn();
         quietBlocks = noteOn ? 0 : quietBlocks + 1;
-        runMessageLoopUntil ([] { return false; }, 1);
+        turnOfTheMessageThread();
     }
     return quietBlocks >= 100;
 }
@@ -52,7 +58,7 @@ int noteOnsWithin (juce::AudioPluginInstance& plugin, int blocks)
     {
         for (const auto m : playBlock (plugin))
             count += m.getMessage().isNoteOn() ? 1 : 0;
-        runMessageLoopUntil ([] { return false; }, 2);
+        turnOfTheMessageThread();
     }
     return count;
 }
@@ -60,7 +66,7 @@ int noteOnsWithin (juce::AudioPluginInstance& plugin, int blocks)
 
 TEST (GenerationsPanelInHost, RestoredGenerationsArePlayedDeletedAndBroughtBackThroughTheWindow)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! haveDisplay())
         GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
 
     auto plugin = loadBundle (masterBundle());
@@ -80,21 +86,21 @@ TEST (GenerationsPanelInHost, RestoredGenerationsArePlayedDeletedAndBroughtBackT
     EXPECT_EQ (noteOnsWithin (*plugin, 20), 0);
     shown.click (selectAll);
     shown.click (playSelected);
-    EXPECT_TRUE (playsWithin (*plugin, 10000)) << "the ticked generations play through the host output";
+    EXPECT_TRUE (playsAtLast (*plugin)) << "the ticked generations play through the host output";
 
     shown.click (playSelected); // now Stop Selected
-    EXPECT_TRUE (fallsSilentWithin (*plugin, 10000));
+    EXPECT_TRUE (fallsSilentAtLast (*plugin));
 
     shown.click (deleteAll);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 0; }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 0; }));
     shown.click (deleteAll); // "Undo?"
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 2; }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 2; }));
     shown.save ("Host-RightPanel-after-undo");
 }
 
 TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysThere)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! haveDisplay())
         GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
 
     auto receiver = loadBundle (receiverFxBundle());
@@ -124,18 +130,18 @@ TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysTher
         const auto* gen = list != nullptr ? list->getChildElement (0) : nullptr;
         return gen != nullptr && gen->getStringAttribute ("targetReceiverUuid").isNotEmpty();
     };
-    EXPECT_TRUE (runMessageLoopUntil (routed, 5000)) << "routed by the click";
+    EXPECT_TRUE (runMessageLoopUntil (routed)) << "routed by the click";
 
     shown.click ({ 602, 203 }); // the row's Play: armed, and started at once while the host is stopped
     int receiverNoteOns = 0, masterNoteOns = 0;
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-    while (receiverNoteOns == 0 && juce::Time::getMillisecondCounter() < end)
+    const EventDeadline deadline;
+    while (receiverNoteOns == 0 && ! deadline.hasPassed())
     {
         for (const auto m : playBlock (*master))
             masterNoteOns += m.getMessage().isNoteOn() ? 1 : 0;
         for (const auto m : playBlock (*receiver))
             receiverNoteOns += m.getMessage().isNoteOn() ? 1 : 0;
-        runMessageLoopUntil ([] { return false; }, 2);
+        turnOfTheMessageThread();
     }
 
     EXPECT_GT (receiverNoteOns, 0) << "the receiver plays the routed generation";

@@ -13,7 +13,7 @@ using namespace orvantis::test;
 
 TEST (GenerationsPanelInHost, AReceiverOfAKilledHostLosesItsSlotOnceTheMastersWindowIsOpen)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! haveDisplay())
         GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
 
     const auto ready = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("ready");
@@ -38,7 +38,7 @@ TEST (GenerationsPanelInHost, AReceiverOfAKilledHostLosesItsSlotOnceTheMastersWi
     window->setVisible (true);
     tolerateXErrors();
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return observer.getReceivers().isEmpty(); }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return observer.getReceivers().isEmpty(); }));
     EXPECT_TRUE (logContains ("[SharedRegistry] CLEANUP removed ghost slot=0, reason=pid-dead-or-invalid("
                               + juce::String (deadHost) + ")"));
 
@@ -46,5 +46,5 @@ TEST (GenerationsPanelInHost, AReceiverOfAKilledHostLosesItsSlotOnceTheMastersWi
     drainWindowEvents (window->getWindowHandle());
     window.reset();
     editor.reset();
-    runMessageLoopUntil ([] { return false; }, 20);
+    runPendingMessages();
 }

@@ -9,11 +9,6 @@ using namespace orvantis::test;
 
 namespace
 {
-bool haveDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
 /** Resident memory of this process in kB, or 0 where it cannot be read. */
 juce::int64 residentKilobytes()
 {
@@ -38,7 +33,7 @@ TEST (MasterEditorWindow, TheHostShowsTheRealWindow)
 
     // The separator between the panels and the status strip along the bottom, as drawn (the
     // bundle paints its own X window, which on a loaded machine lags behind the host's).
-    runMessageLoopUntil ([&] { return shown.pixelAt ({ 700, 592 }).getARGB() == 0xff1a1a1au; }, 5000);
+    runMessageLoopUntil ([&] { return shown.pixelAt ({ 700, 592 }).getARGB() == 0xff1a1a1au; });
     EXPECT_EQ (shown.pixelAt ({ 452, 300 }).getARGB(), 0xff3a3a3au);
     EXPECT_EQ (shown.pixelAt ({ 700, 592 }).getARGB(), 0xff1a1a1au);
     EXPECT_EQ (shown.pixelAt ({ 700, 300 }).getARGB(), 0xff1a1a1au);  // the empty generations table
@@ -65,16 +60,16 @@ TEST (MasterEditorWindow, ResizesOnlyWithinItsLimits)
     for (const auto& c : { Case { 1200, 800, 1200, 800 }, Case { 3000, 100, 2000, 300 }, Case { 100, 2500, 400, 2000 } })
     {
         shown.editor->setSize (c.width, c.height);
-        runMessageLoopUntil ([&] { return shown.editor->getWidth() == c.expectedWidth && shown.editor->getHeight() == c.expectedHeight; }, 2000);
+        runMessageLoopUntil ([&] { return shown.editor->getWidth() == c.expectedWidth && shown.editor->getHeight() == c.expectedHeight; });
         EXPECT_EQ (shown.editor->getWidth(), c.expectedWidth) << c.width << "x" << c.height;
         EXPECT_EQ (shown.editor->getHeight(), c.expectedHeight) << c.width << "x" << c.height;
     }
 
     shown.editor->setSize (1200, 800);
-    runMessageLoopUntil ([&] { return shown.editor->getWidth() == 1200; }, 2000);
-    runMessageLoopUntil ([] { return false; }, 200);
+    runMessageLoopUntil ([&] { return shown.editor->getWidth() == 1200; });
+    drainWindowEvents (shown.window->getWindowHandle());
     // The X server and the bundle's repaint lag behind the component's size on a loaded machine.
-    runMessageLoopUntil ([&] { return shown.pixelAt ({ 1100, 792 }).getARGB() == 0xff1a1a1au; }, 5000);
+    runMessageLoopUntil ([&] { return shown.pixelAt ({ 1100, 792 }).getARGB() == 0xff1a1a1au; });
     EXPECT_EQ (shown.pixelAt ({ 1100, 792 }).getARGB(), 0xff1a1a1au) << "the status strip follows the new size";
 }
 

@@ -226,7 +226,7 @@ TEST (MasterInHost, RecordsTheTakeFromMidiSentWhileTheTransportPlays)
 
 TEST (MasterInHost, ArmedGenerationStartsOnTheNextBarLineAndStaysOnTheBarsFor64Bars)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! haveDisplay())
         GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
 
     MasterInHost host;

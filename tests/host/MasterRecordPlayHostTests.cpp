@@ -98,7 +98,8 @@ void clickWindowAt (void* nativeWindowHandle, juce::Point<int> point)
         XFlush (display);
     };
     send (ButtonPress, 0);
-    juce::Thread::sleep (30);
+    XSync (display, False);
+    drainWindowEvents (nativeWindowHandle);
     send (ButtonRelease, Button1Mask);
     XCloseDisplay (display);
    #else
@@ -123,7 +124,7 @@ int notePixels (const juce::Image& shot, juce::Rectangle<int> area)
 
 TEST (MasterRecordPlayHost, AHostRecordingAppearsInTheRollAndThePlayButtonStartsItOnTheBar)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    if (! haveDisplay())
         GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
 
     auto plugin = loadBundle (masterBundle(), rate, blockSize);
@@ -137,8 +138,8 @@ TEST (MasterRecordPlayHost, AHostRecordingAppearsInTheRollAndThePlayButtonStarts
     window->setContentNonOwned (editor.get(), true);
     window->setVisible (true);
     tolerateXErrors();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return window->isShowing(); }, 3000));
-    drainWindowEvents (window->getWindowHandle(), 500);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window->isShowing(); }));
+    drainWindowEvents (window->getWindowHandle());
 
     const auto editorOffset = editor->getScreenPosition() - window->getScreenPosition();
     const juce::Rectangle<int> rollNotes (editorOffset.x + 64, editorOffset.y + 180, 340, 110);
@@ -163,14 +164,14 @@ TEST (MasterRecordPlayHost, AHostRecordingAppearsInTheRollAndThePlayButtonStarts
     }
     host.setPlaying (false, host.ppq());
     host.block();
-    drainWindowEvents (window->getWindowHandle(), 1000);
+    drainWindowEvents (window->getWindowHandle());
 
     juce::Image shown;
     runMessageLoopUntil ([&]
     {
         shown = captureWindow (window->getWindowHandle());
         return shown.isValid() && notePixels (shown, rollNotes) > 100;
-    }, 5000);
+    });
     if (shown.isValid())
     {
         auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile ("Host-MasterEditor-recorded-phrase.png");
@@ -183,14 +184,14 @@ TEST (MasterRecordPlayHost, AHostRecordingAppearsInTheRollAndThePlayButtonStarts
 
     // Auto-record off (its switch), so the next host start does not record over the take.
     clickWindowAt (window->getWindowHandle(), editorOffset + juce::Point<int> (48, 98));
-    drainWindowEvents (window->getWindowHandle(), 500);
+    drainWindowEvents (window->getWindowHandle());
 
     // Play: the host runs from the middle of a bar; the click waits for the next bar line.
     host.setPlaying (true, 1.0);
     host.noteOns.clear();
     host.block();
     clickWindowAt (window->getWindowHandle(), editorOffset + juce::Point<int> (108, 57));
-    drainWindowEvents (window->getWindowHandle(), 500);
+    drainWindowEvents (window->getWindowHandle());
     for (int b = 0; b < (int) (4.0 * rate / blockSize); ++b)
         host.block();
 
@@ -203,5 +204,5 @@ TEST (MasterRecordPlayHost, AHostRecordingAppearsInTheRollAndThePlayButtonStarts
     drainWindowEvents (window->getWindowHandle());
     window.reset();
     editor.reset();
-    runMessageLoopUntil ([] { return false; }, 20);
+    runPendingMessages();
 }

@@ -45,10 +45,10 @@ long long receiverHostKilledOnceRegistered (const juce::File& ready)
         }
     });
 
-    if (! pollUntil ([&] { return ready.exists(); }, 10000))
+    if (! pollUntil ([&] { return ready.exists(); }))
         return -1;
     host.kill (SIGKILL);
-    host.waitForExit (5000);
+    host.waitForExit();
     return host.getProcessId();
 }
 
@@ -59,14 +59,15 @@ void tolerateXErrors()
    #endif
 }
 
-void drainWindowEvents (void* nativeWindowHandle, int timeoutMs)
+void drainWindowEvents (void* nativeWindowHandle)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const EventDeadline deadline;
 
     const auto runUntil = [&] (std::function<bool()> done)
     {
-        const auto left = (int) (deadline - juce::jmin (deadline, juce::Time::getMillisecondCounter()));
-        return runMessageLoopUntil (std::move (done), juce::jmax (1, left));
+        while (! done() && ! deadline.hasPassed())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        return done();
     };
 
    #if JUCE_LINUX
@@ -100,7 +101,7 @@ void drainWindowEvents (void* nativeWindowHandle, int timeoutMs)
         // Events read while a marker waits post their callbacks behind it, so a round counts
         // only when nothing arrived while it ran, and several are asked for in a row.
         int quietRounds = 0;
-        while (quietRounds < 3 && juce::Time::getMillisecondCounter() < deadline)
+        while (quietRounds < 3 && ! deadline.hasPassed())
         {
             wakeHost();
             runUntil ([&] { return ! hostHasEventsWaiting(); });

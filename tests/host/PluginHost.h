@@ -31,10 +31,10 @@ long long receiverHostKilledOnceRegistered (const juce::File& ready);
 void tolerateXErrors();
 
 /** Runs the message loop until the X events sent to the host are handled and the callbacks they
-    post have run, or the timeout passes; the native window (still alive) is used to wake the
-    host. JUCE's X embedding posts callbacks that hold a raw pointer to the embedding component,
+    post have run, or the EventDeadline passes; the native window (still alive) is used to wake
+    the host. JUCE's X embedding posts callbacks that hold a raw pointer to the embedding component,
     so a plug-in's editor must not be deleted while any of them are still queued. */
-void drainWindowEvents (void* nativeWindowHandle, int timeoutMs = 3000);
+void drainWindowEvents (void* nativeWindowHandle);
 
 /** What the screen shows of a native window (an X screenshot), or an invalid image. */
 juce::Image captureWindow (void* nativeWindowHandle);

@@ -55,7 +55,7 @@ TEST_P (ReceiverInHost, RegistersOnLoadBeatsAndGivesTheSlotBackOnUnload)
 
     auto& slot = main.getData()->slots[0];
     const auto firstBeat = slot.heartbeatMs.load();
-    EXPECT_TRUE (pollUntil ([&] { return slot.heartbeatMs.load() > firstBeat; }, 3000)) << "no heartbeat";
+    EXPECT_TRUE (pollUntil ([&] { return slot.heartbeatMs.load() > firstBeat; })) << "no heartbeat";
     EXPECT_TRUE (SharedReceiverRegistry::getPidFilePath (0).existsAsFile());
 
     plugin.reset();
@@ -105,7 +105,7 @@ TEST_P (ReceiverInHost, WinsBackASlotTheMainSideFreed)
         playBlock (*plugin); // the audio thread notices and asks for a repair
     }
 
-    EXPECT_TRUE (pollUntil ([&] { return main.getSlotForUuid (uuid) == 0; }, 3000));
+    EXPECT_TRUE (pollUntil ([&] { return main.getSlotForUuid (uuid) == 0; }));
 }
 
 TEST_P (ReceiverInHost, SavesAndRestoresItsNameAndUuid)
@@ -163,7 +163,7 @@ TEST (ReceiversInOneHost, BothBundlesShareTheFiveSlotsAndASixthWaits)
     EXPECT_TRUE (logContains ("[SharedRegistry] REGISTER failed: no free slots (count=5"));
 
     plugins[1].reset();
-    EXPECT_TRUE (pollUntil ([&] { return main.getReceivers().size() == 5; }, 3000));
+    EXPECT_TRUE (pollUntil ([&] { return main.getReceivers().size() == 5; }));
     EXPECT_EQ (main.getReceivers()[1].slot, 1);
     EXPECT_EQ (main.getReceivers()[1].name, "Receiver");
 }

@@ -50,7 +50,7 @@ std::set<int> pitchesOf (const std::vector<juce::MidiMessage>& messages)
 /** Gives the message thread its turns until every order made so far is destroyed. */
 bool waitForOrdersDestroyed (const OrvantisAudioProcessor& processor)
 {
-    return runMessageLoopUntil ([&] { return processor.getLiveRebuildCounts().alive() == 0; }, 3000);
+    return runMessageLoopUntil ([&] { return processor.getLiveRebuildCounts().alive() == 0; });
 }
 } // namespace
 
@@ -291,7 +291,7 @@ TEST (LiveClipHandOff, OrdersAreDestroyedOnTheMessageThreadWhileBlocksRun)
         receiver.drain();
 
         if (round % 16 == 0)
-            runMessageLoopUntil ([] { return false; }, 2);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     }
 
     processor.setLiveModeEnabled (false);

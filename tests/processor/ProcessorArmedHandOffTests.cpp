@@ -36,9 +36,11 @@ void stoppedHost (OrvantisAudioProcessor& processor, BlockDriver& driver)
     driver.processBlock();
 }
 
-void giveTheMessageThreadATurn (int milliseconds = 100)
+/** Runs the message loop until the processor's message-thread ticker (every 25 ms) has had
+    `ticks` turns. */
+void giveTheMessageThreadATurn (int ticks = 3)
 {
-    runMessageLoopUntil ([] { return false; }, milliseconds);
+    ASSERT_TRUE (runMessageLoopForTimerTicks (50, ticks));
 }
 } // namespace
 
@@ -238,7 +240,7 @@ TEST (ProcessorArmedHandOff, ReArmingWhileBlocksRunNeverMixesOneArmingsSlotWithA
                                         "round-" + juce::String (round), toHost ? -1 : receiver.slot());
         processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
         if (round % 50 == 0)
-            giveTheMessageThreadATurn (30);
+            giveTheMessageThreadATurn (1);
 
         collectReceiver();
         const auto seen = blocks.load();

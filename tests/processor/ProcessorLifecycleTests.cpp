@@ -154,7 +154,7 @@ TEST (ProcessorLifecycle, AlgorithmRequestRunsOnItsOwnThreadAndReturnsGeneration
         done = true;
     });
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return done; }, 20000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return done; }));
     ASSERT_FALSE (result.isEmpty());
     EXPECT_EQ (result.getFirst().algorithmName, "shrinkexpand");
     EXPECT_EQ (result.getFirst().id.length(), 32);
@@ -171,6 +171,6 @@ TEST (ProcessorLifecycle, DestroyingTheProcessorWaitsForItsRequestsAndDropsTheir
                                               [&] (juce::Array<Generation>) { called = true; });
     }
 
-    runMessageLoopUntil ([] { return false; }, 500);
+    ASSERT_TRUE (runPendingMessages());
     EXPECT_FALSE (called);
 }

@@ -273,8 +273,9 @@ TEST (ProcessorStreams, DawSyncGroupStartsAgainOnTheBarAfterTheHostPlaysAgain)
     driver.run (3);
     EXPECT_EQ (processor.getParallelPlaybackProgress(), -1.0f);
 
-    // The message thread gets its turn between the stop and the restart, as in a host.
-    runMessageLoopUntil ([] { return false; }, 100);
+    // The message thread gets its turn between the stop and the restart, as in a host: a few
+    // ticks of the processor's 25 ms ticker.
+    ASSERT_TRUE (runMessageLoopForTimerTicks (50, 3));
 
     driver.playHead().setPpqPosition (2.0);
     driver.playHead().setPlaying (true);

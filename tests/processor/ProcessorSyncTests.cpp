@@ -270,7 +270,7 @@ TEST (ProcessorSync, OfManyLoopChangesBeforeABlockOnlyTheLastIsHeard)
 
         // The message thread's turn passes on what the full way in held back.
         f.driver.processBlock();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+        ASSERT_TRUE (runMessageLoopForTimerTicks (50, 2)); // a tick or two of the 25 ms ticker
 
         const auto notes = noteOnsOf (f.driver.run (60));
         ASSERT_FALSE (notes.empty()) << numChanges;

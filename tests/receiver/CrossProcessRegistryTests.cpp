@@ -33,7 +33,7 @@ std::unique_ptr<ForkedProcess> startPeer (int index)
 
 bool waitForPeer (int index)
 {
-    return pollUntil ([index] { return slotOf (index) != -2 && uuidOf (index).isNotEmpty(); }, 10000);
+    return pollUntil ([index] { return slotOf (index) != -2 && uuidOf (index).isNotEmpty(); });
 }
 
 void stopPeers (std::vector<std::unique_ptr<ForkedProcess>>& processes)
@@ -44,7 +44,7 @@ void stopPeers (std::vector<std::unique_ptr<ForkedProcess>>& processes)
     {
         if (! p->hasExited())
         {
-            EXPECT_EQ (p->waitForExit (5000), 0);
+            EXPECT_EQ (p->waitForExit(), 0);
         }
     }
 }
@@ -84,9 +84,9 @@ TEST (CrossProcessRegistry, FiveReceiverProcessesClaimFiveSlotsAndASixthGetsNone
     const auto freed = slotOf (leaving);
 
     processes[(size_t) leaving]->kill (SIGTERM);
-    processes[(size_t) leaving]->waitForExit (5000);
+    processes[(size_t) leaving]->waitForExit();
     main.cleanupDeadReceivers();
-    EXPECT_TRUE (pollUntil ([&] { return slotOf (waiting) == freed; }, 5000));
+    EXPECT_TRUE (pollUntil ([&] { return slotOf (waiting) == freed; }));
     EXPECT_EQ (main.getSlotForUuid (uuidOf (waiting)), freed);
 
     stopPeers (processes);
@@ -113,7 +113,7 @@ TEST_P (KilledReceiver, IsFreedByTheMainSidesCleanup)
     const auto slot = slotOf (0);
     const auto peerId = processes[0]->getProcessId();
     processes[0]->kill (SIGKILL);
-    processes[0]->waitForExit (5000); // reaped, as the host's parent would
+    processes[0]->waitForExit(); // reaped, as the host's parent would
 
     SharedReceiverRegistry main;
     ASSERT_EQ (main.getSlotForUuid (uuidOf (0)), slot); // a ghost: still claimed
@@ -159,12 +159,12 @@ TEST (CrossProcessRegistry, MidiWrittenInOneBlockIsPlayedInOneBlockWithTheSameBy
     block.addEvent (juce::MidiMessage::channelPressureChange (2, 90), 511);
     main.sendMidi (slot, block, 7);
 
-    ASSERT_TRUE (pollUntil ([] { return ! readPlayedBlocks (peers(), 0).isEmpty(); }, 5000));
+    ASSERT_TRUE (pollUntil ([] { return ! readPlayedBlocks (peers(), 0).isEmpty(); }));
     const auto played = readPlayedBlocks (peers(), 0);
     ASSERT_EQ (played.size(), 1);
     EXPECT_EQ (played[0].positions, juce::Array<int> ({ 0, 17, 300, 511 }));
     EXPECT_EQ (played[0].messages, hexOf (block));
-    EXPECT_TRUE (pollUntil ([&] { return main.getData()->slots[slot].readSequence.load() == 7; }, 1000));
+    EXPECT_TRUE (pollUntil ([&] { return main.getData()->slots[slot].readSequence.load() == 7; }));
 
     stopPeers (processes);
 }
@@ -181,10 +181,10 @@ TEST (CrossProcessRegistry, AllNotesOffReachesTheReceiver)
     notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     notes.addEvent (juce::MidiMessage::noteOn (16, 72, (juce::uint8) 100), 1);
     main.sendMidi (slot, notes, 1);
-    ASSERT_TRUE (pollUntil ([] { return readPlayedBlocks (peers(), 0).size() == 1; }, 5000));
+    ASSERT_TRUE (pollUntil ([] { return readPlayedBlocks (peers(), 0).size() == 1; }));
 
     main.requestAllNotesOff (slot);
-    ASSERT_TRUE (pollUntil ([] { return readPlayedBlocks (peers(), 0).size() == 2; }, 5000));
+    ASSERT_TRUE (pollUntil ([] { return readPlayedBlocks (peers(), 0).size() == 2; }));
 
     const auto silence = readPlayedBlocks (peers(), 0)[1];
     ASSERT_EQ (silence.messages.size(), 2 + 48);
@@ -211,7 +211,7 @@ TEST (CrossProcessRegistry, ARenameReachesTheMainSidesList)
     EXPECT_TRUE (pollUntil ([&] {
         const auto receivers = main.getReceivers();
         return receivers.size() == 1 && receivers[0].name == "Bass" && receivers[0].uuid == uuidOf (0);
-    }, 5000));
+    }));
     EXPECT_GT (main.getData()->header.version.load(), version);
 
     stopPeers (processes);
@@ -230,6 +230,6 @@ TEST (CrossProcessRegistry, AReceiverWhoseSlotWasFreedWhileItStalledComesBackUnd
     ASSERT_EQ (main.getSlotForUuid (uuidOf (0)), -1);
     processes[0]->kill (SIGCONT);
 
-    EXPECT_TRUE (pollUntil ([&] { return main.getSlotForUuid (uuidOf (0)) >= 0; }, 5000));
+    EXPECT_TRUE (pollUntil ([&] { return main.getSlotForUuid (uuidOf (0)) >= 0; }));
     stopPeers (processes);
 }

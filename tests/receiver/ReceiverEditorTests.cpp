@@ -262,9 +262,9 @@ TEST (ReceiverEditorFull, ASixthReceiverShowsTheNoticeAndIgnoresClicks)
     EXPECT_EQ (shot.getPixelAt (23, 227), juce::Colour (0xff5a5a5a)); // the grey dot
 
     main.unregisterReceiver (3, {});
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor.getNameField().isVisible(); }, 3000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor.getNameField().isVisible(); }));
     EXPECT_FALSE (editor.isInFullState());
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return sixth.getCurrentSlot() == 3; }, 3000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return sixth.getCurrentSlot() == 3; }));
 }
 
 TEST_F (ReceiverEditorTest, DrawsTheConnectionStateAndTheActivityMeter)
@@ -286,8 +286,8 @@ TEST_F (ReceiverEditorTest, DrawsTheConnectionStateAndTheActivityMeter)
     juce::MidiBuffer out;
     receiver.processBlock (audio, out);
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor->getActivityLevel() > 0.99f; }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor->getActivityLevel() > 0.99f; }));
     shot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     EXPECT_GT (shot.getPixelAt (140, 227).getRed(), 0xb0); // lit orange
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getActivityLevel() == 0.0f; }, 4000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getActivityLevel() == 0.0f; }));
 }

@@ -108,9 +108,9 @@ TEST (ReceiverProcessor, ASixthReceiverWaitsAndTakesTheFirstSlotThatFrees)
     EXPECT_EQ (countLines ("[SharedRegistry] REGISTER failed: no free slots (count=5"), 1);
 
     receivers[2].reset();
-    EXPECT_TRUE (pollUntil ([&] { return sixth.getCurrentSlot() == 2; }, 3000));
+    EXPECT_TRUE (pollUntil ([&] { return sixth.getCurrentSlot() == 2; }));
     EXPECT_EQ (sixth.getDisplayName(), "Receiver 3");
-    EXPECT_TRUE (pollUntil ([&] { return logContains ("register result -> slot=2, name=\"Receiver 3\", uuid=" + sixth.getUuid()); }, 1000));
+    EXPECT_TRUE (pollUntil ([&] { return logContains ("register result -> slot=2, name=\"Receiver 3\", uuid=" + sixth.getUuid()); }));
 }
 
 TEST (ReceiverProcessor, PlaysWhatTheMainSideWroteWithTheSameBytesAndOffsets)
@@ -253,10 +253,10 @@ TEST (ReceiverProcessor, AFreedSlotIsReportedByTheAudioThreadAndWonBackByTheRegi
         EXPECT_TRUE (runBlock (*receiver).isEmpty());
     }
 
-    EXPECT_TRUE (pollUntil ([&] { return main.getSlotForUuid (uuid) == 0; }, 3000));
+    EXPECT_TRUE (pollUntil ([&] { return main.getSlotForUuid (uuid) == 0; }));
     EXPECT_EQ (receiver->getUuid(), uuid);
     EXPECT_EQ (slotName (main, 0), "Bass");
-    EXPECT_TRUE (pollUntil ([] { return logContains ("-> lost slot 0, attempting recovery for uuid="); }, 1000));
+    EXPECT_TRUE (pollUntil ([] { return logContains ("-> lost slot 0, attempting recovery for uuid="); }));
 }
 
 TEST (ReceiverProcessor, ACorruptedRingIsLoggedByTheRegistryThread)
@@ -269,7 +269,7 @@ TEST (ReceiverProcessor, ACorruptedRingIsLoggedByTheRegistryThread)
     // the block (a loaded machine starts threads late) would report before the check below, so
     // the ring is damaged only once that pass has renewed the heartbeat and gone back to sleep.
     slot.heartbeatMs = 0;
-    ASSERT_TRUE (pollUntil ([&] { return slot.heartbeatMs.load() != 0; }, 5000));
+    ASSERT_TRUE (pollUntil ([&] { return slot.heartbeatMs.load() != 0; }));
     juce::Thread::sleep (100);
 
     const std::int32_t position = 0;
@@ -281,7 +281,7 @@ TEST (ReceiverProcessor, ACorruptedRingIsLoggedByTheRegistryThread)
     EXPECT_TRUE (runBlock (*receiver).isEmpty());
     EXPECT_EQ (slot.readPos.load(), 20u);
     EXPECT_FALSE (logContains ("[ReadMidi] CORRUPTED")); // not from the audio thread
-    EXPECT_TRUE (pollUntil ([] { return logContains ("[ReadMidi] CORRUPTED at readPos=6 msgSize=300 -- bailing to writePos"); }, 5000));
+    EXPECT_TRUE (pollUntil ([] { return logContains ("[ReadMidi] CORRUPTED at readPos=6 msgSize=300 -- bailing to writePos"); }));
 }
 
 TEST (ReceiverProcessor, SavesItsNameAndUuidAsTwoZeroTerminatedStrings)
@@ -389,7 +389,7 @@ TEST (ReceiverProcessor, ADuplicatedTrackInAnotherProcessGetsAUuidOfItsOwn)
         return 0;
     });
 
-    ASSERT_TRUE (pollUntil ([&] { return ready.exists(); }, 5000));
+    ASSERT_TRUE (pollUntil ([&] { return ready.exists(); }));
 
     auto receiver = makeReceiver();
     const auto state = makeState ("Arp", shared);
@@ -432,7 +432,7 @@ TEST (ReceiverProcessor, ANameOfTheUsersFollowsItToAnotherSlot)
     }
     runBlock (*receiver);
 
-    EXPECT_TRUE (pollUntil ([&] { return main.getSlotForUuid (uuid) == 1; }, 3000));
+    EXPECT_TRUE (pollUntil ([&] { return main.getSlotForUuid (uuid) == 1; }));
     EXPECT_EQ (receiver->getDisplayName(), "Receiver 1");
     EXPECT_EQ (slotName (main, 1), "Receiver 1");
 }
@@ -465,28 +465,33 @@ TEST (ReceiverProcessor, DestructionEndsInTimeWhileAnotherProcessHoldsTheRegistr
 {
     const auto go = home().getChildFile ("go");
     const auto locked = home().getChildFile ("locked");
+    const auto release = home().getChildFile ("release");
+    const auto unlocked = home().getChildFile ("unlocked");
 
+    // The other process holds the lock until the test is done: destruction must not wait for it.
     ForkedProcess holder ([&] {
         SharedReceiverRegistry registry;
-        pollUntil ([&] { return go.exists(); }, 10000);
+        pollUntil ([&] { return go.exists(); });
         if (! registry.getRegistryLock().enter())
             return 3;
         locked.create();
-        juce::Thread::sleep (8000);
+        pollUntil ([&] { return release.exists(); });
         registry.getRegistryLock().exit();
+        unlocked.create();
         return 0;
     });
 
     auto receiver = makeReceiver();
     ASSERT_EQ (receiver->getCurrentSlot(), 0);
     go.create();
-    ASSERT_TRUE (pollUntil ([&] { return locked.exists(); }, 5000));
+    ASSERT_TRUE (pollUntil ([&] { return locked.exists(); }));
     juce::Thread::sleep (1500); // the registry thread is now waiting for the lock
 
-    const auto start = juce::Time::getMillisecondCounter();
     receiver.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1500u);
+    EXPECT_FALSE (unlocked.exists()) << "destruction waited for the lock";
     EXPECT_TRUE (logContains ("[SharedRegistry] UNREGISTER failed: could not acquire registry lock for slot=0"));
+    release.create();
+    EXPECT_EQ (holder.waitForExit(), 0);
 }
 
 TEST (ReceiverProcessor, BothBuildsHaveNoInputAndAcceptOnlyAStereoOutput)

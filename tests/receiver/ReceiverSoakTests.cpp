@@ -145,7 +145,7 @@ TEST (ReceiverSoak, FiveReceiverProcessesGetEveryEventOnceInOrder)
             if (r.name.startsWith ("Soak "))
                 slots[(size_t) r.name.getTrailingIntValue()] = r.slot, ++named;
         return named == receiverCount;
-    }, 10000));
+    }));
 
     const auto figures = runWriter (main, slots);
     EXPECT_EQ (main.getReceivers().size(), receiverCount);
@@ -153,7 +153,7 @@ TEST (ReceiverSoak, FiveReceiverProcessesGetEveryEventOnceInOrder)
     juce::Thread::sleep (300);
     soakFolder().getChildFile ("stop").create();
     for (auto& r : receivers)
-        EXPECT_EQ (r->waitForExit (20000), 0);
+        EXPECT_EQ (r->waitForExit(), 0);
 
     const auto stats = main.getWriterStatistics();
     EXPECT_EQ (stats.blocksDropped, 0u);

@@ -338,7 +338,7 @@ TEST_F (SlotOperations, ALockHeldTooLongFailsTheChangeInsteadOfHanging)
         EXPECT_EQ (other.registerReceiver ("y", uuidNumber (2), false), -1);
         EXPECT_FALSE (other.touchReceiverSlot (0, uuidNumber (1)));
         other.cleanupDeadReceivers();
-        EXPECT_LT (juce::Time::getMillisecondCounter() - start, 2000u);
+        EXPECT_LT (juce::Time::getMillisecondCounter() - start, (juce::uint32) EventDeadline::milliseconds);
     });
     waiting.join();
     registry.getRegistryLock().exit();

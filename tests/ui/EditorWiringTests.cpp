@@ -103,25 +103,26 @@ TEST (EditorWiring, ClosingTheWindowDoesNotWaitForABandTrackWorker)
     auto generation = makeTestGeneration ("drums", "Band: Drums", "arranger");
     wired->processor.getGenerationManager().addGeneration (generation);
 
-    std::atomic<bool> started { false }, finished { false };
+    // The worker runs on until the window is gone and the test lets it end: closing must not wait
+    // for it (the deadline is only a safety net).
+    std::atomic<bool> started { false }, released { false }, ended { false }, finished { false };
     wired->master().getArrangerPanel()->singleTrackWorker = [&] (const BandTrackRequest&, const BackgroundJobs::Ticket& ticket)
     {
         started = true;
-        // Runs until it learns that its panel has gone (a generous deadline as a safety net), so
-        // the window's closing is measured against a worker that is still running.
-        for (const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-             ! ticket.isCancelled() && juce::Time::getMillisecondCounter() < deadline;)
-            juce::Thread::sleep (5);
+        const EventDeadline deadline;
+        while (! released.load() && ! deadline.hasPassed())
+            juce::Thread::sleep (1);
         finished = ticket.isCancelled();
+        ended = true;
     };
     wired->table().onRegenerate ("arranger", generation.id);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return started.load(); }));
 
-    const auto closing = juce::Time::getMillisecondCounterHiRes();
     wired.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, 300.0);
+    EXPECT_FALSE (ended.load()) << "closing the window waited for the worker";
+    released = true;
 
-    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (5000));
+    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (EventDeadline::milliseconds));
     EXPECT_TRUE (finished.load()) << "the worker learns that its panel has gone";
 }
 
@@ -188,7 +189,7 @@ TEST (EditorUpdateNotice, AnnouncesANewerVersionUntilTheUserDeclinesIt)
 
     dialog->dismiss();
     EXPECT_EQ (savedSetting ({}, "dismissedUpdateVersion").toString(), "2.0.0");
-    runMessageLoopUntil ([&] { return wired.editor->getUpdateDialog() == nullptr; }, 1000);
+    runMessageLoopUntil ([&] { return wired.editor->getUpdateDialog() == nullptr; });
 
     wired.editor->handleUpdateCheckResult ({ true, "2.0.0", {} });
     EXPECT_EQ (wired.editor->getUpdateDialog(), nullptr);
@@ -212,7 +213,7 @@ TEST (EditorUpdateNotice, ShowsAServersVersionTextOnlyCleanedAndShort)
     EXPECT_LT (message.length(), 32 + 40);
     EXPECT_TRUE (message.startsWith ("Version 3.0[31m999"));
     dialog->dismiss();
-    runMessageLoopUntil ([&] { return wired.editor->getUpdateDialog() == nullptr; }, 1000);
+    runMessageLoopUntil ([&] { return wired.editor->getUpdateDialog() == nullptr; });
 
     wired.editor->handleUpdateCheckResult ({ true, "\n\t", {} });
     EXPECT_EQ (wired.editor->getUpdateDialog(), nullptr) << "nothing left to announce";

@@ -38,7 +38,7 @@ Generation makeWithProcessor (OrvantisAudioProcessor& processor, const char* car
         made = std::move (results);
         done = true;
     });
-    EXPECT_TRUE (runMessageLoopUntil ([&done] { return done; }, 30000));
+    EXPECT_TRUE (runMessageLoopUntil ([&done] { return done; }));
     return made.isEmpty() ? Generation {} : made.getFirst();
 }
 } // namespace
@@ -65,8 +65,8 @@ TEST (EditorRegenerate, ARowsRegenerateRunsItsAlgorithmOnTheMasterInputAndReplac
     ASSERT_TRUE (runMessageLoopUntil ([&]
     {
         return ! (processor.getGenerationManager().getGenerations().getFirst().midi.data == before.data);
-    }, 30000));
-    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (30000));
+    }));
+    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (EventDeadline::milliseconds));
 
     const auto& updated = processor.getGenerationManager().getGenerations().getFirst();
     EXPECT_EQ (processor.getGenerationManager().getNumGenerations(), 1);
@@ -91,7 +91,7 @@ TEST (EditorRegenerate, ClosingTheEditorBeforeTheResultArrivesLeavesTheRowAsItWa
     editor->getRightPanel().generationsTable.onRegenerate ("chordgen", generation.id);
     editor.reset();
 
-    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (30000));
-    runMessageLoopUntil ([] { return false; }, 200);
+    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (EventDeadline::milliseconds));
+    EXPECT_TRUE (runPendingMessages());
     EXPECT_TRUE (processor.getGenerationManager().getGenerations().getFirst().midi.data == before.data);
 }

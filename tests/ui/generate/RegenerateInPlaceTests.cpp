@@ -71,19 +71,19 @@ struct RegenerateFixture
             return snapshot;
         };
         controller->onGenerateButtonClicked();
-        ASSERT_TRUE (runMessageLoopUntil ([this] { return ! controller->isGenerating(); }, 30000));
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return ! controller->isGenerating(); }));
     }
 
     bool waitForUpdate (int updatesBefore)
     {
-        return runMessageLoopUntil ([this, updatesBefore] { return counter.updates > updatesBefore; }, 30000);
+        return runMessageLoopUntil ([this, updatesBefore] { return counter.updates > updatesBefore; });
     }
 
     /** Lets every request end and its posted completion run (or be dropped). */
     void settle()
     {
-        EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (30000));
-        runMessageLoopUntil ([] { return false; }, 200);
+        EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (EventDeadline::milliseconds));
+        EXPECT_TRUE (runPendingMessages());
     }
 
     Generation& generation (int index)

@@ -130,7 +130,7 @@ TEST (MasterPartsScreenshots, NoteRangePickerWithTheMasterPresets)
 
     picker.overlay->getPresetButton (1).setToggleState (true, juce::sendNotificationSync);
     picker.overlay->getPresetButton (1).triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    runPendingMessages();
     ASSERT_EQ (picker.overlay->getLowNote(), 60);
     const auto mid = render (picker.window);
     save (mid, "NoteRangeOverlay-mid-preset");

@@ -1,3 +1,4 @@
+#include "helpers/TestHome.h"
 #include "ui/UiTestSupport.h"
 #include "ui/master/NoteRangeOverlay.h"
 #include "ui/master/TranscriptionNoteRange.h"
@@ -200,12 +201,12 @@ TEST (NoteRangeOverlay, DoneAndOutsideClicksApplyWhileCloseAndEscapeDiscard)
     {
         ShownPicker picker (48, 72, 1);
         picker.overlay.getPresetButton (0).triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        runPendingMessages();
         EXPECT_FALSE (picker.applied.has_value());   // a preset alone applies nothing yet
         EXPECT_EQ (picker.overlay.getLowNote(), 12);
         EXPECT_EQ (picker.overlay.getHighNote(), 59);
         picker.overlay.getDoneButton().triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        runPendingMessages();
         ASSERT_TRUE (picker.applied.has_value());
         EXPECT_EQ (*picker.applied, std::make_tuple (12, 59, 0));
         EXPECT_EQ (picker.overlay.getParentComponent(), nullptr);
@@ -213,7 +214,7 @@ TEST (NoteRangeOverlay, DoneAndOutsideClicksApplyWhileCloseAndEscapeDiscard)
     {
         ShownPicker picker;
         picker.overlay.getCloseButton().triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        runPendingMessages();
         EXPECT_FALSE (picker.applied.has_value());
         EXPECT_EQ (picker.overlay.getParentComponent(), nullptr);
     }
@@ -237,7 +238,7 @@ TEST (NoteRangeOverlay, AnOwnerMayReleaseThePickerFromItsApplyCallback)
     owned = std::make_unique<NoteRangeOverlay> (12, 120, 2, nullptr, [&] (int, int, int) { ++calls; owned.reset(); }, masterPresets);
     owned->showOverlay (&parent, nullptr);
     owned->getDoneButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    runPendingMessages();
     EXPECT_EQ (calls, 1);
     EXPECT_EQ (owned, nullptr);
     EXPECT_EQ (parent.getNumChildComponents(), 0);
@@ -274,7 +275,7 @@ TEST (TranscriptionNoteRange, OpensThePickerOnItsRangeAndReturnsTheConfirmedOne)
     overlay->showOverlay (&parent, nullptr);
     overlay->getPresetButton (1).triggerClick();
     overlay->getDoneButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    runPendingMessages();
     ASSERT_TRUE (confirmed.has_value());
     EXPECT_EQ (*confirmed, (TranscriptionNoteRange { 1, 60, 83 }));
 }
