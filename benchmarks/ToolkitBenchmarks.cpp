@@ -1,6 +1,6 @@
-#include "algorithms/ChordDetector.h"
-#include "algorithms/MidiConverter.h"
-#include "algorithms/MusicTheory.h"
+#include "algorithms/toolkit/ChordDetector.h"
+#include "algorithms/toolkit/MidiConverter.h"
+#include "algorithms/toolkit/MusicTheory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "helpers/BuiltInRequestHarness.h"
 
-#include "algorithms/BuiltInAlgorithms.h"
+#include "algorithms/registry/BuiltInAlgorithms.h"
 #include "helpers/MidiFixtures.h"
 
 #include <gtest/gtest.h>

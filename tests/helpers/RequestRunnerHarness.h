@@ -1,9 +1,9 @@
 #pragma once
 
-#include "algorithms/AlgorithmManager.h"
-#include "core/AlgorithmRequestRunner.h"
-#include "core/GenerationManager.h"
-#include "core/RecordingEngine.h"
+#include "algorithms/registry/AlgorithmManager.h"
+#include "core/engines/AlgorithmRequestRunner.h"
+#include "core/engines/GenerationManager.h"
+#include "core/engines/RecordingEngine.h"
 
 #include <atomic>
 #include <memory>

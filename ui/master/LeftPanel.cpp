@@ -1,9 +1,9 @@
 #include "ui/master/LeftPanel.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
-#include "ui/PluginEditor.h"
-#include "ui/master/InputChordSegmenter.h"
+#include "ui/shell/PluginEditor.h"
+#include "ui/views/InputChordSegmenter.h"
 #include "ui/master/TestMidiMenu.h"
 #include "ui/master/TranscriptionControls.h"
 

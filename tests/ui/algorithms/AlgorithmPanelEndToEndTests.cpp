@@ -1,7 +1,7 @@
 #include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
-#include "ui/PluginEditor.h"
+#include "ui/shell/PluginEditor.h"
 #include "ui/UiTestSupport.h"
 #include "ui/algorithms/AlgorithmGenerateController.h"
 #include "ui/algorithms/AlgorithmPanel.h"

@@ -2,7 +2,7 @@
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
 #include "ui/UiTestSupport.h"
-#include "ui/PluginEditor.h"
+#include "ui/shell/PluginEditor.h"
 #include "ui/algorithms/AlgorithmGenerateController.h"
 #include "ui/master/LeftPanel.h"
 

@@ -2,9 +2,9 @@
 #include "helpers/BlockDriver.h"
 #include "helpers/ForkedProcess.h"
 #include "helpers/TestHome.h"
-#include "receiver/ReceiverPeer.h"
+#include "receiver/plugin/ReceiverPeer.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "ui/generations/RightPanel.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "helpers/ForkedProcess.h"
 #include "helpers/LogReader.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 #include "ui/generations/ReceiverRegistryReset.h"

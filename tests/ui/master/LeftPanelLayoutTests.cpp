@@ -1,12 +1,12 @@
 // The master panel's layout at the widths and heights users reach, its tabs and the remembered
 // tab, folding, and the windows it opens.
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "helpers/TestHome.h"
 #include "settings/SettingsManager.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/algorithms/AlgorithmPanel.h"
-#include "ui/PluginEditor.h"
+#include "ui/shell/PluginEditor.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/views/MidiHistoryOverlay.h"
 #include "ui/quick/QuickshotPanel.h"

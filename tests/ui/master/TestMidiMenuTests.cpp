@@ -1,5 +1,5 @@
 #include "ui/UiTestSupport.h"
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/LogReader.h"
 #include "helpers/MidiFixtures.h"

@@ -1,6 +1,6 @@
 #include "ui/UiTestSupport.h"
 #include "helpers/TestHome.h"
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "settings/SettingsManager.h"
 #include "ui/master/SliderTextLookAndFeel.h"
