@@ -30,6 +30,11 @@ stage() {
     echo "==== $1 ($(date -u +%H:%M:%S))"
 }
 
+# ---- Checks of the tree itself: no include runs up a layer, every file formatted ---------------
+stage "Layering and formatting"
+python3 scripts/check-layering.py
+scripts/check-format.sh
+
 # Every test case carries its own time limit (tests/CMakeLists.txt: 300 s, 600 s with the
 # sanitizers, 900 s with the thread checker, each beyond a few of its waits' deadlines); --timeout
 # below is the limit of any test that has none of its own.
