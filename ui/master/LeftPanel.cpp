@@ -2,7 +2,6 @@
 
 #include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
-#include "ui/shell/PluginEditor.h"
 #include "ui/views/InputChordSegmenter.h"
 #include "ui/master/TestMidiMenu.h"
 #include "ui/master/TranscriptionControls.h"
@@ -384,7 +383,7 @@ void LeftPanel::historyEntrySelected (const juce::MidiBuffer& midi, const MidiHi
                       + (restored.loopRestored ? " (restored)" : " (default)"));
 }
 
-void LeftPanel::showMidiHistoryOverlay() { windows.showHistory (findParentComponentOfClass<OrvantisAudioProcessorEditor>()); }
+void LeftPanel::showMidiHistoryOverlay() { windows.showHistory (findParentComponentOfClass<juce::AudioProcessorEditor>()); }
 
 void LeftPanel::loopRegionChanged()
 {
