@@ -29,7 +29,13 @@ if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
 
+# Our own code builds without warnings. GCC 12 reports a dangling pointer inside JUCE's
+# ListenerList::call (an iterator it registers and removes again within the call), instantiated in
+# our files: it stays a warning there, since the code is the framework's.
 set(ORVANTIS_WARNING_FLAGS -Wall -Wextra -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND ORVANTIS_WARNING_FLAGS -Wno-error=dangling-pointer)
+endif()
 
 # Sanitizer builds: a list of address, undefined and thread. Everything, JUCE included, is built
 # with them, so a report points at the line that misbehaved.
