@@ -117,7 +117,7 @@ juce::String GeminiProvider::buildRequestBody (const juce::String& combined, flo
     content->setProperty ("parts", juce::Array<juce::var> { juce::var (part) });
 
     auto* generationConfig = new juce::DynamicObject();
-    generationConfig->setProperty ("temperature", (double)temperature);
+    generationConfig->setProperty ("temperature", (double) temperature);
     generationConfig->setProperty ("maxOutputTokens", maxOutputTokens);
 
     auto* body = new juce::DynamicObject();

@@ -116,11 +116,11 @@ void readBody (juce::WebInputStream& stream, size_t cap, HttpExchange::Reply& re
 
     while (! stream.isExhausted())
     {
-        const auto got = stream.read (chunk, (int)sizeof (chunk));
+        const auto got = stream.read (chunk, (int) sizeof (chunk));
         if (got <= 0)
             break;
 
-        data.append (chunk, (size_t)got);
+        data.append (chunk, (size_t) got);
         if (data.getSize() > cap)
         {
             data.setSize (cap);

@@ -9,8 +9,8 @@ namespace
 {
 int limitMagnitude (double value)
 {
-    const auto limit = (double)JsonText::maximumMagnitude;
-    return (int)juce::jlimit (-limit, limit, value);
+    const auto limit = (double) JsonText::maximumMagnitude;
+    return (int) juce::jlimit (-limit, limit, value);
 }
 
 int leadingInteger (const juce::String& text)
@@ -24,7 +24,7 @@ int leadingInteger (const juce::String& text)
     for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
         magnitude = std::min<juce::int64> (magnitude * 10 + (c - '0'), JsonText::maximumMagnitude);
 
-    return (int)(negative ? -magnitude : magnitude);
+    return (int) (negative ? -magnitude : magnitude);
 }
 } // namespace
 
@@ -50,12 +50,12 @@ int JsonText::toInt (const juce::var& value)
 {
     if (value.isDouble())
     {
-        const auto number = (double)value;
+        const auto number = (double) value;
         return std::isnan (number) ? 0 : limitMagnitude (std::trunc (number));
     }
 
     if (value.isInt() || value.isInt64() || value.isBool())
-        return limitMagnitude ((double)(juce::int64)value);
+        return limitMagnitude ((double) (juce::int64) value);
 
     if (value.isString())
         return leadingInteger (value.toString());

@@ -184,7 +184,7 @@ juce::String withoutLineComments (const juce::String& text)
     lines.addTokens (text, "\n", {});
 
     juce::String joined;
-    joined.preallocateBytes (text.getNumBytesAsUTF8() + (size_t)lines.size());
+    joined.preallocateBytes (text.getNumBytesAsUTF8() + (size_t) lines.size());
     for (const auto& line : lines)
         joined << line.upToFirstOccurrenceOf ("//", false, false) << "\n";
     return joined;
@@ -267,7 +267,7 @@ std::vector<NoteEvent> MidiPostProcessor::process (std::vector<NoteEvent> notes,
     if (config.enforceKey && config.key.isNotEmpty())
         snapToKey (notes, config);
 
-    if (config.limitPolyphony && config.maxVoices < (int)notes.size())
+    if (config.limitPolyphony && config.maxVoices < (int) notes.size())
         notes = limitPolyphony (std::move (notes), config.maxVoices);
 
     if (config.clampDuration && ! notes.empty())

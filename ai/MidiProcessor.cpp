@@ -27,7 +27,7 @@ int roundToInt (double value)
     const auto rounded = std::nearbyint (value);
     if (std::isnan (rounded))
         return 0;
-    return (int)juce::jlimit ((double)std::numeric_limits<int>::min(), (double)std::numeric_limits<int>::max(), rounded);
+    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), rounded);
 }
 
 bool isNoteOff (const juce::MidiMessage& message)
@@ -51,7 +51,7 @@ juce::String withoutWhiteSpace (const juce::String& text)
 juce::String MidiProcessor::toNoteListText (const std::vector<NoteEvent>& notes)
 {
     juce::Array<juce::var> list;
-    list.ensureStorageAllocated ((int)notes.size());
+    list.ensureStorageAllocated ((int) notes.size());
 
     for (const auto& note : notes)
         list.add (juce::Array<juce::var> { note.pitch, note.startTick, note.durationTicks, note.velocity });
@@ -102,7 +102,7 @@ juce::String MidiProcessor::midiToJson (const juce::MidiBuffer& buffer, double s
         openStarts.erase (start);
         openVelocities.erase (pitch);
 
-        limitReached = maxNotes > 0 && (int)notes.size() >= maxNotes;
+        limitReached = maxNotes > 0 && (int) notes.size() >= maxNotes;
     }
 
     if (inputHadMore)
@@ -158,13 +158,13 @@ juce::MidiBuffer MidiProcessor::jsonToMidi (const juce::String& json, double sam
         }
 
         const auto onSample = std::min (roundToInt (rate * note.startTick * secondsPerTick), std::numeric_limits<int>::max() - 1);
-        auto offSample = roundToInt (rate * ((double)note.startTick * secondsPerTick + (double)note.durationTicks * secondsPerTick));
+        auto offSample = roundToInt (rate * ((double) note.startTick * secondsPerTick + (double) note.durationTicks * secondsPerTick));
         if (offSample <= onSample)
             offSample = onSample + 1;
 
-        const auto velocity = (juce::uint8)juce::jlimit (1, 127, note.velocity);
+        const auto velocity = (juce::uint8) juce::jlimit (1, 127, note.velocity);
         buffer.addEvent (juce::MidiMessage::noteOn (1, note.pitch, velocity), onSample);
-        buffer.addEvent (juce::MidiMessage::noteOff (1, note.pitch, (juce::uint8)0), offSample);
+        buffer.addEvent (juce::MidiMessage::noteOff (1, note.pitch, (juce::uint8) 0), offSample);
         ++converted;
     }
 
@@ -191,7 +191,7 @@ juce::MidiBuffer MidiProcessor::jsonToMidiWithPostProcess (const juce::String& a
     const auto readCount = notes.size();
     notes = MidiPostProcessor::process (std::move (notes), *config);
 
-    OVLogger::getInstance()->logInfo ("Post-process: " + juce::String ((int)readCount) + " -> " + juce::String ((int)notes.size())
+    OVLogger::getInstance()->logInfo ("Post-process: " + juce::String ((int) readCount) + " -> " + juce::String ((int) notes.size())
                                       + " notes, key=" + config->key);
 
     if (notes.empty())

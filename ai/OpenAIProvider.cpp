@@ -122,7 +122,7 @@ juce::String OpenAIProvider::buildRequestBody (const juce::String& model, float 
 
     auto* body = new juce::DynamicObject();
     body->setProperty ("model", model);
-    body->setProperty ("temperature", (double)temperature);
+    body->setProperty ("temperature", (double) temperature);
     body->setProperty ("max_tokens", 8000);
     body->setProperty ("messages", messages);
     return juce::JSON::toString (juce::var (body), false);

@@ -155,8 +155,9 @@ juce::String PromptGenerator::generateUserPromptLLMFriendly (const GenerationCon
     const auto metadata = MusicAnalyzer::extractMetadata (input, sampleRate, effectiveTempo);
     const auto noteList = MidiProcessor::midiToJson (input, sampleRate, effectiveTempo, maximumInputNotes);
 
-    const auto duration =
-        durationTicks > 0 ? durationTicks : (int)std::nearbyint (metadata.ticksPerQuarter * effectiveTempo / 60.0 * metadata.lengthSeconds);
+    const auto duration = durationTicks > 0
+        ? durationTicks
+        : (int) std::nearbyint (metadata.ticksPerQuarter * effectiveTempo / 60.0 * metadata.lengthSeconds);
 
     const auto* genre = findGenre (config.genre);
 
@@ -184,7 +185,7 @@ juce::String PromptGenerator::generateUserPromptLLMFriendly (const GenerationCon
         prompt << "STYLE REMINDER: Apply " << config.genre << " conventions.\n\n";
 
     prompt << "CONSTRAINTS:\n";
-    prompt << "- Duration: EXACTLY " << duration << " ticks (" << NumberText::fixed ((double)((float)duration / 1920.0f), 1)
+    prompt << "- Duration: EXACTLY " << duration << " ticks (" << NumberText::fixed ((double) ((float) duration / 1920.0f), 1)
            << " bars). Last note must END at tick " << duration << "\n";
     prompt << "- Key: " << metadata.key << "\n";
 

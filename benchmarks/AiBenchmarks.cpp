@@ -20,7 +20,7 @@ juce::MidiBuffer phrase (int notes)
     juce::MidiBuffer buffer;
     for (int i = 0; i < notes; ++i)
     {
-        buffer.addEvent (juce::MidiMessage::noteOn (1, 48 + (i * 5) % 30, (juce::uint8)100), i * 5512);
+        buffer.addEvent (juce::MidiMessage::noteOn (1, 48 + (i * 5) % 30, (juce::uint8) 100), i * 5512);
         buffer.addEvent (juce::MidiMessage::noteOff (1, 48 + (i * 5) % 30), i * 5512 + 5000);
     }
     return buffer;
@@ -29,10 +29,10 @@ juce::MidiBuffer phrase (int notes)
 /** Cleaning an answer and making MIDI of it, as the AI tab does for each answer. */
 void answerToMidi (benchmark::State& state)
 {
-    const auto text = answer ((int)state.range (0));
+    const auto text = answer ((int) state.range (0));
     PostProcessConfig config;
     config.key = "A Minor";
-    config.targetLengthTicks = (int)state.range (0) * 120;
+    config.targetLengthTicks = (int) state.range (0) * 120;
 
     for (auto _ : state)
         benchmark::DoNotOptimize (MidiProcessor::jsonToMidiWithPostProcess (text, 44100.0, 120.0, &config));

@@ -26,11 +26,8 @@ juce::MidiBuffer asRecordedPhrase (const juce::MidiMessageSequence& notes)
 }
 } // namespace
 
-void runAlgorithmRequest (benchmark::State& state,
-                          BaseAlgorithm& algorithm,
-                          const juce::MidiMessageSequence& notes,
-                          const juce::var& values,
-                          int variationCount)
+void runAlgorithmRequest (benchmark::State& state, BaseAlgorithm& algorithm, const juce::MidiMessageSequence& notes,
+                          const juce::var& values, int variationCount)
 {
     const auto results = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("algorithm-benchmark");
     const auto phrase = asRecordedPhrase (notes);

@@ -15,11 +15,8 @@ namespace orvantis::benchmarks
     `values` and a fixed seed; its result files are removed outside the timed part, so every
     iteration names its files in an empty folder. A failed variant ends the benchmark with its
     error. */
-void runAlgorithmRequest (benchmark::State& state,
-                          BaseAlgorithm& algorithm,
-                          const juce::MidiMessageSequence& notes,
-                          const juce::var& values,
-                          int variationCount);
+void runAlgorithmRequest (benchmark::State& state, BaseAlgorithm& algorithm, const juce::MidiMessageSequence& notes,
+                          const juce::var& values, int variationCount);
 
 /** An empty parameter object, or one with the given properties. */
 juce::var parameterObject (std::initializer_list<std::pair<const char*, juce::var>> properties = {});

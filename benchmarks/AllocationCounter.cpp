@@ -6,10 +6,10 @@
 // glibc's own entry points, which the replacements below forward to.
 extern "C"
 {
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void __libc_free (void*);
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void __libc_free (void*);
 }
 
 namespace
@@ -46,42 +46,69 @@ void release (void* pointer) noexcept
 
 extern "C"
 {
-void* malloc (std::size_t size)
-{
-    ++heapCallsOnThisThread;
-    return __libc_malloc (size);
+    void* malloc (std::size_t size)
+    {
+        ++heapCallsOnThisThread;
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        ++heapCallsOnThisThread;
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* pointer, std::size_t size)
+    {
+        ++heapCallsOnThisThread;
+        return __libc_realloc (pointer, size);
+    }
+
+    void free (void* pointer)
+    {
+        release (pointer);
+    }
 }
 
-void* calloc (std::size_t count, std::size_t size)
+void* operator new (std::size_t size)
 {
-    ++heapCallsOnThisThread;
-    return __libc_calloc (count, size);
+    return allocate (size);
 }
-
-void* realloc (void* pointer, std::size_t size)
+void* operator new[] (std::size_t size)
 {
-    ++heapCallsOnThisThread;
-    return __libc_realloc (pointer, size);
+    return allocate (size);
 }
-
-void free (void* pointer)
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    release (pointer);
+    return allocateOrNull (size);
 }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocateOrNull (size);
 }
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
-void operator delete (void* p) noexcept { release (p); }
-void operator delete[] (void* p) noexcept { release (p); }
-void operator delete (void* p, std::size_t) noexcept { release (p); }
-void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    release (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    release (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    release (p);
+}
 
 namespace orvantis::bench
 {
 ScopedAllocationCount::ScopedAllocationCount() : start (heapCallsOnThisThread) {}
 ScopedAllocationCount::~ScopedAllocationCount() = default;
-std::uint64_t ScopedAllocationCount::count() const { return heapCallsOnThisThread - start; }
+std::uint64_t ScopedAllocationCount::count() const
+{
+    return heapCallsOnThisThread - start;
+}
 } // namespace orvantis::bench

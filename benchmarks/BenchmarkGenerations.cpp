@@ -2,8 +2,7 @@
 
 namespace orvantis::benchmarks
 {
-Generation benchmarkGeneration (const juce::String& type, const juce::String& algorithm, int index,
-                                const std::function<int (int)>& pitchOf)
+Generation benchmarkGeneration (const juce::String& type, const juce::String& algorithm, int index, const std::function<int (int)>& pitchOf)
 {
     Generation generation;
     generation.id = Generation::makeId();

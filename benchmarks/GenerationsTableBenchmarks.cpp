@@ -39,7 +39,7 @@ void tableRebuildWith200NewBindings (benchmark::State& state)
 
     for (auto _ : state)
     {
-        processor.getGenerationManager().restoreGenerations (lists[next]);  // rebuilds the table
+        processor.getGenerationManager().restoreGenerations (lists[next]); // rebuilds the table
         next = 1 - next;
     }
     state.counters["rows"] = table.getNumRows();

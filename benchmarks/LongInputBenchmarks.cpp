@@ -1,8 +1,8 @@
 // Every registered algorithm on the densest inputs within the bar cap, one request of one
 // variant as the Generate button sends it: each must be back within 2 s in Release.
+#include "algorithms/band/ArrangerAlgorithm.h"
 #include "algorithms/registry/AlgorithmManager.h"
 #include "algorithms/registry/BuiltInAlgorithms.h"
-#include "algorithms/band/ArrangerAlgorithm.h"
 #include "helpers/LongInputs.h"
 
 #include <benchmark/benchmark.h>
@@ -25,10 +25,14 @@ juce::String fileNameOf (LongInput input)
 {
     switch (input)
     {
-        case LongInput::chordOnEverySixteenth: return "chord-on-every-sixteenth.mid";
-        case LongInput::everyKeyHeld: return "every-key-held.mid";
-        case LongInput::chordOnEverySixteenthForASong: return "chord-on-every-sixteenth-song.mid";
-        case LongInput::everyKeyHeldForASong: return "every-key-held-song.mid";
+    case LongInput::chordOnEverySixteenth:
+        return "chord-on-every-sixteenth.mid";
+    case LongInput::everyKeyHeld:
+        return "every-key-held.mid";
+    case LongInput::chordOnEverySixteenthForASong:
+        return "chord-on-every-sixteenth-song.mid";
+    case LongInput::everyKeyHeldForASong:
+        return "every-key-held-song.mid";
     }
     return {};
 }
@@ -39,10 +43,14 @@ juce::MidiFile midiOf (LongInput input)
 
     switch (input)
     {
-        case LongInput::chordOnEverySixteenth: return longinputs::chordOnEverySixteenth();
-        case LongInput::everyKeyHeld: return longinputs::everyKeyHeld();
-        case LongInput::chordOnEverySixteenthForASong: return longinputs::chordOnEverySixteenth (songBars);
-        case LongInput::everyKeyHeldForASong: return longinputs::everyKeyHeld (songBars);
+    case LongInput::chordOnEverySixteenth:
+        return longinputs::chordOnEverySixteenth();
+    case LongInput::everyKeyHeld:
+        return longinputs::everyKeyHeld();
+    case LongInput::chordOnEverySixteenthForASong:
+        return longinputs::chordOnEverySixteenth (songBars);
+    case LongInput::everyKeyHeldForASong:
+        return longinputs::everyKeyHeld (songBars);
     }
     return {};
 }
@@ -123,7 +131,8 @@ int registerLongInputBenchmarks()
 
     for (const auto& [name, input] : songInputs)
         benchmark::RegisterBenchmark ((juce::String ("arrangerSong/") + name).toRawUTF8(),
-                                      [input = input, songValues] (benchmark::State& state) { runOnLongInput (state, "arranger", input, songValues); })
+                                      [input = input, songValues] (benchmark::State& state)
+                                      { runOnLongInput (state, "arranger", input, songValues); })
             ->Unit (benchmark::kMillisecond)
             ->Iterations (1);
 

@@ -150,7 +150,6 @@ void processBlockWithEverythingPlaying (benchmark::State& state)
         state.SkipWithError ("the armed generation or the master phrase did not play");
     else if (allocations != 0)
         state.SkipWithError ("processBlock allocated on the audio thread");
-
 }
 } // namespace
 
@@ -235,30 +234,32 @@ void armingAndStartingAtTheBarWhileTheMessageThreadReArms (benchmark::State& sta
     std::atomic<bool> running { true };
     std::atomic<std::uint64_t> allocations { 0 }, blocks { 0 }, busyNanoseconds { 0 };
 
-    std::thread audioThread ([&]
-    {
-        juce::AudioBuffer<float> audio (2, blockSize);
-        juce::MidiBuffer midi;
-        midi.ensureSize (16384);
-
-        while (running.load())
+    std::thread audioThread (
+        [&]
         {
-            midi.clear();
-            const auto start = std::chrono::steady_clock::now();
-            {
-                orvantis::bench::ScopedAllocationCount count;
-                processor.processBlock (audio, midi);
-                allocations += count.count();
-            }
-            busyNanoseconds += (std::uint64_t) std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - start).count();
-            host.advance (blockSize);
-            ++blocks;
+            juce::AudioBuffer<float> audio (2, blockSize);
+            juce::MidiBuffer midi;
+            midi.ensureSize (16384);
 
-            // Paced so that a bar passes in a few tens of milliseconds, with room for the
-            // message thread's calls between the blocks.
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
-        }
-    });
+            while (running.load())
+            {
+                midi.clear();
+                const auto start = std::chrono::steady_clock::now();
+                {
+                    orvantis::bench::ScopedAllocationCount count;
+                    processor.processBlock (audio, midi);
+                    allocations += count.count();
+                }
+                busyNanoseconds +=
+                    (std::uint64_t) std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - start).count();
+                host.advance (blockSize);
+                ++blocks;
+
+                // Paced so that a bar passes in a few tens of milliseconds, with room for the
+                // message thread's calls between the blocks.
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            }
+        });
 
     const auto waitFor = [&] (const std::function<bool()>& happened)
     {
@@ -293,7 +294,8 @@ void armingAndStartingAtTheBarWhileTheMessageThreadReArms (benchmark::State& sta
         processor.armParallelGroupForSync (streams, tempo, 2.0);
         streams.push_back ({ denseLoop (64), receiverSlot (round + 2) });
         processor.armParallelGroupForSync (streams, tempo, 2.0);
-        failed |= ! waitFor ([&] { return ! processor.getGenerationEngine().isPlaying.load() && processor.getParallelPlaybackProgress() >= 0.0f; });
+        failed |= ! waitFor (
+            [&] { return ! processor.getGenerationEngine().isPlaying.load() && processor.getParallelPlaybackProgress() >= 0.0f; });
     };
 
     // The first rounds size the engines' event lists for clips of this length.
@@ -319,7 +321,6 @@ void armingAndStartingAtTheBarWhileTheMessageThreadReArms (benchmark::State& sta
     state.counters["blocks"] = (double) measuredBlocks;
     state.counters["allocations"] = (double) allocations.load();
     state.counters["allocationsPerBlock"] = measuredBlocks > 0 ? (double) allocations.load() / (double) measuredBlocks : 0.0;
-
 
     if (failed)
         state.SkipWithError ("an armed generation or group did not start");
@@ -456,16 +457,10 @@ struct EventRig
     }
 
     /** Lets the message thread do what the blocks handed it. */
-    static void runMessageLoop (int milliseconds = 30)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
+    static void runMessageLoop (int milliseconds = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
     /** Moves the transport to just before the next bar line, so the next blocks cross it. */
-    void goToBarEnd()
-    {
-        transport().setPpqPosition (std::floor (transport().getPpqPosition() / 4.0 + 1.0) * 4.0 - 0.01);
-    }
+    void goToBarEnd() { transport().setPpqPosition (std::floor (transport().getPpqPosition() / 4.0 + 1.0) * 4.0 - 0.01); }
 
     int receiverSlot (int index) const
     {
@@ -490,7 +485,7 @@ struct EventScenario
     const char* name;
     std::function<void (EventRig&)> prepare;
     std::function<double (EventRig&)> occur;
-    std::function<void (EventRig&)> finish {};  ///< undoes what `prepare` changed beyond the rig
+    std::function<void (EventRig&)> finish {}; ///< undoes what `prepare` changed beyond the rig
 };
 
 constexpr int warmUpEvents = 3;
@@ -619,8 +614,7 @@ OrvantisAudioProcessor::LiveClipState liveClip (const juce::String& id, int lowe
 const std::vector<EventScenario>& eventScenarios()
 {
     static const std::vector<EventScenario> scenarios {
-        { "MasterPhraseAlignedStart",
-          [] (EventRig&) {},
+        { "MasterPhraseAlignedStart", [] (EventRig&) {},
           [] (EventRig& rig)
           {
               rig.processor.requestAlignedPlayback (denseLoop (60), 2.0);
@@ -628,16 +622,14 @@ const std::vector<EventScenario>& eventScenarios()
               return rig.runUntil ([&] { return ! rig.processor.isMasterStartPending(); });
           } },
 
-        { "MasterPhraseStartWhileStopped",
-          [] (EventRig& rig) { rig.transport().setPlaying (false); },
+        { "MasterPhraseStartWhileStopped", [] (EventRig& rig) { rig.transport().setPlaying (false); },
           [] (EventRig& rig)
           {
               rig.processor.requestAlignedPlayback (denseLoop (60), 2.0);
               return rig.runUntil ([&] { return ! rig.processor.isMasterStartPending(); });
           } },
 
-        { "ArmedGenerationStartAtBar",
-          [] (EventRig&) {},
+        { "ArmedGenerationStartAtBar", [] (EventRig&) {},
           [] (EventRig& rig)
           {
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
@@ -660,8 +652,7 @@ const std::vector<EventScenario>& eventScenarios()
               return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
           } },
 
-        { "ArmedGenerationSwitchAtLoopEnd",
-          [] (EventRig&) {},
+        { "ArmedGenerationSwitchAtLoopEnd", [] (EventRig&) {},
           [] (EventRig& rig)
           {
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
@@ -669,8 +660,7 @@ const std::vector<EventScenario>& eventScenarios()
               return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
           } },
 
-        { "ArmedGenerationStartWhileStopped",
-          [] (EventRig& rig) { rig.transport().setPlaying (false); },
+        { "ArmedGenerationStartWhileStopped", [] (EventRig& rig) { rig.transport().setPlaying (false); },
           [] (EventRig& rig)
           {
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
@@ -678,8 +668,7 @@ const std::vector<EventScenario>& eventScenarios()
               return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
           } },
 
-        { "ParallelGroupAlignedStart",
-          [] (EventRig&) {},
+        { "ParallelGroupAlignedStart", [] (EventRig&) {},
           [] (EventRig& rig)
           {
               const auto streams = hostAndThreeReceiverStreams (rig);
@@ -689,8 +678,7 @@ const std::vector<EventScenario>& eventScenarios()
               return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
           } },
 
-        { "ParallelGroupStartsAgainAfterHostStop",
-          startSyncedGroup,
+        { "ParallelGroupStartsAgainAfterHostStop", startSyncedGroup,
           [] (EventRig& rig)
           {
               // The host's stop ends the group; its start plays the same group again at the bar,
@@ -742,7 +730,8 @@ const std::vector<EventScenario>& eventScenarios()
               rig.processor.requestAlignedPlayback (denseLoop (36), 2.0);
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
               rig.processor.requestArmedStart();
-              rig.runUntil ([&] { return rig.processor.getGenerationEngine().isPlaying.load() && rig.processor.getMasterEngine().isPlaying.load(); });
+              rig.runUntil (
+                  [&] { return rig.processor.getGenerationEngine().isPlaying.load() && rig.processor.getMasterEngine().isPlaying.load(); });
           },
           [] (EventRig& rig)
           {
@@ -753,7 +742,8 @@ const std::vector<EventScenario>& eventScenarios()
               // Playing again re-arms the generation and starts the cached master phrase.
               rig.transport().setPlaying (true);
               rig.goToBarEnd();
-              const auto startTime = rig.runUntil ([&] { return rig.processor.getGenerationEngine().isPlaying.load() && rig.processor.getMasterEngine().isPlaying.load(); });
+              const auto startTime = rig.runUntil (
+                  [&] { return rig.processor.getGenerationEngine().isPlaying.load() && rig.processor.getMasterEngine().isPlaying.load(); });
               return juce::jmax (stopTime, startTime);
           } },
 
@@ -896,15 +886,15 @@ const std::vector<EventScenario>& eventScenarios()
               otherRate = ! otherRate;
               rig.processor.prepareToPlay (otherRate ? 48000.0 : sampleRate, blockSize);
               rig.goToBarEnd();
-              const auto time = runUntilWithMessageThread (rig, [&] { return rig.processor.getLiveProgressForGenId ("bench-rate") > 0.0f; });
+              const auto time =
+                  runUntilWithMessageThread (rig, [&] { return rig.processor.getLiveProgressForGenId ("bench-rate") > 0.0f; });
 
               rig.processor.removeLiveClip ("bench-rate");
               rig.runBlocks (2);
               return time;
           } },
 
-        { "ParallelGroupRestartsBeforeItIsPreparedAgain",
-          startSyncedGroup,
+        { "ParallelGroupRestartsBeforeItIsPreparedAgain", startSyncedGroup,
           [] (EventRig& rig)
           {
               // Stopped and played again before the message thread made the group's next engines.
@@ -915,8 +905,7 @@ const std::vector<EventScenario>& eventScenarios()
               return juce::jmax (stopTime, startTime);
           } },
 
-        { "FirstStartOfATwentyThousandEventClip",
-          [] (EventRig&) {},
+        { "FirstStartOfATwentyThousandEventClip", [] (EventRig&) {},
           [] (EventRig& rig)
           {
               // Each clip is longer than the last, so every start is the engine's first of that size.
@@ -927,8 +916,7 @@ const std::vector<EventScenario>& eventScenarios()
               return rig.runUntil ([&] { return ! rig.processor.isArmedStartRequested(); });
           } },
 
-        { "StopWithManyRetiredEnginesWaiting",
-          [] (EventRig& rig) { rig.processor.setSyncToDawEnabled (true); },
+        { "StopWithManyRetiredEnginesWaiting", [] (EventRig& rig) { rig.processor.setSyncToDawEnabled (true); },
           [] (EventRig& rig)
           {
               // Many groups replaced one after another with no turn of the message thread in

@@ -59,9 +59,18 @@ void logFromTheAudioThread (benchmark::State& state, bool debugCall, bool debugL
     logger->flushQueuedLines();
 }
 
-void realtimeLogInfo (benchmark::State& state) { logFromTheAudioThread (state, false, false); }
-void realtimeLogDebugWhileOff (benchmark::State& state) { logFromTheAudioThread (state, true, false); }
-void realtimeLogDebugWhileOn (benchmark::State& state) { logFromTheAudioThread (state, true, true); }
+void realtimeLogInfo (benchmark::State& state)
+{
+    logFromTheAudioThread (state, false, false);
+}
+void realtimeLogDebugWhileOff (benchmark::State& state)
+{
+    logFromTheAudioThread (state, true, false);
+}
+void realtimeLogDebugWhileOn (benchmark::State& state)
+{
+    logFromTheAudioThread (state, true, true);
+}
 
 /** A log line of an ordinary thread: one append-mode write of the shared file. */
 void logInfoFromAnotherThread (benchmark::State& state)
@@ -88,8 +97,8 @@ void saveATypicalDocument (benchmark::State& state)
 {
     auto& settings = settingsWithoutTheSystemKeyring();
 
-    for (const auto* id : { "shrinkexpand", "bassfromchord", "melodyvariationmarkov", "melodyvariationy", "chordmelodyshuffle",
-                            "acidbass", "chordgen", "motifextractor", "chord2melody", "arranger", "riffgenerator" })
+    for (const auto* id : { "shrinkexpand", "bassfromchord", "melodyvariationmarkov", "melodyvariationy", "chordmelodyshuffle", "acidbass",
+                            "chordgen", "motifextractor", "chord2melody", "arranger", "riffgenerator" })
         for (int p = 0; p < 12; ++p)
             settings.setAlgorithmFloatParam (id, "parameter" + juce::String (p), 0.25f * (float) p);
 

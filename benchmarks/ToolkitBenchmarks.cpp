@@ -16,7 +16,9 @@ constexpr int ticksPerBar = 4 * ticksPerQuarter;
     so 8 bars hold 128 notes and 64 bars 1024. */
 std::vector<MidiAlgorithms::NoteEvent> phrase (int bars)
 {
-    static constexpr std::array<std::array<int, 4>, 4> chords { { { 48, 60, 64, 67 }, { 45, 57, 60, 64 }, { 41, 57, 60, 65 }, { 43, 55, 59, 62 } } };
+    static constexpr std::array<std::array<int, 4>, 4> chords {
+        { { 48, 60, 64, 67 }, { 45, 57, 60, 64 }, { 41, 57, 60, 65 }, { 43, 55, 59, 62 } }
+    };
     static constexpr std::array<int, 8> melody { 72, 74, 76, 79, 77, 76, 74, 72 };
     std::vector<MidiAlgorithms::NoteEvent> notes;
 
@@ -28,7 +30,8 @@ std::vector<MidiAlgorithms::NoteEvent> phrase (int bars)
                 notes.push_back ({ pitch, bar * ticksPerBar + half * 2 * ticksPerQuarter, 2 * ticksPerQuarter - 30, 90, 0 });
 
         for (int eighth = 0; eighth < 8; ++eighth)
-            notes.push_back ({ melody[(size_t) eighth] + (bar % 4 == 1 ? -3 : 0), bar * ticksPerBar + eighth * ticksPerQuarter / 2, ticksPerQuarter / 2 - 20, 100, 0 });
+            notes.push_back ({ melody[(size_t) eighth] + (bar % 4 == 1 ? -3 : 0), bar * ticksPerBar + eighth * ticksPerQuarter / 2,
+                               ticksPerQuarter / 2 - 20, 100, 0 });
     }
 
     return notes;
@@ -65,7 +68,8 @@ void midiConversionRoundTrip (benchmark::State& state)
     const auto sequence = MidiAlgorithms::MidiConverter::toJuce (pattern);
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (MidiAlgorithms::MidiConverter::toJuce (MidiAlgorithms::MidiConverter::fromJuce (sequence, ticksPerQuarter)));
+        benchmark::DoNotOptimize (
+            MidiAlgorithms::MidiConverter::toJuce (MidiAlgorithms::MidiConverter::fromJuce (sequence, ticksPerQuarter)));
 
     state.SetComplexityN ((benchmark::IterationCount) pattern.notes.size());
 }
@@ -88,7 +92,17 @@ void openNoteInAHugePhrase (benchmark::State& state)
 // up to 512 bars shows how the cost grows with the number of notes.
 BENCHMARK (chordDetection)->Arg (8)->Arg (64)->Unit (benchmark::kMicrosecond);
 BENCHMARK (keyDetection)->Arg (8)->Arg (64)->Unit (benchmark::kMicrosecond);
-BENCHMARK (chordDetection)->Name ("chordDetectionGrowth")->RangeMultiplier (2)->Range (8, 512)->Complexity (benchmark::oNLogN)->Unit (benchmark::kMicrosecond);
-BENCHMARK (keyDetection)->Name ("keyDetectionGrowth")->RangeMultiplier (2)->Range (8, 512)->Complexity (benchmark::oN)->Unit (benchmark::kMicrosecond);
+BENCHMARK (chordDetection)
+    ->Name ("chordDetectionGrowth")
+    ->RangeMultiplier (2)
+    ->Range (8, 512)
+    ->Complexity (benchmark::oNLogN)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (keyDetection)
+    ->Name ("keyDetectionGrowth")
+    ->RangeMultiplier (2)
+    ->Range (8, 512)
+    ->Complexity (benchmark::oN)
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (midiConversionRoundTrip)->Arg (8)->Arg (64)->Unit (benchmark::kMicrosecond);
 BENCHMARK (openNoteInAHugePhrase)->Unit (benchmark::kMicrosecond);

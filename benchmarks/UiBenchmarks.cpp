@@ -24,7 +24,7 @@ void editorConstructionAndFirstPaint (benchmark::State& state)
         benchmark::DoNotOptimize (image);
 
         state.PauseTiming();
-        editor.reset();  // closing saves the window state: not part of opening
+        editor.reset(); // closing saves the window state: not part of opening
         state.ResumeTiming();
     }
 }

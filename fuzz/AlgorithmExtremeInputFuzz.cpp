@@ -11,9 +11,9 @@
 // length (fractions of the span, 16 bits each).
 #include "FuzzSupport.h"
 
-#include "algorithms/toolkit/AlgorithmFileIO.h"
 #include "algorithms/registry/AlgorithmManager.h"
 #include "algorithms/registry/BuiltInAlgorithms.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
 #include "core/engines/AlgorithmMidiFiles.h"
 
 namespace
@@ -42,25 +42,25 @@ public:
 
         switch (kind)
         {
-            case 0: // every key at once
-                for (int key = 0; key < 128; ++key)
-                    note (key, start, length);
-                break;
-            case 1: // overlapping notes of one pitch, all sounding together
-                for (int i = 0; i < count; ++i)
-                    note (pitch, start + length * i / count, length);
-                break;
-            case 2: // notes of no length
-                for (int i = 0; i < count; ++i)
-                    note ((pitch + i) % 128, start + length * i / count, 0.0);
-                break;
-            case 3: // a dense run from the start to the end of the span
-                for (int i = 0; i < count; ++i)
-                    note ((pitch + 7 * (i % 5)) % 128, span * i / count, length / count);
-                break;
-            default: // one note, anywhere up to the end of the span
-                note (pitch, start, length);
-                break;
+        case 0: // every key at once
+            for (int key = 0; key < 128; ++key)
+                note (key, start, length);
+            break;
+        case 1: // overlapping notes of one pitch, all sounding together
+            for (int i = 0; i < count; ++i)
+                note (pitch, start + length * i / count, length);
+            break;
+        case 2: // notes of no length
+            for (int i = 0; i < count; ++i)
+                note ((pitch + i) % 128, start + length * i / count, 0.0);
+            break;
+        case 3: // a dense run from the start to the end of the span
+            for (int i = 0; i < count; ++i)
+                note ((pitch + 7 * (i % 5)) % 128, span * i / count, length / count);
+            break;
+        default: // one note, anywhere up to the end of the span
+            note (pitch, start, length);
+            break;
         }
     }
 

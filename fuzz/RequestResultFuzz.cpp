@@ -128,11 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     bool done = false;
     juce::Array<Generation> delivered;
-    processor->runner->executeAlgorithmsAsync (oneNote(), { "fuzzresults" }, juce::var (params), [&] (juce::Array<Generation> list)
-    {
-        delivered = std::move (list);
-        done = true;
-    });
+    processor->runner->executeAlgorithmsAsync (oneNote(), { "fuzzresults" }, juce::var (params),
+                                               [&] (juce::Array<Generation> list)
+                                               {
+                                                   delivered = std::move (list);
+                                                   done = true;
+                                               });
 
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) requestDeadlineMs;
     while (! done && juce::Time::getMillisecondCounter() < deadline)

@@ -83,7 +83,8 @@ void writeStateSeeds()
         generation.sampleRateHz = 48000.0;
         generation.targetReceiverUuid = i == 2 ? "abcdef0123456789abcdef0123456789" : "";
         generation.loopEndTime = 2.0;
-        generation.parameters = juce::JSON::parse (R"({"variationCount": 2, "loopDurationSeconds": 2.0, "style": "Walking", "chordSegments": [{"startTime": 0.0, "endTime": 1.0}]})");
+        generation.parameters = juce::JSON::parse (
+            R"({"variationCount": 2, "loopDurationSeconds": 2.0, "style": "Walking", "chordSegments": [{"startTime": 0.0, "endTime": 1.0}]})");
         generation.midi = phrase();
         full.generations.add (generation);
     }

@@ -1,19 +1,19 @@
 #include "platform/CurrentProcess.h"
 
-#if defined (_WIN32)
- #include <process.h>
+#if defined(_WIN32)
+#include <process.h>
 #else
- #include <unistd.h>
+#include <unistd.h>
 #endif
 
 namespace orvantis::platform
 {
 long getCurrentProcessId() noexcept
 {
-   #if defined (_WIN32)
+#if defined(_WIN32)
     return (long) ::_getpid();
-   #else
+#else
     return (long) ::getpid();
-   #endif
+#endif
 }
 } // namespace orvantis::platform

@@ -1,15 +1,15 @@
 #include "platform/FileClaim.h"
 
 #if JUCE_WINDOWS
- #include <io.h>
- #include <fcntl.h>
- #include <sys/locking.h>
- #include <sys/stat.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/locking.h>
+#include <sys/stat.h>
 #else
- #include <cerrno>
- #include <fcntl.h>
- #include <sys/file.h>
- #include <unistd.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #endif
 
 namespace orvantis::platform
@@ -17,27 +17,27 @@ namespace orvantis::platform
 int FileLocking::open (const juce::File& file)
 {
     const auto* path = file.getFullPathName().toRawUTF8();
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     return ::_open (path, _O_RDWR | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
-   #else
+#else
     return ::open (path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-   #endif
+#endif
 }
 
 void FileLocking::close (int descriptor)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     ::_close (descriptor);
-   #else
+#else
     ::close (descriptor);
-   #endif
+#endif
 }
 
 FileLocking::Attempt FileLocking::tryLock (int descriptor)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     return ::_locking (descriptor, _LK_NBLCK, 1) == 0 ? Attempt::locked : Attempt::busy;
-   #else
+#else
     for (;;)
     {
         if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0)
@@ -46,7 +46,7 @@ FileLocking::Attempt FileLocking::tryLock (int descriptor)
             continue;
         return errno == EWOULDBLOCK ? Attempt::busy : Attempt::failed;
     }
-   #endif
+#endif
 }
 
 bool FileClaim::tryClaim (const juce::File& file)

@@ -9,19 +9,19 @@ namespace orvantis::platform
     process that ends gives its locks back with its descriptors. */
 namespace FileLocking
 {
-    /** Opens (creating it, private to the user) the file to be locked; -1 when it cannot. */
-    int open (const juce::File& file);
-    void close (int descriptor);
+/** Opens (creating it, private to the user) the file to be locked; -1 when it cannot. */
+int open (const juce::File& file);
+void close (int descriptor);
 
-    enum class Attempt
-    {
-        locked,
-        busy,
-        failed
-    };
+enum class Attempt
+{
+    locked,
+    busy,
+    failed
+};
 
-    /** One try for the exclusive lock, without waiting. */
-    Attempt tryLock (int descriptor);
+/** One try for the exclusive lock, without waiting. */
+Attempt tryLock (int descriptor);
 } // namespace FileLocking
 
 /** An exclusive claim on a file, held from a successful `tryClaim` until `release`, the

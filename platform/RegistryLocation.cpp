@@ -6,18 +6,18 @@ namespace
 {
 juce::File getUserCacheFolder()
 {
-   #if JUCE_MAC || JUCE_IOS
+#if JUCE_MAC || JUCE_IOS
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Library/Caches");
-   #elif JUCE_WINDOWS
+#elif JUCE_WINDOWS
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Caches");
-   #else
+#else
     // A relative value is invalid by the XDG rules and is ignored.
     const auto configured = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
     if (juce::File::isAbsolutePath (configured))
         return juce::File (configured);
 
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".cache");
-   #endif
+#endif
 }
 } // namespace
 

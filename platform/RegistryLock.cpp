@@ -35,7 +35,10 @@ using FileLocking::Attempt;
 } // namespace
 
 RegistryLock::RegistryLock (const juce::String& lockName, const juce::File& file, int waitLimit)
-    : name (lockName), lockFile (file), waitLimitMs (juce::jmax (0, waitLimit)), processMutex (getProcessMutex (lockName))
+    : name (lockName),
+      lockFile (file),
+      waitLimitMs (juce::jmax (0, waitLimit)),
+      processMutex (getProcessMutex (lockName))
 {
 }
 

@@ -1,8 +1,8 @@
 #include "platform/SafeFiles.h"
 
 #if JUCE_LINUX
- #include <cstdio>
- #include <fcntl.h>
+#include <cstdio>
+#include <fcntl.h>
 #endif
 
 namespace orvantis
@@ -11,8 +11,8 @@ namespace
 {
 enum class Durability
 {
-    onDisk,   ///< the bytes are on the disk before the target is replaced
-    written   ///< the bytes are in the system's hands, which is all a reader in this session needs
+    onDisk, ///< the bytes are on the disk before the target is replaced
+    written ///< the bytes are in the system's hands, which is all a reader in this session needs
 };
 
 /** Puts a transient file's temporary in the place of a target that is only an empty claim on its
@@ -22,15 +22,16 @@ enum class Durability
     False when the target was not such a claim or someone took the name meanwhile. */
 bool moveOverEmptyClaim (const juce::File& temporary, const juce::File& target)
 {
-   #if JUCE_LINUX
+#if JUCE_LINUX
     if (! target.existsAsFile() || target.getSize() != 0 || ! target.deleteFile())
         return false;
 
-    return ::renameat2 (AT_FDCWD, temporary.getFullPathName().toRawUTF8(), AT_FDCWD, target.getFullPathName().toRawUTF8(), RENAME_NOREPLACE) == 0;
-   #else
+    return ::renameat2 (AT_FDCWD, temporary.getFullPathName().toRawUTF8(), AT_FDCWD, target.getFullPathName().toRawUTF8(), RENAME_NOREPLACE)
+        == 0;
+#else
     juce::ignoreUnused (temporary, target);
     return false;
-   #endif
+#endif
 }
 
 TransientWrite replaceWhole (const juce::File& file, const void* data, size_t numBytes, Durability durability)

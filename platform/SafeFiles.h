@@ -17,9 +17,9 @@ bool replaceFileText (const juce::File& target, const juce::String& text);
 /** How a transient write ended. */
 enum class TransientWrite
 {
-    written,    ///< the target holds every byte
-    notOpened,  ///< no file could be made beside the target (a missing folder, a folder in its place)
-    notWritten  ///< the bytes did not all reach the file (a full disk, a size limit)
+    written,   ///< the target holds every byte
+    notOpened, ///< no file could be made beside the target (a missing folder, a folder in its place)
+    notWritten ///< the bytes did not all reach the file (a full disk, a size limit)
 };
 
 /** Writes a file that is read back at once and not kept (an algorithm's input, its results, an

@@ -43,7 +43,9 @@ bool skipNumber (Text& p, juce::uint64 largest) noexcept
     }
 
     if (*p == '.')
-        for (++p; isDigit (*p); ++p) {}
+        for (++p; isDigit (*p); ++p)
+        {
+        }
 
     if (*p == 'e' || *p == 'E')
     {

@@ -2,14 +2,14 @@
 
 #if JUCE_LINUX
 
- #include <libsecret/secret.h>
- #include <sys/stat.h>
+#include <libsecret/secret.h>
+#include <sys/stat.h>
 
- #include <atomic>
- #include <chrono>
- #include <condition_variable>
- #include <mutex>
- #include <thread>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace orvantis::platform::SecretService
 {
@@ -43,7 +43,9 @@ bool sessionBusMayBeReachable()
     if (runtime.isEmpty())
         return false;
 
-    struct stat info {};
+    struct stat info
+    {
+    };
     const auto socket = juce::File (runtime).getChildFile ("bus").getFullPathName();
     return ::stat (socket.toRawUTF8(), &info) == 0 && S_ISSOCK (info.st_mode);
 }
@@ -54,15 +56,16 @@ class CallDeadline
 public:
     explicit CallDeadline (int milliseconds)
         : cancellable (g_cancellable_new()),
-          watchdog ([this, milliseconds]
-                    {
-                        std::unique_lock<std::mutex> guard (mutex);
-                        if (! finished.wait_for (guard, std::chrono::milliseconds (milliseconds), [this] { return done; }))
-                        {
-                            expired = true;
-                            g_cancellable_cancel (cancellable);
-                        }
-                    })
+          watchdog (
+              [this, milliseconds]
+              {
+                  std::unique_lock<std::mutex> guard (mutex);
+                  if (! finished.wait_for (guard, std::chrono::milliseconds (milliseconds), [this] { return done; }))
+                  {
+                      expired = true;
+                      g_cancellable_cancel (cancellable);
+                  }
+              })
     {
     }
 
@@ -99,26 +102,26 @@ bool meansUnreachable (const GError* error)
 
     switch (error->code)
     {
-        case G_DBUS_ERROR_SERVICE_UNKNOWN:
-        case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
-        case G_DBUS_ERROR_NO_REPLY:
-        case G_DBUS_ERROR_TIMEOUT:
-        case G_DBUS_ERROR_TIMED_OUT:
-        case G_DBUS_ERROR_NO_SERVER:
-        case G_DBUS_ERROR_DISCONNECTED:
-        case G_DBUS_ERROR_FILE_NOT_FOUND:
-        case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
-        case G_DBUS_ERROR_SPAWN_FORK_FAILED:
-        case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
-        case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
-        case G_DBUS_ERROR_SPAWN_FAILED:
-        case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
-        case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
-        case G_DBUS_ERROR_SPAWN_FILE_INVALID:
-        case G_DBUS_ERROR_SPAWN_NO_MEMORY:
-            return true;
-        default:
-            return false;
+    case G_DBUS_ERROR_SERVICE_UNKNOWN:
+    case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+    case G_DBUS_ERROR_NO_REPLY:
+    case G_DBUS_ERROR_TIMEOUT:
+    case G_DBUS_ERROR_TIMED_OUT:
+    case G_DBUS_ERROR_NO_SERVER:
+    case G_DBUS_ERROR_DISCONNECTED:
+    case G_DBUS_ERROR_FILE_NOT_FOUND:
+    case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+    case G_DBUS_ERROR_SPAWN_FORK_FAILED:
+    case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+    case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
+    case G_DBUS_ERROR_SPAWN_FAILED:
+    case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+    case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
+    case G_DBUS_ERROR_SPAWN_FILE_INVALID:
+    case G_DBUS_ERROR_SPAWN_NO_MEMORY:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -156,10 +159,8 @@ Result lookup (const juce::String& service, const juce::String& account)
 
     CallDeadline deadline (callDeadlineMs);
     GError* error = nullptr;
-    gchar* secret = secret_password_lookup_sync (apiKeySchema(), deadline.get(), &error,
-                                                 "service", service.toRawUTF8(),
-                                                 "account", account.toRawUTF8(),
-                                                 nullptr);
+    gchar* secret = secret_password_lookup_sync (apiKeySchema(), deadline.get(), &error, "service", service.toRawUTF8(), "account",
+                                                 account.toRawUTF8(), nullptr);
 
     if (error != nullptr || deadline.hasExpired())
     {
@@ -183,12 +184,9 @@ Result store (const juce::String& service, const juce::String& account, const ju
 
     CallDeadline deadline (callDeadlineMs);
     GError* error = nullptr;
-    const auto stored = secret_password_store_sync (apiKeySchema(), SECRET_COLLECTION_DEFAULT,
-                                                    label.toRawUTF8(), secret.toRawUTF8(),
-                                                    deadline.get(), &error,
-                                                    "service", service.toRawUTF8(),
-                                                    "account", account.toRawUTF8(),
-                                                    nullptr);
+    const auto stored =
+        secret_password_store_sync (apiKeySchema(), SECRET_COLLECTION_DEFAULT, label.toRawUTF8(), secret.toRawUTF8(), deadline.get(),
+                                    &error, "service", service.toRawUTF8(), "account", account.toRawUTF8(), nullptr);
 
     if (! stored || error != nullptr || deadline.hasExpired())
         return failure (error, deadline);
@@ -203,10 +201,8 @@ Result clear (const juce::String& service, const juce::String& account)
 
     CallDeadline deadline (callDeadlineMs);
     GError* error = nullptr;
-    const auto removed = secret_password_clear_sync (apiKeySchema(), deadline.get(), &error,
-                                                     "service", service.toRawUTF8(),
-                                                     "account", account.toRawUTF8(),
-                                                     nullptr);
+    const auto removed = secret_password_clear_sync (apiKeySchema(), deadline.get(), &error, "service", service.toRawUTF8(), "account",
+                                                     account.toRawUTF8(), nullptr);
 
     if (error != nullptr || deadline.hasExpired())
         return failure (error, deadline);
@@ -221,9 +217,18 @@ namespace orvantis::platform::SecretService
 {
 // This port keeps secrets in the Secret Service only; elsewhere the store is never there, so
 // keys stay in memory for the session.
-Result lookup (const juce::String&, const juce::String&) { return { Status::unavailable, {}, "no secret store on this system" }; }
-Result store (const juce::String&, const juce::String&, const juce::String&, const juce::String&) { return lookup ({}, {}); }
-Result clear (const juce::String&, const juce::String&) { return lookup ({}, {}); }
+Result lookup (const juce::String&, const juce::String&)
+{
+    return { Status::unavailable, {}, "no secret store on this system" };
+}
+Result store (const juce::String&, const juce::String&, const juce::String&, const juce::String&)
+{
+    return lookup ({}, {});
+}
+Result clear (const juce::String&, const juce::String&)
+{
+    return lookup ({}, {});
+}
 } // namespace orvantis::platform::SecretService
 
 #endif

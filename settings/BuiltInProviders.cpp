@@ -17,8 +17,7 @@ constexpr StandardProvider standardProviders[] = {
 };
 } // namespace
 
-juce::Array<LLMProviderConfig> BuiltInProviders::makeStandardSet (const juce::String& geminiKey,
-                                                                  const juce::String& openAiKey,
+juce::Array<LLMProviderConfig> BuiltInProviders::makeStandardSet (const juce::String& geminiKey, const juce::String& openAiKey,
                                                                   const juce::String& llamaKey)
 {
     const juce::String keys[] = { geminiKey, openAiKey, llamaKey };
@@ -35,9 +34,10 @@ juce::Array<LLMProviderConfig> BuiltInProviders::makeStandardSet (const juce::St
 
 LLMProviderConfig BuiltInProviders::makeHostedEntry()
 {
-    return { hostedId, "Orvantis AI", "openai-compatible",
-             juce::String (ORVANTIS_SERVICE_BASE_URL) + "/v1/chat/completions",
-             "orvantis-default", {}, true };
+    return {
+        hostedId, "Orvantis AI", "openai-compatible", juce::String (ORVANTIS_SERVICE_BASE_URL) + "/v1/chat/completions", "orvantis-default",
+        {},       true
+    };
 }
 
 juce::String BuiltInProviders::makeId()
@@ -76,6 +76,7 @@ LLMProviderConfig BuiltInProviders::fromVar (const juce::var& entry)
     };
 
     const auto* enabled = object->getProperties().getVarPointer ("enabled");
-    return { text ("id"), text ("name"), text ("type"), text ("endpoint"), text ("model"), text ("apiKey"),
-             enabled != nullptr && (bool) *enabled };
+    return {
+        text ("id"), text ("name"), text ("type"), text ("endpoint"), text ("model"), text ("apiKey"), enabled != nullptr && (bool) *enabled
+    };
 }

@@ -11,8 +11,7 @@ struct BuiltInProviders
     static constexpr const char* hostedId = "orvantis-service";
 
     /** "Gemini", "OpenAI" and "Llama (Groq)", each with a fresh id and the given keys. */
-    static juce::Array<LLMProviderConfig> makeStandardSet (const juce::String& geminiKey = {},
-                                                           const juce::String& openAiKey = {},
+    static juce::Array<LLMProviderConfig> makeStandardSet (const juce::String& geminiKey = {}, const juce::String& openAiKey = {},
                                                            const juce::String& llamaKey = {});
 
     /** The hosted service's entry (no key). */

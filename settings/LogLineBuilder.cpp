@@ -69,8 +69,8 @@ LogLineBuilder& LogLineBuilder::operator<< (Fixed number) noexcept
     // writes the same digits without a stream, a locale or the heap.
     char digits[400];
     const auto result = number.decimals > 0
-                            ? std::to_chars (digits, digits + sizeof (digits), number.value, std::chars_format::fixed, number.decimals)
-                            : std::to_chars (digits, digits + sizeof (digits), number.value, std::chars_format::general, 6);
+        ? std::to_chars (digits, digits + sizeof (digits), number.value, std::chars_format::fixed, number.decimals)
+        : std::to_chars (digits, digits + sizeof (digits), number.value, std::chars_format::general, 6);
 
     if (result.ec == std::errc())
         append (digits, (int) (result.ptr - digits));

@@ -36,10 +36,9 @@ const juce::String& debugLevel()
 
 juce::String headerDateText (juce::Time now)
 {
-    return juce::String (now.getDayOfMonth()) + " " + juce::Time::getMonthName (now.getMonth(), true) + " "
-         + juce::String (now.getYear()) + " " + juce::String (now.getHours()) + ":"
-         + juce::String (now.getMinutes()).paddedLeft ('0', 2) + ":"
-         + juce::String (now.getSeconds()).paddedLeft ('0', 2);
+    return juce::String (now.getDayOfMonth()) + " " + juce::Time::getMonthName (now.getMonth(), true) + " " + juce::String (now.getYear())
+        + " " + juce::String (now.getHours()) + ":" + juce::String (now.getMinutes()).paddedLeft ('0', 2) + ":"
+        + juce::String (now.getSeconds()).paddedLeft ('0', 2);
 }
 } // namespace
 
@@ -73,11 +72,7 @@ bool OVLogger::isRealtimeThread() noexcept
 }
 
 //==============================================================================
-OVLogger::OVLogger()
-    : writerProcessId (orvantis::platform::getCurrentProcessId()),
-      writer ([this] { runWriter(); })
-{
-}
+OVLogger::OVLogger() : writerProcessId (orvantis::platform::getCurrentProcessId()), writer ([this] { runWriter(); }) {}
 
 OVLogger* OVLogger::getInstance()
 {
@@ -117,8 +112,7 @@ void OVLogger::startLogIfNeeded()
 
 void OVLogger::chooseLogFile()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                      .getChildFile ("orvantis").getChildFile ("logs");
+    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("orvantis").getChildFile ("logs");
 
     if (! orvantis::makeFolder (folder))
     {

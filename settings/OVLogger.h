@@ -49,17 +49,19 @@ public:
     void logDebug (const char* messageUtf8, int numBytes);
 
     /** The same for fixed text (a literal): on a real-time thread its bytes are queued as they are. */
-    template <size_t size>
-    void logInfo (const char (&message)[size]) { logInfo (message, (int) std::strlen (message)); }
-    template <size_t size>
-    void logDebug (const char (&message)[size]) { logDebug (message, (int) std::strlen (message)); }
+    template <size_t size> void logInfo (const char (&message)[size]) { logInfo (message, (int) std::strlen (message)); }
+    template <size_t size> void logDebug (const char (&message)[size]) { logDebug (message, (int) std::strlen (message)); }
 
     /** The same for a line built on the stack: on a real-time thread these never allocate. (A
         template only so that an empty `{}` still means an empty juce::String.) */
-    template <typename Line, typename = std::enable_if_t<std::is_same_v<Line, LogLineBuilder>>>
-    void logInfo (const Line& line) { logInfo (line.data(), line.size()); }
-    template <typename Line, typename = std::enable_if_t<std::is_same_v<Line, LogLineBuilder>>>
-    void logDebug (const Line& line) { logDebug (line.data(), line.size()); }
+    template <typename Line, typename = std::enable_if_t<std::is_same_v<Line, LogLineBuilder>>> void logInfo (const Line& line)
+    {
+        logInfo (line.data(), line.size());
+    }
+    template <typename Line, typename = std::enable_if_t<std::is_same_v<Line, LogLineBuilder>>> void logDebug (const Line& line)
+    {
+        logDebug (line.data(), line.size());
+    }
 
     /** False when a debug line would certainly not be written. Lock-free, so real-time code asks
         first and builds its debug text only when the line may be written. */
@@ -67,8 +69,7 @@ public:
 
     /** Builds a debug line only when it may be written. A template, not a std::function: wrapping
         a capturing lambda in one can allocate even when the line is never built. */
-    template <typename MakeLine>
-    static void logDebugWhenEnabled (MakeLine&& makeLine)
+    template <typename MakeLine> static void logDebugWhenEnabled (MakeLine&& makeLine)
     {
         if (isDebugEnabled())
             getInstance()->logDebug (makeLine());

@@ -6,8 +6,7 @@ namespace
 {
 /** Calls `action` with the id and object of every entry of the array that is an object with a
     non-empty "id". */
-template <typename Action>
-void forEachIdentifiedEntry (const juce::var& providers, Action&& action)
+template <typename Action> void forEachIdentifiedEntry (const juce::var& providers, Action&& action)
 {
     if (auto* entries = providers.getArray())
     {
@@ -30,10 +29,7 @@ juce::String storedKeyText (const juce::DynamicObject& entry)
 }
 } // namespace
 
-ProviderKeyVault::ProviderKeyVault (std::shared_ptr<CredentialStore> storeToUse)
-    : store (std::move (storeToUse))
-{
-}
+ProviderKeyVault::ProviderKeyVault (std::shared_ptr<CredentialStore> storeToUse) : store (std::move (storeToUse)) {}
 
 bool ProviderKeyVault::handleFailure (const juce::String& action, const juce::String& providerId, const CredentialStore::Result& result)
 {
@@ -49,8 +45,8 @@ bool ProviderKeyVault::handleFailure (const juce::String& action, const juce::St
     }
     else
     {
-        OVLogger::getInstance()->logInfo ("SettingsManager - credential store could not " + action
-                                          + " the API key of provider " + providerId + ": " + result.detail);
+        OVLogger::getInstance()->logInfo ("SettingsManager - credential store could not " + action + " the API key of provider "
+                                          + providerId + ": " + result.detail);
     }
 
     return true;
@@ -60,91 +56,94 @@ ProviderKeyVault::RestoreOutcome ProviderKeyVault::restoreKeys (const juce::var&
 {
     RestoreOutcome outcome;
 
-    forEachIdentifiedEntry (providers, [&] (const juce::String& id, juce::DynamicObject& entry)
-    {
-        if (known.find (id) != known.end())
-            return;
+    forEachIdentifiedEntry (providers,
+                            [&] (const juce::String& id, juce::DynamicObject& entry)
+                            {
+                                if (known.find (id) != known.end())
+                                    return;
 
-        const auto keyInFile = storedKeyText (entry);
+                                const auto keyInFile = storedKeyText (entry);
 
-        if (keyInFile.isNotEmpty())
-        {
-            outcome.keyFoundInFile = true;
+                                if (keyInFile.isNotEmpty())
+                                {
+                                    outcome.keyFoundInFile = true;
 
-            const auto result = storeIsUsable() ? store->setKey (id, keyInFile)
-                                                : CredentialStore::Result { CredentialStore::Status::unavailable, {}, {} };
+                                    const auto result = storeIsUsable()
+                                        ? store->setKey (id, keyInFile)
+                                        : CredentialStore::Result { CredentialStore::Status::unavailable, {}, {} };
 
-            if (result.status == CredentialStore::Status::ok)
-            {
-                known[id] = { Known::stored, keyInFile };
-            }
-            else
-            {
-                handleFailure ("save", id, result);
-                known[id] = { Known::unreadable, {} };
-                outcome.keyStillInFileOnly = true;
-            }
+                                    if (result.status == CredentialStore::Status::ok)
+                                    {
+                                        known[id] = { Known::stored, keyInFile };
+                                    }
+                                    else
+                                    {
+                                        handleFailure ("save", id, result);
+                                        known[id] = { Known::unreadable, {} };
+                                        outcome.keyStillInFileOnly = true;
+                                    }
 
-            entry.setProperty ("apiKey", keyInFile);
-            return;
-        }
+                                    entry.setProperty ("apiKey", keyInFile);
+                                    return;
+                                }
 
-        if (! storeIsUsable())
-        {
-            known[id] = { Known::unreadable, {} };
-            entry.setProperty ("apiKey", juce::String());
-            return;
-        }
+                                if (! storeIsUsable())
+                                {
+                                    known[id] = { Known::unreadable, {} };
+                                    entry.setProperty ("apiKey", juce::String());
+                                    return;
+                                }
 
-        const auto result = store->getKey (id);
+                                const auto result = store->getKey (id);
 
-        if (result.status == CredentialStore::Status::ok)
-            known[id] = { Known::stored, result.key };
-        else if (result.status == CredentialStore::Status::notFound)
-            known[id] = { Known::absent, {} };
-        else
-        {
-            handleFailure ("read", id, result);
-            known[id] = { Known::unreadable, {} };
-        }
+                                if (result.status == CredentialStore::Status::ok)
+                                    known[id] = { Known::stored, result.key };
+                                else if (result.status == CredentialStore::Status::notFound)
+                                    known[id] = { Known::absent, {} };
+                                else
+                                {
+                                    handleFailure ("read", id, result);
+                                    known[id] = { Known::unreadable, {} };
+                                }
 
-        entry.setProperty ("apiKey", result.status == CredentialStore::Status::ok ? result.key : juce::String());
-    });
+                                entry.setProperty ("apiKey", result.status == CredentialStore::Status::ok ? result.key : juce::String());
+                            });
 
     return outcome;
 }
 
 void ProviderKeyVault::storeKeys (const juce::var& providers)
 {
-    forEachIdentifiedEntry (providers, [&] (const juce::String& id, juce::DynamicObject& entry)
-    {
-        if (! storeIsUsable())
-            return;
+    forEachIdentifiedEntry (providers,
+                            [&] (const juce::String& id, juce::DynamicObject& entry)
+                            {
+                                if (! storeIsUsable())
+                                    return;
 
-        const auto key = entry.getProperty ("apiKey").toString();
-        const auto found = known.find (id);
-        const bool everKnown = found != known.end();
+                                const auto key = entry.getProperty ("apiKey").toString();
+                                const auto found = known.find (id);
+                                const bool everKnown = found != known.end();
 
-        if (key.isNotEmpty())
-        {
-            if (everKnown && found->second.state == Known::stored && found->second.key == key)
-                return;
+                                if (key.isNotEmpty())
+                                {
+                                    if (everKnown && found->second.state == Known::stored && found->second.key == key)
+                                        return;
 
-            const auto result = store->setKey (id, key);
-            if (! handleFailure ("save", id, result))
-                known[id] = { Known::stored, key };
-            return;
-        }
+                                    const auto result = store->setKey (id, key);
+                                    if (! handleFailure ("save", id, result))
+                                        known[id] = { Known::stored, key };
+                                    return;
+                                }
 
-        // An emptied key deletes the stored one. A key this session never saw in the store (one
-        // that could not be read, or an entry whose key was never looked up) is kept.
-        if (! everKnown || found->second.state != Known::stored)
-            return;
+                                // An emptied key deletes the stored one. A key this session never saw in the store (one
+                                // that could not be read, or an entry whose key was never looked up) is kept.
+                                if (! everKnown || found->second.state != Known::stored)
+                                    return;
 
-        const auto result = store->removeKey (id);
-        if (! handleFailure ("delete", id, result))
-            known[id] = { Known::absent, {} };
-    });
+                                const auto result = store->removeKey (id);
+                                if (! handleFailure ("delete", id, result))
+                                    known[id] = { Known::absent, {} };
+                            });
 }
 
 void ProviderKeyVault::forgetKey (const juce::String& providerId)

@@ -21,7 +21,7 @@ public:
 
     struct RestoreOutcome
     {
-        bool keyFoundInFile = false;    ///< some entry of the file carried a key
+        bool keyFoundInFile = false;     ///< some entry of the file carried a key
         bool keyStillInFileOnly = false; ///< such a key could not be put into the store
     };
 

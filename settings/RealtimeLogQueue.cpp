@@ -1,9 +1,6 @@
 #include "settings/RealtimeLogQueue.h"
 
-RealtimeLogQueue::RealtimeLogQueue (int capacityInBytes)
-    : fifo (capacityInBytes), ring ((size_t) capacityInBytes, true)
-{
-}
+RealtimeLogQueue::RealtimeLogQueue (int capacityInBytes) : fifo (capacityInBytes), ring ((size_t) capacityInBytes, true) {}
 
 void RealtimeLogQueue::copyIn (int start1, int size1, int start2, int offset, const void* source, int numBytes) noexcept
 {

@@ -14,10 +14,18 @@ CredentialStore::Result toResult (const secrets::Result& result)
 
     switch (result.status)
     {
-        case secrets::Status::ok:          converted.status = CredentialStore::Status::ok; break;
-        case secrets::Status::notFound:    converted.status = CredentialStore::Status::notFound; break;
-        case secrets::Status::unavailable: converted.status = CredentialStore::Status::unavailable; break;
-        case secrets::Status::failed:      converted.status = CredentialStore::Status::failed; break;
+    case secrets::Status::ok:
+        converted.status = CredentialStore::Status::ok;
+        break;
+    case secrets::Status::notFound:
+        converted.status = CredentialStore::Status::notFound;
+        break;
+    case secrets::Status::unavailable:
+        converted.status = CredentialStore::Status::unavailable;
+        break;
+    case secrets::Status::failed:
+        converted.status = CredentialStore::Status::failed;
+        break;
     }
 
     return converted;

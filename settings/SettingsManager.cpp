@@ -1,9 +1,9 @@
 #include "settings/SettingsManager.h"
 
 #include "platform/PrivateFolder.h"
-#include "settings/BuiltInProviders.h"
 #include "platform/SafeFiles.h"
 #include "platform/SafeJson.h"
+#include "settings/BuiltInProviders.h"
 #include "settings/MidiHistoryFiles.h"
 #include "settings/OVLogger.h"
 #include "settings/SecretServiceCredentialStore.h"
@@ -43,7 +43,7 @@ bool holdsExactly (const juce::File& file, const juce::String& text)
 
     juce::MemoryBlock bytes;
     return file.loadFileAsData (bytes) && bytes.getSize() == text.getNumBytesAsUTF8()
-           && std::memcmp (bytes.getData(), text.toRawUTF8(), bytes.getSize()) == 0;
+        && std::memcmp (bytes.getData(), text.toRawUTF8(), bytes.getSize()) == 0;
 }
 
 /** One pass over the text: String::replace rebuilds the string at every match, which made saving
@@ -130,10 +130,7 @@ MidiHistoryEntry historyEntryFromVar (juce::DynamicObject& object)
 } // namespace
 
 //==============================================================================
-SettingsManager::SettingsManager (std::shared_ptr<CredentialStore> credentialStore)
-    : keyVault (std::move (credentialStore))
-{
-}
+SettingsManager::SettingsManager (std::shared_ptr<CredentialStore> credentialStore) : keyVault (std::move (credentialStore)) {}
 
 SettingsManager::~SettingsManager() = default;
 
@@ -162,8 +159,8 @@ SettingsManager* SettingsManager::getInstance()
 
     if (instance == nullptr)
     {
-        auto credentials = credentialStoreForNextStore != nullptr ? credentialStoreForNextStore
-                                                                  : std::make_shared<SecretServiceCredentialStore>();
+        auto credentials =
+            credentialStoreForNextStore != nullptr ? credentialStoreForNextStore : std::make_shared<SecretServiceCredentialStore>();
         std::unique_ptr<SettingsManager> store (new SettingsManager (std::move (credentials)));
 
         storeBeingLoaded = store.get();
@@ -338,20 +335,20 @@ bool SettingsManager::loadDocumentFromFile (const juce::File& file, bool& mayWri
 
 bool SettingsManager::keepUnreadableFile (const juce::File& file, const juce::String& reason)
 {
-    auto backup = file.getSiblingFile (file.getFileName() + ".unreadable-"
-                                       + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S"));
+    auto backup = file.getSiblingFile (file.getFileName() + ".unreadable-" + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S"));
     if (backup.exists())
         backup = backup.getNonexistentSibling (false);
 
     if (file.copyFileTo (backup))
     {
-        logInfo ("SettingsManager - config.json could not be used (" + reason + "); kept it as "
-                 + backup.getFullPathName() + " and started from the default settings");
+        logInfo ("SettingsManager - config.json could not be used (" + reason + "); kept it as " + backup.getFullPathName()
+                 + " and started from the default settings");
         return true;
     }
 
-    logInfo ("SettingsManager - config.json could not be used (" + reason + ") and no copy of it could be made; "
-             "it is left as it is and the default settings are used for now");
+    logInfo ("SettingsManager - config.json could not be used (" + reason
+             + ") and no copy of it could be made; "
+               "it is left as it is and the default settings are used for now");
     return false;
 }
 
@@ -665,9 +662,18 @@ void SettingsManager::writeAlgorithmParam (const juce::String& algorithmId, cons
         object->setProperty (paramName, value);
 }
 
-bool SettingsManager::getTooltipsEnabled (bool defaultValue) { return readBool ({ "tooltipsEnabled" }, defaultValue); }
-bool SettingsManager::getShowTestControls (bool defaultValue) { return readBool ({ "showTestControls" }, defaultValue); }
-bool SettingsManager::getReceiverModeEnabled (bool defaultValue) { return readBool ({ "receiverModeEnabled" }, defaultValue); }
+bool SettingsManager::getTooltipsEnabled (bool defaultValue)
+{
+    return readBool ({ "tooltipsEnabled" }, defaultValue);
+}
+bool SettingsManager::getShowTestControls (bool defaultValue)
+{
+    return readBool ({ "showTestControls" }, defaultValue);
+}
+bool SettingsManager::getReceiverModeEnabled (bool defaultValue)
+{
+    return readBool ({ "receiverModeEnabled" }, defaultValue);
+}
 
 void SettingsManager::setTooltipsEnabled (bool enabled)
 {
@@ -721,19 +727,55 @@ void SettingsManager::setPostProcessToggles (const PostProcessToggles& toggles)
     root->setProperty ("postProcessToggles", juce::var (group));
 }
 
-juce::String SettingsManager::getLastExportFolder (const juce::String& defaultValue) { return readText ({ "ui", "lastExportFolder" }, defaultValue); }
-void SettingsManager::setLastExportFolder (const juce::String& folder) { writeInGroup ("ui", "lastExportFolder", folder); }
-juce::String SettingsManager::getLastMidiImportFolder (const juce::String& defaultValue) { return readText ({ "ui", "lastMidiImportFolder" }, defaultValue); }
-void SettingsManager::setLastMidiImportFolder (const juce::String& folder) { writeInGroup ("ui", "lastMidiImportFolder", folder); }
-void SettingsManager::setLastGenerationTab (int index) { writeInGroup ("ui", "lastGenerationTab", index); }
+juce::String SettingsManager::getLastExportFolder (const juce::String& defaultValue)
+{
+    return readText ({ "ui", "lastExportFolder" }, defaultValue);
+}
+void SettingsManager::setLastExportFolder (const juce::String& folder)
+{
+    writeInGroup ("ui", "lastExportFolder", folder);
+}
+juce::String SettingsManager::getLastMidiImportFolder (const juce::String& defaultValue)
+{
+    return readText ({ "ui", "lastMidiImportFolder" }, defaultValue);
+}
+void SettingsManager::setLastMidiImportFolder (const juce::String& folder)
+{
+    writeInGroup ("ui", "lastMidiImportFolder", folder);
+}
+void SettingsManager::setLastGenerationTab (int index)
+{
+    writeInGroup ("ui", "lastGenerationTab", index);
+}
 
-int SettingsManager::getTranscriptionNoteSensitivity (int defaultValue) { return readInt ({ "transcription", "noteSensitivity" }, defaultValue); }
-float SettingsManager::getTranscriptionMinDuration (float defaultValue) { return readFloat ({ "transcription", "minDuration" }, defaultValue); }
-float SettingsManager::getTranscriptionSplitSensitivity (float defaultValue) { return readFloat ({ "transcription", "splitSensitivity" }, defaultValue); }
-int SettingsManager::getTranscriptionScaleQuantize (int defaultValue) { return readInt ({ "transcription", "scaleQuantize" }, defaultValue); }
-int SettingsManager::getTranscriptionNoteRangeMin (int defaultValue) { return readInt ({ "transcription", "noteRangeMin" }, defaultValue); }
-int SettingsManager::getTranscriptionNoteRangeMax (int defaultValue) { return readInt ({ "transcription", "noteRangeMax" }, defaultValue); }
-int SettingsManager::getTranscriptionNoteRangePreset (int defaultValue) { return readInt ({ "transcription", "noteRangePreset" }, defaultValue); }
+int SettingsManager::getTranscriptionNoteSensitivity (int defaultValue)
+{
+    return readInt ({ "transcription", "noteSensitivity" }, defaultValue);
+}
+float SettingsManager::getTranscriptionMinDuration (float defaultValue)
+{
+    return readFloat ({ "transcription", "minDuration" }, defaultValue);
+}
+float SettingsManager::getTranscriptionSplitSensitivity (float defaultValue)
+{
+    return readFloat ({ "transcription", "splitSensitivity" }, defaultValue);
+}
+int SettingsManager::getTranscriptionScaleQuantize (int defaultValue)
+{
+    return readInt ({ "transcription", "scaleQuantize" }, defaultValue);
+}
+int SettingsManager::getTranscriptionNoteRangeMin (int defaultValue)
+{
+    return readInt ({ "transcription", "noteRangeMin" }, defaultValue);
+}
+int SettingsManager::getTranscriptionNoteRangeMax (int defaultValue)
+{
+    return readInt ({ "transcription", "noteRangeMax" }, defaultValue);
+}
+int SettingsManager::getTranscriptionNoteRangePreset (int defaultValue)
+{
+    return readInt ({ "transcription", "noteRangePreset" }, defaultValue);
+}
 
 int SettingsManager::getAlgorithmIntParam (const juce::String& algorithmId, const juce::String& paramName, int defaultValue)
 {
@@ -769,7 +811,9 @@ void SettingsManager::setAlgorithmBoolParam (const juce::String& algorithmId, co
 juce::File SettingsManager::getHistoryCacheDir()
 {
     auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                      .getChildFile ("orvantis").getChildFile ("Cache").getChildFile ("history");
+                      .getChildFile ("orvantis")
+                      .getChildFile ("Cache")
+                      .getChildFile ("history");
     orvantis::makeFolder (folder);
     return folder;
 }
@@ -813,9 +857,8 @@ void SettingsManager::insertNewestEntry (const MidiHistoryEntry& entry)
     root->setProperty ("midiHistory", entries);
 }
 
-void SettingsManager::addMidiHistoryEntry (const juce::MidiBuffer& midi, double sampleRate, double tempo,
-                                           const juce::String& source, const juce::String& name,
-                                           double loopStart, double loopEnd)
+void SettingsManager::addMidiHistoryEntry (const juce::MidiBuffer& midi, double sampleRate, double tempo, const juce::String& source,
+                                           const juce::String& name, double loopStart, double loopEnd)
 {
     if (midi.getNumEvents() == 0)
         return;
@@ -823,8 +866,8 @@ void SettingsManager::addMidiHistoryEntry (const juce::MidiBuffer& midi, double 
     // Event times, bars and the tempo event would be meaningless numbers.
     if (! (std::isfinite (sampleRate) && sampleRate > 0.0 && std::isfinite (tempo) && tempo > 0.0))
     {
-        logInfo ("SettingsManager::addMidiHistoryEntry - phrase not kept: sample rate " + juce::String (sampleRate)
-                 + " and tempo " + juce::String (tempo) + " must be positive");
+        logInfo ("SettingsManager::addMidiHistoryEntry - phrase not kept: sample rate " + juce::String (sampleRate) + " and tempo "
+                 + juce::String (tempo) + " must be positive");
         return;
     }
 

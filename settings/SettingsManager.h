@@ -118,9 +118,8 @@ public:
     /** Adds the phrase (event times in samples at `sampleRate`) as the newest history entry and
         file, and saves the settings. A phrase without a sounding note-on, one equal to the newest
         entry, or one with a sample rate or tempo that is not a positive number, is not added. */
-    void addMidiHistoryEntry (const juce::MidiBuffer& midi, double sampleRate, double tempo,
-                              const juce::String& source, const juce::String& name,
-                              double loopStart, double loopEnd);
+    void addMidiHistoryEntry (const juce::MidiBuffer& midi, double sampleRate, double tempo, const juce::String& source,
+                              const juce::String& name, double loopStart, double loopEnd);
 
     /** The entries, newest first, at most 20. Reads the document only. */
     juce::Array<MidiHistoryEntry> getMidiHistory();

@@ -2,11 +2,7 @@
 
 #include "transcriber/NoteUtils.h"
 
-BasicPitch::BasicPitch (const TranscriberModels& models)
-    : features (models.features),
-      network (models)
-{
-}
+BasicPitch::BasicPitch (const TranscriberModels& models) : features (models.features), network (models) {}
 
 BasicPitch::~BasicPitch()
 {

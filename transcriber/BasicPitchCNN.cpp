@@ -19,11 +19,11 @@ BasicPitchCNN::BasicPitchCNN (const TranscriberModels& models)
     onsetOutputNetwork.loadModel (models.onsetOutput.data, models.onsetOutput.size);
 }
 
-bool BasicPitchCNN::frameInference (const std::vector<float>& inputFrame, std::vector<float>& outContours,
-                                    std::vector<float>& outNotes, std::vector<float>& outOnsets) noexcept
+bool BasicPitchCNN::frameInference (const std::vector<float>& inputFrame, std::vector<float>& outContours, std::vector<float>& outNotes,
+                                    std::vector<float>& outOnsets) noexcept
 {
-    if (inputFrame.size() != (size_t) inputSize || outContours.size() != (size_t) numFrequencyBins
-        || outNotes.size() != (size_t) numNotes || outOnsets.size() != (size_t) numNotes)
+    if (inputFrame.size() != (size_t) inputSize || outContours.size() != (size_t) numFrequencyBins || outNotes.size() != (size_t) numNotes
+        || outOnsets.size() != (size_t) numNotes)
         return false;
 
     std::copy (inputFrame.begin(), inputFrame.end(), inputArray.begin());

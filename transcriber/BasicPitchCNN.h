@@ -24,8 +24,8 @@ public:
     static constexpr int numHarmonics = 8;
     static constexpr int numNotes = 88;
     static constexpr int numOnsetChannels = 32;
-    static constexpr int inputSize = numFrequencyBins * numHarmonics;           // 2112
-    static constexpr int onsetInputSize = numNotes * numOnsetChannels;          // 2816
+    static constexpr int inputSize = numFrequencyBins * numHarmonics;              // 2112
+    static constexpr int onsetInputSize = numNotes * numOnsetChannels;             // 2816
     static constexpr int onsetOutputInputSize = numNotes * (numOnsetChannels + 1); // 2904
     static constexpr int lookaheadFrames = 10;
 
@@ -36,8 +36,8 @@ public:
 
     /** Runs one frame. `inputFrame` must hold inputSize values and the outputs 264, 88 and 88;
         they are filled in place. Returns false, and touches nothing, when a size is wrong. */
-    bool frameInference (const std::vector<float>& inputFrame, std::vector<float>& outContours,
-                         std::vector<float>& outNotes, std::vector<float>& outOnsets) noexcept;
+    bool frameInference (const std::vector<float>& inputFrame, std::vector<float>& outContours, std::vector<float>& outNotes,
+                         std::vector<float>& outOnsets) noexcept;
 
     /** Back to the state after construction, weights kept. */
     void reset() noexcept;
@@ -46,16 +46,13 @@ public:
     static constexpr int getNumFramesLookahead() noexcept { return lookaheadFrames; }
 
 private:
-    using ContourNetwork = StreamingNetwork<
-        StreamingConv2D<numHarmonics, numFrequencyBins, 8, 3, 39, 1, ConvActivation::relu>,
-        StreamingConv2D<8, numFrequencyBins, 1, 5, 5, 1, ConvActivation::sigmoid>>;
-    using NoteNetwork = StreamingNetwork<
-        StreamingConv2D<1, numFrequencyBins, 32, 7, 7, 3, ConvActivation::relu>,
-        StreamingConv2D<32, numNotes, 1, 7, 3, 1, ConvActivation::sigmoid>>;
-    using OnsetInputNetwork = StreamingNetwork<
-        StreamingConv2D<numHarmonics, numFrequencyBins, numOnsetChannels, 5, 5, 3, ConvActivation::relu>>;
-    using OnsetOutputNetwork = StreamingNetwork<
-        StreamingConv2D<numOnsetChannels + 1, numNotes, 1, 3, 3, 1, ConvActivation::sigmoid>>;
+    using ContourNetwork = StreamingNetwork<StreamingConv2D<numHarmonics, numFrequencyBins, 8, 3, 39, 1, ConvActivation::relu>,
+                                            StreamingConv2D<8, numFrequencyBins, 1, 5, 5, 1, ConvActivation::sigmoid>>;
+    using NoteNetwork = StreamingNetwork<StreamingConv2D<1, numFrequencyBins, 32, 7, 7, 3, ConvActivation::relu>,
+                                         StreamingConv2D<32, numNotes, 1, 7, 3, 1, ConvActivation::sigmoid>>;
+    using OnsetInputNetwork =
+        StreamingNetwork<StreamingConv2D<numHarmonics, numFrequencyBins, numOnsetChannels, 5, 5, 3, ConvActivation::relu>>;
+    using OnsetOutputNetwork = StreamingNetwork<StreamingConv2D<numOnsetChannels + 1, numNotes, 1, 3, 3, 1, ConvActivation::sigmoid>>;
 
     static constexpr int contourRingSize = 8;
     static constexpr int noteRingSize = 2;
@@ -63,10 +60,8 @@ private:
 
     // The rings line the three branches up: the note branch runs on the contour output, and the
     // onset output needs the note output of the same frame.
-    static_assert (ContourNetwork::delayFrames + NoteNetwork::delayFrames
-                   == OnsetInputNetwork::delayFrames + onsetRingSize - 1);
-    static_assert (ContourNetwork::delayFrames + NoteNetwork::delayFrames + OnsetOutputNetwork::delayFrames
-                   == lookaheadFrames);
+    static_assert (ContourNetwork::delayFrames + NoteNetwork::delayFrames == OnsetInputNetwork::delayFrames + onsetRingSize - 1);
+    static_assert (ContourNetwork::delayFrames + NoteNetwork::delayFrames + OnsetOutputNetwork::delayFrames == lookaheadFrames);
     static_assert (ContourNetwork::delayFrames + contourRingSize - 1 == lookaheadFrames);
     static_assert (ContourNetwork::delayFrames + NoteNetwork::delayFrames + noteRingSize - 1 == lookaheadFrames);
 

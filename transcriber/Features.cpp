@@ -27,8 +27,8 @@ bool Features::computeFeatures (const std::vector<float>& window, std::vector<fl
     // The input tensor only reads the window; ONNX Runtime's API takes it as writable memory.
     inputTensors.push_back (Ort::Value::CreateTensor<float> (memoryInfo, const_cast<float*> (window.data()), window.size(),
                                                              inputShape.data(), inputShape.size()));
-    outputTensors.push_back (Ort::Value::CreateTensor<float> (memoryInfo, features.data(), features.size(),
-                                                              outputShape.data(), outputShape.size()));
+    outputTensors.push_back (
+        Ort::Value::CreateTensor<float> (memoryInfo, features.data(), features.size(), outputShape.data(), outputShape.size()));
 
     session.Run (runOptions, &inputName, inputTensors.data(), 1, &outputName, outputTensors.data(), 1);
     inputTensors.clear();

@@ -28,8 +28,7 @@ enum class ConvActivation
 
     Every buffer is a fixed-size member: `forward` neither allocates nor locks.
 */
-template <int InChannels, int InFeatures, int OutChannels, int KernelTime, int KernelFeature, int Stride,
-          ConvActivation Activation>
+template <int InChannels, int InFeatures, int OutChannels, int KernelTime, int KernelFeature, int Stride, ConvActivation Activation>
 class StreamingConv2D
 {
 public:
@@ -156,8 +155,8 @@ private:
     {
         const auto value = layer.at (key).template get<int>();
         if (value != expected)
-            throw std::runtime_error (std::string ("conv2d layer: \"") + key + "\" is " + std::to_string (value)
-                                      + ", expected " + std::to_string (expected));
+            throw std::runtime_error (std::string ("conv2d layer: \"") + key + "\" is " + std::to_string (value) + ", expected "
+                                      + std::to_string (expected));
     }
 
     static const nlohmann::json& expectArray (const nlohmann::json& value, int size, const char* what)

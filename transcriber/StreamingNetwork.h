@@ -10,8 +10,7 @@
 /** A chain of streaming layers (StreamingConv2D) read from one JSON model: "in_shape" gives the
     input frame ([batch, time, features, channels]), "layers" the layers in order. Shapes are fixed
     at compile time; a model that describes other shapes is refused with an exception. */
-template <typename... Layers>
-class StreamingNetwork
+template <typename... Layers> class StreamingNetwork
 {
     using FirstLayer = std::tuple_element_t<0, std::tuple<Layers...>>;
     using LastLayer = std::tuple_element_t<sizeof...(Layers) - 1, std::tuple<Layers...>>;
@@ -26,8 +25,7 @@ public:
     {
         const auto model = nlohmann::json::parse (data, data + size);
         const auto& inShape = model.at ("in_shape");
-        if (! inShape.is_array() || inShape.size() != 4
-            || inShape[2].template get<int>() * inShape[3].template get<int>() != inSize)
+        if (! inShape.is_array() || inShape.size() != 4 || inShape[2].template get<int>() * inShape[3].template get<int>() != inSize)
             throw std::runtime_error ("model: \"in_shape\" does not match the network's input");
 
         const auto& layerList = model.at ("layers");
@@ -51,8 +49,7 @@ public:
     }
 
 private:
-    template <size_t... Index>
-    void loadLayers (const nlohmann::json& layerList, std::index_sequence<Index...>)
+    template <size_t... Index> void loadLayers (const nlohmann::json& layerList, std::index_sequence<Index...>)
     {
         (std::get<Index> (layers).loadWeights (layerList[Index]), ...);
     }

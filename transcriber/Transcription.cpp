@@ -22,8 +22,7 @@ void Transcription::build (SettingsManager& settings, const TranscriberModels& m
     catch (const std::exception& error)
     {
         transcriber.reset();
-        OVLogger::getInstance()->logInfo ("Transcriber unavailable: its models could not be loaded ("
-                                          + juce::String (error.what()) + ")");
+        OVLogger::getInstance()->logInfo ("Transcriber unavailable: its models could not be loaded (" + juce::String (error.what()) + ")");
     }
 
     parameters.configureTranscription (settings);

@@ -11,11 +11,16 @@ std::pair<int, int> presetRange (int preset, int customMin, int customMax)
 {
     switch (preset)
     {
-        case 0:  return { 12, 59 };
-        case 1:  return { 60, 83 };
-        case 2:  return { 12, 120 };
-        case 3:  return { customMin, customMax };
-        default: return { 12, 120 };
+    case 0:
+        return { 12, 59 };
+    case 1:
+        return { 60, 83 };
+    case 2:
+        return { 12, 120 };
+    case 3:
+        return { customMin, customMax };
+    default:
+        return { 12, 120 };
     }
 }
 

@@ -5,13 +5,11 @@
 
 void TranscriptionParameters::configureTranscription (SettingsManager& settings)
 {
-    store (TranscriptionOptions::fromStoredValues (settings.getTranscriptionNoteSensitivity (70),
-                                                   settings.getTranscriptionSplitSensitivity (0.5f),
-                                                   settings.getTranscriptionMinDuration (0.04f),
-                                                   settings.getTranscriptionNoteRangePreset (2),
-                                                   settings.getTranscriptionNoteRangeMin (12),
-                                                   settings.getTranscriptionNoteRangeMax (120),
-                                                   settings.getTranscriptionScaleQuantize (1)));
+    store (TranscriptionOptions::fromStoredValues (
+        settings.getTranscriptionNoteSensitivity (70), settings.getTranscriptionSplitSensitivity (0.5f),
+        settings.getTranscriptionMinDuration (0.04f), settings.getTranscriptionNoteRangePreset (2),
+        settings.getTranscriptionNoteRangeMin (12), settings.getTranscriptionNoteRangeMax (120),
+        settings.getTranscriptionScaleQuantize (1)));
 }
 
 void TranscriptionParameters::store (const TranscriptionOptions& options) noexcept

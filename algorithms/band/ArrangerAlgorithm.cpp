@@ -1,9 +1,9 @@
 #include "algorithms/band/ArrangerAlgorithm.h"
 
-#include "algorithms/toolkit/AlgorithmFileIO.h"
-#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/band/BandParameters.h"
 #include "algorithms/band/BandTrackFiles.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "platform/SafeFiles.h"
 #include "settings/OVLogger.h"
 
@@ -14,8 +14,8 @@
 namespace
 {
 const juce::Identifier inputTypeKey ("inputType"), genreKey ("genre"), energyKey ("energy"), numBarsKey ("numBars"),
-    chordPatternKey ("chordPattern"), bassPatternKey ("bassPattern"), structureKey ("structure"),
-    loopDurationKey ("loopDurationSeconds"), precomputedChordsKey ("precomputedChords"), chordTempoKey ("chordTempo");
+    chordPatternKey ("chordPattern"), bassPatternKey ("bassPattern"), structureKey ("structure"), loopDurationKey ("loopDurationSeconds"),
+    precomputedChordsKey ("precomputedChords"), chordTempoKey ("chordTempo");
 
 constexpr juce::uint64 bassDrawOffset = 42, chordDrawOffset = 43, melodyOffset = 100, chordsOffset = 200, bassOffset = 300,
                        motifOffset = 400, drumsOffset = 500;
@@ -130,8 +130,7 @@ std::vector<MidiAlgorithms::NoteEvent> mirroredTheme (std::vector<MidiAlgorithms
     return notes;
 }
 
-template <typename Function>
-auto guardedRun (const juce::String& label, Function&& run) -> decltype (run())
+template <typename Function> auto guardedRun (const juce::String& label, Function&& run) -> decltype (run())
 {
     try
     {
@@ -160,8 +159,7 @@ struct ArrangerAlgorithm::Request
     int density = 50;
     int numBars = 0;
 
-    explicit Request (const Parameters& params)
-        : values (params.values), seed (params.seed)
+    explicit Request (const Parameters& params) : values (params.values), seed (params.seed)
     {
         inputType = BandParameters::text (values, inputTypeKey, "Chords");
         inputIsChords = inputType == "Chords";
@@ -281,12 +279,18 @@ BaseAlgorithm& ArrangerAlgorithm::subAlgorithm (Part part)
 {
     switch (part)
     {
-        case Part::bass: return bassGenerator;
-        case Part::motifExtractor: return motifExtractor;
-        case Part::riff: return riffGenerator;
-        case Part::chords: return chordGenerator;
-        case Part::melody: return melodyGenerator;
-        case Part::drums: break;
+    case Part::bass:
+        return bassGenerator;
+    case Part::motifExtractor:
+        return motifExtractor;
+    case Part::riff:
+        return riffGenerator;
+    case Part::chords:
+        return chordGenerator;
+    case Part::melody:
+        return melodyGenerator;
+    case Part::drums:
+        break;
     }
 
     return drumGenerator;
@@ -310,8 +314,9 @@ std::optional<BaseAlgorithm::Result> ArrangerAlgorithm::runPart (Part part, cons
     return results.front();
 }
 
-std::optional<MidiAlgorithms::MidiPattern> ArrangerAlgorithm::runPartForNotes (Part part, const juce::File& source, const juce::File& outputDir,
-                                                                               const juce::var& values, juce::uint64 seed)
+std::optional<MidiAlgorithms::MidiPattern> ArrangerAlgorithm::runPartForNotes (Part part, const juce::File& source,
+                                                                               const juce::File& outputDir, const juce::var& values,
+                                                                               juce::uint64 seed)
 {
     const auto result = runPart (part, source, outputDir, values, seed);
 
@@ -324,26 +329,27 @@ std::optional<MidiAlgorithms::MidiPattern> ArrangerAlgorithm::runPartForNotes (P
 }
 
 //==============================================================================
-std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::process (const juce::File& inputMidiFile,
-                                                               const juce::File& outputDir,
-                                                               const Parameters& params,
-                                                               int)
+std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::process (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                               const Parameters& params, int)
 {
-    return guardedRun ("Original", [&]
-    {
-        const Request request (params);
+    return guardedRun ("Original",
+                       [&]
+                       {
+                           const Request request (params);
 
-        logInfo ("Arranger: inputType=" + request.inputType + " genre=" + request.genre + " energy=" + request.energy
-                 + " chords=" + request.chordRhythm + " bass=" + request.bassPattern);
+                           logInfo ("Arranger: inputType=" + request.inputType + " genre=" + request.genre + " energy=" + request.energy
+                                    + " chords=" + request.chordRhythm + " bass=" + request.bassPattern);
 
-        if (request.isSong())
-            return processSongMode (inputMidiFile, outputDir, params, request.inputIsChords, request.genre, request.numBars);
+                           if (request.isSong())
+                               return processSongMode (inputMidiFile, outputDir, params, request.inputIsChords, request.genre,
+                                                       request.numBars);
 
-        return arrangeLoop (inputMidiFile, outputDir, request);
-    });
+                           return arrangeLoop (inputMidiFile, outputDir, request);
+                       });
 }
 
-std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::arrangeLoop (const juce::File& inputMidiFile, const juce::File& outputDir, const Request& request)
+std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::arrangeLoop (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                   const Request& request)
 {
     std::vector<Result> results { copyInput (inputMidiFile, outputDir) };
 
@@ -362,8 +368,8 @@ std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::arrangeLoop (const juce::F
     results.push_back (drumTrack (inputMidiFile, outputDir, request));
 
     const auto succeeded = std::count_if (results.begin(), results.end(), [] (const Result& r) { return r.success; });
-    logInfo ("Arranger: Complete " + BandParameters::emDash() + " " + juce::String ((int) succeeded) + "/" + juce::String ((int) results.size())
-             + " tracks, energy=" + request.energy);
+    logInfo ("Arranger: Complete " + BandParameters::emDash() + " " + juce::String ((int) succeeded) + "/"
+             + juce::String ((int) results.size()) + " tracks, energy=" + request.energy);
     return results;
 }
 
@@ -374,7 +380,7 @@ BaseAlgorithm::Result ArrangerAlgorithm::copyInput (const juce::File& inputMidiF
     // A copy read back at once, written as every result is: whole, without waiting for the disk.
     juce::MemoryBlock bytes;
     const auto copied = inputMidiFile.existsAsFile() && inputMidiFile.loadFileAsData (bytes)
-                        && orvantis::writeTransientFile (target, bytes.getData(), bytes.getSize()) == orvantis::TransientWrite::written;
+        && orvantis::writeTransientFile (target, bytes.getData(), bytes.getSize()) == orvantis::TransientWrite::written;
 
     if (! copied)
     {
@@ -391,12 +397,14 @@ BaseAlgorithm::Result ArrangerAlgorithm::copyInput (const juce::File& inputMidiF
     return result;
 }
 
-BaseAlgorithm::Result ArrangerAlgorithm::counterpartTrack (const juce::File& inputMidiFile, const juce::File& outputDir, const Request& request)
+BaseAlgorithm::Result ArrangerAlgorithm::counterpartTrack (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                           const Request& request)
 {
     const auto label = request.counterpartLabel();
     const auto made = request.inputIsChords
-                          ? runPart (Part::melody, inputMidiFile, outputDir, request.melodyRequest (request.density).values(), request.seed + melodyOffset)
-                          : runPart (Part::chords, inputMidiFile, outputDir, request.chordsRequest (request.chordRhythm).values(), request.seed + chordsOffset);
+        ? runPart (Part::melody, inputMidiFile, outputDir, request.melodyRequest (request.density).values(), request.seed + melodyOffset)
+        : runPart (Part::chords, inputMidiFile, outputDir, request.chordsRequest (request.chordRhythm).values(),
+                   request.seed + chordsOffset);
 
     if (! made)
     {
@@ -418,9 +426,9 @@ BaseAlgorithm::Result ArrangerAlgorithm::bassTrack (const juce::File& chordFile,
         return failedTrack ("Bass", "No chord data available for bass");
     }
 
-    const auto made = runPart (Part::bass, chordFile, outputDir,
-                               request.bassRequest (request.bassPattern, request.density, request.inputIsChords).values(),
-                               request.seed + bassOffset);
+    const auto made =
+        runPart (Part::bass, chordFile, outputDir,
+                 request.bassRequest (request.bassPattern, request.density, request.inputIsChords).values(), request.seed + bassOffset);
 
     if (! made)
     {
@@ -495,12 +503,9 @@ juce::String ArrangerAlgorithm::songInputTooLongMessage()
     return "Input too long for a song: more than " + juce::String (maximumSongInputBars) + " bars";
 }
 
-std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::processSongMode (const juce::File& inputMidiFile,
-                                                                       const juce::File& outputDir,
-                                                                       const Parameters& params,
-                                                                       bool inputIsChords,
-                                                                       const juce::String& genre,
-                                                                       int numBars)
+std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::processSongMode (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                       const Parameters& params, bool inputIsChords,
+                                                                       const juce::String& genre, int numBars)
 {
     const auto& values = params.values;
     const auto input = loadMidiFileEvents (inputMidiFile.getFullPathName());
@@ -539,7 +544,8 @@ std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::processSongMode (const juc
     auto& drums = tracks[4];
 
     std::vector<MidiAlgorithms::NoteEvent> theme, mirrored;
-    const auto themePattern = runPartForNotes (Part::riff, inputMidiFile, outputDir, request.riffRequest().values(), params.seed + motifOffset);
+    const auto themePattern =
+        runPartForNotes (Part::riff, inputMidiFile, outputDir, request.riffRequest().values(), params.seed + motifOffset);
     const auto hasTheme = themePattern && ! themePattern->notes.empty();
 
     if (! hasTheme)
@@ -551,7 +557,8 @@ std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::processSongMode (const juc
         theme = themePattern->notes;
         const auto axis = roundedMeanPitch (theme);
         mirrored = mirroredTheme (theme, axis);
-        logInfo ("Arranger Song: motif theme generated (" + juce::String ((int) theme.size()) + " notes, avgPitch=" + juce::String (axis) + ")");
+        logInfo ("Arranger Song: motif theme generated (" + juce::String ((int) theme.size()) + " notes, avgPitch=" + juce::String (axis)
+                 + ")");
     }
 
     for (int i = 0; i < numSongPhases; ++i)
@@ -573,7 +580,8 @@ std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::processSongMode (const juc
             if (inputIsChords)
             {
                 const auto melodyValues = request.melodyRequest (scaledDensity (phase.counterpartDensity, factor)).values();
-                if (const auto notes = runPartForNotes (Part::melody, inputMidiFile, outputDir, melodyValues, (juce::uint64) subSeed (melodyOffset)))
+                if (const auto notes =
+                        runPartForNotes (Part::melody, inputMidiFile, outputDir, melodyValues, (juce::uint64) subSeed (melodyOffset)))
                     appendShifted (counterpart, notes->notes, offset);
             }
             else
@@ -581,7 +589,8 @@ std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::processSongMode (const juc
                 juce::Random draw (subSeed (chordDrawOffset));
                 const auto rhythm = resolveChordPattern (chordGroup, draw);
 
-                if (const auto made = runPart (Part::chords, inputMidiFile, outputDir, request.chordsRequest (rhythm).values(), (juce::uint64) subSeed (chordsOffset)))
+                if (const auto made = runPart (Part::chords, inputMidiFile, outputDir, request.chordsRequest (rhythm).values(),
+                                               (juce::uint64) subSeed (chordsOffset)))
                 {
                     appendShifted (counterpart, loadMidiFileEvents (made->outputFile).notes, offset);
                     harmony = fileAt (made->outputFile);
@@ -594,7 +603,8 @@ std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::processSongMode (const juc
             if (inputIsChords)
                 harmony = inputMidiFile;
             else if (! harmony.existsAsFile())
-                if (const auto made = runPart (Part::chords, inputMidiFile, outputDir, request.chordsRequest ("Sustained 1 bar").values(), (juce::uint64) subSeed (chordsOffset)))
+                if (const auto made = runPart (Part::chords, inputMidiFile, outputDir, request.chordsRequest ("Sustained 1 bar").values(),
+                                               (juce::uint64) subSeed (chordsOffset)))
                     harmony = fileAt (made->outputFile);
 
             if (harmony.existsAsFile())
@@ -616,14 +626,16 @@ std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::processSongMode (const juc
         {
             if (hasTheme)
                 appendShifted (motif, juce::String (phase.name) == "Break B" ? mirrored : theme, offset);
-            else if (const auto notes = runPartForNotes (Part::riff, inputMidiFile, outputDir, request.riffRequest().values(), (juce::uint64) subSeed (motifOffset)))
+            else if (const auto notes = runPartForNotes (Part::riff, inputMidiFile, outputDir, request.riffRequest().values(),
+                                                         (juce::uint64) subSeed (motifOffset)))
                 appendShifted (motif, notes->notes, offset);
         }
 
         auto drumValues = request.drumsRequest();
         drumValues.set ("drumDensity", scaledDensity (phase.drumDensity, factor)).set ("drumPreset", juce::String (phase.drumPreset));
 
-        if (const auto notes = runPartForNotes (Part::drums, inputMidiFile, outputDir, drumValues.values(), (juce::uint64) subSeed (drumsOffset)))
+        if (const auto notes =
+                runPartForNotes (Part::drums, inputMidiFile, outputDir, drumValues.values(), (juce::uint64) subSeed (drumsOffset)))
             appendShifted (drums, notes->notes, offset);
     }
 
@@ -638,23 +650,23 @@ std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::processSongMode (const juc
     }
 
     const auto succeeded = std::count_if (results.begin(), results.end(), [] (const Result& r) { return r.success; });
-    logInfo ("Arranger Song: Complete " + BandParameters::emDash() + " " + juce::String ((int) succeeded) + "/" + juce::String ((int) results.size())
-             + " tracks, " + juce::String (totalTicks) + " total ticks (" + juce::String (totalTicks / BandParameters::ticksPerBar) + " bars)");
+    logInfo ("Arranger Song: Complete " + BandParameters::emDash() + " " + juce::String ((int) succeeded) + "/"
+             + juce::String ((int) results.size()) + " tracks, " + juce::String (totalTicks) + " total ticks ("
+             + juce::String (totalTicks / BandParameters::ticksPerBar) + " bars)");
     return results;
 }
 
 //==============================================================================
-BaseAlgorithm::Result ArrangerAlgorithm::processSingleTrack (const juce::File& inputMidiFile,
-                                                             const juce::File& outputDir,
-                                                             const Parameters& params,
-                                                             const juce::String& trackName)
+BaseAlgorithm::Result ArrangerAlgorithm::processSingleTrack (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                             const Parameters& params, const juce::String& trackName)
 {
-    return guardedRun (trackName, [&]
-    {
-        const Request request (params);
-        return request.isSong() ? regenerateInSong (inputMidiFile, outputDir, params, request, trackName)
-                                : regenerateInLoop (inputMidiFile, outputDir, request, trackName);
-    });
+    return guardedRun (trackName,
+                       [&]
+                       {
+                           const Request request (params);
+                           return request.isSong() ? regenerateInSong (inputMidiFile, outputDir, params, request, trackName)
+                                                   : regenerateInLoop (inputMidiFile, outputDir, request, trackName);
+                       });
 }
 
 BaseAlgorithm::Result ArrangerAlgorithm::regenerateInSong (const juce::File& inputMidiFile, const juce::File& outputDir,
@@ -709,7 +721,8 @@ BaseAlgorithm::Result ArrangerAlgorithm::regenerateInLoop (const juce::File& inp
         if (request.inputIsChords || harmony)
         {
             const auto chordFile = harmony ? fileAt (harmony->outputFile) : inputMidiFile;
-            made = runPart (Part::bass, chordFile, outputDir, request.bassRequest (request.bassPattern, request.density, request.inputIsChords).values(), seed);
+            made = runPart (Part::bass, chordFile, outputDir,
+                            request.bassRequest (request.bassPattern, request.density, request.inputIsChords).values(), seed);
         }
 
         if (harmony)
@@ -748,9 +761,7 @@ MidiAlgorithms::MidiPattern ArrangerAlgorithm::loadMidiFileEvents (const juce::S
 
     const auto source = (juce::int64) input.ticksPerQuarter;
     const auto rescale = [source] (int ticks)
-    {
-        return source == BandParameters::ticksPerQuarter ? ticks : (int) ((juce::int64) ticks * BandParameters::ticksPerQuarter / source);
-    };
+    { return source == BandParameters::ticksPerQuarter ? ticks : (int) ((juce::int64) ticks * BandParameters::ticksPerQuarter / source); };
 
     for (int t = 0; t < input.midi.getNumTracks(); ++t)
     {
@@ -777,10 +788,8 @@ MidiAlgorithms::MidiPattern ArrangerAlgorithm::loadMidiFileEvents (const juce::S
     return pattern;
 }
 
-BaseAlgorithm::Result ArrangerAlgorithm::writeCombinedResult (const MidiAlgorithms::MidiPattern& pattern,
-                                                              const juce::File& outputFolder,
-                                                              const juce::String& baseName,
-                                                              const juce::String& label) const
+BaseAlgorithm::Result ArrangerAlgorithm::writeCombinedResult (const MidiAlgorithms::MidiPattern& pattern, const juce::File& outputFolder,
+                                                              const juce::String& baseName, const juce::String& label) const
 {
     Result result;
     result.variantLabel = label;

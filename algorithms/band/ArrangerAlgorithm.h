@@ -1,7 +1,5 @@
 #pragma once
 
-#include "algorithms/toolkit/BaseAlgorithm.h"
-#include "algorithms/toolkit/MidiPattern.h"
 #include "algorithms/band/BandParameters.h"
 #include "algorithms/band/DrumPatternAlgorithm.h"
 #include "algorithms/band/MotifExtractorAlgorithm.h"
@@ -9,6 +7,8 @@
 #include "algorithms/bass/BassFromChordAlgorithm.h"
 #include "algorithms/harmony/Chord2MelodyAlgorithm.h"
 #include "algorithms/harmony/ChordGeneratorAlgorithm.h"
+#include "algorithms/toolkit/BaseAlgorithm.h"
+#include "algorithms/toolkit/MidiPattern.h"
 
 #include <array>
 #include <optional>
@@ -45,7 +45,7 @@ public:
         int bassDensity;
         bool motifOn;
         int drumDensity;
-        const char* drumPreset;  ///< empty for none
+        const char* drumPreset; ///< empty for none
         bool originalOn;
     };
 
@@ -75,32 +75,22 @@ public:
     /** The arrangement: five results labelled "Original", "Melody" or "Chords", "Bass", "Motif",
         "Drums" (one failed "Original" when the input cannot be copied). The variation count is
         not used. Never throws. */
-    std::vector<Result> process (const juce::File& inputMidiFile,
-                                 const juce::File& outputDir,
-                                 const Parameters& params,
+    std::vector<Result> process (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params,
                                  int variationCount) override;
 
     /** The ten-phase song of `numBars` bars per phase (0: the input's own length in bars): five
         combined track files written by writeCombinedResult. */
-    std::vector<Result> processSongMode (const juce::File& inputMidiFile,
-                                         const juce::File& outputDir,
-                                         const Parameters& params,
-                                         bool inputIsChords,
-                                         const juce::String& genre,
-                                         int numBars);
+    std::vector<Result> processSongMode (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params,
+                                         bool inputIsChords, const juce::String& genre, int numBars);
 
     /** Rebuilds the track `trackName` ("Melody", "Chords", "Bass", "Motif" or "Drums") of an
         arrangement made with the stored `params`, with their seed; returns that track labelled
         with the name. Never throws. */
-    Result processSingleTrack (const juce::File& inputMidiFile,
-                               const juce::File& outputDir,
-                               const Parameters& params,
+    Result processSingleTrack (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params,
                                const juce::String& trackName);
 
     /** Writes `pattern` (notes sorted) as a one-track file named with the tag "Band" and `label`. */
-    Result writeCombinedResult (const MidiAlgorithms::MidiPattern& pattern,
-                                const juce::File& outputFolder,
-                                const juce::String& baseName,
+    Result writeCombinedResult (const MidiAlgorithms::MidiPattern& pattern, const juce::File& outputFolder, const juce::String& baseName,
                                 const juce::String& label) const;
 
     /** Every track of a MIDI file merged into one pattern at 480 ticks per quarter note, with
@@ -145,12 +135,15 @@ private:
     Result motifTrack (const juce::File& inputMidiFile, const juce::File& melodyFile, const juce::File& outputDir, const Request& request);
     Result drumTrack (const juce::File& inputMidiFile, const juce::File& outputDir, const Request& request);
 
-    Result regenerateInLoop (const juce::File& inputMidiFile, const juce::File& outputDir, const Request& request, const juce::String& trackName);
-    Result regenerateInSong (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params, const Request& request, const juce::String& trackName);
+    Result regenerateInLoop (const juce::File& inputMidiFile, const juce::File& outputDir, const Request& request,
+                             const juce::String& trackName);
+    Result regenerateInSong (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params, const Request& request,
+                             const juce::String& trackName);
 
     /** Runs one sub-algorithm once; its first result when it succeeded. Files of further results
         are removed. */
-    std::optional<Result> runPart (Part part, const juce::File& source, const juce::File& outputDir, const juce::var& values, juce::uint64 seed);
+    std::optional<Result> runPart (Part part, const juce::File& source, const juce::File& outputDir, const juce::var& values,
+                                   juce::uint64 seed);
 
     /** runPart, its result's notes read back and its file deleted. */
     std::optional<MidiAlgorithms::MidiPattern> runPartForNotes (Part part, const juce::File& source, const juce::File& outputDir,

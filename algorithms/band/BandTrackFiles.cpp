@@ -37,13 +37,9 @@ juce::int64 BandTrackFiles::latestNoteEnd (const std::vector<MidiAlgorithms::Not
     return end;
 }
 
-bool BandTrackFiles::writePattern (const MidiAlgorithms::MidiPattern& pattern,
-                                   const AlgorithmFileIO::Input& input,
-                                   const juce::File& inputFile,
-                                   const juce::File& outputDir,
-                                   const juce::String& fileTag,
-                                   const juce::String& suffix,
-                                   BaseAlgorithm::Result& result)
+bool BandTrackFiles::writePattern (const MidiAlgorithms::MidiPattern& pattern, const AlgorithmFileIO::Input& input,
+                                   const juce::File& inputFile, const juce::File& outputDir, const juce::String& fileTag,
+                                   const juce::String& suffix, BaseAlgorithm::Result& result)
 {
     auto output = AlgorithmFileIO::makeOutput (input);
     output.addTrack (MidiAlgorithms::MidiConverter::toJuce (pattern));

@@ -26,11 +26,7 @@ public:
         `inputFile` with `fileTag` and `suffix`. On success `result` gets the file and the success
         flag; otherwise its error message ("Failed to create output file" when it cannot be
         opened). Returns whether it succeeded. */
-    static bool writePattern (const MidiAlgorithms::MidiPattern& pattern,
-                              const AlgorithmFileIO::Input& input,
-                              const juce::File& inputFile,
-                              const juce::File& outputDir,
-                              const juce::String& fileTag,
-                              const juce::String& suffix,
+    static bool writePattern (const MidiAlgorithms::MidiPattern& pattern, const AlgorithmFileIO::Input& input, const juce::File& inputFile,
+                              const juce::File& outputDir, const juce::String& fileTag, const juce::String& suffix,
                               BaseAlgorithm::Result& result);
 };

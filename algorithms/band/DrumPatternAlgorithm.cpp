@@ -1,10 +1,10 @@
 #include "algorithms/band/DrumPatternAlgorithm.h"
 
-#include "algorithms/toolkit/AlgorithmFileIO.h"
-#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/band/BandParameters.h"
 #include "algorithms/band/BandTrackFiles.h"
 #include "algorithms/common/VariantRunner.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 
@@ -77,10 +77,8 @@ juce::uint64 DrumPatternAlgorithm::variantSeed (const juce::File& inputMidiFile,
     return MidiAlgorithms::variantSeed32 (MidiAlgorithms::makeSeed (inputMidiFile.getFullPathName(), getFileTag()), (juce::uint64) index);
 }
 
-std::vector<BaseAlgorithm::Result> DrumPatternAlgorithm::process (const juce::File& inputMidiFile,
-                                                                  const juce::File& outputDir,
-                                                                  const Parameters& params,
-                                                                  int variationCount)
+std::vector<BaseAlgorithm::Result> DrumPatternAlgorithm::process (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                  const Parameters& params, int variationCount)
 {
     const auto settings = readSettings (params.values);
 
@@ -93,10 +91,8 @@ std::vector<BaseAlgorithm::Result> DrumPatternAlgorithm::process (const juce::Fi
     for (int i = 0; i < variationCount; ++i)
     {
         MidiAlgorithms::RandomGenerator random (variantSeed (inputMidiFile, params.seed, i));
-        auto result = VariantRunner::guarded (trackLabel, { "Exception: ", {} }, [&]
-        {
-            return generateDrumPattern (inputMidiFile, outputDir, settings, random);
-        });
+        auto result = VariantRunner::guarded (trackLabel, { "Exception: ", {} },
+                                              [&] { return generateDrumPattern (inputMidiFile, outputDir, settings, random); });
 
         if (variationCount != 1)
             result.variantLabel = trackLabel + juce::String (i + 1);
@@ -107,9 +103,7 @@ std::vector<BaseAlgorithm::Result> DrumPatternAlgorithm::process (const juce::Fi
     return results;
 }
 
-std::vector<MidiAlgorithms::NoteEvent> DrumPatternAlgorithm::buildHits (const Settings& settings,
-                                                                        int bars,
-                                                                        int ticksPerQuarter,
+std::vector<MidiAlgorithms::NoteEvent> DrumPatternAlgorithm::buildHits (const Settings& settings, int bars, int ticksPerQuarter,
                                                                         const std::array<int, DrumPatternLibrary::numInstruments>& notes,
                                                                         MidiAlgorithms::RandomGenerator& random)
 {
@@ -163,10 +157,8 @@ std::vector<MidiAlgorithms::NoteEvent> DrumPatternAlgorithm::buildHits (const Se
     return hits;
 }
 
-BaseAlgorithm::Result DrumPatternAlgorithm::generateDrumPattern (const juce::File& inputMidiFile,
-                                                                 const juce::File& outputDir,
-                                                                 const Settings& settings,
-                                                                 MidiAlgorithms::RandomGenerator& random) const
+BaseAlgorithm::Result DrumPatternAlgorithm::generateDrumPattern (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                 const Settings& settings, MidiAlgorithms::RandomGenerator& random) const
 {
     Result result;
     result.variantLabel = trackLabel;

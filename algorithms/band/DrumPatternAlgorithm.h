@@ -1,9 +1,9 @@
 #pragma once
 
+#include "algorithms/band/DrumPatternLibrary.h"
 #include "algorithms/toolkit/BaseAlgorithm.h"
 #include "algorithms/toolkit/MidiPattern.h"
 #include "algorithms/toolkit/RandomGenerator.h"
-#include "algorithms/band/DrumPatternLibrary.h"
 
 /** Writes a drum track from the pattern library: one pattern drawn per instrument that the genre
     (or a single-instrument preset) plays, repeated bar by bar, optionally thinned by a density
@@ -19,9 +19,9 @@ public:
     {
         juce::String genreText = "House";
         MusicGenre::Genre genre = MusicGenre::House;
-        int numBars = 0;          ///< 0: as many bars as the input spans; else 1 to maxBars
-        int density = 100;        ///< percent of hits kept, 0 to 100
-        juce::String preset;      ///< "Snare only", "Clap only"; any non-empty text stops thinning
+        int numBars = 0;     ///< 0: as many bars as the input spans; else 1 to maxBars
+        int density = 100;   ///< percent of hits kept, 0 to 100
+        juce::String preset; ///< "Snare only", "Clap only"; any non-empty text stops thinning
     };
 
     /** The General MIDI drum channel, zero-based. */
@@ -39,25 +39,19 @@ public:
     /** One result per variant, labelled "Drums" for a single one, else "Drums1", "Drums2", ...
         Variant i (from 0) draws from the run seed XOR i * 0x9E3779B97F4A7C15, or from a clock
         seed XOR i * 0x9E3779B9 when the run seed is 0. */
-    std::vector<Result> process (const juce::File& inputMidiFile,
-                                 const juce::File& outputDir,
-                                 const Parameters& params,
+    std::vector<Result> process (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params,
                                  int variationCount) override;
 
     /** Reads "genre", "numBars", "drumDensity" and "drumPreset". */
     static Settings readSettings (const juce::var& values);
 
     /** One drum track with the given generator, written into `outputDir`. */
-    Result generateDrumPattern (const juce::File& inputMidiFile,
-                                const juce::File& outputDir,
-                                const Settings& settings,
+    Result generateDrumPattern (const juce::File& inputMidiFile, const juce::File& outputDir, const Settings& settings,
                                 MidiAlgorithms::RandomGenerator& random) const;
 
     /** The hits of one drum track of `bars` bars at `ticksPerQuarter`, sorted by start, drawn
         from `random` in the library's fixed order; `notes[k]` is instrument k's note number. */
-    static std::vector<MidiAlgorithms::NoteEvent> buildHits (const Settings& settings,
-                                                             int bars,
-                                                             int ticksPerQuarter,
+    static std::vector<MidiAlgorithms::NoteEvent> buildHits (const Settings& settings, int bars, int ticksPerQuarter,
                                                              const std::array<int, DrumPatternLibrary::numInstruments>& notes,
                                                              MidiAlgorithms::RandomGenerator& random);
 

@@ -30,8 +30,8 @@ constexpr int stepsPerBar = 16;
 constexpr int patternsPerList = 10;
 
 /** The instruments' names, which are also the keys of the user's drum-note mapping. */
-constexpr std::array<const char*, numInstruments> instNames { "Kick", "Snare", "Clap", "Crash", "HiHat Closed",
-                                                              "HiHat Open", "Ride", "Rimshot", "Tom" };
+constexpr std::array<const char*, numInstruments> instNames { "Kick",       "Snare", "Clap",    "Crash", "HiHat Closed",
+                                                              "HiHat Open", "Ride",  "Rimshot", "Tom" };
 
 /** The General MIDI note of each instrument, used when the mapping holds none. */
 constexpr std::array<int, numInstruments> GM_NOTE { 36, 38, 39, 49, 42, 46, 51, 37, 45 };

@@ -1,10 +1,10 @@
 #include "algorithms/band/MotifExtractorAlgorithm.h"
 
-#include "algorithms/toolkit/AlgorithmFileIO.h"
-#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/band/BandParameters.h"
 #include "algorithms/band/BandTrackFiles.h"
 #include "algorithms/common/VariantRunner.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "settings/OVLogger.h"
 
 #include <algorithm>
@@ -55,8 +55,10 @@ struct WindowKey
     juce::String text() const
     {
         juce::StringArray p, r;
-        for (auto v : intervals) p.add (juce::String (v));
-        for (auto v : rhythm) r.add (juce::String (v));
+        for (auto v : intervals)
+            p.add (juce::String (v));
+        for (auto v : rhythm)
+            r.add (juce::String (v));
         return "P:" + p.joinIntoString (",") + "_R:" + r.joinIntoString (",");
     }
 };
@@ -152,19 +154,19 @@ std::vector<Motif> candidatesOf (const Notes& notes, const TopLine& line, int sh
             continue;
 
         const auto length = (int) key.intervals.size() + 1;
-        std::stable_sort (occurrences.begin(), occurrences.end(), [] (const auto& a, const auto& b)
-        {
-            return a.startIndex != b.startIndex ? a.startIndex < b.startIndex : a.startTick < b.startTick;
-        });
+        std::stable_sort (occurrences.begin(), occurrences.end(),
+                          [] (const auto& a, const auto& b)
+                          { return a.startIndex != b.startIndex ? a.startIndex < b.startIndex : a.startTick < b.startTick; });
 
         std::vector<Motif::Occurrence> accepted;
 
         for (const auto& occurrence : occurrences)
         {
-            const auto overlaps = std::any_of (accepted.begin(), accepted.end(), [&] (const auto& other)
-            {
-                return occurrence.startIndex < other.startIndex + length && other.startIndex < occurrence.startIndex + length;
-            });
+            const auto overlaps = std::any_of (accepted.begin(), accepted.end(),
+                                               [&] (const auto& other) {
+                                                   return occurrence.startIndex < other.startIndex + length
+                                                       && other.startIndex < occurrence.startIndex + length;
+                                               });
 
             if (! overlaps)
                 accepted.push_back (occurrence);
@@ -225,35 +227,32 @@ MotifExtractorAlgorithm::MotifParams MotifExtractorAlgorithm::readParams (const 
     return params;
 }
 
-std::vector<BaseAlgorithm::Result> MotifExtractorAlgorithm::process (const juce::File& inputMidiFile,
-                                                                     const juce::File& outputDir,
-                                                                     const Parameters& params,
-                                                                     int variationCount)
+std::vector<BaseAlgorithm::Result> MotifExtractorAlgorithm::process (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                     const Parameters& params, int variationCount)
 {
     const auto motifParams = readParams (params.values);
 
-    OVLogger::getInstance()->logDebug ("MotifExtractor: Processing " + inputMidiFile.getFileName() + " arrangement=" + motifParams.arrangement
-                                       + " minLength=" + juce::String (motifParams.minMotifLength) + " maxLength="
+    OVLogger::getInstance()->logDebug ("MotifExtractor: Processing " + inputMidiFile.getFileName() + " arrangement="
+                                       + motifParams.arrangement + " minLength=" + juce::String (motifParams.minMotifLength) + " maxLength="
                                        + juce::String (motifParams.maxMotifLength) + " variations=" + juce::String (variationCount));
 
-    return VariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount, [&] (int i, MidiAlgorithms::RandomGenerator& generator)
-    {
-        auto result = VariantRunner::guarded ({}, { "Exception: ", {} }, [&]
+    return VariantRunner::runClockSeededVariants (
+        inputMidiFile, getFileTag(), variationCount,
+        [&] (int i, MidiAlgorithms::RandomGenerator& generator)
         {
-            return processMotifExtractor (inputMidiFile, outputDir, motifParams, generator);
+            auto result = VariantRunner::guarded ({}, { "Exception: ", {} },
+                                                  [&] { return processMotifExtractor (inputMidiFile, outputDir, motifParams, generator); });
+
+            if (variationCount != 1)
+                result.variantLabel = "Motif" + juce::String (i + 1);
+
+            return result;
         });
-
-        if (variationCount != 1)
-            result.variantLabel = "Motif" + juce::String (i + 1);
-
-        return result;
-    });
 }
 
-std::vector<MotifExtractorAlgorithm::MotifPattern> MotifExtractorAlgorithm::extractMotifs (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                                           int minLength,
-                                                                                           int maxLength,
-                                                                                           int ticksPerQuarter)
+std::vector<MotifExtractorAlgorithm::MotifPattern>
+MotifExtractorAlgorithm::extractMotifs (const std::vector<MidiAlgorithms::NoteEvent>& notes, int minLength, int maxLength,
+                                        int ticksPerQuarter)
 {
     const auto line = topLineOf (notes, maxTopLineNotes);
     const auto m = (int) line.positions.size();
@@ -270,14 +269,15 @@ std::vector<MotifExtractorAlgorithm::MotifPattern> MotifExtractorAlgorithm::extr
         if (std::none_of (candidates.begin(), candidates.end(), [&] (const Motif& q) { return &q != &p && subsumes (q, p); }))
             survivors.push_back (p);
 
-    std::stable_sort (survivors.begin(), survivors.end(), [] (const Motif& a, const Motif& b)
-    {
-        if (a.score != b.score)
-            return a.score > b.score;
-        if (a.coverage != b.coverage)
-            return a.coverage > b.coverage;
-        return firstTick (a) < firstTick (b);
-    });
+    std::stable_sort (survivors.begin(), survivors.end(),
+                      [] (const Motif& a, const Motif& b)
+                      {
+                          if (a.score != b.score)
+                              return a.score > b.score;
+                          if (a.coverage != b.coverage)
+                              return a.coverage > b.coverage;
+                          return firstTick (a) < firstTick (b);
+                      });
 
     if (survivors.empty() && ! notes.empty())
         survivors.push_back (fallbackMotif (notes));
@@ -300,8 +300,7 @@ MotifExtractorAlgorithm::Scheme MotifExtractorAlgorithm::schemeFor (const juce::
 
 std::vector<MidiAlgorithms::NoteEvent> MotifExtractorAlgorithm::rebuildMotifEvents (const MotifPattern& pattern,
                                                                                     const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                                    int targetPitch,
-                                                                                    int targetTick)
+                                                                                    int targetPitch, int targetTick)
 {
     std::vector<MidiAlgorithms::NoteEvent> emitted;
 
@@ -360,9 +359,7 @@ std::vector<MidiAlgorithms::NoteEvent> MotifExtractorAlgorithm::rebuildMotifEven
 
 MotifExtractorAlgorithm::Arrangement MotifExtractorAlgorithm::arrange (const std::vector<MotifPattern>& motifs,
                                                                        const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                       int ticksPerQuarter,
-                                                                       int numBars,
-                                                                       const juce::String& arrangement)
+                                                                       int ticksPerQuarter, int numBars, const juce::String& arrangement)
 {
     Arrangement result;
 
@@ -381,22 +378,22 @@ MotifExtractorAlgorithm::Arrangement MotifExtractorAlgorithm::arrange (const std
 
     switch (schemeFor (arrangement))
     {
-        case Scheme::sequential:
-            plan = b == nullptr ? std::vector<Statement> { { &a, p, 0 }, { &a, p, lA }, { &a, p, 2 * lA }, { &a, p, 3 * lA } }
-                                : std::vector<Statement> { { &a, p, 0 }, { &a, p, lA }, { b, pB, 2 * lA }, { b, pB, 2 * lA + lB } };
-            break;
-        case Scheme::alternating:
-            plan = b == nullptr ? std::vector<Statement> { { &a, p, 0 }, { &a, p + 5, lA }, { &a, p, 2 * lA }, { &a, p - 5, 3 * lA } }
-                                : std::vector<Statement> { { &a, p, 0 }, { b, pB, lA }, { &a, p, lA + lB }, { b, pB, 2 * lA + lB } };
-            break;
-        case Scheme::call:
-            plan = b == nullptr ? std::vector<Statement> { { &a, p, 0 }, { &a, p, lA }, { &a, p + 7, 2 * lA }, { &a, p, 3 * lA } }
-                                : std::vector<Statement> { { &a, p, 0 }, { &a, p, lA }, { b, pB, 2 * lA }, { &a, p, 2 * lA + lB } };
-            break;
-        case Scheme::progressive:
-            plan = b == nullptr ? std::vector<Statement> { { &a, p, 0 }, { &a, p + 5, lA }, { &a, p + 7, 2 * lA }, { &a, p + 12, 3 * lA } }
-                                : std::vector<Statement> { { &a, p, 0 }, { b, pB, lA }, { &a, p + 5, lA + lB }, { b, pB + 7, 2 * lA + lB } };
-            break;
+    case Scheme::sequential:
+        plan = b == nullptr ? std::vector<Statement> { { &a, p, 0 }, { &a, p, lA }, { &a, p, 2 * lA }, { &a, p, 3 * lA } }
+                            : std::vector<Statement> { { &a, p, 0 }, { &a, p, lA }, { b, pB, 2 * lA }, { b, pB, 2 * lA + lB } };
+        break;
+    case Scheme::alternating:
+        plan = b == nullptr ? std::vector<Statement> { { &a, p, 0 }, { &a, p + 5, lA }, { &a, p, 2 * lA }, { &a, p - 5, 3 * lA } }
+                            : std::vector<Statement> { { &a, p, 0 }, { b, pB, lA }, { &a, p, lA + lB }, { b, pB, 2 * lA + lB } };
+        break;
+    case Scheme::call:
+        plan = b == nullptr ? std::vector<Statement> { { &a, p, 0 }, { &a, p, lA }, { &a, p + 7, 2 * lA }, { &a, p, 3 * lA } }
+                            : std::vector<Statement> { { &a, p, 0 }, { &a, p, lA }, { b, pB, 2 * lA }, { &a, p, 2 * lA + lB } };
+        break;
+    case Scheme::progressive:
+        plan = b == nullptr ? std::vector<Statement> { { &a, p, 0 }, { &a, p + 5, lA }, { &a, p + 7, 2 * lA }, { &a, p + 12, 3 * lA } }
+                            : std::vector<Statement> { { &a, p, 0 }, { b, pB, lA }, { &a, p + 5, lA + lB }, { b, pB + 7, 2 * lA + lB } };
+        break;
     }
 
     if (b != nullptr)
@@ -440,8 +437,7 @@ MotifExtractorAlgorithm::Arrangement MotifExtractorAlgorithm::arrange (const std
     return result;
 }
 
-BaseAlgorithm::Result MotifExtractorAlgorithm::processMotifExtractor (const juce::File& inputMidiFile,
-                                                                      const juce::File& outputDir,
+BaseAlgorithm::Result MotifExtractorAlgorithm::processMotifExtractor (const juce::File& inputMidiFile, const juce::File& outputDir,
                                                                       const MotifParams& params,
                                                                       MidiAlgorithms::RandomGenerator& generator) const
 {
@@ -476,7 +472,8 @@ BaseAlgorithm::Result MotifExtractorAlgorithm::processMotifExtractor (const juce
     if (motifs.size() > 1)
     {
         const auto threshold = (int) std::ceil (0.75 * motifs.front().score);
-        motifs.erase (std::find_if (motifs.begin(), motifs.end(), [threshold] (const Motif& m) { return m.score < threshold; }), motifs.end());
+        motifs.erase (std::find_if (motifs.begin(), motifs.end(), [threshold] (const Motif& m) { return m.score < threshold; }),
+                      motifs.end());
     }
 
     for (int i = (int) motifs.size() - 1; i >= 1; --i)

@@ -1,11 +1,11 @@
 #include "algorithms/band/RiffGeneratorAlgorithm.h"
 
-#include "algorithms/toolkit/AlgorithmFileIO.h"
-#include "algorithms/toolkit/MidiConverter.h"
-#include "algorithms/toolkit/RandomGenerator.h"
 #include "algorithms/band/BandParameters.h"
 #include "algorithms/band/BandTrackFiles.h"
 #include "algorithms/common/VariantRunner.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
+#include "algorithms/toolkit/MidiConverter.h"
+#include "algorithms/toolkit/RandomGenerator.h"
 #include "settings/OVLogger.h"
 
 #include <algorithm>
@@ -21,11 +21,16 @@ std::vector<int> onsetsFor (int rhythm, int q)
 
     switch (rhythm)
     {
-        case 0: return { 0, at (0.75), at (1.5), at (2.25), 3 * q, at (3.5) };
-        case 1: return { 0, q, 2 * q, 3 * q };
-        case 2: return { q / 2, q / 2 + q, q / 2 + 2 * q, 3 * q + q / 2 };
-        case 3: return { 0, at (0.75), at (1.5), at (2.25), 3 * q };
-        default: return {};
+    case 0:
+        return { 0, at (0.75), at (1.5), at (2.25), 3 * q, at (3.5) };
+    case 1:
+        return { 0, q, 2 * q, 3 * q };
+    case 2:
+        return { q / 2, q / 2 + q, q / 2 + 2 * q, 3 * q + q / 2 };
+    case 3:
+        return { 0, at (0.75), at (1.5), at (2.25), 3 * q };
+    default:
+        return {};
     }
 }
 
@@ -38,16 +43,23 @@ std::vector<int> contourIndices (int contour, int n)
     {
         switch (contour)
         {
-            case 0: indices.push_back (k); break;
-            case 1: indices.push_back (n - 1 - k); break;
-            case 2:
-            {
-                const auto half = (int) ((float) (n - 1) * 0.5f);
-                indices.push_back (k <= half ? k : n - 1 - k);
-                break;
-            }
-            case 3: indices.push_back (k % 2 == 0 ? 0 : n - 1); break;
-            default: return {};
+        case 0:
+            indices.push_back (k);
+            break;
+        case 1:
+            indices.push_back (n - 1 - k);
+            break;
+        case 2:
+        {
+            const auto half = (int) ((float) (n - 1) * 0.5f);
+            indices.push_back (k <= half ? k : n - 1 - k);
+            break;
+        }
+        case 3:
+            indices.push_back (k % 2 == 0 ? 0 : n - 1);
+            break;
+        default:
+            return {};
         }
     }
 
@@ -69,10 +81,8 @@ void mirror (std::vector<int>& pitches, const std::vector<int>& tones)
 
 } // namespace
 
-std::vector<BaseAlgorithm::Result> RiffGeneratorAlgorithm::process (const juce::File& inputMidiFile,
-                                                                    const juce::File& outputDir,
-                                                                    const Parameters& params,
-                                                                    int variationCount)
+std::vector<BaseAlgorithm::Result> RiffGeneratorAlgorithm::process (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                    const Parameters& params, int variationCount)
 {
     const auto& presets = getPresets();
     const auto numBars = BandParameters::clampBars (BandParameters::integer (params.values, numBarsKey, 0));
@@ -90,10 +100,11 @@ std::vector<BaseAlgorithm::Result> RiffGeneratorAlgorithm::process (const juce::
     for (int i = 0; i < count; ++i)
     {
         const auto label = "Riff" + juce::String (i + 1);
-        auto result = VariantRunner::guarded (label, { "Exception: ", {} }, [&]
-        {
-            return generateVariant (inputMidiFile, outputDir, presets[(size_t) ((startIndex + i) % (int) presets.size())], numBars, i);
-        });
+        auto result = VariantRunner::guarded (
+            label, { "Exception: ", {} },
+            [&] {
+                return generateVariant (inputMidiFile, outputDir, presets[(size_t) ((startIndex + i) % (int) presets.size())], numBars, i);
+            });
 
         result.variantLabel = label;
         results.push_back (result);
@@ -102,7 +113,8 @@ std::vector<BaseAlgorithm::Result> RiffGeneratorAlgorithm::process (const juce::
     return results;
 }
 
-RiffGeneratorAlgorithm::ChordTones RiffGeneratorAlgorithm::detectChordTones (const std::vector<MidiAlgorithms::NoteEvent>& notes, int ticksPerBar)
+RiffGeneratorAlgorithm::ChordTones RiffGeneratorAlgorithm::detectChordTones (const std::vector<MidiAlgorithms::NoteEvent>& notes,
+                                                                             int ticksPerBar)
 {
     std::map<int, std::map<int, juce::int64>> weights; // bar -> pitch -> total duration
 
@@ -127,9 +139,7 @@ RiffGeneratorAlgorithm::ChordTones RiffGeneratorAlgorithm::detectChordTones (con
     return tones;
 }
 
-std::vector<MidiAlgorithms::NoteEvent> RiffGeneratorAlgorithm::buildRiff (const ChordTones& tones,
-                                                                          const VariantPreset& preset,
-                                                                          int bars,
+std::vector<MidiAlgorithms::NoteEvent> RiffGeneratorAlgorithm::buildRiff (const ChordTones& tones, const VariantPreset& preset, int bars,
                                                                           int ticksPerQuarter)
 {
     std::vector<MidiAlgorithms::NoteEvent> riff;
@@ -190,11 +200,8 @@ std::vector<MidiAlgorithms::NoteEvent> RiffGeneratorAlgorithm::buildRiff (const 
     return riff;
 }
 
-BaseAlgorithm::Result RiffGeneratorAlgorithm::generateVariant (const juce::File& inputMidiFile,
-                                                               const juce::File& outputDir,
-                                                               const VariantPreset& preset,
-                                                               int numBars,
-                                                               int variantIndex) const
+BaseAlgorithm::Result RiffGeneratorAlgorithm::generateVariant (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                               const VariantPreset& preset, int numBars, int variantIndex) const
 {
     Result result;
     const auto input = AlgorithmFileIO::read (inputMidiFile);
@@ -244,8 +251,8 @@ BaseAlgorithm::Result RiffGeneratorAlgorithm::generateVariant (const juce::File&
     }
 
     if (BandTrackFiles::writePattern (pattern, input, inputMidiFile, outputDir, getFileTag(), juce::String (variantIndex + 1), result))
-        OVLogger::getInstance()->logDebug ("RiffGenerator: Variant " + juce::String (variantIndex + 1) + " " + BandParameters::emDash() + " "
-                                           + juce::String ((int) pattern.notes.size()) + " notes arrangement=" + preset.arrangement);
+        OVLogger::getInstance()->logDebug ("RiffGenerator: Variant " + juce::String (variantIndex + 1) + " " + BandParameters::emDash()
+                                           + " " + juce::String ((int) pattern.notes.size()) + " notes arrangement=" + preset.arrangement);
 
     return result;
 }

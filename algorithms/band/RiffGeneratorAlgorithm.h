@@ -39,9 +39,7 @@ public:
 
     /** Up to five results, labelled "Riff1", "Riff2", ... A single riff takes a preset drawn
         from the run seed (a clock seed when it is 0); several take presets 0, 1, ... in order. */
-    std::vector<Result> process (const juce::File& inputMidiFile,
-                                 const juce::File& outputDir,
-                                 const Parameters& params,
+    std::vector<Result> process (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params,
                                  int variationCount) override;
 
     /** The five recipes. */
@@ -49,10 +47,7 @@ public:
 
     /** One riff with `preset` over `numBars` bars (0: as many as the input's notes span),
         written with the suffix variantIndex + 1. The label is left empty. */
-    Result generateVariant (const juce::File& inputMidiFile,
-                            const juce::File& outputDir,
-                            const VariantPreset& preset,
-                            int numBars,
+    Result generateVariant (const juce::File& inputMidiFile, const juce::File& outputDir, const VariantPreset& preset, int numBars,
                             int variantIndex) const;
 
     /** The chord tones of every bar in which a note starts: the four pitches with the longest
@@ -60,8 +55,6 @@ public:
     static ChordTones detectChordTones (const std::vector<MidiAlgorithms::NoteEvent>& notes, int ticksPerBar);
 
     /** The riff's notes over `bars` bars. */
-    static std::vector<MidiAlgorithms::NoteEvent> buildRiff (const ChordTones& tones,
-                                                             const VariantPreset& preset,
-                                                             int bars,
+    static std::vector<MidiAlgorithms::NoteEvent> buildRiff (const ChordTones& tones, const VariantPreset& preset, int bars,
                                                              int ticksPerQuarter);
 };

@@ -1,11 +1,11 @@
 #include "algorithms/bass/AcidBassAlgorithm.h"
 
-#include "algorithms/toolkit/ChordDetector.h"
-#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/bass/AcidLineGenerator.h"
-#include "settings/OVLogger.h"
 #include "algorithms/common/ParameterReader.h"
 #include "algorithms/common/VariantRunner.h"
+#include "algorithms/toolkit/ChordDetector.h"
+#include "algorithms/toolkit/MidiConverter.h"
+#include "settings/OVLogger.h"
 
 #include <algorithm>
 #include <array>
@@ -13,9 +13,8 @@
 
 namespace
 {
-const juce::Identifier melodySourceKey ("melodySource"), accentPatternKey ("accentPattern"),
-    slideAmountKey ("slideAmount"), noteDensityKey ("noteDensity"),
-    precomputedChordsKey ("precomputedChords"), chordTempoKey ("chordTempo");
+const juce::Identifier melodySourceKey ("melodySource"), accentPatternKey ("accentPattern"), slideAmountKey ("slideAmount"),
+    noteDensityKey ("noteDensity"), precomputedChordsKey ("precomputedChords"), chordTempoKey ("chordTempo");
 
 const juce::String variantLabelBase ("Acid");
 
@@ -87,13 +86,15 @@ AcidBassAlgorithm::AcidParams AcidBassAlgorithm::readParams (const juce::var& va
         params.slideAmount = juce::jlimit (0, 100, (int) values[slideAmountKey]);
 
     if (given (noteDensityKey))
-        params.noteDensity = juce::jlimit (0.0, 1.0, ParameterReader::finiteOr (ParameterReader::leadingNumber (values[noteDensityKey]), 0.5));
+        params.noteDensity =
+            juce::jlimit (0.0, 1.0, ParameterReader::finiteOr (ParameterReader::leadingNumber (values[noteDensityKey]), 0.5));
 
     if (given (precomputedChordsKey))
     {
         params.chordTempo = given (chordTempoKey) ? ParameterReader::finiteOr ((double) values[chordTempoKey], 120.0) : 120.0;
         params.precomputedChords = readChords (values[precomputedChordsKey]);
-        OVLogger::getInstance()->logDebug ("AcidBass: Loaded " + juce::String ((int) params.precomputedChords.size()) + " precomputed chord segments");
+        OVLogger::getInstance()->logDebug ("AcidBass: Loaded " + juce::String ((int) params.precomputedChords.size())
+                                           + " precomputed chord segments");
     }
 
     return params;
@@ -109,8 +110,7 @@ int AcidBassAlgorithm::roundUpToBar (int lengthTicks, int ticksPerQuarter) noexc
 }
 
 std::vector<AcidBassAlgorithm::ChordInfo> AcidBassAlgorithm::buildChordContext (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                                int lengthTicks,
-                                                                                int ticksPerQuarter,
+                                                                                int lengthTicks, int ticksPerQuarter,
                                                                                 const AcidParams& params)
 {
     std::vector<ChordInfo> context;
@@ -131,7 +131,8 @@ std::vector<AcidBassAlgorithm::ChordInfo> AcidBassAlgorithm::buildChordContext (
     else if (context.empty())
     {
         context = inferredContext (notes, lengthTicks, 4 * ticksPerQuarter);
-        OVLogger::getInstance()->logDebug ("AcidBass: Input detected as melody, inferred " + juce::String ((int) context.size()) + " chords");
+        OVLogger::getInstance()->logDebug ("AcidBass: Input detected as melody, inferred " + juce::String ((int) context.size())
+                                           + " chords");
     }
 
     if (context.empty())
@@ -148,16 +149,15 @@ juce::uint64 AcidBassAlgorithm::variantSeed (const juce::File& inputMidiFile, ju
     return MidiAlgorithms::variantSeed32 (MidiAlgorithms::makeSeed (inputMidiFile.getFullPathName(), getFileTag()), (juce::uint64) index);
 }
 
-std::vector<BaseAlgorithm::Result> AcidBassAlgorithm::process (const juce::File& inputMidiFile,
-                                                               const juce::File& outputDir,
-                                                               const Parameters& params,
-                                                               int variationCount)
+std::vector<BaseAlgorithm::Result> AcidBassAlgorithm::process (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                               const Parameters& params, int variationCount)
 {
     const auto acidParams = readParams (params.values);
 
     OVLogger::getInstance()->logDebug ("AcidBass: Processing " + inputMidiFile.getFileName() + " melody=" + acidParams.melodySource
-                             + " accent=" + acidParams.accentPattern + " slide=" + juce::String (acidParams.slideAmount) + "%"
-                             + " density=" + juce::String (acidParams.noteDensity, 2) + " variations=" + juce::String (variationCount));
+                                       + " accent=" + acidParams.accentPattern + " slide=" + juce::String (acidParams.slideAmount) + "%"
+                                       + " density=" + juce::String (acidParams.noteDensity, 2)
+                                       + " variations=" + juce::String (variationCount));
 
     juce::StringArray usedPatternNames;
     std::vector<Result> results;
@@ -176,33 +176,29 @@ std::vector<BaseAlgorithm::Result> AcidBassAlgorithm::process (const juce::File&
     return results;
 }
 
-BaseAlgorithm::Result AcidBassAlgorithm::processAcidBass (const juce::File& inputMidiFile,
-                                                          const juce::File& outputDir,
-                                                          const AcidParams& params,
-                                                          MidiAlgorithms::RandomGenerator& random,
+BaseAlgorithm::Result AcidBassAlgorithm::processAcidBass (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                          const AcidParams& params, MidiAlgorithms::RandomGenerator& random,
                                                           juce::StringArray& usedPatternNames) const
 {
-    return VariantRunner::guarded (variantLabelBase, { "Exception: ", {} }, [&]
-    {
-        const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int ticksPerQuarter)
-        {
-            return acidTrack (track, ticksPerQuarter, params, random, usedPatternNames);
-        };
+    return VariantRunner::guarded (variantLabelBase, { "Exception: ", {} },
+                                   [&]
+                                   {
+                                       const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int ticksPerQuarter)
+                                       { return acidTrack (track, ticksPerQuarter, params, random, usedPatternNames); };
 
-        auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), variantLabelBase,
-                                                        { "Failed to create output file" }, rewrite);
+                                       auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), variantLabelBase,
+                                                                                   { "Failed to create output file" }, rewrite);
 
-        if (result.success)
-            OVLogger::getInstance()->logDebug ("AcidBass: Created " + juce::File (result.outputFile).getFileName());
+                                       if (result.success)
+                                           OVLogger::getInstance()->logDebug ("AcidBass: Created "
+                                                                              + juce::File (result.outputFile).getFileName());
 
-        return result;
-    });
+                                       return result;
+                                   });
 }
 
-std::optional<juce::MidiMessageSequence> AcidBassAlgorithm::acidTrack (const juce::MidiMessageSequence& track,
-                                                                       int ticksPerQuarter,
-                                                                       const AcidParams& params,
-                                                                       MidiAlgorithms::RandomGenerator& random,
+std::optional<juce::MidiMessageSequence> AcidBassAlgorithm::acidTrack (const juce::MidiMessageSequence& track, int ticksPerQuarter,
+                                                                       const AcidParams& params, MidiAlgorithms::RandomGenerator& random,
                                                                        juce::StringArray& usedPatternNames)
 {
     auto pattern = MidiAlgorithms::MidiConverter::fromJuce (track, ticksPerQuarter);

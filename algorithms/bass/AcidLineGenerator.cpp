@@ -2,8 +2,8 @@
 
 #include "algorithms/bass/AcidPatternLibrary.h"
 #include "algorithms/bass/AcidPentatonicSnap.h"
-#include "settings/OVLogger.h"
 #include "algorithms/bass/IntervalProtection.h"
+#include "settings/OVLogger.h"
 
 #include <algorithm>
 #include <set>
@@ -190,8 +190,8 @@ int AcidLineGenerator::foldIntoRange (int pitch) noexcept
     return pitch;
 }
 
-std::vector<int> AcidLineGenerator::phraseOnsets (const Context& context, int phraseLength, int step, double density,
-                                                  int minimumOnsets, MidiAlgorithms::RandomGenerator& random)
+std::vector<int> AcidLineGenerator::phraseOnsets (const Context& context, int phraseLength, int step, double density, int minimumOnsets,
+                                                  MidiAlgorithms::RandomGenerator& random)
 {
     std::vector<int> onsets;
 
@@ -232,8 +232,7 @@ std::vector<int> AcidLineGenerator::phraseOnsets (const Context& context, int ph
 
 AcidLineGenerator::Notes AcidLineGenerator::patternNotes (const std::vector<int>& onsets, const Context& context, int step,
                                                           const AcidBassAlgorithm::AcidParams& params,
-                                                          MidiAlgorithms::RandomGenerator& random,
-                                                          juce::StringArray& usedPatternNames)
+                                                          MidiAlgorithms::RandomGenerator& random, juce::StringArray& usedPatternNames)
 {
     const auto& pattern = choosePattern (random, usedPatternNames);
     auto mutated = IntervalProtection::mutateIntervals (pattern.intervals, pattern.count, patternMutationChance, random);
@@ -251,7 +250,7 @@ AcidLineGenerator::Notes AcidLineGenerator::patternNotes (const std::vector<int>
         changed += mutated[(size_t) i] != pattern.intervals[i] ? 1 : 0;
 
     OVLogger::getInstance()->logDebug ("AcidBass [Patterns]: '" + juce::String (pattern.name) + "' mutated=" + juce::String (changed) + "/"
-                             + juce::String (pattern.count) + " sim=" + juce::String (likeness, 2));
+                                       + juce::String (pattern.count) + " sim=" + juce::String (likeness, 2));
 
     Notes notes;
     auto previousRoot = context.front().root;
@@ -324,11 +323,8 @@ AcidLineGenerator::Notes AcidLineGenerator::chordToneNotes (const std::vector<in
     return notes;
 }
 
-AcidLineGenerator::Notes AcidLineGenerator::generate (const Context& context,
-                                                      int lengthTicks,
-                                                      int ticksPerQuarter,
-                                                      const AcidBassAlgorithm::AcidParams& params,
-                                                      MidiAlgorithms::RandomGenerator& random,
+AcidLineGenerator::Notes AcidLineGenerator::generate (const Context& context, int lengthTicks, int ticksPerQuarter,
+                                                      const AcidBassAlgorithm::AcidParams& params, MidiAlgorithms::RandomGenerator& random,
                                                       juce::StringArray& usedPatternNames)
 {
     if (context.empty() || lengthTicks <= 0)

@@ -20,19 +20,15 @@ public:
 
     /** The line over `lengthTicks` (a whole number of bars), sorted by start, every note ending
         at or before it. `context` must not be empty. */
-    static Notes generate (const Context& context,
-                           int lengthTicks,
-                           int ticksPerQuarter,
-                           const AcidBassAlgorithm::AcidParams& params,
-                           MidiAlgorithms::RandomGenerator& random,
-                           juce::StringArray& usedPatternNames);
+    static Notes generate (const Context& context, int lengthTicks, int ticksPerQuarter, const AcidBassAlgorithm::AcidParams& params,
+                           MidiAlgorithms::RandomGenerator& random, juce::StringArray& usedPatternNames);
 
     /** `pitch` moved by octaves into 24 to 60. */
     static int foldIntoRange (int pitch) noexcept;
 
     /** The phrase's onset ticks, ascending. */
-    static std::vector<int> phraseOnsets (const Context& context, int phraseLength, int step, double density,
-                                          int minimumOnsets, MidiAlgorithms::RandomGenerator& random);
+    static std::vector<int> phraseOnsets (const Context& context, int phraseLength, int step, double density, int minimumOnsets,
+                                          MidiAlgorithms::RandomGenerator& random);
 
     /** One note per onset from a library pattern, snapped to the minor pentatonic of the root. */
     static Notes patternNotes (const std::vector<int>& onsets, const Context& context, int step,

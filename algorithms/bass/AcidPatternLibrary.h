@@ -12,9 +12,9 @@ public:
 
     struct PatternEntry
     {
-        const char* name;      ///< for example "chicago_01"
-        const int* intervals;  ///< `count` signed semitone steps
-        int count;             ///< 3 to 8
+        const char* name;     ///< for example "chicago_01"
+        const int* intervals; ///< `count` signed semitone steps
+        int count;            ///< 3 to 8
     };
 
     /** The patterns in library order; built on first use, read-only afterwards. */

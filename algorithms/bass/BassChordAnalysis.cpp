@@ -155,10 +155,8 @@ int BassChordAnalysis::chooseBassPitch (const std::vector<NoteEvent>& notes, int
     return juce::jlimit (lowestBassPitch, highestBassPitch, chosen);
 }
 
-std::vector<int> BassChordAnalysis::buildDensityRhythmGrid (const BassFromChordAlgorithm::ChordGroup& group,
-                                                            double density,
-                                                            int ticksPerQuarter,
-                                                            MidiAlgorithms::RandomGenerator& generator)
+std::vector<int> BassChordAnalysis::buildDensityRhythmGrid (const BassFromChordAlgorithm::ChordGroup& group, double density,
+                                                            int ticksPerQuarter, MidiAlgorithms::RandomGenerator& generator)
 {
     std::vector<int> onsets;
 
@@ -178,12 +176,11 @@ std::vector<int> BassChordAnalysis::buildDensityRhythmGrid (const BassFromChordA
     }
 
     if (density > 0.5 && ticksPerQuarter >= 2)
-        addOffbeats (onsets, start + ticksPerQuarter / 2, ticksPerQuarter, end,
-                     juce::jlimit (0.0, 1.0, (density - 0.5) * 4.0), generator);
+        addOffbeats (onsets, start + ticksPerQuarter / 2, ticksPerQuarter, end, juce::jlimit (0.0, 1.0, (density - 0.5) * 4.0), generator);
 
     if (density > 0.75 && ticksPerQuarter >= 4)
-        addOffbeats (onsets, start + ticksPerQuarter / 4, ticksPerQuarter / 2, end,
-                     juce::jlimit (0.0, 1.0, (density - 0.75) * 4.0), generator);
+        addOffbeats (onsets, start + ticksPerQuarter / 4, ticksPerQuarter / 2, end, juce::jlimit (0.0, 1.0, (density - 0.75) * 4.0),
+                     generator);
 
     std::sort (onsets.begin(), onsets.end());
     onsets.erase (std::unique (onsets.begin(), onsets.end()), onsets.end());

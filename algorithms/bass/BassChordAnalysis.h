@@ -18,9 +18,7 @@ public:
 
     static int chooseBassPitch (const std::vector<MidiAlgorithms::NoteEvent>& notes, int previousPitch, bool preferRoot, int rootHint);
 
-    static std::vector<int> buildDensityRhythmGrid (const BassFromChordAlgorithm::ChordGroup& group,
-                                                    double density,
-                                                    int ticksPerQuarter,
+    static std::vector<int> buildDensityRhythmGrid (const BassFromChordAlgorithm::ChordGroup& group, double density, int ticksPerQuarter,
                                                     MidiAlgorithms::RandomGenerator& generator);
 
     /** `pitch` moved by whole octaves until it lies within 6 semitones of `target`. */

@@ -1,14 +1,14 @@
 #include "algorithms/bass/BassFromChordAlgorithm.h"
 
-#include "algorithms/toolkit/ChordDetector.h"
-#include "algorithms/toolkit/MidiConverter.h"
-#include "settings/OVLogger.h"
 #include "algorithms/bass/BassChordAnalysis.h"
-#include "algorithms/common/ParameterReader.h"
 #include "algorithms/bass/BassPatternStyles.h"
 #include "algorithms/bass/BassPostProcessor.h"
 #include "algorithms/bass/BassStyleTable.h"
+#include "algorithms/common/ParameterReader.h"
 #include "algorithms/common/VariantRunner.h"
+#include "algorithms/toolkit/ChordDetector.h"
+#include "algorithms/toolkit/MidiConverter.h"
+#include "settings/OVLogger.h"
 
 #include <algorithm>
 
@@ -16,9 +16,8 @@ namespace
 {
 using MidiAlgorithms::NoteEvent;
 
-const juce::Identifier patternKey ("pattern"), densityKey ("density"), octaveKey ("octave"),
-    octaveEnabledKey ("octaveEnabled"), slideDensityKey ("slideDensity"),
-    precomputedChordsKey ("precomputedChords"), chordTempoKey ("chordTempo");
+const juce::Identifier patternKey ("pattern"), densityKey ("density"), octaveKey ("octave"), octaveEnabledKey ("octaveEnabled"),
+    slideDensityKey ("slideDensity"), precomputedChordsKey ("precomputedChords"), chordTempoKey ("chordTempo");
 
 constexpr int highestOctave = 8;
 
@@ -26,7 +25,7 @@ constexpr int highestOctave = 8;
     gives them) hold them as one run, found by binary search, so grouping a long input costs
     n log n instead of notes times chords; other notes are scanned whole. */
 std::pair<std::vector<NoteEvent>::const_iterator, std::vector<NoteEvent>::const_iterator>
-    candidatesStartingIn (const std::vector<NoteEvent>& notes, bool sortedByStart, int start, int end)
+candidatesStartingIn (const std::vector<NoteEvent>& notes, bool sortedByStart, int start, int end)
 {
     if (! sortedByStart)
         return { notes.begin(), notes.end() };
@@ -69,7 +68,8 @@ bool collectGroup (const std::vector<NoteEvent>& notes, bool sortedByStart, int 
 
 /** The supplied spans in time order, each starting no earlier than the one before ends, so that
     no note is taken into two chords. */
-std::vector<BassFromChordAlgorithm::PrecomputedBoundary> orderedWithoutOverlaps (std::vector<BassFromChordAlgorithm::PrecomputedBoundary> spans)
+std::vector<BassFromChordAlgorithm::PrecomputedBoundary>
+orderedWithoutOverlaps (std::vector<BassFromChordAlgorithm::PrecomputedBoundary> spans)
 {
     std::stable_sort (spans.begin(), spans.end(), [] (const auto& a, const auto& b) { return a.start < b.start; });
     std::vector<BassFromChordAlgorithm::PrecomputedBoundary> result;
@@ -146,7 +146,8 @@ BassFromChordAlgorithm::Settings BassFromChordAlgorithm::readSettings (const juc
         if (values[precomputedChordsKey].isArray())
         {
             settings.boundaries = readBoundaries (values[precomputedChordsKey]);
-            OVLogger::getInstance()->logDebug ("BassFromChord: Loaded " + juce::String ((int) settings.boundaries.size()) + " precomputed chord boundaries");
+            OVLogger::getInstance()->logDebug ("BassFromChord: Loaded " + juce::String ((int) settings.boundaries.size())
+                                               + " precomputed chord boundaries");
         }
     }
 
@@ -161,16 +162,14 @@ juce::uint64 BassFromChordAlgorithm::baseSeed (const juce::File& inputMidiFile, 
     return MidiAlgorithms::RandomGenerator (MidiAlgorithms::makeSeed (inputMidiFile.getFullPathName(), getFileTag())).getSeed();
 }
 
-std::vector<BaseAlgorithm::Result> BassFromChordAlgorithm::process (const juce::File& inputMidiFile,
-                                                                    const juce::File& outputDir,
-                                                                    const Parameters& params,
-                                                                    int variationCount)
+std::vector<BaseAlgorithm::Result> BassFromChordAlgorithm::process (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                    const Parameters& params, int variationCount)
 {
     auto settings = readSettings (params.values);
 
-    OVLogger::getInstance()->logDebug ("BassFromChord: pattern=" + juce::String (settings.style) + " density=" + juce::String (settings.density)
-                             + " octave=" + juce::String (settings.octave) + " octaveEnabled=" + (settings.octaveEnabled ? "true" : "false")
-                             + " variations=" + juce::String (variationCount));
+    OVLogger::getInstance()->logDebug ("BassFromChord: pattern=" + juce::String (settings.style) + " density="
+                                       + juce::String (settings.density) + " octave=" + juce::String (settings.octave) + " octaveEnabled="
+                                       + (settings.octaveEnabled ? "true" : "false") + " variations=" + juce::String (variationCount));
 
     std::vector<Result> results;
 
@@ -191,31 +190,28 @@ std::vector<BaseAlgorithm::Result> BassFromChordAlgorithm::process (const juce::
     return results;
 }
 
-BaseAlgorithm::Result BassFromChordAlgorithm::processVariant (const juce::File& inputMidiFile,
-                                                              const juce::File& outputDir,
-                                                              const juce::String& label,
-                                                              MidiAlgorithms::RandomGenerator& generator,
+BaseAlgorithm::Result BassFromChordAlgorithm::processVariant (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                              const juce::String& label, MidiAlgorithms::RandomGenerator& generator,
                                                               const Settings& settings) const
 {
-    return VariantRunner::guarded (label, { "Exception: ", "BassFromChord error: " }, [&]
-    {
-        const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int ticksPerQuarter)
-        {
-            return bassTrack (track, ticksPerQuarter, generator, settings);
-        };
+    return VariantRunner::guarded (label, { "Exception: ", "BassFromChord error: " },
+                                   [&]
+                                   {
+                                       const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int ticksPerQuarter)
+                                       { return bassTrack (track, ticksPerQuarter, generator, settings); };
 
-        auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label,
-                                                        { "Failed to create output file" }, rewrite);
+                                       auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label,
+                                                                                   { "Failed to create output file" }, rewrite);
 
-        if (result.success)
-            OVLogger::getInstance()->logDebug ("BassFromChord: Created " + label + " at " + juce::File (result.outputFile).getFileName());
+                                       if (result.success)
+                                           OVLogger::getInstance()->logDebug ("BassFromChord: Created " + label + " at "
+                                                                              + juce::File (result.outputFile).getFileName());
 
-        return result;
-    });
+                                       return result;
+                                   });
 }
 
-std::optional<juce::MidiMessageSequence> BassFromChordAlgorithm::bassTrack (const juce::MidiMessageSequence& track,
-                                                                            int ticksPerQuarter,
+std::optional<juce::MidiMessageSequence> BassFromChordAlgorithm::bassTrack (const juce::MidiMessageSequence& track, int ticksPerQuarter,
                                                                             MidiAlgorithms::RandomGenerator& generator,
                                                                             const Settings& settings)
 {
@@ -238,7 +234,7 @@ std::optional<juce::MidiMessageSequence> BassFromChordAlgorithm::bassTrack (cons
     if (groups.empty())
         return std::nullopt;
 
-    const BassGenerationParams generation { settings.style, settings.density, ticksPerQuarter,
+    const BassGenerationParams generation { settings.style,  settings.density,       ticksPerQuarter,
                                             settings.octave, settings.octaveEnabled, settings.slideDensity };
     std::vector<MidiAlgorithms::PitchBendEvent> bends;
     pattern.notes = generateBassLine (groups, generation, generator, bends);
@@ -256,27 +252,23 @@ std::vector<MidiAlgorithms::NoteEvent> BassFromChordAlgorithm::generateBassLine 
     return notes;
 }
 
-std::vector<BassFromChordAlgorithm::ChordGroup> BassFromChordAlgorithm::groupsFromBoundaries (const std::vector<NoteEvent>& notes,
-                                                                                              const std::vector<PrecomputedBoundary>& boundaries,
-                                                                                              double chordTempo,
-                                                                                              int ticksPerQuarter)
+std::vector<BassFromChordAlgorithm::ChordGroup>
+BassFromChordAlgorithm::groupsFromBoundaries (const std::vector<NoteEvent>& notes, const std::vector<PrecomputedBoundary>& boundaries,
+                                              double chordTempo, int ticksPerQuarter)
 {
     std::vector<ChordGroup> groups;
     const auto ticksPerSecond = ParameterReader::ticksPerSecond (chordTempo, ticksPerQuarter);
     const auto sortedByStart = isSortedByStart (notes);
 
     for (const auto& boundary : boundaries)
-        collectGroup (notes,
-                      sortedByStart,
-                      ParameterReader::secondsToTicksTruncated (boundary.start, ticksPerSecond, ticksPerQuarter),
-                      ParameterReader::secondsToTicksTruncated (boundary.end, ticksPerSecond, ticksPerQuarter),
-                      -1, groups);
+        collectGroup (notes, sortedByStart, ParameterReader::secondsToTicksTruncated (boundary.start, ticksPerSecond, ticksPerQuarter),
+                      ParameterReader::secondsToTicksTruncated (boundary.end, ticksPerSecond, ticksPerQuarter), -1, groups);
 
     return groups;
 }
 
-std::vector<BassFromChordAlgorithm::ChordGroup> BassFromChordAlgorithm::groupsFromSegments (const std::vector<NoteEvent>& notes,
-                                                                                            const std::vector<MidiAlgorithms::ChordSegment>& segments)
+std::vector<BassFromChordAlgorithm::ChordGroup>
+BassFromChordAlgorithm::groupsFromSegments (const std::vector<NoteEvent>& notes, const std::vector<MidiAlgorithms::ChordSegment>& segments)
 {
     std::vector<ChordGroup> groups;
     const auto sortedByStart = isSortedByStart (notes);
@@ -297,9 +289,7 @@ int BassFromChordAlgorithm::chooseBassPitch (const std::vector<NoteEvent>& notes
     return BassChordAnalysis::chooseBassPitch (notes, previousPitch, preferRoot, rootHint);
 }
 
-std::vector<int> BassFromChordAlgorithm::buildDensityRhythmGrid (const ChordGroup& group,
-                                                                 double density,
-                                                                 int ticksPerQuarter,
+std::vector<int> BassFromChordAlgorithm::buildDensityRhythmGrid (const ChordGroup& group, double density, int ticksPerQuarter,
                                                                  MidiAlgorithms::RandomGenerator& generator)
 {
     return BassChordAnalysis::buildDensityRhythmGrid (group, density, ticksPerQuarter, generator);

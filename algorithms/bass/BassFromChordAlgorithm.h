@@ -52,13 +52,13 @@ public:
     struct Settings
     {
         int style = rootStyle;
-        double density = 0.5;       ///< 0 to 1
-        int octave = 1;             ///< octave number of the lowest bass note, 0 to 8
-        bool octaveEnabled = true;  ///< false: no octave placement or folding
-        int slideDensity = -1;      ///< Tamrix slide chance in percent, 0 to 100; -1 when not given
+        double density = 0.5;                        ///< 0 to 1
+        int octave = 1;                              ///< octave number of the lowest bass note, 0 to 8
+        bool octaveEnabled = true;                   ///< false: no octave placement or folding
+        int slideDensity = -1;                       ///< Tamrix slide chance in percent, 0 to 100; -1 when not given
         std::vector<PrecomputedBoundary> boundaries; ///< ascending, non-overlapping
-        double chordTempo = 0.0;    ///< BPM of the boundary times; 0 without boundaries
-        bool alternateRolling = false; ///< "Rolling": odd variants Rolling 8th, even ones Rolling 16th
+        double chordTempo = 0.0;                     ///< BPM of the boundary times; 0 without boundaries
+        bool alternateRolling = false;               ///< "Rolling": odd variants Rolling 8th, even ones Rolling 16th
     };
 
     /** What the style makers and the post-processing need of one variant. */
@@ -84,9 +84,7 @@ public:
         "pattern", "density" (percent), "octave", "octaveEnabled", "slideDensity" and, with
         "chordTempo", "precomputedChords". Variant i (from 1) draws from the run seed (or a clock
         seed when it is 0) XOR i * 0x9E3779B97F4A7C15. */
-    std::vector<Result> process (const juce::File& inputMidiFile,
-                                 const juce::File& outputDir,
-                                 const Parameters& params,
+    std::vector<Result> process (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params,
                                  int variationCount) override;
 
     /** The settings a parameter object asks for. Unreadable numbers read as 0; densities,
@@ -96,11 +94,8 @@ public:
     static Settings readSettings (const juce::var& values);
 
     /** The run of one variant with the given settings, label and generator. */
-    Result processVariant (const juce::File& inputMidiFile,
-                           const juce::File& outputDir,
-                           const juce::String& label,
-                           MidiAlgorithms::RandomGenerator& generator,
-                           const Settings& settings) const;
+    Result processVariant (const juce::File& inputMidiFile, const juce::File& outputDir, const juce::String& label,
+                           MidiAlgorithms::RandomGenerator& generator, const Settings& settings) const;
 
     /** The bass notes of one track (and, through `pitchBends`, its bend events) for the chord
         groups, in the style of `params`, post-processing included. */
@@ -112,8 +107,7 @@ public:
     /** Chord groups from supplied spans: each catches the notes that start inside it; a span that
         catches none makes no group. Root hints are -1. */
     static std::vector<ChordGroup> groupsFromBoundaries (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                         const std::vector<PrecomputedBoundary>& boundaries,
-                                                         double chordTempo,
+                                                         const std::vector<PrecomputedBoundary>& boundaries, double chordTempo,
                                                          int ticksPerQuarter);
 
     /** Chord groups from detected segments, each with the segment's root as its hint. */
@@ -127,9 +121,7 @@ public:
     static int chooseBassPitch (const std::vector<MidiAlgorithms::NoteEvent>& notes, int previousPitch, bool preferRoot, int rootHint);
 
     /** Onset ticks inside the group's span for a density, ascending and distinct. */
-    static std::vector<int> buildDensityRhythmGrid (const ChordGroup& group,
-                                                    double density,
-                                                    int ticksPerQuarter,
+    static std::vector<int> buildDensityRhythmGrid (const ChordGroup& group, double density, int ticksPerQuarter,
                                                     MidiAlgorithms::RandomGenerator& generator);
 
     /** The Root and Pitch Bender notes. */
@@ -145,10 +137,8 @@ public:
 private:
     /** One track of a variant as a bass line; nothing for a drum track or a track in which no
         chord is found, which the variant keeps as it is. */
-    static std::optional<juce::MidiMessageSequence> bassTrack (const juce::MidiMessageSequence& track,
-                                                               int ticksPerQuarter,
-                                                               MidiAlgorithms::RandomGenerator& generator,
-                                                               const Settings& settings);
+    static std::optional<juce::MidiMessageSequence> bassTrack (const juce::MidiMessageSequence& track, int ticksPerQuarter,
+                                                               MidiAlgorithms::RandomGenerator& generator, const Settings& settings);
 
     juce::uint64 baseSeed (const juce::File& inputMidiFile, juce::uint64 runSeed) const;
 };

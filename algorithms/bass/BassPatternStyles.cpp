@@ -50,8 +50,8 @@ int highestPitchOf (const std::vector<NoteEvent>& notes)
 /** Lays notes on a chord's density grid: each lasts until the next onset (the last until the
     chord's end), with the pitch `pitchForOnset` gives. */
 template <typename PitchForOnset>
-void addGridNotes (std::vector<NoteEvent>& notes, const BassFromChordAlgorithm::ChordGroup& group,
-                   const std::vector<int>& onsets, int velocity, int channel, PitchForOnset&& pitchForOnset)
+void addGridNotes (std::vector<NoteEvent>& notes, const BassFromChordAlgorithm::ChordGroup& group, const std::vector<int>& onsets,
+                   int velocity, int channel, PitchForOnset&& pitchForOnset)
 {
     for (size_t j = 0; j < onsets.size(); ++j)
     {
@@ -78,20 +78,27 @@ int BassPatternStyles::previousPitch (const Notes& notes) noexcept
     return notes.empty() ? startingPreviousPitch : notes.back().pitch;
 }
 
-BassPatternStyles::Notes BassPatternStyles::generate (const Groups& groups, const Params& params, MidiAlgorithms::RandomGenerator& generator)
+BassPatternStyles::Notes BassPatternStyles::generate (const Groups& groups, const Params& params,
+                                                      MidiAlgorithms::RandomGenerator& generator)
 {
     switch (params.style)
     {
-        case BassFromChordAlgorithm::walkingStyle:     return walking (groups, params, generator);
-        case BassFromChordAlgorithm::lowestStyle:      return lowest (groups, params, generator);
-        case BassFromChordAlgorithm::rolling8thStyle:
-        case BassFromChordAlgorithm::rolling16thStyle: return rolling (groups, params, generator);
-        case BassFromChordAlgorithm::tamrixStyle:      return tamrix (groups, params, generator);
-        default:                                       return rootNotes (groups, params, generator);
+    case BassFromChordAlgorithm::walkingStyle:
+        return walking (groups, params, generator);
+    case BassFromChordAlgorithm::lowestStyle:
+        return lowest (groups, params, generator);
+    case BassFromChordAlgorithm::rolling8thStyle:
+    case BassFromChordAlgorithm::rolling16thStyle:
+        return rolling (groups, params, generator);
+    case BassFromChordAlgorithm::tamrixStyle:
+        return tamrix (groups, params, generator);
+    default:
+        return rootNotes (groups, params, generator);
     }
 }
 
-BassPatternStyles::Notes BassPatternStyles::rootNotes (const Groups& groups, const Params& params, MidiAlgorithms::RandomGenerator& generator)
+BassPatternStyles::Notes BassPatternStyles::rootNotes (const Groups& groups, const Params& params,
+                                                       MidiAlgorithms::RandomGenerator& generator)
 {
     Notes notes;
 
@@ -100,11 +107,13 @@ BassPatternStyles::Notes BassPatternStyles::rootNotes (const Groups& groups, con
         const auto onsets = BassChordAnalysis::buildDensityRhythmGrid (group, params.density, params.ticksPerQuarter, generator);
         const auto root = BassChordAnalysis::estimateRootNote (group.notes, group.rootHint);
 
-        addGridNotes (notes, group, onsets, root.velocity, root.channel, [&] (bool firstOnset)
-        {
-            return params.octaveEnabled ? BassChordAnalysis::chooseBassPitch (group.notes, previousPitch (notes), firstOnset, group.rootHint)
-                                        : root.pitch;
-        });
+        addGridNotes (notes, group, onsets, root.velocity, root.channel,
+                      [&] (bool firstOnset)
+                      {
+                          return params.octaveEnabled
+                              ? BassChordAnalysis::chooseBassPitch (group.notes, previousPitch (notes), firstOnset, group.rootHint)
+                              : root.pitch;
+                      });
     }
 
     return notes;
@@ -159,21 +168,22 @@ BassPatternStyles::Notes BassPatternStyles::lowest (const Groups& groups, const 
 
         const auto lowestNote = lowestOf (group.notes);
 
-        addGridNotes (notes, group, onsets, lowestNote.velocity, lowestNote.channel, [&] (bool)
-        {
-            if (! params.octaveEnabled)
-                return lowestNote.pitch;
+        addGridNotes (notes, group, onsets, lowestNote.velocity, lowestNote.channel,
+                      [&] (bool)
+                      {
+                          if (! params.octaveEnabled)
+                              return lowestNote.pitch;
 
-            const auto previous = previousPitch (notes);
-            auto pitch = lowestNote.pitch;
+                          const auto previous = previousPitch (notes);
+                          auto pitch = lowestNote.pitch;
 
-            if (pitch > previous + 12)
-                pitch = foldInto (pitch, previous + 1, previous + 12);
-            else if (pitch < previous - 12)
-                pitch = foldInto (pitch, previous - 12, previous - 1);
+                          if (pitch > previous + 12)
+                              pitch = foldInto (pitch, previous + 1, previous + 12);
+                          else if (pitch < previous - 12)
+                              pitch = foldInto (pitch, previous - 12, previous - 1);
 
-            return clampToBassRange (pitch);
-        });
+                          return clampToBassRange (pitch);
+                      });
     }
 
     return notes;
@@ -196,9 +206,7 @@ BassPatternStyles::Notes BassPatternStyles::rolling (const Groups& groups, const
 
         if (params.octaveEnabled)
         {
-            const auto shift = low >= 61 ? -12 * ((low - 60 + 11) / 12)
-                             : low <= 27 ? 12 * ((28 - low + 11) / 12)
-                                         : 0;
+            const auto shift = low >= 61 ? -12 * ((low - 60 + 11) / 12) : low <= 27 ? 12 * ((28 - low + 11) / 12) : 0;
             low += shift;
             high = juce::jlimit (0, 127, high + shift);
         }
@@ -231,7 +239,9 @@ BassPatternStyles::Notes BassPatternStyles::tamrix (const Groups& groups, const 
     for (const auto& group : groups)
     {
         const auto rootNote = BassChordAnalysis::estimateRootNote (group.notes, group.rootHint);
-        const auto root = params.octaveEnabled ? foldInto (rootNote.pitch, BassChordAnalysis::lowestBassPitch, BassChordAnalysis::highestBassPitch) : rootNote.pitch;
+        const auto root = params.octaveEnabled
+            ? foldInto (rootNote.pitch, BassChordAnalysis::lowestBassPitch, BassChordAnalysis::highestBassPitch)
+            : rootNote.pitch;
 
         if (previousRoot > 0 && std::abs (root - previousRoot) > 5)
         {

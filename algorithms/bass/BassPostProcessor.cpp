@@ -131,8 +131,7 @@ void BassPostProcessor::addPitchBends (const Notes& notes, Bends& pitchBends, co
     for (size_t i = 0; i < notes.size(); ++i)
     {
         const auto& note = notes[i];
-        const auto target = i + 1 < notes.size() ? notes[i + 1].pitch
-                                                 : (note.pitch < 48 ? note.pitch + 2 : note.pitch - 2);
+        const auto target = i + 1 < notes.size() ? notes[i + 1].pitch : (note.pitch < 48 ? note.pitch + 2 : note.pitch - 2);
         const auto delta = juce::jlimit (-2, 2, target - note.pitch);
         const auto value = juce::jlimit (0, bendMaximum, (int) (params.density * delta * bendPerSemitone) + bendCentre);
 

@@ -6,13 +6,11 @@ namespace
 {
 // Indexed by style: 0 Root, 1 Walking, 2 Lowest, 3 Rolling 8th, 4 Rolling 16th, 5 Tamrix Style,
 // 6 Pitch Bender.
-constexpr std::array<const char*, BassStyleTable::styleCount> patternTexts {
-    "Root", "Walking", "Lowest", "Rolling 8th", "Rolling 16th", "Tamrix Style", "Pitch Bender"
-};
+constexpr std::array<const char*, BassStyleTable::styleCount> patternTexts { "Root",         "Walking",      "Lowest",      "Rolling 8th",
+                                                                             "Rolling 16th", "Tamrix Style", "Pitch Bender" };
 
-constexpr std::array<const char*, BassStyleTable::styleCount> variantLabels {
-    "Root", "Walking", "Lowest", "Roll-8th", "Roll-16th", "Tamrix", "PitchBend"
-};
+constexpr std::array<const char*, BassStyleTable::styleCount> variantLabels { "Root",      "Walking", "Lowest",   "Roll-8th",
+                                                                              "Roll-16th", "Tamrix",  "PitchBend" };
 
 constexpr std::array<int, 4> tamrixAccentVelocities { 110, 70, 90, 70 };
 

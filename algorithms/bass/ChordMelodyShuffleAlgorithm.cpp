@@ -1,19 +1,18 @@
 #include "algorithms/bass/ChordMelodyShuffleAlgorithm.h"
 
-#include "algorithms/toolkit/MidiConverter.h"
-#include "settings/OVLogger.h"
-#include "algorithms/common/ParameterReader.h"
-#include "algorithms/common/VariantRunner.h"
 #include "algorithms/bass/ShuffleReorderer.h"
 #include "algorithms/bass/ShuffleSegmentDetector.h"
+#include "algorithms/common/ParameterReader.h"
+#include "algorithms/common/VariantRunner.h"
+#include "algorithms/toolkit/MidiConverter.h"
+#include "settings/OVLogger.h"
 
 #include <algorithm>
 
 namespace
 {
-const juce::Identifier modeKey ("mode"), depthKey ("depth"), keepEndKey ("keepEnd"),
-    precomputedChordsKey ("precomputedChords"), chordTempoKey ("chordTempo"),
-    rootKey ("root"), typeKey ("type");
+const juce::Identifier modeKey ("mode"), depthKey ("depth"), keepEndKey ("keepEnd"), precomputedChordsKey ("precomputedChords"),
+    chordTempoKey ("chordTempo"), rootKey ("root"), typeKey ("type");
 
 int modeFor (const juce::String& text)
 {
@@ -91,58 +90,53 @@ ChordMelodyShuffleAlgorithm::Settings ChordMelodyShuffleAlgorithm::readSettings 
         if (values[precomputedChordsKey].isArray())
         {
             settings.precomputedChords = readChords (values[precomputedChordsKey]);
-            OVLogger::getInstance()->logDebug ("Shuffle: Loaded " + juce::String ((int) settings.precomputedChords.size()) + " precomputed chord segments");
+            OVLogger::getInstance()->logDebug ("Shuffle: Loaded " + juce::String ((int) settings.precomputedChords.size())
+                                               + " precomputed chord segments");
         }
     }
 
     return settings;
 }
 
-std::vector<BaseAlgorithm::Result> ChordMelodyShuffleAlgorithm::process (const juce::File& inputMidiFile,
-                                                                         const juce::File& outputDir,
-                                                                         const Parameters& params,
-                                                                         int variationCount)
+std::vector<BaseAlgorithm::Result> ChordMelodyShuffleAlgorithm::process (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                         const Parameters& params, int variationCount)
 {
     const auto settings = readSettings (params.values);
 
     OVLogger::getInstance()->logDebug ("Shuffle: mode=" + juce::String (settings.mode) + " depth=" + juce::String (settings.depth)
-                             + " keepEnd=" + (settings.keepEnd ? "true" : "false"));
+                                       + " keepEnd=" + (settings.keepEnd ? "true" : "false"));
 
-    return VariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount,
-                                                      [&] (int i, MidiAlgorithms::RandomGenerator& random)
-    {
-        return processVariant (inputMidiFile, outputDir, "Shuffle" + juce::String (i + 1), random, settings);
-    });
+    return VariantRunner::runClockSeededVariants (
+        inputMidiFile, getFileTag(), variationCount,
+        [&] (int i, MidiAlgorithms::RandomGenerator& random)
+        { return processVariant (inputMidiFile, outputDir, "Shuffle" + juce::String (i + 1), random, settings); });
 }
 
-BaseAlgorithm::Result ChordMelodyShuffleAlgorithm::processVariant (const juce::File& inputMidiFile,
-                                                                   const juce::File& outputDir,
+BaseAlgorithm::Result ChordMelodyShuffleAlgorithm::processVariant (const juce::File& inputMidiFile, const juce::File& outputDir,
                                                                    const juce::String& variantLabel,
-                                                                   MidiAlgorithms::RandomGenerator& random,
-                                                                   const Settings& settings) const
+                                                                   MidiAlgorithms::RandomGenerator& random, const Settings& settings) const
 {
-    return VariantRunner::guarded (variantLabel, { "Variant processing failed: ", {} }, [&]
-    {
-        const auto rewrite = [&] (const juce::MidiMessageSequence& track, int trackIndex, int ticksPerQuarter)
-            -> std::optional<juce::MidiMessageSequence>
-        {
-            const auto pattern = MidiAlgorithms::MidiConverter::fromJuce (track, ticksPerQuarter);
-            std::vector<MidiAlgorithms::NoteEvent> notes;
+    return VariantRunner::guarded (variantLabel, { "Variant processing failed: ", {} },
+                                   [&]
+                                   {
+                                       const auto rewrite = [&] (const juce::MidiMessageSequence& track, int trackIndex,
+                                                                 int ticksPerQuarter) -> std::optional<juce::MidiMessageSequence>
+                                       {
+                                           const auto pattern = MidiAlgorithms::MidiConverter::fromJuce (track, ticksPerQuarter);
+                                           std::vector<MidiAlgorithms::NoteEvent> notes;
 
-            if (! shuffleTrack (pattern, trackIndex, settings, random, notes))
-                return std::nullopt;
+                                           if (! shuffleTrack (pattern, trackIndex, settings, random, notes))
+                                               return std::nullopt;
 
-            return MidiAlgorithms::MidiConverter::toJuce (rebuiltPattern (pattern, std::move (notes)));
-        };
+                                           return MidiAlgorithms::MidiConverter::toJuce (rebuiltPattern (pattern, std::move (notes)));
+                                       };
 
-        return VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), variantLabel,
-                                                 { "Failed to write output file", true }, rewrite);
-    });
+                                       return VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), variantLabel,
+                                                                            { "Failed to write output file", true }, rewrite);
+                                   });
 }
 
-bool ChordMelodyShuffleAlgorithm::shuffleTrack (const MidiAlgorithms::MidiPattern& pattern,
-                                                int trackIndex,
-                                                const Settings& settings,
+bool ChordMelodyShuffleAlgorithm::shuffleTrack (const MidiAlgorithms::MidiPattern& pattern, int trackIndex, const Settings& settings,
                                                 MidiAlgorithms::RandomGenerator& random,
                                                 std::vector<MidiAlgorithms::NoteEvent>& shuffledNotes)
 {
@@ -154,7 +148,7 @@ bool ChordMelodyShuffleAlgorithm::shuffleTrack (const MidiAlgorithms::MidiPatter
 
     if (! plan.drumPath)
         OVLogger::getInstance()->logDebug ("ChordMelodyShuffle: Track " + juce::String (trackIndex) + " detected as " + plan.kind
-                                 + ", segments=" + juce::String ((int) plan.segments.size()));
+                                           + ", segments=" + juce::String ((int) plan.segments.size()));
 
     if (plan.segments.size() < 2)
         return false;

@@ -50,8 +50,8 @@ public:
         std::vector<PrecomputedChord> precomputedChords; ///< when not empty, they replace chord detection
         double chordTempo = 0.0;                         ///< BPM of the supplied chord times
         int mode = automaticMode;
-        int depth = 100;                                 ///< 0 or less leaves every track unchanged
-        bool keepEnd = true;                             ///< the last segment stays in place
+        int depth = 100;     ///< 0 or less leaves every track unchanged
+        bool keepEnd = true; ///< the last segment stays in place
     };
 
     ChordMelodyShuffleAlgorithm() = default;
@@ -59,16 +59,17 @@ public:
     juce::String getName() const override { return "chordmelodyshuffle"; }
     juce::String getDisplayName() const override { return "Shuffle Chords, Melodies or Drums"; }
     juce::String getFileTag() const override { return "ChordMelodyShuffle"; }
-    juce::String getInfoText() const override { return "Intelligently detects and shuffles chord progressions, melodic phrases, or drum patterns"; }
+    juce::String getInfoText() const override
+    {
+        return "Intelligently detects and shuffles chord progressions, melodic phrases, or drum patterns";
+    }
     int getExpectedVariantCount() const override { return 3; }
     bool requiresParameters() const override { return true; }
 
     /** One result per variant ("Shuffle1", "Shuffle2", ...), failed ones included; an empty list
         for a count of 0 or less. Reads "mode", "depth", "keepEnd" and, with "chordTempo",
         "precomputedChords". */
-    std::vector<Result> process (const juce::File& inputMidiFile,
-                                 const juce::File& outputDir,
-                                 const Parameters& params,
+    std::vector<Result> process (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params,
                                  int variationCount) override;
 
     /** The settings a parameter object asks for. */
@@ -76,17 +77,11 @@ public:
 
     /** The run of one variant: every random number comes from `random`, shared by the tracks in
         track order. */
-    Result processVariant (const juce::File& inputMidiFile,
-                           const juce::File& outputDir,
-                           const juce::String& variantLabel,
-                           MidiAlgorithms::RandomGenerator& random,
-                           const Settings& settings) const;
+    Result processVariant (const juce::File& inputMidiFile, const juce::File& outputDir, const juce::String& variantLabel,
+                           MidiAlgorithms::RandomGenerator& random, const Settings& settings) const;
 
     /** The shuffled notes of one track (sorted by start), or nothing when the track stays as it
         is (no notes, a depth of 0 or less, fewer than two segments). */
-    static bool shuffleTrack (const MidiAlgorithms::MidiPattern& pattern,
-                              int trackIndex,
-                              const Settings& settings,
-                              MidiAlgorithms::RandomGenerator& random,
-                              std::vector<MidiAlgorithms::NoteEvent>& shuffledNotes);
+    static bool shuffleTrack (const MidiAlgorithms::MidiPattern& pattern, int trackIndex, const Settings& settings,
+                              MidiAlgorithms::RandomGenerator& random, std::vector<MidiAlgorithms::NoteEvent>& shuffledNotes);
 };

@@ -1,6 +1,7 @@
 #include "algorithms/bass/IntervalProtection.h"
 
-std::vector<int> IntervalProtection::mutateIntervals (const int* intervals, int count, float probability, MidiAlgorithms::RandomGenerator& random)
+std::vector<int> IntervalProtection::mutateIntervals (const int* intervals, int count, float probability,
+                                                      MidiAlgorithms::RandomGenerator& random)
 {
     std::vector<int> result;
 

@@ -1,10 +1,10 @@
 #include "algorithms/bass/ShrinkExpandAlgorithm.h"
 
-#include "algorithms/toolkit/MidiConverter.h"
-#include "settings/OVLogger.h"
-#include "algorithms/common/VariantRunner.h"
 #include "algorithms/bass/ShrinkExpandFactors.h"
+#include "algorithms/common/VariantRunner.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "platform/SafeNumbers.h"
+#include "settings/OVLogger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,32 +122,28 @@ void ShrinkExpandAlgorithm::scalePattern (MidiAlgorithms::MidiPattern& pattern, 
                 note.durationTicks = (int) juce::jmax ((juce::int64) 1, (juce::int64) pattern.lengthTicks - note.startTick);
 }
 
-std::vector<BaseAlgorithm::Result> ShrinkExpandAlgorithm::process (const juce::File& inputMidiFile,
-                                                                   const juce::File& outputDir,
-                                                                   const Parameters& params,
-                                                                   int variationCount)
+std::vector<BaseAlgorithm::Result> ShrinkExpandAlgorithm::process (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                   const Parameters& params, int variationCount)
 {
     const auto factor = readFactor (params.values);
     const auto label = labelFor (factor);
 
-    OVLogger::getInstance()->logDebug ("ShrinkExpand: Processing " + inputMidiFile.getFileName() + " with factor "
-                             + juce::String (factor) + "x" + " variations=" + juce::String (variationCount));
+    OVLogger::getInstance()->logDebug ("ShrinkExpand: Processing " + inputMidiFile.getFileName() + " with factor " + juce::String (factor)
+                                       + "x" + " variations=" + juce::String (variationCount));
 
-    return { VariantRunner::guarded (label, { "Exception: ", "ShrinkExpand error: " }, [&]
-    {
-        const auto rewrite = [factor] (const juce::MidiMessageSequence& track, int trackIndex, int ticksPerQuarter)
+    return { VariantRunner::guarded (
+        label, { "Exception: ", "ShrinkExpand error: " },
+        [&]
         {
-            return std::optional<juce::MidiMessageSequence> (scaledTrack (track, trackIndex, ticksPerQuarter, factor));
-        };
+            const auto rewrite = [factor] (const juce::MidiMessageSequence& track, int trackIndex, int ticksPerQuarter)
+            { return std::optional<juce::MidiMessageSequence> (scaledTrack (track, trackIndex, ticksPerQuarter, factor)); };
 
-        return VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label,
-                                                 { "Failed to create output file" }, rewrite);
-    }) };
+            return VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label, { "Failed to create output file" },
+                                                 rewrite);
+        }) };
 }
 
-juce::MidiMessageSequence ShrinkExpandAlgorithm::scaledTrack (const juce::MidiMessageSequence& track,
-                                                              int trackIndex,
-                                                              int ticksPerQuarter,
+juce::MidiMessageSequence ShrinkExpandAlgorithm::scaledTrack (const juce::MidiMessageSequence& track, int trackIndex, int ticksPerQuarter,
                                                               double factor)
 {
     auto pattern = MidiAlgorithms::MidiConverter::fromJuce (track, ticksPerQuarter);
@@ -156,7 +152,8 @@ juce::MidiMessageSequence ShrinkExpandAlgorithm::scaledTrack (const juce::MidiMe
     {
         const auto bars = pattern.lengthTicks / (4.0 * ticksPerQuarter);
         OVLogger::getInstance()->logInfo ("ShrinkExpand Track " + juce::String (trackIndex) + ": " + juce::String (bars, 1)
-                                + juce::String (juce::CharPointer_UTF8 (" bars \xe2\x86\x92 ")) + juce::String (bars * factor, 1) + " bars");
+                                          + juce::String (juce::CharPointer_UTF8 (" bars \xe2\x86\x92 ")) + juce::String (bars * factor, 1)
+                                          + " bars");
     }
 
     scalePattern (pattern, factor);

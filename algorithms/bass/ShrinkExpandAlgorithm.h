@@ -24,9 +24,7 @@ public:
 
     /** Reads "expansionFactor" (or a bare text or number as the parameter object) and writes one
         file. The result's label is set even when the run fails. */
-    std::vector<Result> process (const juce::File& inputMidiFile,
-                                 const juce::File& outputDir,
-                                 const Parameters& params,
+    std::vector<Result> process (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params,
                                  int variationCount) override;
 
     /** The factor a parameter object asks for: a text such as "1.5x" or "2X", or a number, that
@@ -46,5 +44,6 @@ public:
 
 private:
     /** One track of the result: every track is scaled, whatever it holds. */
-    static juce::MidiMessageSequence scaledTrack (const juce::MidiMessageSequence& track, int trackIndex, int ticksPerQuarter, double factor);
+    static juce::MidiMessageSequence scaledTrack (const juce::MidiMessageSequence& track, int trackIndex, int ticksPerQuarter,
+                                                  double factor);
 };

@@ -136,8 +136,8 @@ ShuffleReorderer::Notes ShuffleReorderer::shuffleMainPath (const Segments& segme
 
     int length = 0;
     auto notes = rebuildByShiftNoScale (working, unshuffled, length);
-    OVLogger::getInstance()->logDebug ("ChordMelodyShuffle: Rebuilt " + juce::String ((int) notes.size()) + " events, length="
-                             + juce::String (length) + " ticks");
+    OVLogger::getInstance()->logDebug ("ChordMelodyShuffle: Rebuilt " + juce::String ((int) notes.size())
+                                       + " events, length=" + juce::String (length) + " ticks");
     return notes;
 }
 
@@ -198,8 +198,7 @@ ShuffleReorderer::Notes ShuffleReorderer::rebuildByShiftNoScale (const Segments&
         for (const auto& note : segment.notes)
         {
             const auto start = note.startTick + offset;
-            const auto duration = start + note.durationTicks <= slot.endTick ? note.durationTicks
-                                                                              : juce::jmax (0, slot.endTick - start);
+            const auto duration = start + note.durationTicks <= slot.endTick ? note.durationTicks : juce::jmax (0, slot.endTick - start);
 
             if (duration <= 0)
             {
@@ -213,7 +212,8 @@ ShuffleReorderer::Notes ShuffleReorderer::rebuildByShiftNoScale (const Segments&
     }
 
     if (leftOut > 0)
-        OVLogger::getInstance()->logDebug ("ChordMelodyShuffle: Left out " + juce::String (leftOut) + " notes that would start past the end of their new slot");
+        OVLogger::getInstance()->logDebug ("ChordMelodyShuffle: Left out " + juce::String (leftOut)
+                                           + " notes that would start past the end of their new slot");
 
     sortByStart (notes);
     return notes;

@@ -1,8 +1,8 @@
 #include "algorithms/bass/ShuffleSegmentDetector.h"
 
-#include "settings/OVLogger.h"
-#include "algorithms/common/ParameterReader.h"
 #include "algorithms/bass/ShuffleDrumNotes.h"
+#include "algorithms/common/ParameterReader.h"
+#include "settings/OVLogger.h"
 
 #include <algorithm>
 #include <numeric>
@@ -149,8 +149,7 @@ bool ShuffleSegmentDetector::isDrumLoop (const Notes& notes, int ticksPerQuarter
     }
 
     const auto count = (double) notes.size();
-    return (int) pitches.size() <= drumTestMaximumPitches && shortNotes / count > drumTestShortShare
-           && drums / count > drumTestDrumShare;
+    return (int) pitches.size() <= drumTestMaximumPitches && shortNotes / count > drumTestShortShare && drums / count > drumTestDrumShare;
 }
 
 bool ShuffleSegmentDetector::looksLikeChords (const Notes& notes)
@@ -167,7 +166,8 @@ bool ShuffleSegmentDetector::looksLikeChords (const Notes& notes)
     return (double) close / (double) (sorted.size() - 1) > chordTestCloseShare;
 }
 
-ShuffleSegmentDetector::Plan ShuffleSegmentDetector::plan (const Notes& notes, int ticksPerQuarter, const ChordMelodyShuffleAlgorithm::Settings& settings)
+ShuffleSegmentDetector::Plan ShuffleSegmentDetector::plan (const Notes& notes, int ticksPerQuarter,
+                                                           const ChordMelodyShuffleAlgorithm::Settings& settings)
 {
     Plan result;
 
@@ -183,7 +183,8 @@ ShuffleSegmentDetector::Plan ShuffleSegmentDetector::plan (const Notes& notes, i
     {
         result.fromChords = true;
         result.kind = "chords";
-        result.segments = segmentsFromChords (notes, ticksPerQuarter, settings.precomputedChords, settings.chordTempo, result.uncoveredNotes);
+        result.segments =
+            segmentsFromChords (notes, ticksPerQuarter, settings.precomputedChords, settings.chordTempo, result.uncoveredNotes);
         return result;
     }
 
@@ -195,18 +196,18 @@ ShuffleSegmentDetector::Plan ShuffleSegmentDetector::plan (const Notes& notes, i
 
     switch (mode)
     {
-        case ChordMelodyShuffleAlgorithm::barsMode:
-            result.kind = "bars";
-            result.segments = detectDrumSegments (notes, ticksPerQuarter);
-            break;
-        case ChordMelodyShuffleAlgorithm::chordsMode:
-            result.kind = "chords";
-            result.segments = detectChordSegments (notes, ticksPerQuarter);
-            break;
-        default:
-            result.kind = "phrases";
-            result.segments = detectPhraseSegments (notes, ticksPerQuarter);
-            break;
+    case ChordMelodyShuffleAlgorithm::barsMode:
+        result.kind = "bars";
+        result.segments = detectDrumSegments (notes, ticksPerQuarter);
+        break;
+    case ChordMelodyShuffleAlgorithm::chordsMode:
+        result.kind = "chords";
+        result.segments = detectChordSegments (notes, ticksPerQuarter);
+        break;
+    default:
+        result.kind = "phrases";
+        result.segments = detectPhraseSegments (notes, ticksPerQuarter);
+        break;
     }
 
     return result;
@@ -371,11 +372,10 @@ void ShuffleSegmentDetector::mergeTinySegments (Segments& segments, int ticksPer
     }
 }
 
-ShuffleSegmentDetector::Segments ShuffleSegmentDetector::segmentsFromChords (const Notes& notes,
-                                                                             int ticksPerQuarter,
-                                                                             const std::vector<ChordMelodyShuffleAlgorithm::PrecomputedChord>& chords,
-                                                                             double chordTempo,
-                                                                             Notes& uncovered)
+ShuffleSegmentDetector::Segments
+ShuffleSegmentDetector::segmentsFromChords (const Notes& notes, int ticksPerQuarter,
+                                            const std::vector<ChordMelodyShuffleAlgorithm::PrecomputedChord>& chords, double chordTempo,
+                                            Notes& uncovered)
 {
     struct Span
     {
@@ -431,9 +431,9 @@ ShuffleSegmentDetector::Segments ShuffleSegmentDetector::segmentsFromChords (con
     }
 
     mergeTinySegments (segments, ticksPerQuarter);
-    segments.erase (std::remove_if (segments.begin(), segments.end(),
-                                    [] (const Segment& s) { return s.notes.empty() || s.endTick <= s.startTick; }),
-                    segments.end());
+    segments.erase (
+        std::remove_if (segments.begin(), segments.end(), [] (const Segment& s) { return s.notes.empty() || s.endTick <= s.startTick; }),
+        segments.end());
 
     for (size_t n = 0; n < notes.size(); ++n)
         if (! covered[n])

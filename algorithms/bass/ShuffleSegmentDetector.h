@@ -15,11 +15,11 @@ public:
     /** How one track is cut. */
     struct Plan
     {
-        bool drumPath = false;      ///< bars of a drum loop, swapped by chance and fitted to their slots
-        bool fromChords = false;    ///< segments of supplied chords, which carry their own labels
-        juce::String kind;          ///< "chords", "phrases" or "bars" on the main path
+        bool drumPath = false;   ///< bars of a drum loop, swapped by chance and fitted to their slots
+        bool fromChords = false; ///< segments of supplied chords, which carry their own labels
+        juce::String kind;       ///< "chords", "phrases" or "bars" on the main path
         Segments segments;
-        Notes uncoveredNotes;       ///< notes outside every supplied chord: they stay where they are
+        Notes uncoveredNotes; ///< notes outside every supplied chord: they stay where they are
     };
 
     /** The path of a track with notes and its segments. */
@@ -46,10 +46,8 @@ public:
 
     /** Segments of the supplied chords, each labelled root, type, "_" and its index; the notes
         that no chord takes go to `uncovered`. */
-    static Segments segmentsFromChords (const Notes& notes,
-                                        int ticksPerQuarter,
-                                        const std::vector<ChordMelodyShuffleAlgorithm::PrecomputedChord>& chords,
-                                        double chordTempo,
+    static Segments segmentsFromChords (const Notes& notes, int ticksPerQuarter,
+                                        const std::vector<ChordMelodyShuffleAlgorithm::PrecomputedChord>& chords, double chordTempo,
                                         Notes& uncovered);
 
     /** A copy of the notes sorted by start tick. */

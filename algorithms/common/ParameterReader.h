@@ -45,7 +45,7 @@ public:
     /** One element of a "precomputedChords" array: { "root", "type", "startTime", "endTime" }. */
     struct SuppliedChord
     {
-        int root = 0;           ///< as given
+        int root = 0; ///< as given
         juce::String type;
         double startTime = 0.0; ///< seconds from the loop start at the chord tempo
         double endTime = 0.0;

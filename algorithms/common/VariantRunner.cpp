@@ -1,14 +1,12 @@
 #include "algorithms/common/VariantRunner.h"
 
-#include "settings/OVLogger.h"
 #include "algorithms/toolkit/AlgorithmFileIO.h"
+#include "settings/OVLogger.h"
 
 #include <exception>
 
-std::vector<BaseAlgorithm::Result> VariantRunner::runClockSeededVariants (const juce::File& inputMidiFile,
-                                                                             const juce::String& fileTag,
-                                                                             int variationCount,
-                                                                             const VariantRun& runVariant)
+std::vector<BaseAlgorithm::Result> VariantRunner::runClockSeededVariants (const juce::File& inputMidiFile, const juce::String& fileTag,
+                                                                          int variationCount, const VariantRun& runVariant)
 {
     std::vector<BaseAlgorithm::Result> results;
 
@@ -22,9 +20,8 @@ std::vector<BaseAlgorithm::Result> VariantRunner::runClockSeededVariants (const 
     return results;
 }
 
-BaseAlgorithm::Result VariantRunner::guarded (const juce::String& variantLabel,
-                                                  const ExceptionWording& wording,
-                                                  const std::function<BaseAlgorithm::Result()>& runVariant)
+BaseAlgorithm::Result VariantRunner::guarded (const juce::String& variantLabel, const ExceptionWording& wording,
+                                              const std::function<BaseAlgorithm::Result()>& runVariant)
 {
     try
     {
@@ -43,13 +40,9 @@ BaseAlgorithm::Result VariantRunner::guarded (const juce::String& variantLabel,
     }
 }
 
-BaseAlgorithm::Result VariantRunner::rewriteTracks (const juce::File& inputMidiFile,
-                                                        const juce::File& outputDir,
-                                                        const juce::String& fileTag,
-                                                        const juce::String& variantLabel,
-                                                        const WriteWording& wording,
-                                                        const TrackRewrite& rewrite,
-                                                        const InputObserver& onRead)
+BaseAlgorithm::Result VariantRunner::rewriteTracks (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                    const juce::String& fileTag, const juce::String& variantLabel,
+                                                    const WriteWording& wording, const TrackRewrite& rewrite, const InputObserver& onRead)
 {
     BaseAlgorithm::Result result;
     result.variantLabel = variantLabel;

@@ -21,8 +21,8 @@ public:
     /** How one algorithm words a variant that throws. */
     struct ExceptionWording
     {
-        juce::String messagePrefix;   ///< put before the exception's text in the error message
-        juce::String logPrefix;       ///< starts the debug line logged with the message; empty logs nothing
+        juce::String messagePrefix; ///< put before the exception's text in the error message
+        juce::String logPrefix;     ///< starts the debug line logged with the message; empty logs nothing
     };
 
     /** How one algorithm writes its result file. */
@@ -37,9 +37,8 @@ public:
 
     /** The rewritten form of the track at `trackIndex` (timed at `ticksPerQuarter`, never empty),
         or nothing to copy the track into the result unchanged. */
-    using TrackRewrite = std::function<std::optional<juce::MidiMessageSequence> (const juce::MidiMessageSequence& track,
-                                                                                   int trackIndex,
-                                                                                   int ticksPerQuarter)>;
+    using TrackRewrite = std::function<std::optional<juce::MidiMessageSequence> (const juce::MidiMessageSequence& track, int trackIndex,
+                                                                                 int ticksPerQuarter)>;
 
     /** One variant of a run: its index (from 0) and its own generator. */
     using VariantRun = std::function<BaseAlgorithm::Result (int index, MidiAlgorithms::RandomGenerator& random)>;
@@ -47,18 +46,15 @@ public:
     /** The results of `variationCount` variants (none for a count of 0 or less), in order, for
         an algorithm that never reads the request's seed: variant i draws from a generator seeded
         from the clock (read afresh for each), the input's path and `fileTag`, XOR i * 0x9E3779B9. */
-    static std::vector<BaseAlgorithm::Result> runClockSeededVariants (const juce::File& inputMidiFile,
-                                                                      const juce::String& fileTag,
-                                                                      int variationCount,
-                                                                      const VariantRun& runVariant);
+    static std::vector<BaseAlgorithm::Result> runClockSeededVariants (const juce::File& inputMidiFile, const juce::String& fileTag,
+                                                                      int variationCount, const VariantRun& runVariant);
 
     /** Told about the input file once it has been read, before the first track is rewritten. */
     using InputObserver = std::function<void (const AlgorithmFileIO::Input& input)>;
 
     /** `runVariant`'s Result, or, when it throws a std::exception, a failed Result labelled
         `variantLabel` whose message is the prefix and the exception's text. */
-    static BaseAlgorithm::Result guarded (const juce::String& variantLabel,
-                                          const ExceptionWording& wording,
+    static BaseAlgorithm::Result guarded (const juce::String& variantLabel, const ExceptionWording& wording,
                                           const std::function<BaseAlgorithm::Result()>& runVariant);
 
     /** Reads `inputMidiFile`, passes each of its non-empty tracks through `rewrite` (an empty
@@ -66,11 +62,7 @@ public:
         `fileTag` and `variantLabel`. The Result carries `variantLabel`; it fails with the reading
         error, or with the writing error and no file left behind. `onRead`, when given, sees the
         input file once it has been read. */
-    static BaseAlgorithm::Result rewriteTracks (const juce::File& inputMidiFile,
-                                                const juce::File& outputDir,
-                                                const juce::String& fileTag,
-                                                const juce::String& variantLabel,
-                                                const WriteWording& wording,
-                                                const TrackRewrite& rewrite,
+    static BaseAlgorithm::Result rewriteTracks (const juce::File& inputMidiFile, const juce::File& outputDir, const juce::String& fileTag,
+                                                const juce::String& variantLabel, const WriteWording& wording, const TrackRewrite& rewrite,
                                                 const InputObserver& onRead = {});
 };

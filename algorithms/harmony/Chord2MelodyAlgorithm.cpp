@@ -1,26 +1,25 @@
 #include "algorithms/harmony/Chord2MelodyAlgorithm.h"
 
-#include "algorithms/toolkit/ChordDetector.h"
-#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/common/ParameterReader.h"
 #include "algorithms/common/PitchClass.h"
 #include "algorithms/common/VariantRunner.h"
 #include "algorithms/harmony/HarmonyNoteCleanup.h"
+#include "algorithms/toolkit/ChordDetector.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "settings/OVLogger.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <limits>
-#include <cmath>
 #include <map>
 #include <set>
 
 namespace
 {
 const juce::Identifier sourceKey ("source"), densityKey ("density"), noteLengthKey ("noteLength"), lowNoteKey ("lowNote"),
-    highNoteKey ("highNote"), phrasingKey ("phrasing"), precomputedChordsKey ("precomputedChords"),
-    chordTempoKey ("chordTempo");
+    highNoteKey ("highNote"), phrasingKey ("phrasing"), precomputedChordsKey ("precomputedChords"), chordTempoKey ("chordTempo");
 
 const juce::String c2mLabel ("C2M");
 
@@ -62,8 +61,8 @@ Chord2MelodyAlgorithm::Chord2MelParams Chord2MelodyAlgorithm::readParams (const 
 
     if (given (precomputedChordsKey))
     {
-        params.chordTempo = given (chordTempoKey) ? ParameterReader::finiteOr (ParameterReader::leadingNumber (values[chordTempoKey]), 120.0)
-                                                  : 120.0;
+        params.chordTempo =
+            given (chordTempoKey) ? ParameterReader::finiteOr (ParameterReader::leadingNumber (values[chordTempoKey]), 120.0) : 120.0;
 
         if (values[precomputedChordsKey].isArray())
         {
@@ -76,102 +75,99 @@ Chord2MelodyAlgorithm::Chord2MelParams Chord2MelodyAlgorithm::readParams (const 
     return params;
 }
 
-std::vector<BaseAlgorithm::Result> Chord2MelodyAlgorithm::process (const juce::File& inputMidiFile,
-                                                                   const juce::File& outputDir,
-                                                                   const Parameters& parameters,
-                                                                   int variationCount)
+std::vector<BaseAlgorithm::Result> Chord2MelodyAlgorithm::process (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                   const Parameters& parameters, int variationCount)
 {
     const auto params = readParams (parameters.values);
 
-    OVLogger::getInstance()->logDebug ("Chord2Mel: Processing " + inputMidiFile.getFileName() + " source=" + params.source
-                                       + " density=" + juce::String (params.density, 2) + " noteLength=" + juce::String (params.noteLength, 2)
+    OVLogger::getInstance()->logDebug ("Chord2Mel: Processing " + inputMidiFile.getFileName() + " source=" + params.source + " density="
+                                       + juce::String (params.density, 2) + " noteLength=" + juce::String (params.noteLength, 2)
                                        + " range=" + juce::String (params.lowNote) + "-" + juce::String (params.highNote)
                                        + " phrasing=" + params.phrasing + " variations=" + juce::String (variationCount));
 
     juce::StringArray usedPatternNames;
 
     return VariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount,
-                                                      [&] (int i, MidiAlgorithms::RandomGenerator& random)
-    {
-        auto result = params.source == "Patterns" ? processPatternMode (inputMidiFile, outputDir, params, random, usedPatternNames)
-                                                  : processGenerated (inputMidiFile, outputDir, params, random);
+                                                  [&] (int i, MidiAlgorithms::RandomGenerator& random)
+                                                  {
+                                                      auto result = params.source == "Patterns"
+                                                          ? processPatternMode (inputMidiFile, outputDir, params, random, usedPatternNames)
+                                                          : processGenerated (inputMidiFile, outputDir, params, random);
 
-        if (variationCount != 1)
-            result.variantLabel = c2mLabel + juce::String (i + 1);
+                                                      if (variationCount != 1)
+                                                          result.variantLabel = c2mLabel + juce::String (i + 1);
 
-        return result;
-    });
+                                                      return result;
+                                                  });
 }
 
 namespace
 {
-using TrackMelody = std::function<std::vector<MidiAlgorithms::NoteEvent> (const MidiAlgorithms::MidiPattern& pattern, int barRoundedLength)>;
+using TrackMelody =
+    std::function<std::vector<MidiAlgorithms::NoteEvent> (const MidiAlgorithms::MidiPattern& pattern, int barRoundedLength)>;
 
 /** The frame both modes share: every melodic track's notes replaced by `melody` and phrased,
     drum tracks and tracks without notes copied, the result written under the "C2M" suffix. The
     phrasing works on the new tracks before the file is written, so a result is written once and
     never left half rewritten. */
-BaseAlgorithm::Result runFrame (const juce::File& inputMidiFile,
-                                const juce::File& outputDir,
-                                const juce::String& fileTag,
-                                const juce::String& phrasing,
-                                const TrackMelody& melody)
+BaseAlgorithm::Result runFrame (const juce::File& inputMidiFile, const juce::File& outputDir, const juce::String& fileTag,
+                                const juce::String& phrasing, const TrackMelody& melody)
 {
-    return VariantRunner::guarded (c2mLabel, { "Exception: ", {} }, [&]
-    {
-        const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int ticksPerQuarter) -> std::optional<juce::MidiMessageSequence>
-        {
-            auto pattern = MidiAlgorithms::MidiConverter::fromJuce (track, ticksPerQuarter);
+    return VariantRunner::guarded (c2mLabel, { "Exception: ", {} },
+                                   [&]
+                                   {
+                                       const auto rewrite = [&] (const juce::MidiMessageSequence& track, int,
+                                                                 int ticksPerQuarter) -> std::optional<juce::MidiMessageSequence>
+                                       {
+                                           auto pattern = MidiAlgorithms::MidiConverter::fromJuce (track, ticksPerQuarter);
 
-            if (pattern.hasDrums || pattern.notes.empty())
-                return std::nullopt;
+                                           if (pattern.hasDrums || pattern.notes.empty())
+                                               return std::nullopt;
 
-            const auto length = barRoundedLength (pattern.lengthTicks, ticksPerQuarter);
-            pattern.notes = melody (pattern, length);
-            HarmonyNoteCleanup::separateSamePitchNotes (pattern.notes);
-            pattern.lengthTicks = length;
-            pattern.pitchBends.clear();
-            return Chord2MelodyAlgorithm::applyPhrasing (MidiAlgorithms::MidiConverter::toJuce (pattern), ticksPerQuarter, phrasing);
-        };
+                                           const auto length = barRoundedLength (pattern.lengthTicks, ticksPerQuarter);
+                                           pattern.notes = melody (pattern, length);
+                                           HarmonyNoteCleanup::separateSamePitchNotes (pattern.notes);
+                                           pattern.lengthTicks = length;
+                                           pattern.pitchBends.clear();
+                                           return Chord2MelodyAlgorithm::applyPhrasing (MidiAlgorithms::MidiConverter::toJuce (pattern),
+                                                                                        ticksPerQuarter, phrasing);
+                                       };
 
-        return VariantRunner::rewriteTracks (inputMidiFile, outputDir, fileTag, c2mLabel, { "Failed to write output file", false }, rewrite);
-    });
+                                       return VariantRunner::rewriteTracks (inputMidiFile, outputDir, fileTag, c2mLabel,
+                                                                            { "Failed to write output file", false }, rewrite);
+                                   });
 }
 } // namespace
 
-BaseAlgorithm::Result Chord2MelodyAlgorithm::processPatternMode (const juce::File& inputMidiFile,
-                                                                 const juce::File& outputDir,
-                                                                 const Chord2MelParams& params,
-                                                                 MidiAlgorithms::RandomGenerator& random,
+BaseAlgorithm::Result Chord2MelodyAlgorithm::processPatternMode (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                 const Chord2MelParams& params, MidiAlgorithms::RandomGenerator& random,
                                                                  juce::StringArray& usedPatternNames) const
 {
-    return runFrame (inputMidiFile, outputDir, getFileTag(), params.phrasing, [&] (const MidiAlgorithms::MidiPattern& pattern, int length)
-    {
-        const auto tpq = pattern.ticksPerQuarter;
-        const auto chords = findChords (pattern.notes, tpq, length, params, false);
-        return patternMelody (pattern.notes, chords, tpq, length, params, random, usedPatternNames);
-    });
+    return runFrame (inputMidiFile, outputDir, getFileTag(), params.phrasing,
+                     [&] (const MidiAlgorithms::MidiPattern& pattern, int length)
+                     {
+                         const auto tpq = pattern.ticksPerQuarter;
+                         const auto chords = findChords (pattern.notes, tpq, length, params, false);
+                         return patternMelody (pattern.notes, chords, tpq, length, params, random, usedPatternNames);
+                     });
 }
 
-BaseAlgorithm::Result Chord2MelodyAlgorithm::processGenerated (const juce::File& inputMidiFile,
-                                                               const juce::File& outputDir,
-                                                               const Chord2MelParams& params,
-                                                               MidiAlgorithms::RandomGenerator& random) const
+BaseAlgorithm::Result Chord2MelodyAlgorithm::processGenerated (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                               const Chord2MelParams& params, MidiAlgorithms::RandomGenerator& random) const
 {
-    return runFrame (inputMidiFile, outputDir, getFileTag(), params.phrasing, [&] (const MidiAlgorithms::MidiPattern& pattern, int length)
-    {
-        const auto tpq = pattern.ticksPerQuarter;
-        const auto chords = findChords (pattern.notes, tpq, length, params, true);
-        return generatedMelody (chords, tpq, length, params, random);
-    });
+    return runFrame (inputMidiFile, outputDir, getFileTag(), params.phrasing,
+                     [&] (const MidiAlgorithms::MidiPattern& pattern, int length)
+                     {
+                         const auto tpq = pattern.ticksPerQuarter;
+                         const auto chords = findChords (pattern.notes, tpq, length, params, true);
+                         return generatedMelody (chords, tpq, length, params, random);
+                     });
 }
 
 //==============================================================================
 std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::findChords (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                                 int ticksPerQuarter,
-                                                                                 int length,
-                                                                                 const Chord2MelParams& params,
-                                                                                 bool generatedMode)
+                                                                                 int ticksPerQuarter, int length,
+                                                                                 const Chord2MelParams& params, bool generatedMode)
 {
     std::vector<ChordInfo> chords;
     const auto generated = generatedMode;
@@ -210,8 +206,7 @@ std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::findChords 
 }
 
 std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::detectChords (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                                   int ticksPerQuarter,
-                                                                                   int totalTicks)
+                                                                                   int ticksPerQuarter, int totalTicks)
 {
     std::vector<ChordInfo> chords;
 
@@ -221,9 +216,8 @@ std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::detectChord
     return chords;
 }
 
-std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::inferChordsFromMelody (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                                            int ticksPerQuarter,
-                                                                                            int totalTicks)
+std::vector<Chord2MelodyAlgorithm::ChordInfo>
+Chord2MelodyAlgorithm::inferChordsFromMelody (const std::vector<MidiAlgorithms::NoteEvent>& notes, int ticksPerQuarter, int totalTicks)
 {
     const auto bar = 4LL * juce::jmax (1, ticksPerQuarter);
     const auto bars = ((long long) totalTicks + bar - 1) / bar;

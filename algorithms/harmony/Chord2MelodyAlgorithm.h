@@ -1,10 +1,10 @@
 #pragma once
 
+#include "algorithms/common/ParameterReader.h"
 #include "algorithms/toolkit/BaseAlgorithm.h"
 #include "algorithms/toolkit/MidiPattern.h"
 #include "algorithms/toolkit/RandomGenerator.h"
 #include "algorithms/toolkit/ScaleInfo.h"
-#include "algorithms/common/ParameterReader.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -31,10 +31,10 @@ public:
     /** One chord as both modes use it, in ticks of the input file. */
     struct ChordInfo
     {
-        int root = 0;       ///< pitch class 0 to 11
+        int root = 0; ///< pitch class 0 to 11
         juce::String type;
         int startTick = 0;
-        int endTick = 0;    ///< exclusive
+        int endTick = 0; ///< exclusive
     };
 
     /** The settings of one run. */
@@ -47,7 +47,7 @@ public:
         int highNote = 72;                  ///< 0 to 127
         juce::String phrasing { "None/Legato" };
         std::vector<PrecomputedChord> precomputedChords; ///< when not empty, they replace chord finding
-        double chordTempo = 0.0;            ///< BPM of the supplied chord times; 0 or less counts as 120
+        double chordTempo = 0.0;                         ///< BPM of the supplied chord times; 0 or less counts as 120
     };
 
     Chord2MelodyAlgorithm() = default;
@@ -61,9 +61,7 @@ public:
 
     /** One result per variant: "C2M" for a single one, else "C2M1", "C2M2", ...; failed ones
         included; an empty list for a count of 0 or less. */
-    std::vector<Result> process (const juce::File& inputMidiFile,
-                                 const juce::File& outputDir,
-                                 const Parameters& params,
+    std::vector<Result> process (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params,
                                  int variationCount) override;
 
     /** The settings a parameter object asks for: percentages and notes clamped, supplied chords
@@ -72,26 +70,18 @@ public:
 
     /** One variant in pattern mode. `usedPatternNames` is shared by the variants of one run, so
         that they take different patterns until the library is used up. */
-    Result processPatternMode (const juce::File& inputMidiFile,
-                               const juce::File& outputDir,
-                               const Chord2MelParams& params,
-                               MidiAlgorithms::RandomGenerator& random,
-                               juce::StringArray& usedPatternNames) const;
+    Result processPatternMode (const juce::File& inputMidiFile, const juce::File& outputDir, const Chord2MelParams& params,
+                               MidiAlgorithms::RandomGenerator& random, juce::StringArray& usedPatternNames) const;
 
     /** One variant in generated mode. */
-    Result processGenerated (const juce::File& inputMidiFile,
-                             const juce::File& outputDir,
-                             const Chord2MelParams& params,
+    Result processGenerated (const juce::File& inputMidiFile, const juce::File& outputDir, const Chord2MelParams& params,
                              MidiAlgorithms::RandomGenerator& random) const;
 
     /** The chords of a track: the supplied ones, else detected ones when the notes are chords,
         else one per bar inferred from the melody; never empty. `barRoundedLength` is the track's
         length rounded up to whole bars; `generatedMode` says which mode's log lines to write. */
-    static std::vector<ChordInfo> findChords (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                              int ticksPerQuarter,
-                                              int barRoundedLength,
-                                              const Chord2MelParams& params,
-                                              bool generatedMode);
+    static std::vector<ChordInfo> findChords (const std::vector<MidiAlgorithms::NoteEvent>& notes, int ticksPerQuarter,
+                                              int barRoundedLength, const Chord2MelParams& params, bool generatedMode);
 
     /** The detected chord segments of the notes over 0 to totalTicks. */
     static std::vector<ChordInfo> detectChords (const std::vector<MidiAlgorithms::NoteEvent>& notes, int ticksPerQuarter, int totalTicks);
@@ -99,32 +89,24 @@ public:
     /** One "Major" chord per bar, rooted on the pitch class most often started in the bar (the
         lowest on a tie); a bar without note starts keeps the previous bar's root (the first
         bar with notes gives it to the bars before it). */
-    static std::vector<ChordInfo> inferChordsFromMelody (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                         int ticksPerQuarter,
+    static std::vector<ChordInfo> inferChordsFromMelody (const std::vector<MidiAlgorithms::NoteEvent>& notes, int ticksPerQuarter,
                                                          int totalTicks);
 
     /** Onsets on a sixteenth grid: every chord start, further sixteenths with probability
         `density`, and at least two onsets per whole bar; ascending, without duplicates. */
-    static std::vector<int> generateRhythmGrid (const std::vector<ChordInfo>& chords,
-                                                int totalTicks,
-                                                double density,
-                                                int ticksPerQuarter,
+    static std::vector<int> generateRhythmGrid (const std::vector<ChordInfo>& chords, int totalTicks, double density, int ticksPerQuarter,
                                                 MidiAlgorithms::RandomGenerator& random);
 
     /** The pattern-mode melody of one track. */
     static std::vector<MidiAlgorithms::NoteEvent> patternMelody (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                 const std::vector<ChordInfo>& chords,
-                                                                 int ticksPerQuarter,
-                                                                 int barRoundedLength,
-                                                                 const Chord2MelParams& params,
+                                                                 const std::vector<ChordInfo>& chords, int ticksPerQuarter,
+                                                                 int barRoundedLength, const Chord2MelParams& params,
                                                                  MidiAlgorithms::RandomGenerator& random,
                                                                  juce::StringArray& usedPatternNames);
 
     /** The generated-mode melody of one track. */
-    static std::vector<MidiAlgorithms::NoteEvent> generatedMelody (const std::vector<ChordInfo>& chords,
-                                                                   int ticksPerQuarter,
-                                                                   int barRoundedLength,
-                                                                   const Chord2MelParams& params,
+    static std::vector<MidiAlgorithms::NoteEvent> generatedMelody (const std::vector<ChordInfo>& chords, int ticksPerQuarter,
+                                                                   int barRoundedLength, const Chord2MelParams& params,
                                                                    MidiAlgorithms::RandomGenerator& random);
 
     /** The scale that fits the notes best, with the key estimate preferred. */
@@ -137,5 +119,6 @@ public:
 
     /** One track rewritten in phrases for "Tight", "Natural" or "Loose"; the track itself for any
         other text. `process` phrases its new tracks this way before it writes them. */
-    static juce::MidiMessageSequence applyPhrasing (const juce::MidiMessageSequence& track, int ticksPerQuarter, const juce::String& phrasing);
+    static juce::MidiMessageSequence applyPhrasing (const juce::MidiMessageSequence& track, int ticksPerQuarter,
+                                                    const juce::String& phrasing);
 };

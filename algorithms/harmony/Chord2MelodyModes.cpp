@@ -2,12 +2,12 @@
 // generated mode, with the rhythm grid both walk.
 #include "algorithms/harmony/Chord2MelodyAlgorithm.h"
 
-#include "algorithms/toolkit/MusicTheory.h"
-#include "algorithms/toolkit/ScaleIntervals.h"
 #include "algorithms/common/PitchClass.h"
 #include "algorithms/harmony/ChordTypeVocabulary.h"
 #include "algorithms/harmony/MelodyFromScratchGenerator.h"
 #include "algorithms/harmony/MelodyLibrary.h"
+#include "algorithms/toolkit/MusicTheory.h"
+#include "algorithms/toolkit/ScaleIntervals.h"
 #include "settings/OVLogger.h"
 
 #include <algorithm>
@@ -39,7 +39,8 @@ const ChordInfo& chordAt (const std::vector<ChordInfo>& chords, bool orderedAndD
 {
     if (orderedAndDisjoint)
     {
-        const auto after = std::upper_bound (chords.begin(), chords.end(), t, [] (int tick, const ChordInfo& chord) { return tick < chord.startTick; });
+        const auto after =
+            std::upper_bound (chords.begin(), chords.end(), t, [] (int tick, const ChordInfo& chord) { return tick < chord.startTick; });
         if (after != chords.begin() && t < std::prev (after)->endTick)
             return *std::prev (after);
 
@@ -218,11 +219,8 @@ double gridDensity (double density) noexcept
 } // namespace
 
 //==============================================================================
-std::vector<int> Chord2MelodyAlgorithm::generateRhythmGrid (const std::vector<ChordInfo>& chords,
-                                                            int totalTicks,
-                                                            double density,
-                                                            int ticksPerQuarter,
-                                                            MidiAlgorithms::RandomGenerator& random)
+std::vector<int> Chord2MelodyAlgorithm::generateRhythmGrid (const std::vector<ChordInfo>& chords, int totalTicks, double density,
+                                                            int ticksPerQuarter, MidiAlgorithms::RandomGenerator& random)
 {
     const auto step = std::max (1, ticksPerQuarter / 4);
     std::vector<int> onsets;
@@ -294,10 +292,10 @@ MidiAlgorithms::ScaleInfo Chord2MelodyAlgorithm::chooseScale (const std::vector<
 
             const auto rootWeight = weights[(size_t) root], bestRootWeight = weights[(size_t) best.root];
             const auto replaces = candidate.detected == best.detected
-                                    ? (candidate.score > best.score
-                                       || (candidate.score == best.score
-                                           && (rootWeight > bestRootWeight || (rootWeight == bestRootWeight && candidate.bonus > best.bonus))))
-                                    : (candidate.score > best.score || (candidate.score == best.score && candidate.detected));
+                ? (candidate.score > best.score
+                   || (candidate.score == best.score
+                       && (rootWeight > bestRootWeight || (rootWeight == bestRootWeight && candidate.bonus > best.bonus))))
+                : (candidate.score > best.score || (candidate.score == best.score && candidate.detected));
 
             if (replaces)
                 best = candidate;
@@ -308,9 +306,7 @@ MidiAlgorithms::ScaleInfo Chord2MelodyAlgorithm::chooseScale (const std::vector<
 }
 
 std::vector<MidiAlgorithms::NoteEvent> Chord2MelodyAlgorithm::patternMelody (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                             const std::vector<ChordInfo>& chords,
-                                                                             int tpq,
-                                                                             int length,
+                                                                             const std::vector<ChordInfo>& chords, int tpq, int length,
                                                                              const Chord2MelParams& params,
                                                                              MidiAlgorithms::RandomGenerator& random,
                                                                              juce::StringArray& usedPatternNames)
@@ -360,14 +356,12 @@ std::vector<MidiAlgorithms::NoteEvent> Chord2MelodyAlgorithm::patternMelody (con
 
     OVLogger::getInstance()->logDebug ("Chord2Mel [Patterns]: Using '" + juce::String (pattern.name) + "', scale-locked to "
                                        + juce::MidiMessage::getMidiNoteName (scale.root, true, true, 4) + " " + scale.name
-                                       + ", lowNote=" + juce::String (params.lowNote) + " highNote=" + juce::String (params.highNote)
-                                       + ", " + juce::String ((int) melody.size()) + " notes");
+                                       + ", lowNote=" + juce::String (params.lowNote) + " highNote=" + juce::String (params.highNote) + ", "
+                                       + juce::String ((int) melody.size()) + " notes");
     return melody;
 }
 
-std::vector<MidiAlgorithms::NoteEvent> Chord2MelodyAlgorithm::generatedMelody (const std::vector<ChordInfo>& chords,
-                                                                               int tpq,
-                                                                               int length,
+std::vector<MidiAlgorithms::NoteEvent> Chord2MelodyAlgorithm::generatedMelody (const std::vector<ChordInfo>& chords, int tpq, int length,
                                                                                const Chord2MelParams& params,
                                                                                MidiAlgorithms::RandomGenerator& random)
 {

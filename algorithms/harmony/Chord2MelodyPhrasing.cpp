@@ -52,8 +52,8 @@ void splitTrack (const juce::MidiMessageSequence& track, int tpq, std::vector<No
         if (message.isNoteOn())
         {
             open[message.getChannel() * 128 + message.getNoteNumber()].push_back (notes.size());
-            notes.push_back ({ message.getTimeStamp(), message.getTimeStamp() + tpq, message.getNoteNumber(),
-                               message.getChannel(), message.getVelocity() });
+            notes.push_back ({ message.getTimeStamp(), message.getTimeStamp() + tpq, message.getNoteNumber(), message.getChannel(),
+                               message.getVelocity() });
         }
         else if (message.isNoteOff())
         {
@@ -111,8 +111,7 @@ bool isDrumTrack (const juce::MidiMessageSequence& track, int tpq)
 }
 } // namespace
 
-juce::MidiMessageSequence Chord2MelodyAlgorithm::applyPhrasing (const juce::MidiMessageSequence& track,
-                                                                int ticksPerQuarter,
+juce::MidiMessageSequence Chord2MelodyAlgorithm::applyPhrasing (const juce::MidiMessageSequence& track, int ticksPerQuarter,
                                                                 const juce::String& phrasing)
 {
     if (const auto preset = presetFor (phrasing))

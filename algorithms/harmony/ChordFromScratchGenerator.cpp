@@ -15,11 +15,11 @@ constexpr int barTicks = 1920;
 const std::map<juce::String, juce::StringArray>& palettes()
 {
     static const std::map<juce::String, juce::StringArray> map {
-        { "House",  { "House Stab", "Block Chords", "Offbeat Stabs", "Sustained 0.50 bar" } },
+        { "House", { "House Stab", "Block Chords", "Offbeat Stabs", "Sustained 0.50 bar" } },
         { "Techno", { "Trance Gate", "Offbeat Stabs", "Block Chords", "House Stab" } },
         { "HipHop", { "Block Chords", "Sustained 0.50 bar", "Offbeat Stabs", "Sustained 1 bar" } },
-        { "Trap",   { "Trap Halftime", "Trap Sparse", "Sustained 1 bar", "Block Chords" } },
-        { "RnB",    { "Sustained 1 bar", "Sustained 0.50 bar", "Block Chords", "House Stab" } },
+        { "Trap", { "Trap Halftime", "Trap Sparse", "Sustained 1 bar", "Block Chords" } },
+        { "RnB", { "Sustained 1 bar", "Sustained 0.50 bar", "Block Chords", "House Stab" } },
     };
     return map;
 }
@@ -47,10 +47,8 @@ void humanise (std::vector<MidiAlgorithms::NoteEvent>& notes, int barStart, int 
 }
 } // namespace
 
-juce::String ChordFromScratchGenerator::resolveBarPattern (const juce::String& rhythm,
-                                                           const juce::String& genreName,
-                                                           const juce::String& previousPattern,
-                                                           juce::Random& random)
+juce::String ChordFromScratchGenerator::resolveBarPattern (const juce::String& rhythm, const juce::String& genreName,
+                                                           const juce::String& previousPattern, juce::Random& random)
 {
     if (rhythm != "Mixed")
         return rhythm;
@@ -69,18 +67,10 @@ juce::String ChordFromScratchGenerator::resolveBarPattern (const juce::String& r
     return pick;
 }
 
-juce::MidiBuffer ChordFromScratchGenerator::generate (int keyIndex,
-                                                      ChordMarkovLibrary::ScaleMode mode,
-                                                      MusicGenre::Genre genre,
-                                                      ChordMarkovLibrary::Mood mood,
-                                                      int numBars,
-                                                      const juce::String& rhythm,
-                                                      const juce::String& complexity,
-                                                      double bpm,
-                                                      double sampleRate,
-                                                      juce::Random& random,
-                                                      const juce::String& genreName,
-                                                      bool humanize)
+juce::MidiBuffer ChordFromScratchGenerator::generate (int keyIndex, ChordMarkovLibrary::ScaleMode mode, MusicGenre::Genre genre,
+                                                      ChordMarkovLibrary::Mood mood, int numBars, const juce::String& rhythm,
+                                                      const juce::String& complexity, double bpm, double sampleRate, juce::Random& random,
+                                                      const juce::String& genreName, bool humanize)
 {
     if (numBars <= 0 || ! (bpm > 0.0) || ! (sampleRate > 0.0) || ! std::isfinite (bpm) || ! std::isfinite (sampleRate))
         return {};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "algorithms/toolkit/AlgorithmFileIO.h"
 #include "algorithms/harmony/ChordMarkovLibrary.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -25,24 +25,14 @@ public:
         quarter note, 1920 a bar). Empty, with nothing drawn, when numBars, bpm or sampleRate is
         not above 0. `keyIndex` is the key's root pitch class; a mode or genre outside its
         enumeration reads as minor or House. */
-    static juce::MidiBuffer generate (int keyIndex,
-                                      ChordMarkovLibrary::ScaleMode mode,
-                                      MusicGenre::Genre genre,
-                                      ChordMarkovLibrary::Mood mood,
-                                      int numBars,
-                                      const juce::String& rhythm,
-                                      const juce::String& complexity,
-                                      double bpm,
-                                      double sampleRate,
-                                      juce::Random& random,
-                                      const juce::String& genreName,
-                                      bool humanize);
+    static juce::MidiBuffer generate (int keyIndex, ChordMarkovLibrary::ScaleMode mode, MusicGenre::Genre genre,
+                                      ChordMarkovLibrary::Mood mood, int numBars, const juce::String& rhythm,
+                                      const juce::String& complexity, double bpm, double sampleRate, juce::Random& random,
+                                      const juce::String& genreName, bool humanize);
 
     /** The rhythm pattern of one bar: `rhythm` itself unless it is "Mixed", in which case one of
         the four patterns of the genre's palette ("House" for an unknown genre name), another one
         than `previousPattern` when the first pick repeats it. */
-    static juce::String resolveBarPattern (const juce::String& rhythm,
-                                           const juce::String& genreName,
-                                           const juce::String& previousPattern,
+    static juce::String resolveBarPattern (const juce::String& rhythm, const juce::String& genreName, const juce::String& previousPattern,
                                            juce::Random& random);
 };

@@ -1,11 +1,11 @@
 #include "algorithms/harmony/ChordGeneratorAlgorithm.h"
 
-#include "algorithms/toolkit/MidiConverter.h"
-#include "algorithms/toolkit/MusicTheory.h"
 #include "algorithms/common/ParameterReader.h"
 #include "algorithms/common/VariantRunner.h"
 #include "algorithms/harmony/ChordQualityRows.h"
 #include "algorithms/harmony/HarmonyNoteCleanup.h"
+#include "algorithms/toolkit/MidiConverter.h"
+#include "algorithms/toolkit/MusicTheory.h"
 #include "settings/OVLogger.h"
 
 #include <algorithm>
@@ -15,8 +15,7 @@
 
 namespace
 {
-const juce::Identifier rhythmPatternKey ("rhythmPattern"), harmonicVariationKey ("harmonicVariation"),
-    complexityKey ("complexity");
+const juce::Identifier rhythmPatternKey ("rhythmPattern"), harmonicVariationKey ("harmonicVariation"), complexityKey ("complexity");
 
 const juce::String chordsLabel ("Chords");
 
@@ -95,9 +94,8 @@ TrackKey keyOfMelody (const std::vector<MidiAlgorithms::NoteEvent>& melody, int 
     {
         key.root = estimate.tonic;
         key.mode = estimate.mode;
-        OVLogger::getInstance()->logDebug ("ChordGen: K-S detected key root=" + juce::String (key.root) + " mode=" + key.mode
-                                           + " (r=" + juce::String (estimate.correlation, 3)
-                                           + " margin=" + juce::String (estimate.margin, 3) + ")");
+        OVLogger::getInstance()->logDebug ("ChordGen: K-S detected key root=" + juce::String (key.root) + " mode=" + key.mode + " (r="
+                                           + juce::String (estimate.correlation, 3) + " margin=" + juce::String (estimate.margin, 3) + ")");
         return key;
     }
 
@@ -116,9 +114,8 @@ TrackKey keyOfMelody (const std::vector<MidiAlgorithms::NoteEvent>& melody, int 
     }
 
     key.mode = count4 < count3 ? "Minor" : "Major";
-    OVLogger::getInstance()->logDebug ("ChordGen: K-S low confidence (r=" + juce::String (estimate.correlation, 3)
-                                       + " margin=" + juce::String (estimate.margin, 3)
-                                       + " beats=" + juce::String (estimate.evidenceBeats, 1)
+    OVLogger::getInstance()->logDebug ("ChordGen: K-S low confidence (r=" + juce::String (estimate.correlation, 3) + " margin="
+                                       + juce::String (estimate.margin, 3) + " beats=" + juce::String (estimate.evidenceBeats, 1)
                                        + "), fallback to heuristic: root=" + juce::String (key.root) + " mode=" + key.mode);
     return key;
 }
@@ -229,10 +226,8 @@ ChordGeneratorAlgorithm::ChordGenParams ChordGeneratorAlgorithm::readParams (con
     return params;
 }
 
-std::vector<BaseAlgorithm::Result> ChordGeneratorAlgorithm::process (const juce::File& inputMidiFile,
-                                                                     const juce::File& outputDir,
-                                                                     const Parameters& parameters,
-                                                                     int variationCount)
+std::vector<BaseAlgorithm::Result> ChordGeneratorAlgorithm::process (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                     const Parameters& parameters, int variationCount)
 {
     const auto params = readParams (parameters.values);
 
@@ -241,53 +236,51 @@ std::vector<BaseAlgorithm::Result> ChordGeneratorAlgorithm::process (const juce:
                                        + " variations=" + juce::String (variationCount));
 
     return VariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount,
-                                                      [&] (int i, MidiAlgorithms::RandomGenerator& random)
-    {
-        auto result = processChordGen (inputMidiFile, outputDir, params, random, i);
+                                                  [&] (int i, MidiAlgorithms::RandomGenerator& random)
+                                                  {
+                                                      auto result = processChordGen (inputMidiFile, outputDir, params, random, i);
 
-        if (variationCount != 1)
-            result.variantLabel = chordsLabel + juce::String (i + 1);
+                                                      if (variationCount != 1)
+                                                          result.variantLabel = chordsLabel + juce::String (i + 1);
 
-        return result;
-    });
+                                                      return result;
+                                                  });
 }
 
-BaseAlgorithm::Result ChordGeneratorAlgorithm::processChordGen (const juce::File& inputMidiFile,
-                                                                const juce::File& outputDir,
-                                                                const ChordGenParams& params,
-                                                                MidiAlgorithms::RandomGenerator& random,
+BaseAlgorithm::Result ChordGeneratorAlgorithm::processChordGen (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                const ChordGenParams& params, MidiAlgorithms::RandomGenerator& random,
                                                                 int variant) const
 {
-    return VariantRunner::guarded (chordsLabel, { "Exception: ", {} }, [&]
-    {
-        const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int ticksPerQuarter)
-            -> std::optional<juce::MidiMessageSequence>
-        {
-            auto pattern = MidiAlgorithms::MidiConverter::fromJuce (track, ticksPerQuarter);
+    return VariantRunner::guarded (chordsLabel, { "Exception: ", {} },
+                                   [&]
+                                   {
+                                       const auto rewrite = [&] (const juce::MidiMessageSequence& track, int,
+                                                                 int ticksPerQuarter) -> std::optional<juce::MidiMessageSequence>
+                                       {
+                                           auto pattern = MidiAlgorithms::MidiConverter::fromJuce (track, ticksPerQuarter);
 
-            if (pattern.hasDrums || pattern.notes.empty())
-                return std::nullopt;
+                                           if (pattern.hasDrums || pattern.notes.empty())
+                                               return std::nullopt;
 
-            pattern.notes = harmoniseTrack (pattern.notes, ticksPerQuarter, params, random, variant);
-            pattern.pitchBends.clear();
-            return MidiAlgorithms::MidiConverter::toJuce (pattern);
-        };
+                                           pattern.notes = harmoniseTrack (pattern.notes, ticksPerQuarter, params, random, variant);
+                                           pattern.pitchBends.clear();
+                                           return MidiAlgorithms::MidiConverter::toJuce (pattern);
+                                       };
 
-        auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), chordsLabel,
-                                                        { "Failed to create output file", false }, rewrite);
+                                       auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), chordsLabel,
+                                                                                   { "Failed to create output file", false }, rewrite);
 
-        if (result.success)
-            OVLogger::getInstance()->logDebug ("ChordGen: Created " + juce::File (result.outputFile).getFileName());
+                                       if (result.success)
+                                           OVLogger::getInstance()->logDebug ("ChordGen: Created "
+                                                                              + juce::File (result.outputFile).getFileName());
 
-        return result;
-    });
+                                       return result;
+                                   });
 }
 
 std::vector<MidiAlgorithms::NoteEvent> ChordGeneratorAlgorithm::harmoniseTrack (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                                int ticksPerQuarter,
-                                                                                const ChordGenParams& params,
-                                                                                MidiAlgorithms::RandomGenerator& random,
-                                                                                int variant)
+                                                                                int ticksPerQuarter, const ChordGenParams& params,
+                                                                                MidiAlgorithms::RandomGenerator& random, int variant)
 {
     const auto melody = extractMelodyNotes (notes, ticksPerQuarter);
 
@@ -321,8 +314,8 @@ std::vector<MidiAlgorithms::NoteEvent> ChordGeneratorAlgorithm::harmoniseTrack (
         if (! voicing.empty())
         {
             const auto centroid = meanPitch (voicing), previousCentroid = meanPitch (previousVoicing);
-            OVLogger::getInstance()->logDebug ("ChordGen voicing: chord=" + quality + " candidates=" + juce::String ((int) candidates.size())
-                                               + " centroid=" + juce::String (centroid, 1)
+            OVLogger::getInstance()->logDebug ("ChordGen voicing: chord=" + quality + " candidates="
+                                               + juce::String ((int) candidates.size()) + " centroid=" + juce::String (centroid, 1)
                                                + " prev_centroid=" + juce::String (previousCentroid, 1)
                                                + " distance=" + juce::String (std::abs (centroid - previousCentroid), 1));
         }
@@ -330,7 +323,8 @@ std::vector<MidiAlgorithms::NoteEvent> ChordGeneratorAlgorithm::harmoniseTrack (
         std::vector<MidiAlgorithms::NoteEvent> chordNotes;
 
         for (auto pitch : voicing)
-            chordNotes.push_back ({ pitch, melodyNote.startTick, melodyNote.durationTicks, std::min (melodyNote.velocity, 100), melodyNote.channel });
+            chordNotes.push_back (
+                { pitch, melodyNote.startTick, melodyNote.durationTicks, std::min (melodyNote.velocity, 100), melodyNote.channel });
 
         previousVoicing = voicing;
 
@@ -397,10 +391,7 @@ std::vector<MidiAlgorithms::NoteEvent> ChordGeneratorAlgorithm::extractMelodyNot
     return melody;
 }
 
-int ChordGeneratorAlgorithm::selectChordDegree (int pitch,
-                                                const juce::String& mode,
-                                                const juce::String& harmonicVariation,
-                                                int keyRoot,
+int ChordGeneratorAlgorithm::selectChordDegree (int pitch, const juce::String& mode, const juce::String& harmonicVariation, int keyRoot,
                                                 MidiAlgorithms::RandomGenerator& random)
 {
     const auto minor = mode == "Minor";
@@ -438,7 +429,7 @@ int ChordGeneratorAlgorithm::selectChordDegree (int pitch,
 juce::String ChordGeneratorAlgorithm::getChordQualityForDegree (int degree, const juce::String& mode, const juce::String& complexity)
 {
     const auto complexityClass = complexity.startsWith ("9th") ? ChordQualityRows::ninths
-                               : complexity.startsWith ("7th") ? ChordQualityRows::sevenths
+        : complexity.startsWith ("7th")                        ? ChordQualityRows::sevenths
                                                                : ChordQualityRows::triads;
     const auto& row = ChordQualityRows::rows[(size_t) complexityClass][mode == "Major" ? 0 : 1];
     return row[(size_t) positiveModulo (degree, 7)];
@@ -472,8 +463,7 @@ std::vector<int> ChordGeneratorAlgorithm::buildChordVoicing (int root, const juc
     return voicedWithin (qualityOrMajor (quality), root, findVoicingRange (voicingRange));
 }
 
-std::vector<std::vector<int>> ChordGeneratorAlgorithm::generateAllVoicingCandidates (int root,
-                                                                                     const juce::String& quality,
+std::vector<std::vector<int>> ChordGeneratorAlgorithm::generateAllVoicingCandidates (int root, const juce::String& quality,
                                                                                      const juce::String& voicingRange)
 {
     const auto& chord = qualityOrMajor (quality);
@@ -529,11 +519,9 @@ std::vector<int> ChordGeneratorAlgorithm::pickBestVoicingByVoiceLeading (const s
     return *best;
 }
 
-std::vector<MidiAlgorithms::NoteEvent> ChordGeneratorAlgorithm::applyRhythmPattern (const std::vector<MidiAlgorithms::NoteEvent>& chordNotes,
-                                                                                    const juce::String& patternName,
-                                                                                    int barStartTick,
-                                                                                    int ticksPerQuarter,
-                                                                                    int variant)
+std::vector<MidiAlgorithms::NoteEvent>
+ChordGeneratorAlgorithm::applyRhythmPattern (const std::vector<MidiAlgorithms::NoteEvent>& chordNotes, const juce::String& patternName,
+                                             int barStartTick, int ticksPerQuarter, int variant)
 {
     if (chordNotes.empty())
         return {};

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "algorithms/harmony/ChordTypeVocabulary.h"
 #include "algorithms/toolkit/BaseAlgorithm.h"
 #include "algorithms/toolkit/MidiPattern.h"
 #include "algorithms/toolkit/RandomGenerator.h"
-#include "algorithms/harmony/ChordTypeVocabulary.h"
 
 #include <array>
 #include <vector>
@@ -45,7 +45,7 @@ public:
     {
         std::array<int, 8> onsetTicks; ///< from the bar start; the first `onsetCount` are used
         int onsetCount;
-        int noteLengthTicks;           ///< the length of every note
+        int noteLengthTicks; ///< the length of every note
     };
 
     struct NamedRhythmPattern
@@ -87,9 +87,7 @@ public:
     /** One result per variant: "Chords" for a single one, else "Chords1", "Chords2", ...; failed
         ones included; an empty list for a count of 0 or less. Reads "rhythmPattern",
         "harmonicVariation" and "complexity". */
-    std::vector<Result> process (const juce::File& inputMidiFile,
-                                 const juce::File& outputDir,
-                                 const Parameters& params,
+    std::vector<Result> process (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params,
                                  int variationCount) override;
 
     /** The settings a parameter object asks for. */
@@ -97,18 +95,13 @@ public:
 
     /** One variant, one output file; every random number comes from `random`, shared by the
         tracks in file order. */
-    Result processChordGen (const juce::File& inputMidiFile,
-                            const juce::File& outputDir,
-                            const ChordGenParams& params,
-                            MidiAlgorithms::RandomGenerator& random,
-                            int variant) const;
+    Result processChordGen (const juce::File& inputMidiFile, const juce::File& outputDir, const ChordGenParams& params,
+                            MidiAlgorithms::RandomGenerator& random, int variant) const;
 
     /** The harmonised notes of one melodic track (sorted by start, same-pitch notes never
         overlapping), or an empty list when the track has no notes. */
-    static std::vector<MidiAlgorithms::NoteEvent> harmoniseTrack (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                  int ticksPerQuarter,
-                                                                  const ChordGenParams& params,
-                                                                  MidiAlgorithms::RandomGenerator& random,
+    static std::vector<MidiAlgorithms::NoteEvent> harmoniseTrack (const std::vector<MidiAlgorithms::NoteEvent>& notes, int ticksPerQuarter,
+                                                                  const ChordGenParams& params, MidiAlgorithms::RandomGenerator& random,
                                                                   int variant);
 
     /** The top line of a track: one note per start tick (the highest), on the beat where enough
@@ -118,10 +111,7 @@ public:
 
     /** The chord degree 0 to 6 for a melody pitch in the key (`mode` "Minor" or anything else for
         major), with a substitution when `harmonicVariation` asks for one. */
-    static int selectChordDegree (int pitch,
-                                  const juce::String& mode,
-                                  const juce::String& harmonicVariation,
-                                  int keyRoot,
+    static int selectChordDegree (int pitch, const juce::String& mode, const juce::String& harmonicVariation, int keyRoot,
                                   MidiAlgorithms::RandomGenerator& random);
 
     /** The quality name of the chord on scale degree `degree` (taken modulo 7, a negative one
@@ -136,8 +126,7 @@ public:
 
     /** Every inversion and octave placement of the chord inside the window (widened by an octave
         each side when none fits), in a fixed order; never empty. */
-    static std::vector<std::vector<int>> generateAllVoicingCandidates (int root,
-                                                                       const juce::String& quality,
+    static std::vector<std::vector<int>> generateAllVoicingCandidates (int root, const juce::String& quality,
                                                                        const juce::String& voicingRange);
 
     /** The candidate that moves least from `previous` (the first on a tie; the first candidate
@@ -152,10 +141,8 @@ public:
         inside the bar starting at `barStartTick`, at the caller's resolution; an unchanged copy
         for "Follow melody", "Random", an unknown name or an empty chord. */
     static std::vector<MidiAlgorithms::NoteEvent> applyRhythmPattern (const std::vector<MidiAlgorithms::NoteEvent>& chordNotes,
-                                                                      const juce::String& patternName,
-                                                                      int barStartTick,
-                                                                      int ticksPerQuarter,
-                                                                      int variant);
+                                                                      const juce::String& patternName, int barStartTick,
+                                                                      int ticksPerQuarter, int variant);
 
     /** The pattern named exactly `name`, or nullptr. */
     static const RhythmPatternDef* findRhythmPattern (const juce::String& name);

@@ -40,12 +40,17 @@ const ChordMarkovLibrary::GenreMatrix& ChordMarkovLibrary::matrixFor (MusicGenre
 {
     switch (genre)
     {
-        case MusicGenre::Techno: return TECHNO_MATRIX;
-        case MusicGenre::HipHop: return HIPHOP_MATRIX;
-        case MusicGenre::Trap:   return TRAP_MATRIX;
-        case MusicGenre::RnB:    return RNB_MATRIX;
-        case MusicGenre::House:
-        default:                         return HOUSE_MATRIX;
+    case MusicGenre::Techno:
+        return TECHNO_MATRIX;
+    case MusicGenre::HipHop:
+        return HIPHOP_MATRIX;
+    case MusicGenre::Trap:
+        return TRAP_MATRIX;
+    case MusicGenre::RnB:
+        return RNB_MATRIX;
+    case MusicGenre::House:
+    default:
+        return HOUSE_MATRIX;
     }
 }
 
@@ -53,13 +58,19 @@ const ChordMarkovLibrary::MoodProfile& ChordMarkovLibrary::moodProfileFor (Mood 
 {
     switch (mood)
     {
-        case dark:       return MOOD_DARK;
-        case driving:    return MOOD_DRIVING;
-        case uplifting:  return MOOD_UPLIFTING;
-        case dreamy:     return MOOD_DREAMY;
-        case aggressive: return MOOD_AGGRESSIVE;
-        case none:
-        default:         return MOOD_NONE;
+    case dark:
+        return MOOD_DARK;
+    case driving:
+        return MOOD_DRIVING;
+    case uplifting:
+        return MOOD_UPLIFTING;
+    case dreamy:
+        return MOOD_DREAMY;
+    case aggressive:
+        return MOOD_AGGRESSIVE;
+    case none:
+    default:
+        return MOOD_NONE;
     }
 }
 

@@ -45,22 +45,22 @@ public:
     /** The chain and chord colours of one genre. */
     struct GenreMatrix
     {
-        float transitions[7][7];          ///< row: current degree, column: next degree; rows sum to 1
+        float transitions[7][7]; ///< row: current degree, column: next degree; rows sum to 1
         const char* triadQualities[7];
         const char* seventhQualities[7];
         const char* ninthQualities[7];
         int scaleIntervals[7];
-        float repeatBias;                 ///< added to the weight of staying on a degree
+        float repeatBias; ///< added to the weight of staying on a degree
         ScaleMode defaultMode;
     };
 
     /** How a mood bends the chain. */
     struct MoodProfile
     {
-        float weights[7];     ///< a factor per target degree I to VII
-        float repeatFactor;   ///< extra factor of staying on a degree
-        float repeatBias;     ///< added to the genre's repeat bias
-        int complexityHint;   ///< -1 no preference, 0 triads, 2 ninths (read by the panels)
+        float weights[7];   ///< a factor per target degree I to VII
+        float repeatFactor; ///< extra factor of staying on a degree
+        float repeatBias;   ///< added to the genre's repeat bias
+        int complexityHint; ///< -1 no preference, 0 triads, 2 ninths (read by the panels)
         std::uint8_t dark;
         std::uint8_t bright;
     };

@@ -1,10 +1,10 @@
 #include "algorithms/harmony/MelodyFromScratchGenerator.h"
 
-#include "algorithms/toolkit/RandomGenerator.h"
 #include "algorithms/common/PitchClass.h"
 #include "algorithms/harmony/ChordMarkovLibrary.h"
 #include "algorithms/harmony/MelodyLibrary.h"
 #include "algorithms/harmony/ScratchClipWriter.h"
+#include "algorithms/toolkit/RandomGenerator.h"
 
 #include <array>
 #include <cmath>
@@ -121,13 +121,8 @@ int MelodyFromScratchGenerator::snapToScale (int pitch, const MidiAlgorithms::Sc
     return pitch;
 }
 
-juce::MidiBuffer MelodyFromScratchGenerator::generate (int keyIndex,
-                                                       const juce::String& modeName,
-                                                       const juce::String& noteLengthName,
-                                                       const juce::String& phrasingName,
-                                                       int numBars,
-                                                       double bpm,
-                                                       double sampleRate,
+juce::MidiBuffer MelodyFromScratchGenerator::generate (int keyIndex, const juce::String& modeName, const juce::String& noteLengthName,
+                                                       const juce::String& phrasingName, int numBars, double bpm, double sampleRate,
                                                        juce::Random& random)
 {
     if (! (bpm > 0.0) || ! (sampleRate > 0.0) || ! std::isfinite (bpm) || ! std::isfinite (sampleRate))

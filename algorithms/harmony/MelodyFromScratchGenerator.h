@@ -25,14 +25,8 @@ public:
         `noteLengthName` "Short", "Medium", "Long" or anything else (mixed); `phrasingName`
         "Tight", "Natural", "Loose" or anything else (no phrases). Empty, with nothing drawn, when
         bpm or sampleRate is not above 0; empty when numBars is not above 0. */
-    static juce::MidiBuffer generate (int keyIndex,
-                                      const juce::String& modeName,
-                                      const juce::String& noteLengthName,
-                                      const juce::String& phrasingName,
-                                      int numBars,
-                                      double bpm,
-                                      double sampleRate,
-                                      juce::Random& random);
+    static juce::MidiBuffer generate (int keyIndex, const juce::String& modeName, const juce::String& noteLengthName,
+                                      const juce::String& phrasingName, int numBars, double bpm, double sampleRate, juce::Random& random);
 
     /** The nearest pitch of the scale: the pitch itself, else one semitone up, one down, two up,
         ... up to six; the pitch unchanged when none is (or the scale has no intervals). */

@@ -29,7 +29,8 @@ juce::MidiBuffer ScratchClipWriter::toBuffer (const std::vector<MidiAlgorithms::
         const auto channel = (juce::uint8) juce::jlimit (0, 15, note.channel);
         const auto velocity = (juce::uint8) juce::jlimit (1, 127, note.velocity);
 
-        events.push_back ({ sampleOf (note.startTick, bpm, sampleRate), { (juce::uint8) (0x90 | channel), (juce::uint8) note.pitch, velocity } });
+        events.push_back (
+            { sampleOf (note.startTick, bpm, sampleRate), { (juce::uint8) (0x90 | channel), (juce::uint8) note.pitch, velocity } });
         events.push_back ({ sampleOf ((double) note.startTick + note.durationTicks, bpm, sampleRate),
                             { (juce::uint8) (0x80 | channel), (juce::uint8) note.pitch, 0 } });
     }

@@ -35,8 +35,7 @@ bool moveWithin (std::vector<NoteEvent>& notes, const std::vector<size_t>& group
     return true;
 }
 
-template <size_t size>
-int drawFrom (const std::array<int, size>& table, MidiAlgorithms::RandomGenerator& random)
+template <size_t size> int drawFrom (const std::array<int, size>& table, MidiAlgorithms::RandomGenerator& random)
 {
     return table[(size_t) random.drawInt (0, (int) size - 1)];
 }
@@ -50,8 +49,7 @@ std::map<int, std::vector<size_t>> ChordGroupVariation::groupsByStart (const std
     return groups;
 }
 
-std::vector<NoteEvent> ChordGroupVariation::applyIntelligentChordVariation (const std::vector<NoteEvent>& notes,
-                                                                            double intensity,
+std::vector<NoteEvent> ChordGroupVariation::applyIntelligentChordVariation (const std::vector<NoteEvent>& notes, double intensity,
                                                                             MidiAlgorithms::RandomGenerator& random)
 {
     if (notes.empty())

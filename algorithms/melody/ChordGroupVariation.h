@@ -18,8 +18,8 @@ public:
     /** The notes in their input order, with only pitches and velocities changed; `intensity` is
         on the 0-100 scale. */
     static std::vector<MidiAlgorithms::NoteEvent> applyIntelligentChordVariation (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                                 double intensity,
-                                                                                 MidiAlgorithms::RandomGenerator& random);
+                                                                                  double intensity,
+                                                                                  MidiAlgorithms::RandomGenerator& random);
 
     /** The positions of `notes` grouped by exact start tick, ticks ascending, positions in order. */
     static std::map<int, std::vector<size_t>> groupsByStart (const std::vector<MidiAlgorithms::NoteEvent>& notes);

@@ -17,8 +17,7 @@ constexpr int highestChordPitch = 84;
 int intoChordRegister (int pitch, const MelodyAnalysisTypes::AnalysisResult& analysis)
 {
     return MelodyPatternAnalyzer::snapToScale (juce::jlimit (lowestChordPitch, highestChordPitch, pitch),
-                                               MelodyPatternAnalyzer::scaleIntervals (analysis.scaleName),
-                                               analysis.keyRoot);
+                                               MelodyPatternAnalyzer::scaleIntervals (analysis.scaleName), analysis.keyRoot);
 }
 } // namespace
 
@@ -27,10 +26,8 @@ void ChordTrackStrategies::sortByStart (Notes& notes)
     std::stable_sort (notes.begin(), notes.end(), [] (const NoteEvent& a, const NoteEvent& b) { return a.startTick < b.startTick; });
 }
 
-Notes ChordTrackStrategies::createSustainedVersion (const Notes& notes,
-                                                    const MelodyAnalysisTypes::AnalysisResult& analysis,
-                                                    MidiAlgorithms::RandomGenerator& random,
-                                                    int ticksPerQuarter)
+Notes ChordTrackStrategies::createSustainedVersion (const Notes& notes, const MelodyAnalysisTypes::AnalysisResult& analysis,
+                                                    MidiAlgorithms::RandomGenerator& random, int ticksPerQuarter)
 {
     Notes held;
     held.reserve (notes.size());
@@ -69,8 +66,7 @@ Notes ChordTrackStrategies::createSustainedVersion (const Notes& notes,
 
 Notes ChordTrackStrategies::applyIntelligentChordVariationWithContour (const Notes& notes,
                                                                        const MelodyAnalysisTypes::AnalysisResult& analysis,
-                                                                       MidiAlgorithms::RandomGenerator& random,
-                                                                       double intensity)
+                                                                       MidiAlgorithms::RandomGenerator& random, double intensity)
 {
     if (intensity < 20.0 || intensity > 66.0 || ! analysis.longChords)
         return ChordGroupVariation::applyIntelligentChordVariation (notes, intensity, random);
@@ -113,14 +109,13 @@ Notes ChordTrackStrategies::applyIntelligentChordVariationWithContour (const Not
 }
 
 Notes ChordTrackStrategies::continueMixedContent (const MelodyAnalysisTypes::AnalysisResult& analysis,
-                                                  MidiAlgorithms::RandomGenerator& random,
-                                                  bool preserveRhythm,
-                                                  double intensity)
+                                                  MidiAlgorithms::RandomGenerator& random, bool preserveRhythm, double intensity)
 {
     auto merged = MelodicAnswerGenerator::generateMelodicAnswer (analysis.melodyNotes, analysis, random, preserveRhythm, intensity);
 
-    const auto chordPart = analysis.chords.empty() ? analysis.chordNotes
-                                                   : ChordGroupVariation::applyIntelligentChordVariation (analysis.chordNotes, intensity, random);
+    const auto chordPart = analysis.chords.empty()
+        ? analysis.chordNotes
+        : ChordGroupVariation::applyIntelligentChordVariation (analysis.chordNotes, intensity, random);
 
     merged.insert (merged.end(), chordPart.begin(), chordPart.end());
     sortByStart (merged);

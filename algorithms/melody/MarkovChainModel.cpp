@@ -1,7 +1,7 @@
 #include "algorithms/melody/MarkovChainModel.h"
 
-#include "algorithms/toolkit/MusicTheory.h"
 #include "algorithms/melody/MarkovCadenceTable.h"
+#include "algorithms/toolkit/MusicTheory.h"
 #include "settings/OVLogger.h"
 
 #include <algorithm>
@@ -60,8 +60,8 @@ void remember (std::vector<int>& history, int pitch)
 
 /** The cut-off of a phrase: the source length varied a little, then pulled to the strongest
     phrase end close to it. */
-int targetLength (const std::vector<NoteEvent>& source, const MarkovChainModel::MarkovParams& params,
-                  int ticksPerQuarter, MidiAlgorithms::RandomGenerator& random)
+int targetLength (const std::vector<NoteEvent>& source, const MarkovChainModel::MarkovParams& params, int ticksPerQuarter,
+                  MidiAlgorithms::RandomGenerator& random)
 {
     const auto n = (int) source.size();
     const auto factor = (2.0 * random.next() - 1.0) * params.lengthVariation + 1.0;
@@ -93,8 +93,7 @@ int targetLength (const std::vector<NoteEvent>& source, const MarkovChainModel::
     return target;
 }
 
-int cadencePitch (const MarkovChainModel::KeyInfo& key, int octaveBase, int lowest, int highest,
-                  MidiAlgorithms::RandomGenerator& random)
+int cadencePitch (const MarkovChainModel::KeyInfo& key, int octaveBase, int lowest, int highest, MidiAlgorithms::RandomGenerator& random)
 {
     const auto& set = MarkovCadenceTable::set (random.drawInt (0, MarkovCadenceTable::setCount - 1));
     const auto thirdOffset = key.isMajor ? 4 : 3;
@@ -124,10 +123,10 @@ int cadencePitch (const MarkovChainModel::KeyInfo& key, int octaveBase, int lowe
 }
 } // namespace
 
-bool MarkovChainModel::MarkovState::operator< (const MarkovState& other) const noexcept
+bool MarkovChainModel::MarkovState::operator<(const MarkovState& other) const noexcept
 {
     return std::tie (pitch, interval, velocityDelta, durationClass, barPosition)
-         < std::tie (other.pitch, other.interval, other.velocityDelta, other.durationClass, other.barPosition);
+        < std::tie (other.pitch, other.interval, other.velocityDelta, other.durationClass, other.barPosition);
 }
 
 bool MarkovChainModel::MarkovState::operator== (const MarkovState& other) const noexcept
@@ -245,10 +244,8 @@ std::vector<MarkovChainModel::PhrasePoint> MarkovChainModel::phrasePoints (const
     return points;
 }
 
-std::vector<NoteEvent> MarkovChainModel::generateMarkovSequence (const std::vector<NoteEvent>& source,
-                                                                 const TransitionTable& table,
-                                                                 const MarkovParams& params,
-                                                                 int ticksPerQuarter,
+std::vector<NoteEvent> MarkovChainModel::generateMarkovSequence (const std::vector<NoteEvent>& source, const TransitionTable& table,
+                                                                 const MarkovParams& params, int ticksPerQuarter,
                                                                  MidiAlgorithms::RandomGenerator& random)
 {
     if (source.empty())
@@ -258,8 +255,8 @@ std::vector<NoteEvent> MarkovChainModel::generateMarkovSequence (const std::vect
     const auto key = detectKey (source);
     const auto target = targetLength (source, params, ticksPerQuarter, random);
 
-    const auto [lowestNote, highestNote] = std::minmax_element (source.begin(), source.end(),
-                                                                [] (const NoteEvent& a, const NoteEvent& b) { return a.pitch < b.pitch; });
+    const auto [lowestNote, highestNote] =
+        std::minmax_element (source.begin(), source.end(), [] (const NoteEvent& a, const NoteEvent& b) { return a.pitch < b.pitch; });
     const auto lowest = lowestNote->pitch;
     const auto highest = highestNote->pitch;
     const auto octaveBase = (lowest + highest) / 24 * 12;
@@ -323,10 +320,9 @@ std::vector<NoteEvent> MarkovChainModel::generateMarkovSequence (const std::vect
 }
 
 const MarkovChainModel::Transition& MarkovChainModel::chooseWeightedRandomWithTonality (const std::vector<Transition>& transitions,
-                                                                                       const std::vector<int>& history,
-                                                                                       const KeyInfo& key,
-                                                                                       const MarkovParams& params,
-                                                                                       MidiAlgorithms::RandomGenerator& random)
+                                                                                        const std::vector<int>& history, const KeyInfo& key,
+                                                                                        const MarkovParams& params,
+                                                                                        MidiAlgorithms::RandomGenerator& random)
 {
     std::vector<std::pair<double, size_t>> weighted;
     weighted.reserve (transitions.size());

@@ -23,14 +23,14 @@ public:
     /** The settings of one variant. */
     struct MarkovParams
     {
-        double creativity = 0.45;        ///< 0 to 0.9; the chance of a random jump is 0.3 times this
-        double filterStrength = 0.0;     ///< 0 switches the filter stage off
+        double creativity = 0.45;    ///< 0 to 0.9; the chance of a random jump is 0.3 times this
+        double filterStrength = 0.0; ///< 0 switches the filter stage off
         juce::String filterType { "random" };
-        bool preserveRhythm = true;      ///< generated notes take start, length and channel from the source
+        bool preserveRhythm = true; ///< generated notes take start, length and channel from the source
         double temperature = 0.9;
         double topP = 0.9;
         double repetitionPenalty = 1.2;
-        double tonalityStrength = 0.35;  ///< 0 ignores the key; 0.7 leans on it hardest
+        double tonalityStrength = 0.35; ///< 0 ignores the key; 0.7 leans on it hardest
         double lengthVariation = 0.15;
     };
 
@@ -43,7 +43,7 @@ public:
         juce::uint8 durationClass = 0;
         juce::uint8 barPosition = 0;
 
-        bool operator< (const MarkovState& other) const noexcept;
+        bool operator<(const MarkovState& other) const noexcept;
         bool operator== (const MarkovState& other) const noexcept;
     };
 
@@ -99,16 +99,12 @@ public:
         keeps the start, length and channel of the source note at its position, and its pitch stays
         within the source's range. */
     static std::vector<MidiAlgorithms::NoteEvent> generateMarkovSequence (const std::vector<MidiAlgorithms::NoteEvent>& source,
-                                                                         const TransitionTable& table,
-                                                                         const MarkovParams& params,
-                                                                         int ticksPerQuarter,
-                                                                         MidiAlgorithms::RandomGenerator& random);
+                                                                          const TransitionTable& table, const MarkovParams& params,
+                                                                          int ticksPerQuarter, MidiAlgorithms::RandomGenerator& random);
 
     /** One of `transitions` (not empty), weighted by probability, key fit and repetition, shaped by
         the temperature and cut to the nucleus of `params.topP`. */
-    static const Transition& chooseWeightedRandomWithTonality (const std::vector<Transition>& transitions,
-                                                               const std::vector<int>& history,
-                                                               const KeyInfo& key,
-                                                               const MarkovParams& params,
+    static const Transition& chooseWeightedRandomWithTonality (const std::vector<Transition>& transitions, const std::vector<int>& history,
+                                                               const KeyInfo& key, const MarkovParams& params,
                                                                MidiAlgorithms::RandomGenerator& random);
 };

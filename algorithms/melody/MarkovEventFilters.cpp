@@ -7,8 +7,7 @@ using MidiAlgorithms::NoteEvent;
 namespace
 {
 /** The notes for which `keep` (called once per note, in order) answers true. */
-template <typename Predicate>
-std::vector<NoteEvent> keepWhere (const std::vector<NoteEvent>& notes, Predicate keep)
+template <typename Predicate> std::vector<NoteEvent> keepWhere (const std::vector<NoteEvent>& notes, Predicate keep)
 {
     std::vector<NoteEvent> kept;
     kept.reserve (notes.size());
@@ -28,11 +27,12 @@ std::vector<NoteEvent> weakVelocity (const std::vector<NoteEvent>& notes, double
 
     const auto average = sum / (double) notes.size();
 
-    return keepWhere (notes, [&] (size_t i)
-    {
-        const auto relative = average > 0.0 ? juce::jmin (notes[i].velocity / average, 1.0) : 1.0;
-        return relative * (1.0 - strength) > random.next();
-    });
+    return keepWhere (notes,
+                      [&] (size_t i)
+                      {
+                          const auto relative = average > 0.0 ? juce::jmin (notes[i].velocity / average, 1.0) : 1.0;
+                          return relative * (1.0 - strength) > random.next();
+                      });
 }
 
 std::vector<NoteEvent> offbeat (const std::vector<NoteEvent>& notes, double strength, int ticksPerQuarter,
@@ -40,13 +40,14 @@ std::vector<NoteEvent> offbeat (const std::vector<NoteEvent>& notes, double stre
 {
     const auto bar = 4 * ticksPerQuarter;
 
-    return keepWhere (notes, [&] (size_t i)
-    {
-        const auto inBar = ((notes[i].startTick % bar) + bar) % bar;
-        const auto beat = inBar / ticksPerQuarter;
-        const auto threshold = (beat % 2 == 0 ? 0.3 : 0.7) * strength;
-        return random.next() > threshold;
-    });
+    return keepWhere (notes,
+                      [&] (size_t i)
+                      {
+                          const auto inBar = ((notes[i].startTick % bar) + bar) % bar;
+                          const auto beat = inBar / ticksPerQuarter;
+                          const auto threshold = (beat % 2 == 0 ? 0.3 : 0.7) * strength;
+                          return random.next() > threshold;
+                      });
 }
 
 std::vector<NoteEvent> densityBased (const std::vector<NoteEvent>& notes, double strength, int ticksPerQuarter,
@@ -59,15 +60,16 @@ std::vector<NoteEvent> densityBased (const std::vector<NoteEvent>& notes, double
         starts.push_back (note.startTick);
     std::sort (starts.begin(), starts.end());
 
-    return keepWhere (notes, [&] (size_t i)
-    {
-        const auto start = notes[i].startTick;
-        const auto from = std::lower_bound (starts.begin(), starts.end(), start - ticksPerQuarter + 1);
-        const auto to = std::upper_bound (starts.begin(), starts.end(), start + ticksPerQuarter - 1);
-        const auto neighbours = (int) (to - from) - 1;
-        const auto density = juce::jmin (0.25 * neighbours, 1.0);
-        return random.next() > (0.5 + 0.5 * density) * strength;
-    });
+    return keepWhere (notes,
+                      [&] (size_t i)
+                      {
+                          const auto start = notes[i].startTick;
+                          const auto from = std::lower_bound (starts.begin(), starts.end(), start - ticksPerQuarter + 1);
+                          const auto to = std::upper_bound (starts.begin(), starts.end(), start + ticksPerQuarter - 1);
+                          const auto neighbours = (int) (to - from) - 1;
+                          const auto density = juce::jmin (0.25 * neighbours, 1.0);
+                          return random.next() > (0.5 + 0.5 * density) * strength;
+                      });
 }
 
 std::vector<NoteEvent> melodicContour (const std::vector<NoteEvent>& notes, double strength, MidiAlgorithms::RandomGenerator& random)
@@ -81,10 +83,8 @@ std::vector<NoteEvent> melodicContour (const std::vector<NoteEvent>& notes, doub
 }
 } // namespace
 
-std::vector<NoteEvent> MarkovEventFilters::applyEventFilter (const std::vector<NoteEvent>& notes,
-                                                             double strength,
-                                                             const juce::String& filterType,
-                                                             int ticksPerQuarter,
+std::vector<NoteEvent> MarkovEventFilters::applyEventFilter (const std::vector<NoteEvent>& notes, double strength,
+                                                             const juce::String& filterType, int ticksPerQuarter,
                                                              MidiAlgorithms::RandomGenerator& random)
 {
     if (notes.empty())
@@ -117,34 +117,35 @@ std::vector<NoteEvent> MarkovEventFilters::applyMelodicContourFilter (const std:
     if (notes.size() <= 2)
         return notes;
 
-    return keepWhere (notes, [&] (size_t j)
-    {
-        if (j == 0 || j + 1 == notes.size())
-            return true;
+    return keepWhere (notes,
+                      [&] (size_t j)
+                      {
+                          if (j == 0 || j + 1 == notes.size())
+                              return true;
 
-        const auto d1 = notes[j].pitch - notes[j - 1].pitch;
-        const auto d2 = notes[j + 1].pitch - notes[j].pitch;
-        const auto turns = (d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0);
+                          const auto d1 = notes[j].pitch - notes[j - 1].pitch;
+                          const auto d2 = notes[j + 1].pitch - notes[j].pitch;
+                          const auto turns = (d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0);
 
-        if (std::abs (d1) < 8 || std::abs (d2) < 8 || ! turns)
-            return true;
+                          if (std::abs (d1) < 8 || std::abs (d2) < 8 || ! turns)
+                              return true;
 
-        return random.next() < 0.5;
-    });
+                          return random.next() < 0.5;
+                      });
 }
 
 std::vector<NoteEvent> MarkovEventFilters::applyHarmonicImportanceFilter (const std::vector<NoteEvent>& notes,
-                                                                          const MarkovChainModel::KeyInfo& key,
-                                                                          double strength,
+                                                                          const MarkovChainModel::KeyInfo& key, double strength,
                                                                           MidiAlgorithms::RandomGenerator& random)
 {
     if (strength <= 0.0)
         return notes;
 
-    return keepWhere (notes, [&] (size_t i)
-    {
-        const auto pitchClass = ((notes[i].pitch % 12) + 12) % 12;
-        const auto importance = key.isTriadTone (pitchClass) ? 1.0 : (key.isScaleTone (pitchClass) ? 0.8 : 0.3);
-        return 1.0 - strength * (1.0 - importance) > random.next();
-    });
+    return keepWhere (notes,
+                      [&] (size_t i)
+                      {
+                          const auto pitchClass = ((notes[i].pitch % 12) + 12) % 12;
+                          const auto importance = key.isTriadTone (pitchClass) ? 1.0 : (key.isScaleTone (pitchClass) ? 0.8 : 0.3);
+                          return 1.0 - strength * (1.0 - importance) > random.next();
+                      });
 }

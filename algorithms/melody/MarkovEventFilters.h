@@ -12,10 +12,8 @@ public:
     /** The rule named by `filterType` ("random", "weak-velocity", "offbeat", "density-based",
         "melodic-contour", "harmonic-importance", compared exactly); any other name keeps every
         note and draws nothing, as does an empty list. */
-    static std::vector<MidiAlgorithms::NoteEvent> applyEventFilter (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                    double strength,
-                                                                    const juce::String& filterType,
-                                                                    int ticksPerQuarter,
+    static std::vector<MidiAlgorithms::NoteEvent> applyEventFilter (const std::vector<MidiAlgorithms::NoteEvent>& notes, double strength,
+                                                                    const juce::String& filterType, int ticksPerQuarter,
                                                                     MidiAlgorithms::RandomGenerator& random);
 
     /** Drops sharp peaks and valleys (leaps of 8 semitones or more on both sides that change
@@ -25,7 +23,6 @@ public:
 
     /** Keeps tonic-triad notes always and the others by how well they fit `key`. */
     static std::vector<MidiAlgorithms::NoteEvent> applyHarmonicImportanceFilter (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                                 const MarkovChainModel::KeyInfo& key,
-                                                                                 double strength,
+                                                                                 const MarkovChainModel::KeyInfo& key, double strength,
                                                                                  MidiAlgorithms::RandomGenerator& random);
 };

@@ -80,8 +80,7 @@ int MelodicAnswerGenerator::stepInScale (int pitch, int steps, const std::vector
 
 std::vector<NoteEvent> MelodicAnswerGenerator::generateMelodicAnswer (const std::vector<NoteEvent>& notes,
                                                                       const MelodyAnalysisTypes::AnalysisResult& analysis,
-                                                                      MidiAlgorithms::RandomGenerator& random,
-                                                                      bool preserveRhythm,
+                                                                      MidiAlgorithms::RandomGenerator& random, bool preserveRhythm,
                                                                       double intensity)
 {
     const auto& scale = MelodyPatternAnalyzer::scaleIntervals (analysis.scaleName);

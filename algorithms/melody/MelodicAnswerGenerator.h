@@ -1,7 +1,7 @@
 #pragma once
 
-#include "algorithms/toolkit/RandomGenerator.h"
 #include "algorithms/melody/MelodyAnalysisTypes.h"
+#include "algorithms/toolkit/RandomGenerator.h"
 
 /** The "melodic_answer" strategy of Variation Y: the phrase answered by moving it a few scale
     degrees (against a rising line, with it otherwise), by transposing it a few semitones into
@@ -15,10 +15,9 @@ public:
     /** The answer to `notes`; `intensity` is on the 0-100 scale. Unless `preserveRhythm`, onsets,
         lengths and velocities are loosened too. */
     static std::vector<MidiAlgorithms::NoteEvent> generateMelodicAnswer (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                        const MelodyAnalysisTypes::AnalysisResult& analysis,
-                                                                        MidiAlgorithms::RandomGenerator& random,
-                                                                        bool preserveRhythm,
-                                                                        double intensity);
+                                                                         const MelodyAnalysisTypes::AnalysisResult& analysis,
+                                                                         MidiAlgorithms::RandomGenerator& random, bool preserveRhythm,
+                                                                         double intensity);
 
     /** `pitch` moved by `steps` degrees of `scale` on `root` (up when positive); a pitch off the
         scale starts from its nearest degree (the lower one on a tie). Steps of an octave or more

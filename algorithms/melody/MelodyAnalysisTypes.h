@@ -1,7 +1,7 @@
 #pragma once
 
-#include "algorithms/toolkit/MidiPattern.h"
 #include "algorithms/common/ParameterReader.h"
+#include "algorithms/toolkit/MidiPattern.h"
 
 #include <juce_core/juce_core.h>
 

@@ -68,8 +68,7 @@ void moderateJitter (NoteEvent& note, Development& d)
 }
 
 /** Every note with its pitch replaced by `pitchOf (index, note)`, then the moderate jitter. */
-template <typename PitchOf>
-Notes repitched (const Notes& notes, Development& d, PitchOf pitchOf)
+template <typename PitchOf> Notes repitched (const Notes& notes, Development& d, PitchOf pitchOf)
 {
     Notes developed;
 
@@ -194,14 +193,12 @@ Notes intervalScaling (const Notes& notes, Development& d)
 }
 } // namespace
 
-Notes MelodyDeveloper::developMelody (const Notes& notes,
-                                      const MelodyAnalysisTypes::AnalysisResult& analysis,
-                                      MidiAlgorithms::RandomGenerator& random,
-                                      const juce::String& intensityLabel,
-                                      bool preserveRhythm,
+Notes MelodyDeveloper::developMelody (const Notes& notes, const MelodyAnalysisTypes::AnalysisResult& analysis,
+                                      MidiAlgorithms::RandomGenerator& random, const juce::String& intensityLabel, bool preserveRhythm,
                                       double intensity)
 {
-    Development d { MelodyPatternAnalyzer::scaleIntervals (analysis.scaleName), analysis.keyRoot, intensity / 100.0, preserveRhythm, random };
+    Development d { MelodyPatternAnalyzer::scaleIntervals (analysis.scaleName), analysis.keyRoot, intensity / 100.0, preserveRhythm,
+                    random };
     const auto r = d.draw();
 
     if (notes.empty())

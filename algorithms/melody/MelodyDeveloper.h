@@ -1,7 +1,7 @@
 #pragma once
 
-#include "algorithms/toolkit/RandomGenerator.h"
 #include "algorithms/melody/MelodyAnalysisTypes.h"
+#include "algorithms/toolkit/RandomGenerator.h"
 
 /** The "melodic_development" strategy of Variation Y: one of eight techniques of motivic
     development, its family chosen by the intensity label ("subtle": single notes stepped through
@@ -16,9 +16,7 @@ public:
     /** The developed phrase: as many notes as `notes`, not necessarily in time order; pitches
         inside 0..127. `intensity` is on the 0-100 scale. */
     static std::vector<MidiAlgorithms::NoteEvent> developMelody (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                const MelodyAnalysisTypes::AnalysisResult& analysis,
-                                                                MidiAlgorithms::RandomGenerator& random,
-                                                                const juce::String& intensityLabel,
-                                                                bool preserveRhythm,
-                                                                double intensity);
+                                                                 const MelodyAnalysisTypes::AnalysisResult& analysis,
+                                                                 MidiAlgorithms::RandomGenerator& random,
+                                                                 const juce::String& intensityLabel, bool preserveRhythm, double intensity);
 };

@@ -28,8 +28,7 @@ std::optional<double> readNumber (const juce::var& values, const juce::Identifie
 }
 } // namespace
 
-double MelodyParameterReader::number (const juce::var& values, const juce::Identifier& key, double fallback,
-                                      double lowest, double highest)
+double MelodyParameterReader::number (const juce::var& values, const juce::Identifier& key, double fallback, double lowest, double highest)
 {
     const auto value = readNumber (values, key);
 
@@ -39,8 +38,8 @@ double MelodyParameterReader::number (const juce::var& values, const juce::Ident
     return *value;
 }
 
-double MelodyParameterReader::clampedNumber (const juce::var& values, const juce::Identifier& key, double fallback,
-                                             double lowest, double highest)
+double MelodyParameterReader::clampedNumber (const juce::var& values, const juce::Identifier& key, double fallback, double lowest,
+                                             double highest)
 {
     const auto value = readNumber (values, key);
     return value ? juce::jlimit (lowest, highest, *value) : fallback;

@@ -13,13 +13,11 @@ public:
 
     /** The numeric setting `key`: a number, or text read as a decimal number from its start
         (text that does not start with a number reads as 0). */
-    static double number (const juce::var& values, const juce::Identifier& key, double fallback,
-                          double lowest, double highest);
+    static double number (const juce::var& values, const juce::Identifier& key, double fallback, double lowest, double highest);
 
     /** The numeric setting `key` as `number` reads it, limited to lowest..highest instead of
         falling back when it lies outside. */
-    static double clampedNumber (const juce::var& values, const juce::Identifier& key, double fallback,
-                                 double lowest, double highest);
+    static double clampedNumber (const juce::var& values, const juce::Identifier& key, double fallback, double lowest, double highest);
 
     /** The text setting `key`; a value that is not text gives `fallback`. */
     static juce::String text (const juce::var& values, const juce::Identifier& key, const juce::String& fallback);

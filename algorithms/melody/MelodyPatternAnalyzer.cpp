@@ -1,8 +1,8 @@
 #include "algorithms/melody/MelodyPatternAnalyzer.h"
 
+#include "algorithms/common/ParameterReader.h"
 #include "algorithms/toolkit/MusicTheory.h"
 #include "algorithms/toolkit/ScaleIntervals.h"
-#include "algorithms/common/ParameterReader.h"
 #include "settings/OVLogger.h"
 
 #include <algorithm>
@@ -38,7 +38,8 @@ void useSuppliedChords (Types::AnalysisResult& analysis, const std::vector<NoteE
                         const std::vector<Types::PrecomputedChord>& chords, double chordTempo)
 {
     const auto ticksPerSecond = ParameterReader::ticksPerSecond (chordTempo, ticksPerQuarter);
-    const auto toTicks = [&] (double seconds) { return ParameterReader::secondsToTicksTruncated (seconds, ticksPerSecond, ticksPerQuarter); };
+    const auto toTicks = [&] (double seconds)
+    { return ParameterReader::secondsToTicksTruncated (seconds, ticksPerSecond, ticksPerQuarter); };
 
     analysis.contentType = Types::chordContent;
 
@@ -47,10 +48,10 @@ void useSuppliedChords (Types::AnalysisResult& analysis, const std::vector<NoteE
 
     for (const auto& note : notes)
     {
-        const auto inChord = std::any_of (chords.begin(), chords.end(), [&] (const Types::PrecomputedChord& chord)
-        {
-            return toTicks (chord.startTime) <= note.startTick && note.startTick < toTicks (chord.endTime);
-        });
+        const auto inChord =
+            std::any_of (chords.begin(), chords.end(),
+                         [&] (const Types::PrecomputedChord& chord)
+                         { return toTicks (chord.startTime) <= note.startTick && note.startTick < toTicks (chord.endTime); });
 
         (inChord ? analysis.chordNotes : analysis.melodyNotes).push_back (note);
     }
@@ -207,8 +208,7 @@ Types::ChordDetection MelodyPatternAnalyzer::separateChords (const std::vector<N
 }
 
 Types::AnalysisResult MelodyPatternAnalyzer::analyzePattern (const MidiAlgorithms::MidiPattern& pattern,
-                                                             const std::vector<Types::PrecomputedChord>& suppliedChords,
-                                                             double chordTempo)
+                                                             const std::vector<Types::PrecomputedChord>& suppliedChords, double chordTempo)
 {
     Types::AnalysisResult analysis;
     const auto ticksPerQuarter = juce::jmax (1, pattern.ticksPerQuarter);
@@ -235,9 +235,7 @@ int MelodyPatternAnalyzer::snapToScale (int pitch, const std::vector<int>& inter
         return pitch;
 
     const auto inScale = [&] (int pitchClass)
-    {
-        return std::any_of (intervals.begin(), intervals.end(), [&] (int interval) { return (root + interval) % 12 == pitchClass; });
-    };
+    { return std::any_of (intervals.begin(), intervals.end(), [&] (int interval) { return (root + interval) % 12 == pitchClass; }); };
 
     const auto pitchClass = pitchClassOf (pitch);
     int nearest = 0;

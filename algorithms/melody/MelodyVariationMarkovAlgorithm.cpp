@@ -1,10 +1,10 @@
 #include "algorithms/melody/MelodyVariationMarkovAlgorithm.h"
 
-#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/common/VariantRunner.h"
 #include "algorithms/melody/MarkovEventFilters.h"
 #include "algorithms/melody/MelodyParameterReader.h"
 #include "algorithms/melody/PitchFolding.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "settings/OVLogger.h"
 
 #include <limits>
@@ -66,8 +66,8 @@ std::vector<NoteEvent> filtered (std::vector<NoteEvent> generated, const MelodyV
         if (! result.empty() && ((double) result.size() / original >= shortMelodyShare || strength < 0.1))
         {
             generated = result;
-            logDebug (trackTag + " filter applied (strength=" + juce::String (strength, 3) + ") -> "
-                      + juce::String ((int) generated.size()) + " events");
+            logDebug (trackTag + " filter applied (strength=" + juce::String (strength, 3) + ") -> " + juce::String ((int) generated.size())
+                      + " events");
             break;
         }
 
@@ -109,10 +109,8 @@ MelodyVariationMarkovAlgorithm::MarkovParams MelodyVariationMarkovAlgorithm::rea
     return params;
 }
 
-std::vector<BaseAlgorithm::Result> MelodyVariationMarkovAlgorithm::process (const juce::File& inputMidiFile,
-                                                                            const juce::File& outputDir,
-                                                                            const Parameters& params,
-                                                                            int variationCount)
+std::vector<BaseAlgorithm::Result> MelodyVariationMarkovAlgorithm::process (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                            const Parameters& params, int variationCount)
 {
     const auto seed = params.seed != 0 ? params.seed : MidiAlgorithms::makeSeed (inputMidiFile.getFullPathName(), getFileTag());
     MidiAlgorithms::RandomGenerator random (seed);
@@ -126,43 +124,39 @@ std::vector<BaseAlgorithm::Result> MelodyVariationMarkovAlgorithm::process (cons
     return results;
 }
 
-BaseAlgorithm::Result MelodyVariationMarkovAlgorithm::processVariant (const juce::File& inputMidiFile,
-                                                                      const juce::File& outputDir,
-                                                                      const MarkovParams& markovParams,
-                                                                      const juce::String& label,
+BaseAlgorithm::Result MelodyVariationMarkovAlgorithm::processVariant (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                      const MarkovParams& markovParams, const juce::String& label,
                                                                       MidiAlgorithms::RandomGenerator& random) const
 {
-    return VariantRunner::guarded (label, { "Exception: ", {} }, [&]
-    {
-        int tracks = 0;
-
-        const auto onRead = [&] (const AlgorithmFileIO::Input& input)
+    return VariantRunner::guarded (
+        label, { "Exception: ", {} },
+        [&]
         {
-            tracks = input.midi.getNumTracks();
-            logDebug ("Markov: Loaded source file " + inputMidiFile.getFileName() + ", tracks=" + juce::String (tracks)
-                      + ", timeFormat=" + juce::String ((int) (juce::int16) input.midi.getTimeFormat()));
-        };
+            int tracks = 0;
 
-        const auto rewrite = [&] (const juce::MidiMessageSequence& track, int trackIndex, int ticksPerQuarter)
-        {
-            return varyTrack (track, trackIndex, ticksPerQuarter, markovParams, random);
-        };
+            const auto onRead = [&] (const AlgorithmFileIO::Input& input)
+            {
+                tracks = input.midi.getNumTracks();
+                logDebug ("Markov: Loaded source file " + inputMidiFile.getFileName() + ", tracks=" + juce::String (tracks)
+                          + ", timeFormat=" + juce::String ((int) (juce::int16) input.midi.getTimeFormat()));
+            };
 
-        auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label,
+            const auto rewrite = [&] (const juce::MidiMessageSequence& track, int trackIndex, int ticksPerQuarter)
+            { return varyTrack (track, trackIndex, ticksPerQuarter, markovParams, random); };
+
+            auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label,
                                                         { "Failed to create output file", false }, rewrite, onRead);
 
-        if (result.success)
-            logDebug ("Markov: Wrote variant " + label + " -> " + juce::File (result.outputFile).getFileName()
-                      + ", tracks=" + juce::String (tracks));
+            if (result.success)
+                logDebug ("Markov: Wrote variant " + label + " -> " + juce::File (result.outputFile).getFileName()
+                          + ", tracks=" + juce::String (tracks));
 
-        return result;
-    });
+            return result;
+        });
 }
 
-std::optional<juce::MidiMessageSequence> MelodyVariationMarkovAlgorithm::varyTrack (const juce::MidiMessageSequence& track,
-                                                                                    int trackIndex,
-                                                                                    int ticksPerQuarter,
-                                                                                    const MarkovParams& markovParams,
+std::optional<juce::MidiMessageSequence> MelodyVariationMarkovAlgorithm::varyTrack (const juce::MidiMessageSequence& track, int trackIndex,
+                                                                                    int ticksPerQuarter, const MarkovParams& markovParams,
                                                                                     MidiAlgorithms::RandomGenerator& random) const
 {
     const auto tag = "Markov: Track " + juce::String (trackIndex);
@@ -203,9 +197,7 @@ std::optional<juce::MidiMessageSequence> MelodyVariationMarkovAlgorithm::varyTra
 
 std::vector<NoteEvent> MelodyVariationMarkovAlgorithm::generateTrack (const std::vector<NoteEvent>& source,
                                                                       const MarkovChainModel::TransitionTable& table,
-                                                                      const MarkovParams& markovParams,
-                                                                      int ticksPerQuarter,
-                                                                      int trackIndex,
+                                                                      const MarkovParams& markovParams, int ticksPerQuarter, int trackIndex,
                                                                       MidiAlgorithms::RandomGenerator& random)
 {
     const auto tag = "Markov: Track " + juce::String (trackIndex);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "algorithms/toolkit/BaseAlgorithm.h"
 #include "algorithms/melody/MarkovChainModel.h"
+#include "algorithms/toolkit/BaseAlgorithm.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -33,35 +33,25 @@ public:
 
     /** One result per variant ("v1", "v2", ...), failed ones included; an empty list for a count
         of 0 or less. Reads "variation", "tonality" and "density". */
-    std::vector<Result> process (const juce::File& inputMidiFile,
-                                 const juce::File& outputDir,
-                                 const Parameters& params,
+    std::vector<Result> process (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params,
                                  int variationCount) override;
 
     /** The settings a parameter object asks for. */
     static MarkovParams readParams (const juce::var& values);
 
     /** One variant, written as one file; every draw advances `random`, the run's generator. */
-    Result processVariant (const juce::File& inputMidiFile,
-                           const juce::File& outputDir,
-                           const MarkovParams& markovParams,
-                           const juce::String& label,
-                           MidiAlgorithms::RandomGenerator& random) const;
+    Result processVariant (const juce::File& inputMidiFile, const juce::File& outputDir, const MarkovParams& markovParams,
+                           const juce::String& label, MidiAlgorithms::RandomGenerator& random) const;
 
     /** The generated notes of one track (two notes or more, `table` not empty): the chain's walk,
         walked again more tamely or replaced by the lightly varied source when it came out too
         short, then thinned by the filter stage. */
     static std::vector<MidiAlgorithms::NoteEvent> generateTrack (const std::vector<MidiAlgorithms::NoteEvent>& source,
                                                                  const MarkovChainModel::TransitionTable& table,
-                                                                 const MarkovParams& markovParams,
-                                                                 int ticksPerQuarter,
-                                                                 int trackIndex,
+                                                                 const MarkovParams& markovParams, int ticksPerQuarter, int trackIndex,
                                                                  MidiAlgorithms::RandomGenerator& random);
 
 private:
-    std::optional<juce::MidiMessageSequence> varyTrack (const juce::MidiMessageSequence& track,
-                                                        int trackIndex,
-                                                        int ticksPerQuarter,
-                                                        const MarkovParams& markovParams,
-                                                        MidiAlgorithms::RandomGenerator& random) const;
+    std::optional<juce::MidiMessageSequence> varyTrack (const juce::MidiMessageSequence& track, int trackIndex, int ticksPerQuarter,
+                                                        const MarkovParams& markovParams, MidiAlgorithms::RandomGenerator& random) const;
 };

@@ -1,6 +1,5 @@
 #include "algorithms/melody/MelodyVariationYAlgorithm.h"
 
-#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/common/ParameterReader.h"
 #include "algorithms/common/VariantRunner.h"
 #include "algorithms/melody/ChordGroupVariation.h"
@@ -10,6 +9,7 @@
 #include "algorithms/melody/MelodyParameterReader.h"
 #include "algorithms/melody/MelodyPatternAnalyzer.h"
 #include "algorithms/melody/PitchFolding.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "settings/OVLogger.h"
 
 #include <map>
@@ -24,8 +24,8 @@ const juce::Identifier intensityKey ("intensity"), rhythmKey ("rhythm"), tonalit
     precomputedChordsKey ("precomputedChords"), chordTempoKey ("chordTempo");
 
 Notes runStrategy (const juce::String& strategy, const MidiAlgorithms::MidiPattern& pattern,
-                   const MelodyVariationYAlgorithm::AnalysisResult& analysis,
-                   const MelodyVariationYAlgorithm::RunSettings& settings, MidiAlgorithms::RandomGenerator& random)
+                   const MelodyVariationYAlgorithm::AnalysisResult& analysis, const MelodyVariationYAlgorithm::RunSettings& settings,
+                   MidiAlgorithms::RandomGenerator& random)
 {
     const auto& notes = pattern.notes;
     const auto intensity = settings.intensity;
@@ -92,8 +92,8 @@ MelodyVariationYAlgorithm::RunSettings MelodyVariationYAlgorithm::readSettings (
 
     if (ParameterReader::has (values, precomputedChordsKey))
     {
-        settings.chordTempo = MelodyParameterReader::number (values, chordTempoKey, 120.0,
-                                                             -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+        settings.chordTempo = MelodyParameterReader::number (values, chordTempoKey, 120.0, -std::numeric_limits<double>::max(),
+                                                             std::numeric_limits<double>::max());
 
         if (values[precomputedChordsKey].isArray())
         {
@@ -106,10 +106,8 @@ MelodyVariationYAlgorithm::RunSettings MelodyVariationYAlgorithm::readSettings (
     return settings;
 }
 
-std::vector<BaseAlgorithm::Result> MelodyVariationYAlgorithm::process (const juce::File& inputMidiFile,
-                                                                       const juce::File& outputDir,
-                                                                       const Parameters& params,
-                                                                       int variationCount)
+std::vector<BaseAlgorithm::Result> MelodyVariationYAlgorithm::process (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                       const Parameters& params, int variationCount)
 {
     const auto settings = readSettings (params.values);
     const auto label = settings.intensityLabel();
@@ -117,13 +115,13 @@ std::vector<BaseAlgorithm::Result> MelodyVariationYAlgorithm::process (const juc
 
     for (int i = 0; i < variationCount; ++i)
     {
-        const auto seed = MidiAlgorithms::variantSeed32 (MidiAlgorithms::makeSeed (inputMidiFile.getFullPathName(), getFileTag()),
-                                                         (juce::uint64) i);
+        const auto seed =
+            MidiAlgorithms::variantSeed32 (MidiAlgorithms::makeSeed (inputMidiFile.getFullPathName(), getFileTag()), (juce::uint64) i);
         MidiAlgorithms::RandomGenerator random (seed);
 
         OVLogger::getInstance()->logInfo ("VariationY: " + inputMidiFile.getFileName() + " intensity=" + juce::String (settings.intensity)
-                                          + " rhythm=" + settings.rhythm + " tonality=" + settings.tonality + " ["
-                                          + juce::String (i + 1) + "/" + juce::String (variationCount) + "] seed=" + juce::String (seed));
+                                          + " rhythm=" + settings.rhythm + " tonality=" + settings.tonality + " [" + juce::String (i + 1)
+                                          + "/" + juce::String (variationCount) + "] seed=" + juce::String (seed));
 
         results.push_back (processVariant (inputMidiFile, outputDir, "v" + juce::String (i + 1) + "_" + label, random, settings));
     }
@@ -131,39 +129,40 @@ std::vector<BaseAlgorithm::Result> MelodyVariationYAlgorithm::process (const juc
     return results;
 }
 
-BaseAlgorithm::Result MelodyVariationYAlgorithm::processVariant (const juce::File& inputMidiFile,
-                                                                 const juce::File& outputDir,
-                                                                 const juce::String& variantLabel,
-                                                                 MidiAlgorithms::RandomGenerator& random,
+BaseAlgorithm::Result MelodyVariationYAlgorithm::processVariant (const juce::File& inputMidiFile, const juce::File& outputDir,
+                                                                 const juce::String& variantLabel, MidiAlgorithms::RandomGenerator& random,
                                                                  const RunSettings& settings) const
 {
-    return VariantRunner::guarded (variantLabel, { "Exception: ", {} }, [&]
-    {
-        int writtenEvents = 0;
-
-        const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int ticksPerQuarter) -> std::optional<juce::MidiMessageSequence>
+    return VariantRunner::guarded (
+        variantLabel, { "Exception: ", {} },
+        [&]
         {
-            auto pattern = MidiAlgorithms::MidiConverter::fromJuce (track, ticksPerQuarter);
+            int writtenEvents = 0;
 
-            if (pattern.hasDrums)
-                pattern.notes = humaniseDrums (pattern.notes, settings.intensityLabel(), settings.preserveRhythm(), random);
-            else
-                pattern.notes = varyNotes (pattern, settings, random);
+            const auto rewrite = [&] (const juce::MidiMessageSequence& track, int,
+                                      int ticksPerQuarter) -> std::optional<juce::MidiMessageSequence>
+            {
+                auto pattern = MidiAlgorithms::MidiConverter::fromJuce (track, ticksPerQuarter);
 
-            auto sequence = MidiAlgorithms::MidiConverter::toJuce (pattern);
-            writtenEvents += sequence.getNumEvents();
-            return sequence;
-        };
+                if (pattern.hasDrums)
+                    pattern.notes = humaniseDrums (pattern.notes, settings.intensityLabel(), settings.preserveRhythm(), random);
+                else
+                    pattern.notes = varyNotes (pattern, settings, random);
 
-        auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), variantLabel,
+                auto sequence = MidiAlgorithms::MidiConverter::toJuce (pattern);
+                writtenEvents += sequence.getNumEvents();
+                return sequence;
+            };
+
+            auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), variantLabel,
                                                         { "Failed to create output file", false }, rewrite);
 
-        if (result.success)
-            OVLogger::getInstance()->logInfo ("VariationY output: " + juce::File (result.outputFile).getFileName()
-                                              + " events=" + juce::String (writtenEvents));
+            if (result.success)
+                OVLogger::getInstance()->logInfo ("VariationY output: " + juce::File (result.outputFile).getFileName()
+                                                  + " events=" + juce::String (writtenEvents));
 
-        return result;
-    });
+            return result;
+        });
 }
 
 juce::String MelodyVariationYAlgorithm::chooseStrategy (const AnalysisResult& analysis, const juce::String& intensityLabel, double r)
@@ -184,8 +183,7 @@ juce::String MelodyVariationYAlgorithm::chooseStrategy (const AnalysisResult& an
     return analysis.longChords ? "chord_contour_aware" : "chord_progression";
 }
 
-Notes MelodyVariationYAlgorithm::varyNotes (const MidiAlgorithms::MidiPattern& pattern,
-                                            const RunSettings& settings,
+Notes MelodyVariationYAlgorithm::varyNotes (const MidiAlgorithms::MidiPattern& pattern, const RunSettings& settings,
                                             MidiAlgorithms::RandomGenerator& random)
 {
     const auto analysis = MelodyPatternAnalyzer::analyzePattern (pattern, settings.precomputedChords, settings.chordTempo);

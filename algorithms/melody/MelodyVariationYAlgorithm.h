@@ -1,8 +1,8 @@
 #pragma once
 
+#include "algorithms/melody/MelodyAnalysisTypes.h"
 #include "algorithms/toolkit/BaseAlgorithm.h"
 #include "algorithms/toolkit/RandomGenerator.h"
-#include "algorithms/melody/MelodyAnalysisTypes.h"
 
 /** The analysis-driven melody variation: every track is read for its content (melody, chords or
     both), its chords, key, scale and contour, and one of seven strategies (a melodic answer,
@@ -24,11 +24,11 @@ public:
     /** The settings of one run. */
     struct RunSettings
     {
-        double intensity = 50.0;                      ///< 0 to 100
+        double intensity = 50.0; ///< 0 to 100
         juce::String rhythm { "Preserve" };
         juce::String tonality { "In Key" };
         std::vector<PrecomputedChord> precomputedChords;
-        double chordTempo = 0.0;                      ///< BPM of the supplied chord times
+        double chordTempo = 0.0; ///< BPM of the supplied chord times
 
         /** "subtle" up to 33, "moderate" up to 66, else "strong". */
         juce::String intensityLabel() const;
@@ -48,9 +48,7 @@ public:
     /** One result per variant ("v1_moderate", "v2_moderate", ... at the default intensity), failed ones included; an empty list
         for a count of 0 or less. Reads "intensity", "rhythm", "tonality" and, with "chordTempo",
         "precomputedChords". */
-    std::vector<Result> process (const juce::File& inputMidiFile,
-                                 const juce::File& outputDir,
-                                 const Parameters& params,
+    std::vector<Result> process (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params,
                                  int variationCount) override;
 
     /** The settings a parameter object asks for. */
@@ -58,24 +56,19 @@ public:
 
     /** The run of one variant: every random number comes from `random`, shared by the tracks in
         track order. */
-    Result processVariant (const juce::File& inputMidiFile,
-                           const juce::File& outputDir,
-                           const juce::String& variantLabel,
-                           MidiAlgorithms::RandomGenerator& random,
-                           const RunSettings& settings) const;
+    Result processVariant (const juce::File& inputMidiFile, const juce::File& outputDir, const juce::String& variantLabel,
+                           MidiAlgorithms::RandomGenerator& random, const RunSettings& settings) const;
 
     /** The strategy for a track with notes, by its analysis, the intensity label and the draw `r`. */
     static juce::String chooseStrategy (const AnalysisResult& analysis, const juce::String& intensityLabel, double r);
 
     /** The new notes of a pitched track with notes. */
-    static std::vector<MidiAlgorithms::NoteEvent> varyNotes (const MidiAlgorithms::MidiPattern& pattern,
-                                                            const RunSettings& settings,
-                                                            MidiAlgorithms::RandomGenerator& random);
+    static std::vector<MidiAlgorithms::NoteEvent> varyNotes (const MidiAlgorithms::MidiPattern& pattern, const RunSettings& settings,
+                                                             MidiAlgorithms::RandomGenerator& random);
 
     /** A drum track's notes humanised: velocities always, and without a preserved rhythm some
         notes left out and onsets moved. */
     static std::vector<MidiAlgorithms::NoteEvent> humaniseDrums (const std::vector<MidiAlgorithms::NoteEvent>& notes,
-                                                                const juce::String& intensityLabel,
-                                                                bool preserveRhythm,
-                                                                MidiAlgorithms::RandomGenerator& random);
+                                                                 const juce::String& intensityLabel, bool preserveRhythm,
+                                                                 MidiAlgorithms::RandomGenerator& random);
 };

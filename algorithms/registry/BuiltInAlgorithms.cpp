@@ -38,7 +38,6 @@ void registerBuiltInAlgorithms (AlgorithmManager& manager)
 
 juce::StringArray getBuiltInAlgorithmIds()
 {
-    return { "shrinkexpand", "bassfromchord", "melodyvariationmarkov", "melodyvariationy",
-             "chordmelodyshuffle", "acidbass", "chordgen", "motifextractor",
-             "chord2melody", "arranger", "riffgenerator" };
+    return { "shrinkexpand", "bassfromchord",  "melodyvariationmarkov", "melodyvariationy", "chordmelodyshuffle", "acidbass",
+             "chordgen",     "motifextractor", "chord2melody",          "arranger",         "riffgenerator" };
 }

@@ -2,10 +2,7 @@
 
 #include <utility>
 
-PlaceholderAlgorithm::PlaceholderAlgorithm (Identity algorithmIdentity)
-    : identity (std::move (algorithmIdentity))
-{
-}
+PlaceholderAlgorithm::PlaceholderAlgorithm (Identity algorithmIdentity) : identity (std::move (algorithmIdentity)) {}
 
 std::vector<BaseAlgorithm::Result> PlaceholderAlgorithm::process (const juce::File&, const juce::File&, const Parameters&, int)
 {

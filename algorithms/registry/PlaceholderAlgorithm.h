@@ -32,9 +32,7 @@ public:
     bool requiresParameters() const override { return identity.requiresParameters; }
 
     /** One failed result saying that the algorithm is not available yet; reads and writes nothing. */
-    std::vector<Result> process (const juce::File& inputMidiFile,
-                                 const juce::File& outputDir,
-                                 const Parameters& params,
+    std::vector<Result> process (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params,
                                  int variationCount) override;
 
 private:

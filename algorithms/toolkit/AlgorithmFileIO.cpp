@@ -103,9 +103,8 @@ juce::MidiFile AlgorithmFileIO::makeOutput (const Input& input)
 juce::String AlgorithmFileIO::write (const juce::MidiFile& midi, const juce::File& target, const juce::String& openFailureMessage)
 {
     juce::MemoryOutputStream rendered;
-    const auto outcome = midi.writeTo (rendered, 1)
-                             ? orvantis::writeTransientFile (target, rendered.getData(), rendered.getDataSize())
-                             : orvantis::TransientWrite::notWritten;
+    const auto outcome = midi.writeTo (rendered, 1) ? orvantis::writeTransientFile (target, rendered.getData(), rendered.getDataSize())
+                                                    : orvantis::TransientWrite::notWritten;
 
     if (outcome == orvantis::TransientWrite::written)
         return {};

@@ -36,9 +36,9 @@ public:
     /** An input file as the algorithms work on it. */
     struct Input
     {
-        juce::MidiFile midi;             ///< the tracks, timed in ticks at ticksPerQuarter
+        juce::MidiFile midi; ///< the tracks, timed in ticks at ticksPerQuarter
         int ticksPerQuarter = fallbackTicksPerQuarter;
-        juce::String error;              ///< empty when the file was read
+        juce::String error; ///< empty when the file was read
 
         bool wasRead() const noexcept { return error.isEmpty(); }
     };

@@ -2,9 +2,7 @@
 
 #include "algorithms/toolkit/OutputFileName.h"
 
-juce::File BaseAlgorithm::createOutputFile (const juce::File& outputDir,
-                                            const juce::String& inputFileName,
-                                            const juce::String& fileTag,
+juce::File BaseAlgorithm::createOutputFile (const juce::File& outputDir, const juce::String& inputFileName, const juce::String& fileTag,
                                             const juce::String& suffix)
 {
     // JUCE's system random is one object shared by all threads; each request thread draws from
@@ -17,8 +15,8 @@ juce::File BaseAlgorithm::createOutputFile (const juce::File& outputDir,
         auto stem = base + "_" + fileTag;
         if (suffix.isNotEmpty())
             stem << "_" << suffix;
-        stem << "_" << juce::Time::getCurrentTime().formatted ("%Y%m%d_%H%M%S")
-             << "_" << OutputFileName::randomPartOf ((juce::uint32) random.nextInt());
+        stem << "_" << juce::Time::getCurrentTime().formatted ("%Y%m%d_%H%M%S") << "_"
+             << OutputFileName::randomPartOf ((juce::uint32) random.nextInt());
         return stem;
     };
 

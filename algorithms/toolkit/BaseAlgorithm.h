@@ -58,9 +58,7 @@ public:
         gigabytes. Times taken from the parameters (chord spans) stay within the same span
         (AlgorithmFileIO::exceedsInputSpan()). The fuzz target AlgorithmFuzz runs every
         registered algorithm on hostile files and parameter text. */
-    virtual std::vector<Result> process (const juce::File& inputMidiFile,
-                                         const juce::File& outputDir,
-                                         const Parameters& params,
+    virtual std::vector<Result> process (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params,
                                          int variationCount) = 0;
 
     /** Names a new result file in `outputDir`:
@@ -75,8 +73,6 @@ public:
         folder cannot be written, a name that does not exist is still returned and the caller's
         write reports the failure.
     */
-    static juce::File createOutputFile (const juce::File& outputDir,
-                                        const juce::String& inputFileName,
-                                        const juce::String& fileTag,
+    static juce::File createOutputFile (const juce::File& outputDir, const juce::String& inputFileName, const juce::String& fileTag,
                                         const juce::String& suffix);
 };

@@ -43,12 +43,14 @@ int countInRange (const std::vector<int>& sorted, juce::int64 low, juce::int64 h
 
 int countBelow (const std::vector<int>& sorted, juce::int64 limit) noexcept
 {
-    return (int) std::distance (sorted.begin(), std::lower_bound (sorted.begin(), sorted.end(), limit, [] (int v, juce::int64 x) { return v < x; }));
+    return (int) std::distance (sorted.begin(),
+                                std::lower_bound (sorted.begin(), sorted.end(), limit, [] (int v, juce::int64 x) { return v < x; }));
 }
 
 int countAtOrBelow (const std::vector<int>& sorted, juce::int64 limit) noexcept
 {
-    return (int) std::distance (sorted.begin(), std::upper_bound (sorted.begin(), sorted.end(), limit, [] (juce::int64 x, int v) { return x < v; }));
+    return (int) std::distance (sorted.begin(),
+                                std::upper_bound (sorted.begin(), sorted.end(), limit, [] (juce::int64 x, int v) { return x < v; }));
 }
 
 bool anyWithin (const std::vector<int>& sorted, int tick, int distance) noexcept
@@ -86,7 +88,10 @@ Chroma clusterChroma (const OnsetCluster& cluster, int q4)
     return chroma;
 }
 
-bool sameText (const char* a, const char* b) noexcept { return std::strcmp (a, b) == 0; }
+bool sameText (const char* a, const char* b) noexcept
+{
+    return std::strcmp (a, b) == 0;
+}
 
 void unifyQualities (std::vector<InternalSegment>& segments)
 {
@@ -200,16 +205,10 @@ struct NoteIndex
     }
 
     /** Notes with start <= t < end. */
-    int soundingAt (juce::int64 t) const noexcept
-    {
-        return countAtOrBelow (properStarts, t) - countAtOrBelow (properEnds, t);
-    }
+    int soundingAt (juce::int64 t) const noexcept { return countAtOrBelow (properStarts, t) - countAtOrBelow (properEnds, t); }
 
     /** Notes with start < t < end. */
-    int heldAcross (juce::int64 t) const noexcept
-    {
-        return countBelow (properStarts, t) - countAtOrBelow (properEnds, t);
-    }
+    int heldAcross (juce::int64 t) const noexcept { return countBelow (properStarts, t) - countAtOrBelow (properEnds, t); }
 
     /** Notes with start < high and end > low. */
     int overlapping (juce::int64 low, juce::int64 high) const noexcept
@@ -261,8 +260,8 @@ std::vector<ProcessedNote> toProcessedNotes (const std::vector<NoteEvent>& notes
         if (note.pitch < 0 || note.pitch > 127)
             continue;
 
-        processed.push_back ({ note.pitch, note.pitch % 12, note.startTick,
-                               clampToInt ((juce::int64) note.startTick + note.durationTicks), note.velocity });
+        processed.push_back (
+            { note.pitch, note.pitch % 12, note.startTick, clampToInt ((juce::int64) note.startTick + note.durationTicks), note.velocity });
     }
 
     std::sort (processed.begin(), processed.end(),
@@ -391,12 +390,9 @@ NoteTexture measureTexture (const std::vector<ProcessedNote>& sorted, int ticksP
     return texture;
 }
 
-std::vector<ScoredBoundary> scoreBoundaries (const std::vector<ProcessedNote>& sorted,
-                                             const std::vector<int>& candidates,
-                                             const std::vector<int>& toleranceBoundaries,
-                                             const std::vector<int>& clusterBoundaries,
-                                             const NoteTexture& texture,
-                                             int ppq)
+std::vector<ScoredBoundary> scoreBoundaries (const std::vector<ProcessedNote>& sorted, const std::vector<int>& candidates,
+                                             const std::vector<int>& toleranceBoundaries, const std::vector<int>& clusterBoundaries,
+                                             const NoteTexture& texture, int ppq)
 {
     const NoteIndex index (sorted);
     const auto q32 = ppq / 32;
@@ -418,17 +414,17 @@ std::vector<ScoredBoundary> scoreBoundaries (const std::vector<ProcessedNote>& s
             for (auto it = first; it != index.byEnd.end() && it->endTick <= b; ++it)
                 before.add (*it);
 
-            const auto start = std::lower_bound (sorted.begin(), sorted.end(), b,
-                                                 [] (const ProcessedNote& n, int t) { return n.startTick < t; });
+            const auto start =
+                std::lower_bound (sorted.begin(), sorted.end(), b, [] (const ProcessedNote& n, int t) { return n.startTick < t; });
             for (auto it = start; it != sorted.end() && (juce::int64) it->startTick < (juce::int64) b + ppq; ++it)
                 after.add (*it);
         }
 
         const auto united = before.classes | after.classes;
-        s.harmonicChange = united == 0 ? 0.0f
-                                       : 1.0f - (float) popCount12 (before.classes & after.classes) / (float) popCount12 (united);
+        s.harmonicChange = united == 0 ? 0.0f : 1.0f - (float) popCount12 (before.classes & after.classes) / (float) popCount12 (united);
         s.bassChange = (! before.isEmpty() && ! after.isEmpty() && before.lowestPitch % 12 != after.lowestPitch % 12) ? 1.0f : 0.0f;
-        s.onsetStrength = onsetStrengthOf (countInRange (index.starts, (juce::int64) b - q32, (juce::int64) b + q32), texture.medianPolyphony);
+        s.onsetStrength =
+            onsetStrengthOf (countInRange (index.starts, (juce::int64) b - q32, (juce::int64) b + q32), texture.medianPolyphony);
 
         const auto nextStart = std::lower_bound (index.starts.begin(), index.starts.end(), b);
         if (nextStart == index.starts.end())
@@ -451,8 +447,8 @@ std::vector<ScoredBoundary> scoreBoundaries (const std::vector<ProcessedNote>& s
         s.agreement = (s.inToleranceList && s.inClusterList) ? 1 : 0;
         s.decay = decay;
 
-        auto raw = 1.1f * s.harmonicChange + 0.9f * s.bassChange + s.onsetStrength + 0.7f * s.gapStrength
-                 + 0.8f * (float) s.agreement - 1.2f * s.sustainRatio - 0.9f * s.decay;
+        auto raw = 1.1f * s.harmonicChange + 0.9f * s.bassChange + s.onsetStrength + 0.7f * s.gapStrength + 0.8f * (float) s.agreement
+            - 1.2f * s.sustainRatio - 0.9f * s.decay;
         if (texture.isStaccato && s.harmonicChange < 0.3f)
             raw -= 2.0f;
 
@@ -477,9 +473,7 @@ std::vector<ScoredBoundary> filterBoundaries (std::vector<ScoredBoundary> bounda
         const auto p = boundary.probability;
         const bool strongEvidence = boundary.agreement == 1 || boundary.onsetStrength >= 0.75f;
 
-        const bool keep = p >= 0.78f
-                       || (p >= 0.62f && p < 0.78f && spaced)
-                       || (p >= 0.52f && p < 0.62f && strongEvidence && spaced);
+        const bool keep = p >= 0.78f || (p >= 0.62f && p < 0.78f && spaced) || (p >= 0.52f && p < 0.62f && strongEvidence && spaced);
         if (keep)
             kept.push_back (boundary);
     }

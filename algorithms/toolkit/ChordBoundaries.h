@@ -80,12 +80,9 @@ std::vector<InternalSegment> buildClusterSegments (const std::vector<ProcessedNo
 NoteTexture measureTexture (const std::vector<ProcessedNote>& sorted, int ticksPerQuarter);
 
 /** Scores every candidate tick (ascending) from the harmonic and rhythmic evidence around it. */
-std::vector<ScoredBoundary> scoreBoundaries (const std::vector<ProcessedNote>& sorted,
-                                             const std::vector<int>& candidates,
-                                             const std::vector<int>& toleranceBoundaries,
-                                             const std::vector<int>& clusterBoundaries,
-                                             const NoteTexture& texture,
-                                             int ticksPerQuarter);
+std::vector<ScoredBoundary> scoreBoundaries (const std::vector<ProcessedNote>& sorted, const std::vector<int>& candidates,
+                                             const std::vector<int>& toleranceBoundaries, const std::vector<int>& clusterBoundaries,
+                                             const NoteTexture& texture, int ticksPerQuarter);
 
 /** The convincing boundaries in tick order, judged by probability, evidence and the spacing to
     the last kept one. */

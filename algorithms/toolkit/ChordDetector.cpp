@@ -55,8 +55,8 @@ int rootCandidate (const Chroma& chroma, const std::vector<const ProcessedNote*>
 
 bool analyseSpan (const std::vector<ProcessedNote>& sorted, int spanStart, int spanEnd, float confidence, InternalSegment& segment)
 {
-    const auto first = std::lower_bound (sorted.begin(), sorted.end(), spanStart,
-                                         [] (const ProcessedNote& n, int t) { return n.startTick < t; });
+    const auto first =
+        std::lower_bound (sorted.begin(), sorted.end(), spanStart, [] (const ProcessedNote& n, int t) { return n.startTick < t; });
     std::vector<const ProcessedNote*> spanNotes;
     for (auto it = first; it != sorted.end() && it->startTick < spanEnd; ++it)
         spanNotes.push_back (&*it);
@@ -127,8 +127,8 @@ bool joinsSustained (const InternalSegment& current, const InternalSegment& next
 {
     const auto gapStrength = juce::jmin ((float) (((double) next.startTick - current.endTick) / (ppq * 0.125)), 1.0f);
     const auto k = onsetsNear (sorted, next.startTick, ppq / 32);
-    const auto onsetStrength = texture.medianPolyphony > 0.0f ? juce::jmin ((float) k / texture.medianPolyphony, 1.0f)
-                                                              : (k > 0 ? 1.0f : 0.0f);
+    const auto onsetStrength =
+        texture.medianPolyphony > 0.0f ? juce::jmin ((float) k / texture.medianPolyphony, 1.0f) : (k > 0 ? 1.0f : 0.0f);
     return juce::jmin (current.confidence, next.confidence) < 0.55f && gapStrength < 0.2f && onsetStrength < 0.45f;
 }
 
@@ -169,8 +169,8 @@ std::vector<InternalSegment> joinEqualNeighbours (std::vector<InternalSegment> s
 juce::String describe (const std::vector<ChordSegment>& segments, const NoteTexture& texture)
 {
     juce::MemoryOutputStream line;
-    line << "[ChordDetector] " << (int) segments.size() << " segments ("
-         << (texture.isStaccato ? "staccato" : "sustained") << ", D/G=" << juce::String (texture.durationToGapRatio, 2) << "):";
+    line << "[ChordDetector] " << (int) segments.size() << " segments (" << (texture.isStaccato ? "staccato" : "sustained")
+         << ", D/G=" << juce::String (texture.durationToGapRatio, 2) << "):";
 
     for (const auto& s : segments)
         line << " " << sharpNames[(size_t) s.root] << s.quality << "(" << s.startTick << "-" << s.endTick

@@ -18,9 +18,7 @@ public:
         confidence. Fewer than two notes give an empty list. Notes of a pitch outside 0 to 127 are
         left out; a ticksPerQuarter below 1 gives an empty list. `unusedOption` has no effect and
         keeps older call sites compiling. Writes one debug log line per call with two notes or more. */
-    static std::vector<ChordSegment> detect (const std::vector<NoteEvent>& notes,
-                                             int ticksPerQuarter,
-                                             int lengthTicks,
+    static std::vector<ChordSegment> detect (const std::vector<NoteEvent>& notes, int ticksPerQuarter, int lengthTicks,
                                              int unusedOption = 0);
 
     /** True when the notes read as chords (several struck together) rather than a line: onsets

@@ -76,9 +76,8 @@ TemplateMatch matchTemplates (const Chroma& chroma, const std::vector<int>* allo
             const bool candidatePreferred = root == preferredRoot;
             const bool bestPreferred = bestRoot == preferredRoot;
 
-            const bool replaces = score > bestScore + tieTolerance
-                               || (tied && candidatePreferred && ! bestPreferred)
-                               || (allowedRoots != nullptr && tied && candidatePreferred == bestPreferred && chord.size < bestSize);
+            const bool replaces = score > bestScore + tieTolerance || (tied && candidatePreferred && ! bestPreferred)
+                || (allowedRoots != nullptr && tied && candidatePreferred == bestPreferred && chord.size < bestSize);
 
             if (replaces)
             {

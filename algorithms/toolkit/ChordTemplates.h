@@ -25,7 +25,7 @@ struct TemplateMatch
     int root = 0;
     const char* name = "Major"; ///< points into chordTemplates
     float score = 0.0f;
-    float confidence = 0.0f;    ///< score clamped to 0...1
+    float confidence = 0.0f; ///< score clamped to 0...1
 };
 
 /** The template and root that fit `chroma` best: score = 2 x (chroma on the template's classes)

@@ -5,15 +5,11 @@ namespace
 /** A channel message whose length matches its status byte: the only kind written directly. */
 bool isPlainChannelMessage (const juce::uint8* data, int numBytes) noexcept
 {
-    return numBytes > 0 && data[0] >= 0x80 && data[0] < 0xf0
-        && numBytes == juce::MidiMessage::getMessageLengthFromFirstByte (data[0]);
+    return numBytes > 0 && data[0] >= 0x80 && data[0] < 0xf0 && numBytes == juce::MidiMessage::getMessageLengthFromFirstByte (data[0]);
 }
 } // namespace
 
-MidiBufferAppender::MidiBufferAppender (juce::MidiBuffer& target, int lastEventTime)
-    : buffer (target), lastTime (lastEventTime)
-{
-}
+MidiBufferAppender::MidiBufferAppender (juce::MidiBuffer& target, int lastEventTime) : buffer (target), lastTime (lastEventTime) {}
 
 MidiBufferAppender::MidiBufferAppender (juce::MidiBuffer& target)
     : MidiBufferAppender (target, target.isEmpty() ? 0 : target.getLastEventTime())

@@ -25,11 +25,17 @@ int clampedChannel (int channel) noexcept
     return juce::jlimit (0, channelCount - 1, channel);
 }
 
-bool isNoteEnd (const juce::MidiMessage& m) noexcept { return m.isNoteOff (true); }
+bool isNoteEnd (const juce::MidiMessage& m) noexcept
+{
+    return m.isNoteOff (true);
+}
 
 /** Channel messages with a data byte of 0x80 or more (a broken file, a corrupt take) are not
     read at all: their note number or controller would index past the tables. */
-bool isReadable (const juce::MidiMessage& m) noexcept { return MidiByteRules::hasValidDataBytes (m); }
+bool isReadable (const juce::MidiMessage& m) noexcept
+{
+    return MidiByteRules::hasValidDataBytes (m);
+}
 
 /** The largest time of any note-on or note-off, truncated; 0 without notes. */
 int lengthOfNotes (const juce::MidiMessageSequence& sequence)
@@ -200,14 +206,15 @@ MidiPattern MidiConverter::fromJuce (const juce::MidiMessageSequence& sequence, 
             note.startTick = tick;
             note.velocity = m.getVelocity();
             note.channel = m.getChannel() - 1;
-            note.durationTicks = findDuration (sequence, offsets[(size_t) (note.channel * keysPerChannel + note.pitch)], i, m.getTimeStamp());
+            note.durationTicks =
+                findDuration (sequence, offsets[(size_t) (note.channel * keysPerChannel + note.pitch)], i, m.getTimeStamp());
 
             if (note.durationTicks <= 0)
             {
                 note.durationTicks = ticksPerQuarter;
                 openNotes.push_back (pattern.notes.size());
                 OVLogger::getInstance()->logDebug ("fromJuce: note p=" + juce::String (note.pitch) + " t=" + juce::String (note.startTick)
-                                   + " dur=DEFAULT(" + juce::String (ticksPerQuarter) + ")");
+                                                   + " dur=DEFAULT(" + juce::String (ticksPerQuarter) + ")");
             }
 
             if (note.channel == 9)
@@ -217,9 +224,9 @@ MidiPattern MidiConverter::fromJuce (const juce::MidiMessageSequence& sequence, 
         }
         else if (m.isMetaEvent() && m.getRawDataSize() >= 3)
         {
-            const auto ok = m.isTempoMetaEvent()           ? readTempo (m, tick, pattern)
-                          : m.isTimeSignatureMetaEvent()   ? readTimeSignature (m, tick, pattern)
-                                                           : true;
+            const auto ok = m.isTempoMetaEvent() ? readTempo (m, tick, pattern)
+                : m.isTimeSignatureMetaEvent()   ? readTimeSignature (m, tick, pattern)
+                                                 : true;
             if (! ok)
                 OVLogger::getInstance()->logDebug ("fromJuce: skipped a malformed meta event at t=" + juce::String (tick));
         }
@@ -242,8 +249,8 @@ juce::MidiMessageSequence MidiConverter::toJuce (const MidiPattern& pattern)
     // places each new event by scanning back from its end, so adding long notes' note-offs ahead
     // of later note-ons one by one would cost a scan per event (seconds for a long input).
     std::vector<juce::MidiMessage> events;
-    events.reserve (pattern.notes.size() * 2 + pattern.tempoEvents.size() + pattern.timeSignatures.size()
-                    + pattern.controlChanges.size() + pattern.pitchBends.size());
+    events.reserve (pattern.notes.size() * 2 + pattern.tempoEvents.size() + pattern.timeSignatures.size() + pattern.controlChanges.size()
+                    + pattern.pitchBends.size());
     juce::int64 end = juce::jmax (0, pattern.lengthTicks);
 
     for (const auto& note : pattern.notes)
@@ -268,7 +275,8 @@ juce::MidiMessageSequence MidiConverter::toJuce (const MidiPattern& pattern)
 
     for (const auto& ts : pattern.timeSignatures)
     {
-        const juce::uint8 bytes[] = { 0xff, 0x58, 0x04, (juce::uint8) ts.numerator, (juce::uint8) timeSignaturePower (ts.denominator), 0x01, 0x60 };
+        const juce::uint8 bytes[] = { 0xff, 0x58, 0x04, (juce::uint8) ts.numerator, (juce::uint8) timeSignaturePower (ts.denominator),
+                                      0x01, 0x60 };
         events.push_back (juce::MidiMessage (bytes, (int) sizeof (bytes), (double) ts.tick));
         end = juce::jmax (end, (juce::int64) ts.tick);
     }
@@ -281,7 +289,8 @@ juce::MidiMessageSequence MidiConverter::toJuce (const MidiPattern& pattern)
 
     for (const auto& bend : pattern.pitchBends)
     {
-        events.push_back (juce::MidiMessage (0xe0 | clampedChannel (bend.channel), bend.value & 0x7f, (bend.value >> 7) & 0x7f, (double) bend.tick));
+        events.push_back (
+            juce::MidiMessage (0xe0 | clampedChannel (bend.channel), bend.value & 0x7f, (bend.value >> 7) & 0x7f, (double) bend.tick));
         end = juce::jmax (end, (juce::int64) bend.tick);
     }
 

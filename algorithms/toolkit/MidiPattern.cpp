@@ -6,7 +6,6 @@ namespace MidiAlgorithms
 {
 void MidiPattern::sortEvents()
 {
-    std::sort (notes.begin(), notes.end(),
-               [] (const NoteEvent& a, const NoteEvent& b) { return a.startTick < b.startTick; });
+    std::sort (notes.begin(), notes.end(), [] (const NoteEvent& a, const NoteEvent& b) { return a.startTick < b.startTick; });
 }
 } // namespace MidiAlgorithms

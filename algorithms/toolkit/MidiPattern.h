@@ -7,7 +7,7 @@ namespace MidiAlgorithms
 /** One note timed in ticks at its pattern's resolution. */
 struct NoteEvent
 {
-    int pitch = 0;         ///< MIDI note number; 0 to 127 for a note that can be written
+    int pitch = 0; ///< MIDI note number; 0 to 127 for a note that can be written
     int startTick = 0;
     int durationTicks = 0; ///< at least 1 for a note that can be written
     int velocity = 0;      ///< 1 to 127 for notes read from MIDI

@@ -10,8 +10,8 @@ namespace
 {
 using Histogram = std::array<double, 12>;
 
-double correlate (const Histogram& bins, double mean, double binSquares, int tonic,
-                  const std::array<double, 12>& profile, double profileMean, double profileSquares) noexcept
+double correlate (const Histogram& bins, double mean, double binSquares, int tonic, const std::array<double, 12>& profile,
+                  double profileMean, double profileSquares) noexcept
 {
     const auto denominator = std::sqrt (profileSquares * binSquares);
     if (! (denominator > 0.0))

@@ -11,11 +11,11 @@ namespace MidiAlgorithms::MusicTheory
 /** The key of a phrase and how clear the decision was. */
 struct KeyEstimate
 {
-    int tonic = 0;            ///< pitch class 0 (C) to 11 (B)
+    int tonic = 0;                 ///< pitch class 0 (C) to 11 (B)
     juce::String mode { "Major" }; ///< "Major" or "Minor"
-    double correlation = 0.0; ///< of the chosen key, -1 to 1
-    double margin = 0.0;      ///< chosen key's correlation minus the second best, 0 or more
-    double evidenceBeats = 0.0; ///< summed note durations in quarter notes
+    double correlation = 0.0;      ///< of the chosen key, -1 to 1
+    double margin = 0.0;           ///< chosen key's correlation minus the second best, 0 or more
+    double evidenceBeats = 0.0;    ///< summed note durations in quarter notes
     bool lowConfidence = true;
 };
 

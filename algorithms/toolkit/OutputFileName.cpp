@@ -18,7 +18,12 @@ bool isNameCharacter (juce::juce_wchar c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
-enum class Claim { created, taken, failed };
+enum class Claim
+{
+    created,
+    taken,
+    failed
+};
 
 /** Creates `file` empty only when nothing exists under its name ("x" is C11's exclusive mode),
     so two threads or processes can never both get the same name. */
@@ -36,8 +41,7 @@ Claim claim (const juce::File& file)
 
 juce::String baseOf (const juce::String& inputFileName)
 {
-    auto base = inputFileName.containsChar ('.') ? inputFileName.upToLastOccurrenceOf (".", false, false)
-                                                 : inputFileName;
+    auto base = inputFileName.containsChar ('.') ? inputFileName.upToLastOccurrenceOf (".", false, false) : inputFileName;
     if (base.length() > maximumBaseLength)
         base = base.substring (0, maximumBaseLength);
 
@@ -51,8 +55,7 @@ juce::String baseOf (const juce::String& inputFileName)
 
 juce::String extensionOf (const juce::String& inputFileName)
 {
-    return inputFileName.containsChar ('.') ? inputFileName.fromLastOccurrenceOf (".", true, false)
-                                            : juce::String (".mid");
+    return inputFileName.containsChar ('.') ? inputFileName.fromLastOccurrenceOf (".", true, false) : juce::String (".mid");
 }
 
 juce::String randomPartOf (juce::uint32 value)
@@ -70,8 +73,8 @@ juce::File claimUnusedName (const juce::File& outputDir, const std::function<juc
 
         for (int counter = 1; counter <= lastClashCounter; ++counter)
         {
-            const auto candidate = outputDir.getChildFile (counter == 1 ? stem + extension
-                                                                        : stem + "_" + juce::String (counter) + extension);
+            const auto candidate =
+                outputDir.getChildFile (counter == 1 ? stem + extension : stem + "_" + juce::String (counter) + extension);
             const auto outcome = claim (candidate);
 
             // A folder that cannot be written still gets a free name: the caller's own write then

@@ -13,14 +13,14 @@ struct ScaleEntry
 };
 
 constexpr std::array<ScaleEntry, 8> scaleTable { {
-    { "Major",          { 0, 2, 4, 5, 7, 9, 11 } },
-    { "Minor",          { 0, 2, 3, 5, 7, 8, 10 } },
-    { "Dorian",         { 0, 2, 3, 5, 7, 9, 10 } },
-    { "Phrygian",       { 0, 1, 3, 5, 7, 8, 10 } },
-    { "Lydian",         { 0, 2, 4, 6, 7, 9, 11 } },
-    { "Mixolydian",     { 0, 2, 4, 5, 7, 9, 10 } },
+    { "Major", { 0, 2, 4, 5, 7, 9, 11 } },
+    { "Minor", { 0, 2, 3, 5, 7, 8, 10 } },
+    { "Dorian", { 0, 2, 3, 5, 7, 9, 10 } },
+    { "Phrygian", { 0, 1, 3, 5, 7, 8, 10 } },
+    { "Lydian", { 0, 2, 4, 6, 7, 9, 11 } },
+    { "Mixolydian", { 0, 2, 4, 5, 7, 9, 10 } },
     { "Harmonic Minor", { 0, 2, 3, 5, 7, 8, 11 } },
-    { "Melodic Minor",  { 0, 2, 3, 5, 7, 9, 11 } },
+    { "Melodic Minor", { 0, 2, 3, 5, 7, 9, 11 } },
 } };
 
 std::map<juce::String, std::vector<int>> buildScaleIntervals()

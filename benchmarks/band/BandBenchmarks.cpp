@@ -31,8 +31,8 @@ juce::MidiMessageSequence eightBarLoop()
 void arrange (benchmark::State& state, const char* structure)
 {
     ArrangerAlgorithm arranger;
-    const auto values = orvantis::benchmarks::parameterObject ({ { "structure", structure }, { "numBars", 8 },
-                                                                 { "loopDurationSeconds", 16.0 } });
+    const auto values =
+        orvantis::benchmarks::parameterObject ({ { "structure", structure }, { "numBars", 8 }, { "loopDurationSeconds", 16.0 } });
     orvantis::benchmarks::runAlgorithmRequest (state, arranger, eightBarLoop(), values, 1);
 }
 
@@ -47,8 +47,14 @@ void motifSearchOfALongPhrase (benchmark::State& state)
         benchmark::DoNotOptimize (MotifExtractorAlgorithm::extractMotifs (notes, 1, 1000, 480).size());
 }
 
-void loopArrangement (benchmark::State& state) { arrange (state, "Loop"); }
-void songArrangement (benchmark::State& state) { arrange (state, "Song"); }
+void loopArrangement (benchmark::State& state)
+{
+    arrange (state, "Loop");
+}
+void songArrangement (benchmark::State& state)
+{
+    arrange (state, "Song");
+}
 } // namespace
 
 // Targets: a loop under 50 ms, a ten-phase song under 300 ms.

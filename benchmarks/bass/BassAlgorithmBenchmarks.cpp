@@ -26,18 +26,29 @@ juce::MidiMessageSequence eightBarChordPhrase()
 }
 
 /** One request of the algorithm with its default parameters and variant count. */
-template <typename Algorithm>
-void defaultRequest (benchmark::State& state)
+template <typename Algorithm> void defaultRequest (benchmark::State& state)
 {
     Algorithm algorithm;
     orvantis::benchmarks::runAlgorithmRequest (state, algorithm, eightBarChordPhrase(), orvantis::benchmarks::parameterObject(),
                                                algorithm.getExpectedVariantCount());
 }
 
-void shrinkExpandRequest (benchmark::State& state) { defaultRequest<ShrinkExpandAlgorithm> (state); }
-void bassFromChordRequest (benchmark::State& state) { defaultRequest<BassFromChordAlgorithm> (state); }
-void chordMelodyShuffleRequest (benchmark::State& state) { defaultRequest<ChordMelodyShuffleAlgorithm> (state); }
-void acidBassRequest (benchmark::State& state) { defaultRequest<AcidBassAlgorithm> (state); }
+void shrinkExpandRequest (benchmark::State& state)
+{
+    defaultRequest<ShrinkExpandAlgorithm> (state);
+}
+void bassFromChordRequest (benchmark::State& state)
+{
+    defaultRequest<BassFromChordAlgorithm> (state);
+}
+void chordMelodyShuffleRequest (benchmark::State& state)
+{
+    defaultRequest<ChordMelodyShuffleAlgorithm> (state);
+}
+void acidBassRequest (benchmark::State& state)
+{
+    defaultRequest<AcidBassAlgorithm> (state);
+}
 } // namespace
 
 BENCHMARK (shrinkExpandRequest)->Unit (benchmark::kMillisecond);

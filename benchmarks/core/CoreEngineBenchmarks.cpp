@@ -182,8 +182,13 @@ void loadResultOfTwoOverlappingTracks (benchmark::State& state)
 
     file.deleteFile();
     state.SetComplexityN (eventCount);
-    state.counters["time per event"] = benchmark::Counter ((double) eventCount * (double) state.iterations(),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time per event"] =
+        benchmark::Counter ((double) eventCount * (double) state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (loadResultOfTwoOverlappingTracks)->Arg (16384)->Arg (65536)->Arg (131072)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
+BENCHMARK (loadResultOfTwoOverlappingTracks)
+    ->Arg (16384)
+    ->Arg (65536)
+    ->Arg (131072)
+    ->Unit (benchmark::kMillisecond)
+    ->Complexity (benchmark::oN);
 } // namespace

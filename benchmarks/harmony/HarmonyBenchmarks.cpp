@@ -76,8 +76,8 @@ void chordFromScratchEightBars (benchmark::State& state)
 
     for (auto _ : state)
     {
-        auto buffer = ChordFromScratchGenerator::generate (9, ChordMarkovLibrary::minor, MusicGenre::Techno, ChordMarkovLibrary::dark,
-                                                           8, "Mixed", "9th", 124.0, 48000.0, random, "Techno", true);
+        auto buffer = ChordFromScratchGenerator::generate (9, ChordMarkovLibrary::minor, MusicGenre::Techno, ChordMarkovLibrary::dark, 8,
+                                                           "Mixed", "9th", 124.0, 48000.0, random, "Techno", true);
         benchmark::DoNotOptimize (buffer.getNumEvents());
     }
 }

@@ -20,8 +20,14 @@ constexpr double tempo = 120.0;
 constexpr int warmUpBlocks = 2000;
 constexpr juce::uint32 hostBackground = 0xffff00ffu;
 
-juce::File masterBundle() { return juce::File (ORVANTIS_MASTER_BUNDLE); }
-juce::File emptyBundle() { return juce::File (ORVANTIS_EMPTY_REFERENCE_BUNDLE); }
+juce::File masterBundle()
+{
+    return juce::File (ORVANTIS_MASTER_BUNDLE);
+}
+juce::File emptyBundle()
+{
+    return juce::File (ORVANTIS_EMPTY_REFERENCE_BUNDLE);
+}
 
 bool haveDisplay()
 {
@@ -279,10 +285,22 @@ void blockThroughHost (benchmark::State& state, const juce::File& bundle)
     plugin.reset();
 }
 
-void emptyEditorShown (benchmark::State& state) { editorShown (state, emptyBundle()); }
-void masterEditorShown (benchmark::State& state) { editorShown (state, masterBundle()); }
-void emptyBlockThroughHost (benchmark::State& state) { blockThroughHost (state, emptyBundle()); }
-void masterBlockThroughHost (benchmark::State& state) { blockThroughHost (state, masterBundle()); }
+void emptyEditorShown (benchmark::State& state)
+{
+    editorShown (state, emptyBundle());
+}
+void masterEditorShown (benchmark::State& state)
+{
+    editorShown (state, masterBundle());
+}
+void emptyBlockThroughHost (benchmark::State& state)
+{
+    blockThroughHost (state, emptyBundle());
+}
+void masterBlockThroughHost (benchmark::State& state)
+{
+    blockThroughHost (state, masterBundle());
+}
 } // namespace
 
 // Targets: the master's window within 100 ms and within twice the empty plug-in's time; its block

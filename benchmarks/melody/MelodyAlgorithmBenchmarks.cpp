@@ -29,8 +29,7 @@ juce::MidiMessageSequence eightBarMelody()
 }
 
 /** Three variants of one request, as the panels ask by default. */
-template <typename Algorithm>
-void threeVariants (benchmark::State& state, const juce::var& values)
+template <typename Algorithm> void threeVariants (benchmark::State& state, const juce::var& values)
 {
     Algorithm algorithm;
     orvantis::benchmarks::runAlgorithmRequest (state, algorithm, eightBarMelody(), values, 3);

@@ -1,11 +1,11 @@
 #include "core/engines/AlgorithmMidiFiles.h"
 
-#include "settings/OVLogger.h"
+#include "algorithms/toolkit/MidiByteRules.h"
 #include "core/engines/MidiBufferAppender.h"
 #include "core/engines/TimingLimits.h"
-#include "algorithms/toolkit/MidiByteRules.h"
 #include "platform/PrivateFolder.h"
 #include "platform/SafeFiles.h"
+#include "settings/OVLogger.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -177,8 +177,9 @@ juce::String AlgorithmMidiFiles::createTempMidiFile (const juce::MidiBuffer& mid
     const auto folder = orvantis::platform::getPrivateTemporaryFolder (inputFolderName);
     if (folder == juce::File())
     {
-        OVLogger::getInstance()->logDebug ("  ERROR: Failed to open file for writing: "
-                        + juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (inputFolderName).getFullPathName());
+        OVLogger::getInstance()->logDebug (
+            "  ERROR: Failed to open file for writing: "
+            + juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (inputFolderName).getFullPathName());
         return {};
     }
 
@@ -191,9 +192,8 @@ juce::String AlgorithmMidiFiles::createTempMidiFile (const juce::MidiBuffer& mid
     // The input is read back at once and removed after the request: it is written whole but
     // never waits for the disk.
     juce::MemoryOutputStream rendered;
-    const auto outcome = midiFile.writeTo (rendered, 1)
-                             ? orvantis::writeTransientFile (file, rendered.getData(), rendered.getDataSize())
-                             : orvantis::TransientWrite::notWritten;
+    const auto outcome = midiFile.writeTo (rendered, 1) ? orvantis::writeTransientFile (file, rendered.getData(), rendered.getDataSize())
+                                                        : orvantis::TransientWrite::notWritten;
 
     if (outcome != orvantis::TransientWrite::written)
     {
@@ -279,8 +279,8 @@ AlgorithmMidiFiles::LoadResult AlgorithmMidiFiles::loadMidiFile (const juce::Str
     if (largestTick > 0.0)
         largest = std::max (largest, toSamplePosition (std::trunc (samplesPerTick * largestTick)));
 
-    OVLogger::getInstance()->logInfo ("loadMidiFileToBuffer: ppq=" + juce::String (ppq) + " tempo=" + formatTempo (tempo) + " notes=" + juce::String (notes)
-                   + " duration=" + juce::String ((double) (largest - smallest) / rate, 2) + "s");
+    OVLogger::getInstance()->logInfo ("loadMidiFileToBuffer: ppq=" + juce::String (ppq) + " tempo=" + formatTempo (tempo) + " notes="
+                                      + juce::String (notes) + " duration=" + juce::String ((double) (largest - smallest) / rate, 2) + "s");
 
     result.ok = true;
     return result;

@@ -39,8 +39,8 @@ public:
     struct LoadResult
     {
         bool ok = false;
-        juce::String error;     ///< why the file could not be used
-        juce::MidiBuffer midi;  ///< the note events of all tracks, in sample order
+        juce::String error;    ///< why the file could not be used
+        juce::MidiBuffer midi; ///< the note events of all tracks, in sample order
     };
 
     /** Reads the file at `filePath` and turns its ticks into samples at `bpm` (120 when 0 or

@@ -2,12 +2,12 @@
 
 #include "algorithms/registry/AlgorithmManager.h"
 #include "algorithms/toolkit/RandomGenerator.h"
-#include "settings/OVLogger.h"
 #include "core/engines/GenerationManager.h"
 #include "core/engines/GenerationNaming.h"
 #include "core/engines/RecordingEngine.h"
 #include "core/engines/TimingLimits.h"
 #include "platform/PrivateFolder.h"
+#include "settings/OVLogger.h"
 
 #include <chrono>
 #include <cmath>
@@ -100,7 +100,9 @@ class AlgorithmRequestRunner::Job
 {
 public:
     Job (AlgorithmRequestRunner& owner, const Request& requestToRun, const BackgroundJobs::Ticket& jobTicket)
-        : runner (owner), request (requestToRun), ticket (jobTicket)
+        : runner (owner),
+          request (requestToRun),
+          ticket (jobTicket)
     {
     }
 
@@ -261,10 +263,10 @@ private:
         const auto outputBars = firstNoteInBars (output, rate, hostTempo);
         const auto [firstSegment, lastSegment] = chordSpan (request.params);
 
-        OVLogger::getInstance()->logInfo (id + " timing: inFirstBar=" + threeDecimals (inputBars) + " outFirstBar=" + threeDecimals (outputBars)
-                       + " declaredDur=" + threeDecimals (request.declaredDuration) + "s"
-                       + " correctedDur=" + threeDecimals (request.correctedDuration) + "s"
-                       + " firstSeg=" + threeDecimals (firstSegment) + "s" + " lastSeg=" + threeDecimals (lastSegment) + "s");
+        OVLogger::getInstance()->logInfo (id + " timing: inFirstBar=" + threeDecimals (inputBars) + " outFirstBar="
+                                          + threeDecimals (outputBars) + " declaredDur=" + threeDecimals (request.declaredDuration) + "s"
+                                          + " correctedDur=" + threeDecimals (request.correctedDuration) + "s" + " firstSeg="
+                                          + threeDecimals (firstSegment) + "s" + " lastSeg=" + threeDecimals (lastSegment) + "s");
     }
 
     juce::MidiBuffer trimToLoop (const juce::String& id, const juce::MidiBuffer& midi, double rate) const
@@ -280,18 +282,19 @@ private:
 
         if (before != after)
             OVLogger::getInstance()->logInfo ("Algorithm output trimmed: " + id + " duration=" + threeDecimals (before / rate) + "s -> "
-                           + threeDecimals (after / rate) + "s target=" + threeDecimals (request.correctedDuration)
-                           + "s (raw=" + threeDecimals (request.declaredDuration) + "s)");
+                                              + threeDecimals (after / rate) + "s target=" + threeDecimals (request.correctedDuration)
+                                              + "s (raw=" + threeDecimals (request.declaredDuration) + "s)");
         return trimmed;
     }
 
     void complete (juce::Array<Generation> generations) const
     {
-        ticket.postToMessageThread ([onComplete = request.onComplete, generations]
-        {
-            if (onComplete)
-                onComplete (generations);
-        });
+        ticket.postToMessageThread (
+            [onComplete = request.onComplete, generations]
+            {
+                if (onComplete)
+                    onComplete (generations);
+            });
     }
 
     AlgorithmRequestRunner& runner;
@@ -300,10 +303,8 @@ private:
 };
 
 //==============================================================================
-AlgorithmRequestRunner::AlgorithmRequestRunner (const std::unique_ptr<AlgorithmManager>& algorithms,
-                                                const GenerationManager& generations,
-                                                const RecordingEngine& recordingEngine,
-                                                const std::atomic<double>& currentSampleRate,
+AlgorithmRequestRunner::AlgorithmRequestRunner (const std::unique_ptr<AlgorithmManager>& algorithms, const GenerationManager& generations,
+                                                const RecordingEngine& recordingEngine, const std::atomic<double>& currentSampleRate,
                                                 const std::atomic<double>& hostTempo)
     : algorithmManager (algorithms),
       generationManager (generations),
@@ -344,9 +345,8 @@ juce::MidiBuffer AlgorithmRequestRunner::loadMidiFileToBuffer (const juce::Strin
 
 juce::File AlgorithmRequestRunner::getResultFolder()
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                            .getChildFile ("Orvantis")
-                            .getChildFile ("Cache");
+    const auto folder =
+        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Orvantis").getChildFile ("Cache");
 
     if (folder.createDirectory().wasOk())
         return folder;
@@ -354,10 +354,8 @@ juce::File AlgorithmRequestRunner::getResultFolder()
     return orvantis::platform::getPrivateTemporaryFolder ("Orvantis");
 }
 
-void AlgorithmRequestRunner::executeAlgorithmsAsync (const juce::MidiBuffer& inputMidi,
-                                                     const juce::Array<juce::String>& algorithmIds,
-                                                     const juce::var& params,
-                                                     Completion onComplete)
+void AlgorithmRequestRunner::executeAlgorithmsAsync (const juce::MidiBuffer& inputMidi, const juce::Array<juce::String>& algorithmIds,
+                                                     const juce::var& params, Completion onComplete)
 {
     auto request = std::make_shared<Request>();
     request->inputMidi = inputMidi;
@@ -384,18 +382,17 @@ void AlgorithmRequestRunner::executeAlgorithmsAsync (const juce::MidiBuffer& inp
         }
     }
 
-    const auto started = jobs.launch ("Orvantis algorithm request", [this, request] (const BackgroundJobs::Ticket& ticket)
-    {
-        Job (*this, *request, ticket).run();
-    });
+    const auto started = jobs.launch ("Orvantis algorithm request",
+                                      [this, request] (const BackgroundJobs::Ticket& ticket) { Job (*this, *request, ticket).run(); });
 
     if (! started)
     {
         OVLogger::getInstance()->logInfo ("Algorithm request could not start");
-        jobs.postToMessageThread ([request]
-        {
-            if (request->onComplete)
-                request->onComplete ({});
-        });
+        jobs.postToMessageThread (
+            [request]
+            {
+                if (request->onComplete)
+                    request->onComplete ({});
+            });
     }
 }

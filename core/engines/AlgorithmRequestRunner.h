@@ -35,19 +35,15 @@ public:
 
     /** The processor members a request reads while it runs. `algorithms` is the processor's
         registry pointer, read when a request runs (an empty one knows no id). */
-    AlgorithmRequestRunner (const std::unique_ptr<AlgorithmManager>& algorithms,
-                            const GenerationManager& generations,
-                            const RecordingEngine& recordingEngine,
-                            const std::atomic<double>& currentSampleRate,
+    AlgorithmRequestRunner (const std::unique_ptr<AlgorithmManager>& algorithms, const GenerationManager& generations,
+                            const RecordingEngine& recordingEngine, const std::atomic<double>& currentSampleRate,
                             const std::atomic<double>& hostTempo);
     ~AlgorithmRequestRunner();
 
     /** Starts one request and returns at once (message thread). `onComplete` receives, on the
         message thread, the generations made, algorithm by algorithm in the order of
         `algorithmIds`; an empty list when nothing succeeded or the request could not start. */
-    void executeAlgorithmsAsync (const juce::MidiBuffer& inputMidi,
-                                 const juce::Array<juce::String>& algorithmIds,
-                                 const juce::var& params,
+    void executeAlgorithmsAsync (const juce::MidiBuffer& inputMidi, const juce::Array<juce::String>& algorithmIds, const juce::var& params,
                                  Completion onComplete);
 
     /** Writes `midi` as an algorithm input file at the current tempos and rate; see

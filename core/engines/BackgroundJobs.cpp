@@ -40,13 +40,14 @@ int BackgroundJobs::getNumRunningJobs() const
 bool BackgroundJobs::waitForAllJobs (int timeoutMs)
 {
     std::unique_lock<std::mutex> guard (jobsLock);
-    return jobEndedSignal.wait_for (guard, std::chrono::milliseconds (std::max (0, timeoutMs)), [this]
-    {
-        for (const auto& job : jobs)
-            if (! job.finished->load())
-                return false;
-        return true;
-    });
+    return jobEndedSignal.wait_for (guard, std::chrono::milliseconds (std::max (0, timeoutMs)),
+                                    [this]
+                                    {
+                                        for (const auto& job : jobs)
+                                            if (! job.finished->load())
+                                                return false;
+                                        return true;
+                                    });
 }
 
 void BackgroundJobs::reapFinishedJobs()
@@ -82,8 +83,7 @@ void BackgroundJobs::jobEnded (const std::shared_ptr<OwnerState>& owner)
     owner->countChanged.notify_all();
 }
 
-bool BackgroundJobs::start (const std::shared_ptr<OwnerState>& owner, const juce::String& name,
-                            std::function<void (const Ticket&)> job)
+bool BackgroundJobs::start (const std::shared_ptr<OwnerState>& owner, const juce::String& name, std::function<void (const Ticket&)> job)
 {
     reapFinishedJobs();
 
@@ -96,27 +96,28 @@ bool BackgroundJobs::start (const std::shared_ptr<OwnerState>& owner, const juce
 
     try
     {
-        std::thread thread ([this, owner, name, finished, job = std::move (job)]
-        {
-            juce::Thread::setCurrentThreadName (name);
+        std::thread thread (
+            [this, owner, name, finished, job = std::move (job)]
+            {
+                juce::Thread::setCurrentThreadName (name);
 
-            try
-            {
-                job (Ticket (owner));
-            }
-            catch (...)
-            {
-                // A job reports its failures through its completion; an escaped exception must
-                // not take the host down with it.
-            }
+                try
+                {
+                    job (Ticket (owner));
+                }
+                catch (...)
+                {
+                    // A job reports its failures through its completion; an escaped exception must
+                    // not take the host down with it.
+                }
 
-            jobEnded (owner);
-            {
-                const std::lock_guard<std::mutex> guard (jobsLock);
-                finished->store (true);
-            }
-            jobEndedSignal.notify_all();
-        });
+                jobEnded (owner);
+                {
+                    const std::lock_guard<std::mutex> guard (jobsLock);
+                    finished->store (true);
+                }
+                jobEndedSignal.notify_all();
+            });
 
         const std::lock_guard<std::mutex> guard (jobsLock);
         jobs.push_back ({ std::move (thread), finished });
@@ -132,8 +133,14 @@ bool BackgroundJobs::start (const std::shared_ptr<OwnerState>& owner, const juce
 //==============================================================================
 BackgroundJobs::Ticket::Ticket (std::shared_ptr<OwnerState> ownerState) : state (std::move (ownerState)) {}
 
-bool BackgroundJobs::Ticket::isCancelled() const noexcept { return state->cancelled.load(); }
-bool BackgroundJobs::Ticket::isOwnerAlive() const noexcept { return state->alive.load(); }
+bool BackgroundJobs::Ticket::isCancelled() const noexcept
+{
+    return state->cancelled.load();
+}
+bool BackgroundJobs::Ticket::isOwnerAlive() const noexcept
+{
+    return state->alive.load();
+}
 
 BackgroundJobs::Ticket::Access::Access (OwnerState& ownerState) : lock (ownerState.useLock)
 {
@@ -152,12 +159,13 @@ namespace
 void postUnlessGone (const std::shared_ptr<BackgroundJobs::OwnerState>& state, std::function<void()> call)
 {
     std::weak_ptr<BackgroundJobs::OwnerState> weak (state);
-    juce::MessageManager::callAsync ([weak, call = std::move (call)]
-    {
-        if (const auto owner = weak.lock())
-            if (owner->alive.load())
-                call();
-    });
+    juce::MessageManager::callAsync (
+        [weak, call = std::move (call)]
+        {
+            if (const auto owner = weak.lock())
+                if (owner->alive.load())
+                    call();
+        });
 }
 } // namespace
 

@@ -74,13 +74,14 @@ void GenerationManager::writeHistoryEntry (const Generation& generation)
 
     const auto source = generation.transformationType.isNotEmpty() ? generation.transformationType : defaultHistoryText;
     const auto name = generation.filename.isNotEmpty() ? generation.filename : defaultHistoryText;
-    SettingsManager::getInstance()->addMidiHistoryEntry (generation.midi, generation.sampleRateHz, generation.generationTempo,
-                                                         source, name, 0.0, 0.0);
+    SettingsManager::getInstance()->addMidiHistoryEntry (generation.midi, generation.sampleRateHz, generation.generationTempo, source, name,
+                                                         0.0, 0.0);
 }
 
 void GenerationManager::appendLogged (const Generation& generation)
 {
-    OVLogger::getInstance()->logInfo ("Generation added: " + generation.filename + " (" + juce::String (generation.midi.getNumEvents()) + " events)");
+    OVLogger::getInstance()->logInfo ("Generation added: " + generation.filename + " (" + juce::String (generation.midi.getNumEvents())
+                                      + " events)");
     writeHistoryEntry (generation);
 }
 
@@ -152,7 +153,7 @@ void GenerationManager::setTargetReceiverUuid (const juce::String& generationId,
 
     generation->targetReceiverUuid = receiverUuid;
     OVLogger::getInstance()->logInfo ("Generation " + generationId + " target receiver: "
-                   + (receiverUuid.isEmpty() ? juce::String ("master track") : receiverUuid.substring (0, 8)));
+                                      + (receiverUuid.isEmpty() ? juce::String ("master track") : receiverUuid.substring (0, 8)));
 }
 
 void GenerationManager::updateGenerationMidi (const juce::String& generationId, const juce::MidiBuffer& midi, double tempo, double loopEnd)
@@ -200,7 +201,8 @@ void GenerationManager::clearGenerations()
 //==============================================================================
 GenerationManager::DeleteGenerationsAction::DeleteGenerationsAction (GenerationManager& owner,
                                                                      juce::Array<DeletedGenerationSnapshot> toDelete)
-    : manager (owner), snapshots (std::move (toDelete))
+    : manager (owner),
+      snapshots (std::move (toDelete))
 {
 }
 

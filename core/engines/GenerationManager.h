@@ -119,8 +119,7 @@ private:
     void updateCount() noexcept { numGenerations = generations.size(); }
 
     /** Calls every listener; one removed by an earlier listener's call is skipped. */
-    template <typename Call>
-    void callListeners (Call&& call)
+    template <typename Call> void callListeners (Call&& call)
     {
         const auto snapshot = listeners;
         for (auto* listener : snapshot)

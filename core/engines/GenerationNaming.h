@@ -20,11 +20,11 @@ public:
     struct Rule
     {
         const char* algorithmId;
-        const char* typeText;       ///< the transformation type, or its start
-        bool labelInType;           ///< the variant label follows typeText
+        const char* typeText;         ///< the transformation type, or its start
+        bool labelInType;             ///< the variant label follows typeText
         bool labelDotsForUnderscores; ///< "_" in the label reads "." in the type ("1_5x" -> "1.5x")
-        const char* filePrefix;     ///< the file name's start
-        bool labelInFilename;       ///< the label and "-" follow filePrefix
+        const char* filePrefix;       ///< the file name's start
+        bool labelInFilename;         ///< the label and "-" follow filePrefix
     };
 
 private:

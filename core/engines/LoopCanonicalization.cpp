@@ -28,8 +28,14 @@ bool isPositiveFinite (double value) noexcept
     return value > 0.0 && std::isfinite (value);
 }
 
-bool isNoteOnWithVelocity (const juce::MidiMessage& m) noexcept { return m.isNoteOn (false); }
-bool isNoteRelease (const juce::MidiMessage& m) noexcept { return m.isNoteOff (true); }
+bool isNoteOnWithVelocity (const juce::MidiMessage& m) noexcept
+{
+    return m.isNoteOn (false);
+}
+bool isNoteRelease (const juce::MidiMessage& m) noexcept
+{
+    return m.isNoteOff (true);
+}
 
 /** At one instant: note-offs first, then everything else, then note-ons. */
 int priorityOf (const juce::MidiMessage& m) noexcept
@@ -46,8 +52,8 @@ LoopCanonicalizeResult failure (const char* reason)
     return result;
 }
 
-std::vector<FilteredEvent> filterRegion (const juce::MidiBuffer& midi, double sourceRate, double targetRate,
-                                         double loopStartSeconds, double loopEndSeconds, int loopSamples)
+std::vector<FilteredEvent> filterRegion (const juce::MidiBuffer& midi, double sourceRate, double targetRate, double loopStartSeconds,
+                                         double loopEndSeconds, int loopSamples)
 {
     // Bounds stay doubles: a far-off loop start must not overflow an integer conversion.
     const auto regionStart = std::round (sourceRate * loopStartSeconds);
@@ -100,13 +106,8 @@ std::vector<std::pair<int, int>> danglingNotes (const std::vector<FilteredEvent>
 }
 } // namespace
 
-LoopCanonicalizeResult canonicalizeLoopForPlayback (const juce::MidiBuffer& midi,
-                                                    double sourceSampleRate,
-                                                    double targetSampleRate,
-                                                    double loopStartSeconds,
-                                                    double loopEndSeconds,
-                                                    double windowSeconds,
-                                                    int maxRepeats)
+LoopCanonicalizeResult canonicalizeLoopForPlayback (const juce::MidiBuffer& midi, double sourceSampleRate, double targetSampleRate,
+                                                    double loopStartSeconds, double loopEndSeconds, double windowSeconds, int maxRepeats)
 {
     if (! isPositiveFinite (sourceSampleRate))
         return failure ("invalid sourceSampleRate");
@@ -148,12 +149,15 @@ LoopCanonicalizeResult canonicalizeLoopForPlayback (const juce::MidiBuffer& midi
     auto events = filterRegion (midi, sourceSampleRate, targetSampleRate, loopStartSeconds, loopEndSeconds, result.loopSamples);
     const auto dangling = danglingNotes (events);
 
-    std::sort (events.begin(), events.end(), [] (const FilteredEvent& a, const FilteredEvent& b)
-    {
-        if (a.time != b.time) return a.time < b.time;
-        if (a.priority != b.priority) return a.priority < b.priority;
-        return a.sourceIndex < b.sourceIndex;
-    });
+    std::sort (events.begin(), events.end(),
+               [] (const FilteredEvent& a, const FilteredEvent& b)
+               {
+                   if (a.time != b.time)
+                       return a.time < b.time;
+                   if (a.priority != b.priority)
+                       return a.priority < b.priority;
+                   return a.sourceIndex < b.sourceIndex;
+               });
 
     // Room for every pass up front, so tiling never regrows the buffer.
     constexpr int bytesPerShortEvent = 9;

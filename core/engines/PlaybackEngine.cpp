@@ -56,8 +56,8 @@ void PlaybackEngine::play (const juce::MidiBuffer& midi, double recordingTempoBp
     startRun (midi, {}, recordingTempoBpm, hostTempoBpm);
 }
 
-void PlaybackEngine::playWithLoopRegion (const juce::MidiBuffer& midi, double startSeconds, double endSeconds,
-                                         double recordingTempoBpm, double hostTempoBpm)
+void PlaybackEngine::playWithLoopRegion (const juce::MidiBuffer& midi, double startSeconds, double endSeconds, double recordingTempoBpm,
+                                         double hostTempoBpm)
 {
     loopStartSeconds = startSeconds;
     loopEndSeconds = endSeconds;
@@ -77,8 +77,7 @@ void PlaybackEngine::playWithLoopRegion (const juce::MidiBuffer& midi, double st
     startRun (midi, source, recordingTempoBpm, hostTempoBpm);
 }
 
-void PlaybackEngine::fillRunEvents (const juce::MidiBuffer& midi, const RunSource& source,
-                                    int& largestTime, int& noteOns, int& copied)
+void PlaybackEngine::fillRunEvents (const juce::MidiBuffer& midi, const RunSource& source, int& largestTime, int& noteOns, int& copied)
 {
     preparedEvents.clear();
     preparedEvents.reserve ((size_t) midi.getNumEvents() + numChannels);
@@ -106,8 +105,7 @@ void PlaybackEngine::fillRunEvents (const juce::MidiBuffer& midi, const RunSourc
     }
 }
 
-void PlaybackEngine::startRun (const juce::MidiBuffer& midi, const RunSource& source,
-                               double recordingTempoBpm, double hostTempoBpm)
+void PlaybackEngine::startRun (const juce::MidiBuffer& midi, const RunSource& source, double recordingTempoBpm, double hostTempoBpm)
 {
     const juce::SpinLock::ScopedLockType building (buildLock);
 
@@ -169,13 +167,14 @@ void PlaybackEngine::startRun (const juce::MidiBuffer& midi, const RunSource& so
 
     // Built on the stack: a start may run on the audio thread with debug logging on.
     if (copied > 0 && OVLogger::isDebugEnabled())
-        OVLogger::getInstance()->logDebug (Line() << "Play: " << noteOns << " notes, " << Line::fixed ((double) largestTime / rate, 2) << "s"
-                                                  << " recTempo=" << Line::fixed (recTempo, 1) << " scale=" << Line::fixed (scale, 3)
-                                                  << (loopsNow ? " [loop]" : ""));
+        OVLogger::getInstance()->logDebug (
+            Line() << "Play: " << noteOns << " notes, " << Line::fixed ((double) largestTime / rate, 2) << "s"
+                   << " recTempo=" << Line::fixed (recTempo, 1) << " scale=" << Line::fixed (scale, 3) << (loopsNow ? " [loop]" : ""));
 
     if (source.region && OVLogger::isDebugEnabled())
-        OVLogger::getInstance()->logDebug (Line() << "playWithLoopRegion: start=" << Line::fixed (loopStartSeconds.load(), 4) << "s end="
-                                                  << Line::fixed (loopEndSeconds.load(), 4) << "s" << " durSamples=" << (source.regionEnd - source.regionStart)
+        OVLogger::getInstance()->logDebug (Line() << "playWithLoopRegion: start=" << Line::fixed (loopStartSeconds.load(), 4)
+                                                  << "s end=" << Line::fixed (loopEndSeconds.load(), 4) << "s"
+                                                  << " durSamples=" << (source.regionEnd - source.regionStart)
                                                   << " filteredEvents=" << copied << " lastEvent=" << largestTime);
 }
 
@@ -266,7 +265,8 @@ void PlaybackEngine::setSamplePosition (juce::int64 position)
 
 int PlaybackEngine::firstEventAtOrAfter (juce::int64 scaledPosition, double scale) const noexcept
 {
-    const auto found = std::partition_point (events.begin(), events.end(), [scaledPosition, scale] (const PlaybackEvent& e)
+    const auto found = std::partition_point (events.begin(), events.end(),
+                                             [scaledPosition, scale] (const PlaybackEvent& e)
                                              { return scaledTime (e.samplePosition, scale) < scaledPosition; });
     return (int) std::distance (events.begin(), found);
 }

@@ -24,8 +24,8 @@ public:
     /** One stored event of the current run. */
     struct PlaybackEvent
     {
-        juce::MidiMessage message;  ///< the event's bytes; its own time stamp is not used
-        int samplePosition = 0;     ///< raw time in samples from the clip start
+        juce::MidiMessage message; ///< the event's bytes; its own time stamp is not used
+        int samplePosition = 0;    ///< raw time in samples from the clip start
     };
 
     /** What an owner or a panel reads of the run, all fields from the same moment: the render
@@ -34,7 +34,7 @@ public:
     {
         bool playing = false;
         bool looping = false;
-        juce::int64 position = 0;   ///< scaled samples from the run's start (within the loop)
+        juce::int64 position = 0; ///< scaled samples from the run's start (within the loop)
         int totalLengthSamples = 0;
         int loopLengthSamples = 0;
         int lastBlockSize = 0;
@@ -62,8 +62,8 @@ public:
         ends included, so note-offs on the loop end belong to the loop) and loops them with the
         region's length. A region of zero or negative length, or an empty buffer, loops the whole
         buffer instead. */
-    void playWithLoopRegion (const juce::MidiBuffer& midi, double loopStartSeconds, double loopEndSeconds,
-                             double recordingTempoBpm, double hostTempoBpm);
+    void playWithLoopRegion (const juce::MidiBuffer& midi, double loopStartSeconds, double loopEndSeconds, double recordingTempoBpm,
+                             double hostTempoBpm);
 
     /** Makes room for the next run, of `numEvents` events, so that starting it later (on the
         audio thread, for a bar-aligned start) needs no allocation. Call it when the start is

@@ -1,8 +1,8 @@
 #include "core/engines/RecordingEngine.h"
 
-#include "settings/OVLogger.h"
 #include "core/engines/MidiBufferAppender.h"
 #include "core/engines/TimingLimits.h"
+#include "settings/OVLogger.h"
 
 #include "algorithms/toolkit/MidiByteRules.h"
 
@@ -68,7 +68,7 @@ void RecordingEngine::startRecording (double bpm, double startPositionPpq, doubl
 
     // May run on the audio thread (an auto-record start): a stack-built line, no heap.
     OVLogger::getInstance()->logInfo (LogLineBuilder() << "Recording: tempo=" << LogLineBuilder::fixed (tempo.load(), 1)
-                                    << " startPPQ=" << LogLineBuilder::fixed (startPPQ.load(), 2));
+                                                       << " startPPQ=" << LogLineBuilder::fixed (startPPQ.load(), 2));
     notify (RecordState::Recording);
 }
 
@@ -138,8 +138,7 @@ void RecordingEngine::appendBlock (const juce::MidiBuffer& block, int numSamples
 
             // Too little room: the block waits beside the take for the message thread to make
             // more, as long as the side buffer's own room lasts.
-            if (! fitsTakeLocked (sideBuffer.data.size(), blockBytes)
-                && sideBuffer.data.size() + blockBytes <= sideBufferBytes)
+            if (! fitsTakeLocked (sideBuffer.data.size(), blockBytes) && sideBuffer.data.size() + blockBytes <= sideBufferBytes)
             {
                 for (const auto metadata : block)
                     if (metadata.samplePosition >= 0)
@@ -272,8 +271,7 @@ void RecordingEngine::getTakeSize (int& numBytes, int& numEvents) const
     numEvents = take.getNumEvents();
 }
 
-void RecordingEngine::restoreTake (juce::MidiBuffer& events, double takeTempo, juce::int64 samples,
-                                   double startPpq, double rate) noexcept
+void RecordingEngine::restoreTake (juce::MidiBuffer& events, double takeTempo, juce::int64 samples, double startPpq, double rate) noexcept
 {
     const juce::SpinLock::ScopedLockType locked (takeLock);
     take.swapWith (events);

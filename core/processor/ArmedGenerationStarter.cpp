@@ -1,7 +1,7 @@
 #include "core/processor/ArmedGenerationStarter.h"
 
-#include "core/processor/LiveLoopMerger.h"
 #include "core/engines/TimingLimits.h"
+#include "core/processor/LiveLoopMerger.h"
 #include "settings/OVLogger.h"
 
 #include <cmath>
@@ -12,8 +12,6 @@ double usableRate (double rate) noexcept
 {
     return (rate > 0.0 && std::isfinite (rate)) ? rate : 44100.0;
 }
-
-
 
 std::atomic<int> handOffsDestroyedOnAudioThread { 0 };
 } // namespace
@@ -55,8 +53,7 @@ double ArmedGenerationStarter::processorRate() const noexcept
 
 namespace
 {
-template <typename Record, typename HandOff>
-void describeArming (const Record& record, HandOff& handOff)
+template <typename Record, typename HandOff> void describeArming (const Record& record, HandOff& handOff)
 {
     handOff.serial = record.serial;
     handOff.idSerial = record.idSerial;
@@ -156,8 +153,8 @@ void ArmedGenerationStarter::convertToRate (double rate)
 // The armed group's engines. They are built with their runs loaded when the group is armed (and
 // again after each start, for the next one), so the audio thread only swaps them in at the bar.
 
-void ArmedGenerationStarter::prepareGroup (HandOff& into, const std::vector<Stream>& streams, double tempo,
-                                           double windowSeconds, double streamsRate) const
+void ArmedGenerationStarter::prepareGroup (HandOff& into, const std::vector<Stream>& streams, double tempo, double windowSeconds,
+                                           double streamsRate) const
 {
     into.group.numStreams = (int) streams.size();
     into.groupRate = processorRate();
@@ -174,9 +171,8 @@ void ArmedGenerationStarter::prepareGroup (HandOff& into, const std::vector<Stre
         if (convert)
             LiveLoopMerger::convertRate (midi, streamsRate, context.currentSampleRate.load(), converted);
 
-        into.group.engines[StreamEngineTable::indexOf (slot)]
-            = context.streamSet.makeLoadedEngine (processorRate(), convert ? converted : midi, tempo, windowSeconds,
-                                                  context.hostTempo.load());
+        into.group.engines[StreamEngineTable::indexOf (slot)] = context.streamSet.makeLoadedEngine (
+            processorRate(), convert ? converted : midi, tempo, windowSeconds, context.hostTempo.load());
     }
 
     into.groupReady = true;
@@ -378,35 +374,35 @@ void ArmedGenerationStarter::apply (HandOffPtr& handOff) noexcept
 
     switch (handOff->kind)
     {
-        case HandOff::Kind::arming:
-            if (handOff->dropsLoopEndSwitch)
-                audioSide.switchAtLoopEnd = false;
-            if (handOff->asksForStart)
-                setStartRequested (true);
+    case HandOff::Kind::arming:
+        if (handOff->dropsLoopEndSwitch)
+            audioSide.switchAtLoopEnd = false;
+        if (handOff->asksForStart)
+            setStartRequested (true);
 
-            // The newest arming wins whole: its run, slot, tempo and engines come together.
-            std::swap (audioSide.current, handOff);
-            break;
+        // The newest arming wins whole: its run, slot, tempo and engines come together.
+        std::swap (audioSide.current, handOff);
+        break;
 
-        case HandOff::Kind::groupAgain:
+    case HandOff::Kind::groupAgain:
+    {
+        auto& armed = *audioSide.current;
+        if (handOff->serial == armed.serial && armed.isGroup)
         {
-            auto& armed = *audioSide.current;
-            if (handOff->serial == armed.serial && armed.isGroup)
-            {
-                std::swap (armed.group, handOff->group);
-                std::swap (armed.groupRate, handOff->groupRate);
-                std::swap (armed.groupReady, handOff->groupReady);
-            }
-            break;
+            std::swap (armed.group, handOff->group);
+            std::swap (armed.groupRate, handOff->groupRate);
+            std::swap (armed.groupReady, handOff->groupReady);
         }
+        break;
+    }
 
-        case HandOff::Kind::start:
-            requestStartHere (handOff->when, handOff->keepsTiming);
-            break;
+    case HandOff::Kind::start:
+        requestStartHere (handOff->when, handOff->keepsTiming);
+        break;
 
-        case HandOff::Kind::cancel:
-            cancelStartHere();
-            break;
+    case HandOff::Kind::cancel:
+        cancelStartHere();
+        break;
     }
 
     // A hand-off is only taken while the way back has room for it.
@@ -455,8 +451,8 @@ ArmedGenerationStarter::Decision ArmedGenerationStarter::takeDueStart (const Blo
     const bool atLoopEnd = audioSide.switchAtLoopEnd;
 
     const bool start = (atLoopEnd && context.generationEngine.isPlaying.load())
-                           ? loopRestarted
-                           : (! block.transportPlaying || immediately || block.atBarLine);
+        ? loopRestarted
+        : (! block.transportPlaying || immediately || block.atBarLine);
     if (! start)
         return {};
 

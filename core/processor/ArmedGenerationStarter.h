@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/engines/PlaybackEngine.h"
 #include "core/processor/ArmedGenerationIds.h"
 #include "core/processor/HandOffQueue.h"
 #include "core/processor/HostTransportReader.h"
-#include "core/engines/PlaybackEngine.h"
 #include "core/processor/StreamEngineSet.h"
 #include "core/processor/StreamEngineTable.h"
 
@@ -41,7 +41,12 @@ public:
     using Stream = std::pair<juce::MidiBuffer, int>;
 
     /** When the armed generation (or group) starts once asked. */
-    enum class When { atBarLine, inNextBlock, atLoopEnd };
+    enum class When
+    {
+        atBarLine,
+        inNextBlock,
+        atLoopEnd
+    };
 
     struct Context
     {
@@ -64,8 +69,8 @@ public:
     // Message thread (or any thread other than the audio thread: these calls are serialised
     // among themselves, never with the audio thread).
     /** Arms one generation (its MIDI at `sourceRate`); nothing starts until asked. */
-    void armGeneration (const juce::MidiBuffer& midi, double tempo, double loopLengthSeconds,
-                        const juce::String& generationId, int targetSlot, double sourceRate);
+    void armGeneration (const juce::MidiBuffer& midi, double tempo, double loopLengthSeconds, const juce::String& generationId,
+                        int targetSlot, double sourceRate);
 
     /** Arms a group (its slots already claimed) and asks for its start at the next bar line. */
     void armGroup (std::vector<Stream> streams, double tempo, double windowSeconds);
@@ -121,12 +126,17 @@ public:
     void takeHandOffs() noexcept;
 
     /** What this block starts, if anything. */
-    enum class Due { nothing, generation, group };
+    enum class Due
+    {
+        nothing,
+        generation,
+        group
+    };
 
     struct Decision
     {
         Due due = Due::nothing;
-        bool immediately = false;       ///< asked for the next block
+        bool immediately = false; ///< asked for the next block
         bool switchedAtLoopEnd = false;
     };
 
@@ -144,7 +154,7 @@ public:
         double tempo = 120.0;
         double loopSeconds = 0.0;
         int slot = -1;
-        juce::uint64 idSerial = 0;  ///< names the generation's id for ArmedGenerationIds::setPlaying
+        juce::uint64 idSerial = 0; ///< names the generation's id for ArmedGenerationIds::setPlaying
     };
 
     ArmedRun getArmedRun() const noexcept;
@@ -169,10 +179,10 @@ private:
     {
         enum class Kind
         {
-            arming,      ///< a generation or a group armed, or nothing (a disarm)
-            groupAgain,  ///< fresh engines for the group armed with `serial`
-            start,       ///< a request to start
-            cancel       ///< the start dropped
+            arming,     ///< a generation or a group armed, or nothing (a disarm)
+            groupAgain, ///< fresh engines for the group armed with `serial`
+            start,      ///< a request to start
+            cancel      ///< the start dropped
         };
 
         HandOff() = default;
@@ -180,28 +190,28 @@ private:
         ~HandOff();
 
         Kind kind = Kind::arming;
-        juce::uint64 sequence = 0;  ///< order of sending
-        juce::uint64 serial = 0;    ///< the arming this is or belongs to; 0 before the first
+        juce::uint64 sequence = 0; ///< order of sending
+        juce::uint64 serial = 0;   ///< the arming this is or belongs to; 0 before the first
 
         // An arming.
-        juce::MidiBuffer playable;           ///< the generation's run at the processor's rate
-        juce::uint64 idSerial = 0;           ///< names the generation's id; 0 for a group
-        double tempo = 120.0;                ///< tempo (BPM) the buffers were made at
+        juce::MidiBuffer playable; ///< the generation's run at the processor's rate
+        juce::uint64 idSerial = 0; ///< names the generation's id; 0 for a group
+        double tempo = 120.0;      ///< tempo (BPM) the buffers were made at
         double loopLengthSeconds = 4.0;
-        int targetSlot = -1;                 ///< receiver slot 0 to 4, or -1 for the host output
-        bool hasMidi = false;                ///< the generation's loop region holds events
+        int targetSlot = -1;  ///< receiver slot 0 to 4, or -1 for the host output
+        bool hasMidi = false; ///< the generation's loop region holds events
         bool isGroup = false;
-        bool asksForStart = false;           ///< a group asks for its start with its arming
-        bool dropsLoopEndSwitch = false;     ///< a disarm drops a waiting switch at the loop's end
+        bool asksForStart = false;       ///< a group asks for its start with its arming
+        bool dropsLoopEndSwitch = false; ///< a disarm drops a waiting switch at the loop's end
 
         // A group's engines (an arming of a group, or a group made again).
         Group group;
-        double groupRate = 0.0;              ///< rate the engines were built at
+        double groupRate = 0.0; ///< rate the engines were built at
         bool groupReady = false;
 
         // A request to start.
         When when = When::atBarLine;
-        bool keepsTiming = false;            ///< only asks; leaves when it starts as it was
+        bool keepsTiming = false; ///< only asks; leaves when it starts as it was
 
         JUCE_DECLARE_NON_COPYABLE (HandOff)
     };
@@ -212,14 +222,14 @@ private:
     struct Record
     {
         juce::uint64 serial = 0;
-        juce::MidiBuffer midi;               ///< the armed generation's loop region; empty for a group
-        double sourceRate = 0.0;             ///< rate of the buffers' sample times; 0 means the processor's
+        juce::MidiBuffer midi;   ///< the armed generation's loop region; empty for a group
+        double sourceRate = 0.0; ///< rate of the buffers' sample times; 0 means the processor's
         juce::uint64 idSerial = 0;
         double tempo = 120.0;
         double loopLengthSeconds = 4.0;
         int targetSlot = -1;
-        std::vector<Stream> streams;         ///< the armed group; empty for a single generation
-        double groupRate = 0.0;              ///< rate of the group engines last sent
+        std::vector<Stream> streams; ///< the armed group; empty for a single generation
+        double groupRate = 0.0;      ///< rate of the group engines last sent
     };
 
     /** The audio thread's own state: the arming in force and the request. */
@@ -233,8 +243,7 @@ private:
 
     // Message side, under messageLock (prepareGroupIfAsked takes it itself).
     void prepareGroupIfAsked();
-    void prepareGroup (HandOff& into, const std::vector<Stream>& streams, double tempo, double windowSeconds,
-                       double streamsRate) const;
+    void prepareGroup (HandOff& into, const std::vector<Stream>& streams, double tempo, double windowSeconds, double streamsRate) const;
     void send (HandOffPtr handOff, bool changesStart, bool startRequestedAfter);
     void pushWaiting();
     int releaseHandedBack();
@@ -255,7 +264,7 @@ private:
 
     mutable std::mutex messageLock;
     Record record;
-    std::deque<HandOffPtr> waiting;  ///< sent but not yet pushed: the way in was full
+    std::deque<HandOffPtr> waiting; ///< sent but not yet pushed: the way in was full
     std::atomic<juce::uint64> sentSequence { 0 };
     std::atomic<bool> startRequestedWhenSent { false };
     std::atomic<int> numReleased { 0 };

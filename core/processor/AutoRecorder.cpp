@@ -130,8 +130,8 @@ bool AutoRecorder::restorePreviousTakeIfNothingArrived()
 
     // Moved back, not copied (the take may be larger than any buffer prepared for it), with its
     // values in one step, so a saved state never shows half of it.
-    recorder.restoreTake (guard.previousTake, guard.previousTempo, guard.previousRecordedSamples,
-                          guard.previousStartPpq, guard.previousSampleRate);
+    recorder.restoreTake (guard.previousTake, guard.previousTempo, guard.previousRecordedSamples, guard.previousStartPpq,
+                          guard.previousSampleRate);
     guard.hasPreviousTake = false;
 
     OVLogger::getInstance()->logInfo ("Auto-record: no notes arrived, previous take kept");
@@ -167,6 +167,6 @@ void AutoRecorder::logIncomingMidi (const juce::MidiBuffer& midiMessages)
 
     const int noteOns = countNoteOns (midiMessages);
     if (noteOns > 0)
-        OVLogger::getInstance()->logDebug (Line() << "MIDI IN: " << noteOns << " notes, recording="
-                                                  << (recorder.state.load() == RecordState::Recording ? "YES" : "NO"));
+        OVLogger::getInstance()->logDebug (
+            Line() << "MIDI IN: " << noteOns << " notes, recording=" << (recorder.state.load() == RecordState::Recording ? "YES" : "NO"));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/processor/HostTransportReader.h"
 #include "core/engines/RecordingEngine.h"
+#include "core/processor/HostTransportReader.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -29,8 +29,8 @@ public:
     /** What following the transport did that the recorder's owner answers. */
     struct Changes
     {
-        bool inputCaptureReset = false;  ///< a recording started or stopped: the captured-audio view starts over
-        bool previousTakeKept = false;   ///< the replaced take came back: the state is `Stopped` again
+        bool inputCaptureReset = false; ///< a recording started or stopped: the captured-audio view starts over
+        bool previousTakeKept = false;  ///< the replaced take came back: the state is `Stopped` again
     };
 
     /** Audio thread: starts or stops the recording as the transport moved. */

@@ -182,17 +182,19 @@ void GenerationPlayer::placeStart (const BlockPosition& block, bool switchedAtLo
     }
     else if (context.playBoth.load() && master.isPlaying.load() && loopSeconds > 0.0)
     {
-        const double masterSamples = (double) juce::jmax<juce::int64> (0, master.currentSamplePosition.load()
-                                                                              - juce::jmax (0, master.lastBlockSize.load()));
+        const double masterSamples =
+            (double) juce::jmax<juce::int64> (0, master.currentSamplePosition.load() - juce::jmax (0, master.lastBlockSize.load()));
         const double t = LoopPlacement::followMaster (masterSamples / usableRate (master.sampleRate.load()), loopSeconds, scale);
         engine.setSamplePosition (LoopPlacement::startSample (t, loopSeconds, sr, scale));
         OVLogger::getInstance()->logInfo (Line() << "GEN SYNC: follow Master at " << Line::fixed (t, 2) << "s");
     }
     else if (! context.playBoth.load() && loopSeconds > 0.0 && block.transportPlaying)
     {
-        const double t = LoopPlacement::followHost (block.ppq, block.hostLoopStart, block.hostLoopEnd, block.hostIsLooping, loopSeconds, tempo);
+        const double t =
+            LoopPlacement::followHost (block.ppq, block.hostLoopStart, block.hostLoopEnd, block.hostIsLooping, loopSeconds, tempo);
         engine.setSamplePosition (LoopPlacement::startSample (t, loopSeconds, sr, scale));
-        OVLogger::getInstance()->logInfo (Line() << "GEN SYNC: start at " << Line::fixed (t, 2) << "s (DAW ppq=" << Line::fixed (block.ppq, 1) << ")");
+        OVLogger::getInstance()->logInfo (Line() << "GEN SYNC: start at " << Line::fixed (t, 2)
+                                                 << "s (DAW ppq=" << Line::fixed (block.ppq, 1) << ")");
     }
     else
     {

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/engines/PlaybackEngine.h"
+#include "core/engines/RecordingEngine.h"
 #include "core/processor/ArmedGenerationIds.h"
 #include "core/processor/ArmedGenerationStarter.h"
 #include "core/processor/HostTransportReader.h"
 #include "core/processor/LiveClipScheduler.h"
 #include "core/processor/MasterPhrasePlayer.h"
-#include "core/engines/PlaybackEngine.h"
 #include "core/processor/ReceiverRoutes.h"
-#include "core/engines/RecordingEngine.h"
 #include "core/processor/StreamEngineSet.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -89,7 +89,12 @@ public:
     void render (const BlockPosition&, juce::MidiBuffer& midiMessages);
 
     /** What startIfDue() started in this block. */
-    enum class Started { nothing, generation, group };
+    enum class Started
+    {
+        nothing,
+        generation,
+        group
+    };
 
     /** Starts what is armed when its start is due in this block. A started generation is
         rendered in this block already; a started group's streams were placed for this block
@@ -114,7 +119,7 @@ private:
     Context context;
     PlaybackEngine engine;
     std::atomic<int> targetSlot { -1 };
-    double lastPpq = 0.0;  ///< audio thread: the host's place at the last start or jump check
+    double lastPpq = 0.0; ///< audio thread: the host's place at the last start or jump check
 
     // Audio-thread scratch, sized in advance so that a block never allocates.
     juce::MidiBuffer rendered;

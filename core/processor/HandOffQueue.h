@@ -13,8 +13,7 @@
     full queue hands the object back to its caller rather than dropping or destroying it; the
     caller keeps it and tries again later. Only one thread pushes at a time and only one pops.
 */
-template <typename Object>
-class HandOffQueue
+template <typename Object> class HandOffQueue
 {
 public:
     using ObjectPtr = std::unique_ptr<Object>;

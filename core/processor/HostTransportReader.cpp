@@ -31,7 +31,8 @@ void HostTransportReader::readPlayHead (juce::AudioPlayHead* playHead, BlockPosi
     {
         const double previous = tempo.exchange (reported);
         if (std::abs (reported - previous) > 0.01 && OVLogger::isDebugEnabled())
-            OVLogger::getInstance()->logDebug (LogLineBuilder() << "PluginProcessor::processBlock host tempo=" << LogLineBuilder::fixed (reported, 2));
+            OVLogger::getInstance()->logDebug (LogLineBuilder()
+                                               << "PluginProcessor::processBlock host tempo=" << LogLineBuilder::fixed (reported, 2));
     }
 
     block.transportPlaying = position->getIsPlaying();

@@ -17,7 +17,7 @@ struct BlockPosition
     double barPhase = 0.0;
     bool atBarLine = true;
     double tempo = 120.0;
-    juce::uint64 sequence = 0;  ///< the block's number, from 1; receivers compare theirs with it
+    juce::uint64 sequence = 0; ///< the block's number, from 1; receivers compare theirs with it
     int numSamples = 0;
 };
 

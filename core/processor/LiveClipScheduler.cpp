@@ -1,8 +1,8 @@
 #include "core/processor/LiveClipScheduler.h"
 
+#include "core/engines/TimingLimits.h"
 #include "core/processor/BarGrid.h"
 #include "core/processor/LiveLoopMerger.h"
-#include "core/engines/TimingLimits.h"
 #include "settings/LogLineBuilder.h"
 #include "settings/OVLogger.h"
 
@@ -16,9 +16,6 @@ double usableRate (double rate) noexcept
 {
     return (rate > 0.0 && std::isfinite (rate)) ? rate : 44100.0;
 }
-
-
-
 
 using Line = LogLineBuilder;
 } // namespace
@@ -152,14 +149,15 @@ void LiveClipScheduler::rebuildSlot (int slot, bool immediate)
         auto* own = engines.get (slot);
         slotPlaying = own != nullptr && own->isPlaying.load();
 
-        engines.forEach ([&] (int other, PlaybackEngine& engine)
-        {
-            if (! otherPlaying && other != slot && engine.isPlaying.load())
+        engines.forEach (
+            [&] (int other, PlaybackEngine& engine)
             {
-                otherPlaying = true;
-                otherPosition = engine.currentSamplePosition.load();
-            }
-        });
+                if (! otherPlaying && other != slot && engine.isPlaying.load())
+                {
+                    otherPlaying = true;
+                    otherPosition = engine.currentSamplePosition.load();
+                }
+            });
     }
 
     if (! immediate && ! slotPlaying)
@@ -186,7 +184,7 @@ void LiveClipScheduler::rebuildSlot (int slot, bool immediate)
                 order->targetSample = now + bar - phase;
                 queueOrder (std::move (order));
                 OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << slot << " phase-align queued, defer "
-                                      << Line::fixed ((double) (bar - phase) / sampleRate, 3) << "s");
+                                                         << Line::fixed ((double) (bar - phase) / sampleRate, 3) << "s");
                 return;
             }
         }
@@ -327,8 +325,7 @@ bool LiveClipScheduler::isWaiting (int slot) const
     return queuedSerial[index] != 0 && queuedSerial[index] > finishedSerial[index].load();
 }
 
-template <typename Value, typename Measure>
-Value LiveClipScheduler::measureClip (const juce::String& generationId, Measure measure) const
+template <typename Value, typename Measure> Value LiveClipScheduler::measureClip (const juce::String& generationId, Measure measure) const
 {
     // -1: not a live clip (or live mode off); 0: waiting in a rebuild queue for its start.
     if (! enabled.load() || clearAsked.load())
@@ -500,8 +497,8 @@ void LiveClipScheduler::logOutcome (Outcome outcome, const Order& order, juce::i
 {
     if (outcome == Outcome::rebuilt)
         OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << order.slot << " rebuilt with " << order.numClips
-                              << " clips, window=" << Line::fixed (order.windowSeconds, 2) << "s tempo="
-                              << Line::fixed (order.tempo, 1) << " preservedPos=" << preserved);
+                                                 << " clips, window=" << Line::fixed (order.windowSeconds, 2)
+                                                 << "s tempo=" << Line::fixed (order.tempo, 1) << " preservedPos=" << preserved);
     else if (outcome == Outcome::emptied)
         OVLogger::getInstance()->logInfo (Line() << "LiveMode: slot " << order.slot << " emptied, engine stopped");
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/engines/PlaybackEngine.h"
 #include "core/processor/HandOffQueue.h"
 #include "core/processor/HostTransportReader.h"
-#include "core/engines/PlaybackEngine.h"
 #include "core/processor/PlayheadQueries.h"
 #include "core/processor/StreamEngineSet.h"
 #include "core/processor/StreamEngineTable.h"
@@ -22,11 +22,11 @@
 struct LiveClipState
 {
     juce::String generationId;
-    juce::MidiBuffer midi;               ///< the clip's loop region, sample-timed from 0
+    juce::MidiBuffer midi; ///< the clip's loop region, sample-timed from 0
     double tempo = 120.0;
     double loopLengthSeconds = 4.0;
-    int slot = -1;                       ///< -1 host output, 0 to 4 receiver slot
-    double sampleRate = 0.0;             ///< rate of `midi`'s sample times; 0 means the processor's
+    int slot = -1;           ///< -1 host output, 0 to 4 receiver slot
+    double sampleRate = 0.0; ///< rate of `midi`'s sample times; 0 means the processor's
 };
 
 /** Live mode: the clips switched on per destination, merged into one looping stream engine per
@@ -133,21 +133,29 @@ public:
     void serveBlock (const BlockPosition&);
 
 private:
-    enum class Due { now, atBarLine, atSample };
+    enum class Due
+    {
+        now,
+        atBarLine,
+        atSample
+    };
 
     /** One rebuild of one slot, made on the message thread. */
     struct Order
     {
         explicit Order (std::atomic<int>& destroyedOnMessageThreadCount, std::atomic<int>& destroyedElsewhereCount) noexcept
-            : destroyedOnMessageThread (destroyedOnMessageThreadCount), destroyedElsewhere (destroyedElsewhereCount) {}
+            : destroyedOnMessageThread (destroyedOnMessageThreadCount),
+              destroyedElsewhere (destroyedElsewhereCount)
+        {
+        }
         ~Order();
 
         int slot = 0;
         Due due = Due::now;
-        juce::int64 targetSample = 0;       ///< for Due::atSample, on the running sample count
+        juce::int64 targetSample = 0; ///< for Due::atSample, on the running sample count
         std::uint64_t serial = 0;
-        std::uint64_t clipsCleared = 0;      ///< how often the clips had been cleared when it was made
-        std::unique_ptr<PlaybackEngine> engine;  ///< null: the clips have no loop, nothing plays
+        std::uint64_t clipsCleared = 0;         ///< how often the clips had been cleared when it was made
+        std::unique_ptr<PlaybackEngine> engine; ///< null: the clips have no loop, nothing plays
         int numClips = 0;
         double windowSeconds = 0.0;
         double tempo = 120.0;
@@ -161,7 +169,14 @@ private:
     using OrderPtr = std::unique_ptr<Order>;
     using ClipList = std::vector<const LiveClipState*>;
 
-    enum class Outcome { rebuilt, noLoop, emptied, overtaken, madeForAnotherRate };
+    enum class Outcome
+    {
+        rebuilt,
+        noLoop,
+        emptied,
+        overtaken,
+        madeForAnotherRate
+    };
 
     // Message thread.
     void clearClipsIfAsked();
@@ -176,8 +191,7 @@ private:
     void buildAgainWhereAsked();
     bool isWaiting (int slot) const;
 
-    template <typename Value, typename Measure>
-    Value measureClip (const juce::String& generationId, Measure measure) const;
+    template <typename Value, typename Measure> Value measureClip (const juce::String& generationId, Measure measure) const;
 
     // Audio thread.
     void takeSentOrders() noexcept;
@@ -197,10 +211,10 @@ private:
 
     // Message thread only.
     std::map<juce::String, LiveClipState> clipsById;
-    std::array<OrderPtr, StreamEngineTable::numSlots> unsentOrders;   ///< the newest order of a slot that found no room
-    std::array<std::uint64_t, StreamEngineTable::numSlots> queuedSerial {};  ///< the slot's queued order; 0: none
+    std::array<OrderPtr, StreamEngineTable::numSlots> unsentOrders;         ///< the newest order of a slot that found no room
+    std::array<std::uint64_t, StreamEngineTable::numSlots> queuedSerial {}; ///< the slot's queued order; 0: none
     std::uint64_t lastSerial = 0;
-    int ordersOut = 0;  ///< sent and not yet handed back
+    int ordersOut = 0; ///< sent and not yet handed back
 
     // Audio thread only.
     std::array<OrderPtr, StreamEngineTable::numSlots> pendingOrders;

@@ -18,13 +18,13 @@ public:
     {
         const juce::MidiBuffer* midi = nullptr;
         double loopLengthSeconds = 0.0;
-        double sampleRate = 0.0;     // rate of the clip's sample times; 0 or less means the processor's
+        double sampleRate = 0.0; // rate of the clip's sample times; 0 or less means the processor's
     };
 
     struct Result
     {
         juce::MidiBuffer midi;
-        double windowSeconds = 0.0;  // 0: no clip has a loop, nothing to play
+        double windowSeconds = 0.0; // 0: no clip has a loop, nothing to play
     };
 
     static Result merge (const std::vector<Clip>& clips, double sampleRate);

@@ -11,8 +11,8 @@ double usableScale (double tempoScale) noexcept
 }
 } // namespace
 
-double LoopPlacement::followHost (double ppq, double hostLoopStart, double hostLoopEnd, bool hostIsLooping,
-                                  double loopSeconds, double tempo) noexcept
+double LoopPlacement::followHost (double ppq, double hostLoopStart, double hostLoopEnd, bool hostIsLooping, double loopSeconds,
+                                  double tempo) noexcept
 {
     const double beatsPerSecond = tempo / 60.0;
     const double loopBeats = loopSeconds * beatsPerSecond;

@@ -12,8 +12,8 @@ struct LoopPlacement
     /** Seconds into a loop of `loopSeconds` (made at `tempo`) that match the host's position:
         the position within the host loop when the host loops, else the absolute position. A
         negative position gives a negative result (the caller starts such a loop at 0). */
-    static double followHost (double ppq, double hostLoopStart, double hostLoopEnd, bool hostIsLooping,
-                              double loopSeconds, double tempo) noexcept;
+    static double followHost (double ppq, double hostLoopStart, double hostLoopEnd, bool hostIsLooping, double loopSeconds,
+                              double tempo) noexcept;
 
     /** Seconds into a loop of `loopSeconds` that match the master phrase, whose render position
         has run `masterHostSeconds` on the host's timeline; `tempoScale` is the generation

@@ -1,7 +1,7 @@
 #include "core/processor/MasterPhrasePlayer.h"
 
-#include "core/processor/BarGrid.h"
 #include "core/engines/TimingLimits.h"
+#include "core/processor/BarGrid.h"
 #include "settings/LogLineBuilder.h"
 #include "settings/OVLogger.h"
 
@@ -21,7 +21,9 @@ using Line = LogLineBuilder;
 std::atomic<double> MasterPhrasePlayer::lastSyncedTempo { 0.0 };
 
 MasterPhrasePlayer::MasterPhrasePlayer (PlaybackEngine& e, RecordingEngine& recording) noexcept
-    : engine (e), recordingEngine (recording), phraseRoom (phraseRoomMargin)
+    : engine (e),
+      recordingEngine (recording),
+      phraseRoom (phraseRoomMargin)
 {
     phrase.ensureSize ((size_t) phraseRoomMargin);
 }
@@ -156,8 +158,12 @@ void MasterPhrasePlayer::resyncToBars (const BlockPosition& block)
     if (playing && block.transportPlaying && ! resyncPending.load() && synced > 0.0 && std::abs (tempo - synced) > 0.5)
     {
         resyncPending = true;
-        OVLogger::logDebugWhenEnabled ([&] { return Line() << "TEMPO CHANGE DETECTED: " << Line::fixed (synced, 1) << " -> " << Line::fixed (tempo, 1)
-                                      << " BPM - scheduling re-sync"; });
+        OVLogger::logDebugWhenEnabled (
+            [&]
+            {
+                return Line() << "TEMPO CHANGE DETECTED: " << Line::fixed (synced, 1) << " -> " << Line::fixed (tempo, 1)
+                              << " BPM - scheduling re-sync";
+            });
     }
 
     if (block.justStarted && playing && needsBarResync.load())
@@ -167,12 +173,14 @@ void MasterPhrasePlayer::resyncToBars (const BlockPosition& block)
             engine.setSamplePosition (0);
             needsBarResync = false;
             lastSyncedTempo = tempo;
-            OVLogger::logDebugWhenEnabled ([&] { return Line() << "RE-SYNC TO DAW: reset playback to bar start at " << Line::fixed (tempo, 1) << " BPM"; });
+            OVLogger::logDebugWhenEnabled (
+                [&] { return Line() << "RE-SYNC TO DAW: reset playback to bar start at " << Line::fixed (tempo, 1) << " BPM"; });
         }
         else
         {
             resyncPending = true;
-            OVLogger::logDebugWhenEnabled ([&] { return Line() << "RE-SYNC PENDING: waiting for bar boundary (beat=" << Line::fixed (block.barPhase, 2) << ")"; });
+            OVLogger::logDebugWhenEnabled (
+                [&] { return Line() << "RE-SYNC PENDING: waiting for bar boundary (beat=" << Line::fixed (block.barPhase, 2) << ")"; });
         }
     }
 
@@ -182,7 +190,8 @@ void MasterPhrasePlayer::resyncToBars (const BlockPosition& block)
         resyncPending = false;
         needsBarResync = false;
         lastSyncedTempo = tempo;
-        OVLogger::logDebugWhenEnabled ([&] { return Line() << "RE-SYNC COMPLETE: reset to bar boundary at " << Line::fixed (tempo, 1) << " BPM"; });
+        OVLogger::logDebugWhenEnabled (
+            [&] { return Line() << "RE-SYNC COMPLETE: reset to bar boundary at " << Line::fixed (tempo, 1) << " BPM"; });
     }
 }
 
@@ -201,9 +210,7 @@ void MasterPhrasePlayer::startIfDue (const BlockPosition& block)
         return;
 
     const auto withLoop = [this] (Line& line) -> Line&
-    {
-        return line << "loop=" << Line::fixed (loopStart.load(), 2) << "s-" << Line::fixed (loopEnd.load(), 2) << "s";
-    };
+    { return line << "loop=" << Line::fixed (loopStart.load(), 2) << "s-" << Line::fixed (loopEnd.load(), 2) << "s"; };
 
     if (! block.transportPlaying)
     {
@@ -220,12 +227,16 @@ void MasterPhrasePlayer::startIfDue (const BlockPosition& block)
         needsBarResync = false;
         lastSyncedTempo = block.tempo;
         Line line;
-        OVLogger::getInstance()->logInfo (withLoop (line << "ALIGNED START: DAW bar=" << Line::fixed (block.ppq / 4.0, 2) << " beat="
-                                      << Line::fixed (block.barPhase, 2) << " "));
+        OVLogger::getInstance()->logInfo (withLoop (line << "ALIGNED START: DAW bar=" << Line::fixed (block.ppq / 4.0, 2)
+                                                         << " beat=" << Line::fixed (block.barPhase, 2) << " "));
     }
     else if (++waitLogCount % 100 == 0)
     {
-        OVLogger::logDebugWhenEnabled ([&] { return Line() << "WAITING FOR BAR: DAW bar=" << Line::fixed (block.ppq / 4.0, 2) << " beat=" << Line::fixed (block.barPhase, 2); });
+        OVLogger::logDebugWhenEnabled (
+            [&] {
+                return Line() << "WAITING FOR BAR: DAW bar=" << Line::fixed (block.ppq / 4.0, 2)
+                              << " beat=" << Line::fixed (block.barPhase, 2);
+            });
     }
 }
 
@@ -269,7 +280,8 @@ void MasterPhrasePlayer::followHostTransport (const BlockPosition& block, bool p
                 loopStart = 0.0;
                 loopEnd = duration;
                 startPending = true;
-                OVLogger::getInstance()->logInfo (Line() << "REC MIDI AUTO-START on DAW play (from recording, dur=" << Line::fixed (duration, 2) << "s)");
+                OVLogger::getInstance()->logInfo (
+                    Line() << "REC MIDI AUTO-START on DAW play (from recording, dur=" << Line::fixed (duration, 2) << "s)");
             }
         }
     }

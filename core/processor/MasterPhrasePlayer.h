@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/processor/HandOffQueue.h"
-#include "core/processor/HostTransportReader.h"
 #include "core/engines/PlaybackEngine.h"
 #include "core/engines/RecordingEngine.h"
+#include "core/processor/HandOffQueue.h"
+#include "core/processor/HostTransportReader.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -79,7 +79,7 @@ private:
 
     juce::SpinLock phraseLock;
     juce::MidiBuffer phrase;
-    std::atomic<int> phraseRoom;  ///< bytes of storage reserved in `phrase`
+    std::atomic<int> phraseRoom; ///< bytes of storage reserved in `phrase`
     std::atomic<double> loopStart { 0.0 };
     std::atomic<double> loopEnd { 0.0 };
     std::atomic<bool> startPending { false };
@@ -102,9 +102,9 @@ private:
     static constexpr int restartQueueSize = 4;
     HandOffQueue<LoopRestart> restartRequests { restartQueueSize };
     HandOffQueue<LoopRestart> usedRestarts { restartQueueSize + 1 };
-    RestartPtr unsentRestart;  ///< message thread: the newest request, while the queue is full
+    RestartPtr unsentRestart; ///< message thread: the newest request, while the queue is full
     std::atomic<bool> newerRestartWaiting { false };
-    RestartPtr heldRestart;    ///< audio thread: a used request, while its way back is full
+    RestartPtr heldRestart; ///< audio thread: a used request, while its way back is full
 
     static std::atomic<double> lastSyncedTempo;
 

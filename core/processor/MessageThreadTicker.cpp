@@ -1,7 +1,6 @@
 #include "core/processor/MessageThreadTicker.h"
 
-MessageThreadTicker::MessageThreadTicker (std::function<void()> onTick, int intervalMs)
-    : tick (std::move (onTick))
+MessageThreadTicker::MessageThreadTicker (std::function<void()> onTick, int intervalMs) : tick (std::move (onTick))
 {
     startTimer (intervalMs);
 }

@@ -45,7 +45,12 @@ public:
         return value;
     }
 
-    enum class Payload { message, skipped, end };
+    enum class Payload
+    {
+        message,
+        skipped,
+        end
+    };
 
     /** Reads the payload of a record whose size field held `messageSize`. */
     Payload readPayload (int messageSize, const juce::uint8*& message)

@@ -34,10 +34,7 @@ struct PlaybackSnapshot
 
     /** A generation plays or waits for its bar line: the armed engine plays, a parallel stream
         plays, or a start is armed. */
-    bool isGenerationPlaybackActive() const noexcept
-    {
-        return generation.playing || parallelProgress >= 0.0f || armedStartRequested;
-    }
+    bool isGenerationPlaybackActive() const noexcept { return generation.playing || parallelProgress >= 0.0f || armedStartRequested; }
 
     /** The armed engine's progress (with its destination's receiver allowance) while it plays,
         else the first playing parallel stream's; -1 when neither is known. */

@@ -41,27 +41,26 @@ double PlayheadQueries::timeOf (int slot, const PlaybackEngine& engine) const
     return (double) position / usableRate (engine.sampleRate.load()) / (scale > 0.0 ? scale : 1.0);
 }
 
-template <typename Value, typename Measure>
-Value PlayheadQueries::measureFirstPlayingStream (Measure measure) const
+template <typename Value, typename Measure> Value PlayheadQueries::measureFirstPlayingStream (Measure measure) const
 {
     auto engines = streams.lock();
     Value value = Value (-1);
     bool found = false;
 
-    engines.forEach ([&] (int slot, const PlaybackEngine& engine)
-    {
-        if (! found && engine.isPlaying.load())
+    engines.forEach (
+        [&] (int slot, const PlaybackEngine& engine)
         {
-            found = true;
-            value = measure (slot, engine);
-        }
-    });
+            if (! found && engine.isPlaying.load())
+            {
+                found = true;
+                value = measure (slot, engine);
+            }
+        });
 
     return value;
 }
 
-template <typename Value, typename Measure>
-std::optional<Value> PlayheadQueries::measureStream (int slot, Measure measure) const
+template <typename Value, typename Measure> std::optional<Value> PlayheadQueries::measureStream (int slot, Measure measure) const
 {
     auto engines = streams.lock();
     if (const auto* engine = engines.get (slot); engine != nullptr && engine->isPlaying.load())

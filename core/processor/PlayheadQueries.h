@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/processor/HostTransportReader.h"
 #include "core/engines/PlaybackEngine.h"
+#include "core/processor/HostTransportReader.h"
 #include "core/processor/StreamEngineSet.h"
 #include "receiver/registry/SharedReceiverRegistry.h"
 
@@ -15,7 +15,9 @@ class PlayheadQueries
 {
 public:
     PlayheadQueries (const HostTransportReader& transport, const SharedReceiverRegistry& registry, StreamEngineSet& streams) noexcept
-        : transport (transport), registry (registry), streams (streams)
+        : transport (transport),
+          registry (registry),
+          streams (streams)
     {
     }
 
@@ -36,11 +38,9 @@ public:
     std::optional<double> streamTime (int slot) const;
 
 private:
-    template <typename Value, typename Measure>
-    Value measureFirstPlayingStream (Measure measure) const;
+    template <typename Value, typename Measure> Value measureFirstPlayingStream (Measure measure) const;
 
-    template <typename Value, typename Measure>
-    std::optional<Value> measureStream (int slot, Measure measure) const;
+    template <typename Value, typename Measure> std::optional<Value> measureStream (int slot, Measure measure) const;
 
     const HostTransportReader& transport;
     const SharedReceiverRegistry& registry;

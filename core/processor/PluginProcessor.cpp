@@ -2,10 +2,9 @@
 #include "core/engines/TimingLimits.h"
 
 #include "algorithms/registry/BuiltInAlgorithms.h"
+#include "core/engines/GenerationTiming.h"
 #include "core/processor/BarGrid.h"
 #include "core/processor/BlockEvents.h"
-#include "core/engines/GenerationTiming.h"
-#include "settings/OVLogger.h"
 #include "core/processor/HostControlBridge.h"
 #include "core/processor/LiveLoopMerger.h"
 #include "core/processor/MessageThreadTicker.h"
@@ -27,7 +26,6 @@ double usableRate (double rate) noexcept
 {
     return (rate > 0.0 && std::isfinite (rate)) ? rate : defaultSampleRate;
 }
-
 
 juce::String firstCharacters (const juce::String& text, int count)
 {
@@ -79,9 +77,8 @@ void OrvantisAudioProcessor::writeStartupLines()
     const juce::PluginHostType hostType;
     const auto hostPath = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName();
 
-    OVLogger::getInstance()->logInfo (StartupReport::pluginLine (hostType.getHostDescription(),
-                                              StartupReport::hostVersionFromPath (hostPath),
-                                              getWrapperTypeDescription (wrapperType)));
+    OVLogger::getInstance()->logInfo (StartupReport::pluginLine (
+        hostType.getHostDescription(), StartupReport::hostVersionFromPath (hostPath), getWrapperTypeDescription (wrapperType)));
     OVLogger::getInstance()->logInfo (StartupReport::systemLineForThisMachine());
 }
 
@@ -101,7 +98,7 @@ void OrvantisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     armedStarter.prepareGroupAgain();
 
     OVLogger::getInstance()->logInfo ("PluginProcessor::prepareToPlay sampleRate=" + juce::String (rate)
-                   + ", block=" + juce::String (samplesPerBlock));
+                                      + ", block=" + juce::String (samplesPerBlock));
 }
 
 void OrvantisAudioProcessor::releaseResources()
@@ -111,8 +108,7 @@ void OrvantisAudioProcessor::releaseResources()
 
 bool OrvantisAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return layouts.getMainInputChannelSet().isDisabled()
-        && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    return layouts.getMainInputChannelSet().isDisabled() && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
 juce::AudioProcessorEditor* OrvantisAudioProcessor::createEditor()
@@ -257,22 +253,23 @@ void OrvantisAudioProcessor::renderStreamEngines (const BlockPosition& block, ju
     {
         auto engines = streamSet.lock();
 
-        engines.forEach ([&] (int slot, PlaybackEngine& engine)
-        {
-            if (! engine.isPlaying.load())
-                return;
+        engines.forEach (
+            [&] (int slot, PlaybackEngine& engine)
+            {
+                if (! engine.isPlaying.load())
+                    return;
 
-            streamRender.clear();
-            engine.fillNextBlock (streamRender, block.numSamples, block.tempo);
+                streamRender.clear();
+                engine.fillNextBlock (streamRender, block.numSamples, block.tempo);
 
-            if (streamRender.isEmpty())
-                return;
+                if (streamRender.isEmpty())
+                    return;
 
-            if (slot >= 0)
-                routes.send (slot, streamRender, block.sequence);
-            else
-                BlockEvents::addInsideBlock (midiMessages, streamRender, block.numSamples);
-        });
+                if (slot >= 0)
+                    routes.send (slot, streamRender, block.sequence);
+                else
+                    BlockEvents::addInsideBlock (midiMessages, streamRender, block.numSamples);
+            });
     }
 
     // Engines taken off the host output still switch their notes off there.
@@ -345,9 +342,9 @@ void OrvantisAudioProcessor::armParallelGroupForSync (const std::vector<Stream>&
 
 void OrvantisAudioProcessor::requestArmedStart (ArmedStart when)
 {
-    armedStarter.requestStart (when == ArmedStart::inNextBlock ? ArmedGenerationStarter::When::inNextBlock
-                               : when == ArmedStart::atLoopEnd ? ArmedGenerationStarter::When::atLoopEnd
-                                                               : ArmedGenerationStarter::When::atBarLine);
+    armedStarter.requestStart (when == ArmedStart::inNextBlock     ? ArmedGenerationStarter::When::inNextBlock
+                                   : when == ArmedStart::atLoopEnd ? ArmedGenerationStarter::When::atLoopEnd
+                                                                   : ArmedGenerationStarter::When::atBarLine);
 }
 
 void OrvantisAudioProcessor::clearPendingGeneration()
@@ -412,7 +409,7 @@ void OrvantisAudioProcessor::requestReceiverRingReset (int slot)
 }
 
 std::unique_ptr<PlaybackEngine> OrvantisAudioProcessor::makeLoadedStreamEngine (const juce::MidiBuffer& midi, double tempo,
-                                                                              double windowSeconds) const
+                                                                                double windowSeconds) const
 {
     return streamSet.makeLoadedEngine (usableRate (currentSampleRate.load()), midi, tempo, windowSeconds, hostTempo.load());
 }
@@ -629,7 +626,10 @@ double OrvantisAudioProcessor::getUsableSampleRate() const noexcept
 
 namespace
 {
-double finiteOrZero (double seconds) noexcept { return std::isfinite (seconds) ? seconds : 0.0; }
+double finiteOrZero (double seconds) noexcept
+{
+    return std::isfinite (seconds) ? seconds : 0.0;
+}
 } // namespace
 
 void OrvantisAudioProcessor::setMasterInputTiming (double lengthSeconds, double loopStartSeconds, double loopEndSeconds) noexcept
@@ -737,15 +737,15 @@ int OrvantisAudioProcessor::slotForReceiver (const juce::String& receiverUuid) c
     return receiverUuid.isEmpty() ? -1 : receiverRegistry.getSlotForUuid (receiverUuid);
 }
 
-void OrvantisAudioProcessor::armGeneration (const Generation& generation, const juce::MidiBuffer& loopMidi,
-                                            double loopLengthSeconds, double sourceSampleRate)
+void OrvantisAudioProcessor::armGeneration (const Generation& generation, const juce::MidiBuffer& loopMidi, double loopLengthSeconds,
+                                            double sourceSampleRate)
 {
-    armGenerationForSync (loopMidi, generation.generationTempo, loopLengthSeconds, generation.id,
-                          slotForGeneration (generation), sourceSampleRate);
+    armGenerationForSync (loopMidi, generation.generationTempo, loopLengthSeconds, generation.id, slotForGeneration (generation),
+                          sourceSampleRate);
 }
 
-int OrvantisAudioProcessor::playGeneration (const Generation& generation, const juce::MidiBuffer& loopMidi,
-                                            double loopLengthSeconds, double sourceSampleRate)
+int OrvantisAudioProcessor::playGeneration (const Generation& generation, const juce::MidiBuffer& loopMidi, double loopLengthSeconds,
+                                            double sourceSampleRate)
 {
     const auto slot = slotForGeneration (generation);
     armGeneration (generation, loopMidi, loopLengthSeconds, sourceSampleRate);

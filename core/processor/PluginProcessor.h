@@ -2,25 +2,25 @@
 
 #include "algorithms/registry/AlgorithmManager.h"
 #include "core/engines/AlgorithmRequestRunner.h"
+#include "core/engines/Generation.h"
+#include "core/engines/GenerationManager.h"
+#include "core/engines/PlaybackEngine.h"
+#include "core/engines/RecordingEngine.h"
 #include "core/processor/ArmedGenerationIds.h"
 #include "core/processor/ArmedGenerationStarter.h"
 #include "core/processor/AutoRecorder.h"
-#include "core/engines/Generation.h"
-#include "core/engines/GenerationManager.h"
 #include "core/processor/GenerationPlayer.h"
 #include "core/processor/HostTransportReader.h"
 #include "core/processor/LiveClipScheduler.h"
 #include "core/processor/MasterInputTiming.h"
 #include "core/processor/MasterPhrasePlayer.h"
-#include "core/engines/PlaybackEngine.h"
 #include "core/processor/PlaybackSnapshot.h"
 #include "core/processor/PlayheadQueries.h"
 #include "core/processor/PreviewNoteQueue.h"
 #include "core/processor/ReceiverRoutes.h"
-#include "core/engines/RecordingEngine.h"
 #include "core/processor/StreamEngineSet.h"
-#include "transcriber/Transcription.h"
 #include "receiver/registry/SharedReceiverRegistry.h"
+#include "transcriber/Transcription.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -70,13 +70,11 @@ class SettingsManager;
 
     Lock order: the stream engines' lock before any engine's own lock.
 */
-class OrvantisAudioProcessor : public juce::AudioProcessor,
-                               public juce::AsyncUpdater,
-                               public juce::VST3ClientExtensions
+class OrvantisAudioProcessor : public juce::AudioProcessor, public juce::AsyncUpdater, public juce::VST3ClientExtensions
 {
 public:
     /** Builds the editor; installed by the plug-in shell, so the engine never depends on the UI. */
-    using EditorFactory = std::function<juce::AudioProcessorEditor* (OrvantisAudioProcessor&)>;
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(OrvantisAudioProcessor&)>;
 
     /** One destination's buffer of a parallel group: (MIDI, slot), slot -1 being the host output. */
     using Stream = std::pair<juce::MidiBuffer, int>;
@@ -143,8 +141,8 @@ public:
     /** Arms one generation; nothing starts until requestArmedStart asks for it. The buffer's
         sample times are at `sourceSampleRate` (0: the stored generation's rate, found by id, else
         the processor's rate) and are converted to the processor's rate when it starts. */
-    void armGenerationForSync (const juce::MidiBuffer& midi, double tempo, double loopLengthSeconds,
-                               const juce::String& generationId, int targetSlot, double sourceSampleRate = 0.0);
+    void armGenerationForSync (const juce::MidiBuffer& midi, double tempo, double loopLengthSeconds, const juce::String& generationId,
+                               int targetSlot, double sourceSampleRate = 0.0);
 
     /** Arms a group of parallel streams (the selection, already tiled to one window) and asks for
         its start at the next bar line. */
@@ -156,7 +154,12 @@ public:
     /** When the armed generation (or group) starts once asked: at the next bar line (at once
         while the host is stopped), in the next block, or when the playing generation's loop
         comes round (at the bar line when nothing plays). */
-    enum class ArmedStart { atBarLine, inNextBlock, atLoopEnd };
+    enum class ArmedStart
+    {
+        atBarLine,
+        inNextBlock,
+        atLoopEnd
+    };
 
     /** Asks the audio thread to start what is armed. */
     void requestArmedStart (ArmedStart when = ArmedStart::atBarLine);
@@ -232,8 +235,8 @@ public:
 
     //==============================================================================
     // Algorithm requests and their MIDI files.
-    void executeAlgorithmsAsync (const juce::MidiBuffer& inputMidi, const juce::Array<juce::String>& algorithmIds,
-                                 const juce::var& params, std::function<void (juce::Array<Generation>)> onComplete);
+    void executeAlgorithmsAsync (const juce::MidiBuffer& inputMidi, const juce::Array<juce::String>& algorithmIds, const juce::var& params,
+                                 std::function<void (juce::Array<Generation>)> onComplete);
     juce::String createTempMidiFile (const juce::MidiBuffer& midi, double loopSeconds);
     juce::MidiBuffer loadMidiFileToBuffer (const juce::String& filePath, double bpm);
 
@@ -252,8 +255,8 @@ private:
 
     // The generation that plays on its own, built before the engine reference below names its
     // engine. The members its context names come later and are used only once all are built.
-    GenerationPlayer player { { armedStarter, generationIds, routes, streamSet, liveScheduler, masterPhrase, masterEngine,
-                                recordingEngine, currentSampleRate, hostTempo, syncToDAWEnabled, playBothEnabled } };
+    GenerationPlayer player { { armedStarter, generationIds, routes, streamSet, liveScheduler, masterPhrase, masterEngine, recordingEngine,
+                                currentSampleRate, hostTempo, syncToDAWEnabled, playBothEnabled } };
 
     /** The player's engine, under its own name inside the processor. */
     PlaybackEngine& generationEngine { player.getEngine() };
@@ -336,8 +339,8 @@ private:
     ArmedGenerationStarter armedStarter { { generationEngine, streamSet, generationIds, currentSampleRate, hostTempo } };
 
     // Live mode: the clips, their engines' rebuilds and the running sample count.
-    LiveClipScheduler liveScheduler { { streamSet, receiverRegistry, transport, playheads, currentSampleRate, hostTempo, syncToDAWEnabled } };
-
+    LiveClipScheduler liveScheduler { { streamSet, receiverRegistry, transport, playheads, currentSampleRate, hostTempo,
+                                        syncToDAWEnabled } };
 
     // The master phrase, its start and its alignment to the host's bars.
     MasterPhrasePlayer masterPhrase { masterEngine, recordingEngine };

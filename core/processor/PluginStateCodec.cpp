@@ -1,11 +1,11 @@
 #include "core/processor/PluginStateCodec.h"
 
-#include "settings/OVLogger.h"
+#include "core/engines/TimingLimits.h"
 #include "core/processor/MidiRecordCodec.h"
 #include "core/processor/StateXmlGuard.h"
-#include "core/engines/TimingLimits.h"
 #include "platform/SafeJson.h"
 #include "platform/SafeNumbers.h"
+#include "settings/OVLogger.h"
 
 #include <cstring>
 #include <limits>

@@ -20,15 +20,15 @@ public:
     /** What a chunk holds; a value that is absent was not in the chunk. */
     struct State
     {
-        bool hasTake = false;              ///< a take is stored (written only when there is one)
-        juce::MidiBuffer take;             ///< sample positions at the rate given to write/read
+        bool hasTake = false;  ///< a take is stored (written only when there is one)
+        juce::MidiBuffer take; ///< sample positions at the rate given to write/read
         double takeTempo = 120.0;
         std::optional<bool> padToBar;
         std::optional<bool> autoRecordOnPlay;
         std::optional<double> recordingDuration;
         std::optional<double> loopStart;
         std::optional<double> loopEnd;
-        bool hasGenerations = false;       ///< the chunk has a "Generations" element
+        bool hasGenerations = false; ///< the chunk has a "Generations" element
         juce::Array<Generation> generations;
     };
 

@@ -36,8 +36,7 @@ public:
     void requestRingReset (int slot);
 
     /** Gives back the claims of slots that `isInUse` has not named for two seconds. */
-    template <typename IsInUse>
-    void releaseIdle (IsInUse&& isInUse)
+    template <typename IsInUse> void releaseIdle (IsInUse&& isInUse)
     {
         // Long enough for a preview's note-off and an engine's closing notes to be written first.
         constexpr juce::uint32 idleMs = 2000;

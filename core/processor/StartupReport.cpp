@@ -29,7 +29,8 @@ juce::String StartupReport::pluginLine (const juce::String& hostDescription, con
                                         const juce::String& pluginFormatName)
 {
     juce::String line;
-    line << "Orvantis Master Instrument" << " v" << ORVANTIS_VERSION_STRING << " (" << buildDate() << ") | "
+    line << "Orvantis Master Instrument"
+         << " v" << ORVANTIS_VERSION_STRING << " (" << buildDate() << ") | "
          << (hostDescription.isNotEmpty() ? hostDescription : juce::String ("Unknown"));
 
     if (hostVersion.isNotEmpty())
@@ -39,12 +40,13 @@ juce::String StartupReport::pluginLine (const juce::String& hostDescription, con
     return line;
 }
 
-juce::String StartupReport::systemLine (const juce::String& operatingSystem, const juce::String& cpuModel,
-                                        int logicalCores, int memoryMegabytes, const juce::String& architecture)
+juce::String StartupReport::systemLine (const juce::String& operatingSystem, const juce::String& cpuModel, int logicalCores,
+                                        int memoryMegabytes, const juce::String& architecture)
 {
     juce::String line;
     line << "System: " << operatingSystem << " | " << cpuModel << " (" << logicalCores << " cores)"
-         << " | " << memoryMegabytes << " MB RAM" << " | " << architecture;
+         << " | " << memoryMegabytes << " MB RAM"
+         << " | " << architecture;
     return line;
 }
 
@@ -72,15 +74,15 @@ juce::String StartupReport::buildDate()
 
 juce::String StartupReport::architecture()
 {
-   #if JUCE_INTEL && JUCE_64BIT
+#if JUCE_INTEL && JUCE_64BIT
     return "x86_64";
-   #elif JUCE_INTEL
+#elif JUCE_INTEL
     return "x86";
-   #elif JUCE_ARM && JUCE_64BIT
+#elif JUCE_ARM && JUCE_64BIT
     return "arm64";
-   #elif JUCE_ARM
+#elif JUCE_ARM
     return "arm";
-   #else
+#else
     return "unknown";
-   #endif
+#endif
 }

@@ -10,8 +10,8 @@ struct StartupReport
                                     const juce::String& pluginFormatName);
 
     /** "System: <os> | <cpu> (<n> cores) | <memory> MB RAM | <architecture>". */
-    static juce::String systemLine (const juce::String& operatingSystem, const juce::String& cpuModel,
-                                    int logicalCores, int memoryMegabytes, const juce::String& architecture);
+    static juce::String systemLine (const juce::String& operatingSystem, const juce::String& cpuModel, int logicalCores,
+                                    int memoryMegabytes, const juce::String& architecture);
 
     /** systemLine for the machine this runs on. */
     static juce::String systemLineForThisMachine();

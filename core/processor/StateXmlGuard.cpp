@@ -43,10 +43,7 @@ private:
         return true;
     }
 
-    juce::String at (const juce::String& problem) const
-    {
-        return problem + " at byte " + juce::String ((juce::int64) position);
-    }
+    juce::String at (const juce::String& problem) const { return problem + " at byte " + juce::String ((juce::int64) position); }
 
     static bool isWhiteSpace (unsigned char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 

@@ -1,7 +1,7 @@
 #include "core/processor/StreamEngineSet.h"
 
-#include "core/processor/BlockEvents.h"
 #include "core/engines/PlaybackEngine.h"
+#include "core/processor/BlockEvents.h"
 
 StreamEngineSet::StreamEngineSet() = default;
 

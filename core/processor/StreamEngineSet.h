@@ -40,8 +40,7 @@ public:
         PlaybackEngine* get (int slot) const noexcept { return set.table.get (slot); }
         bool empty() const noexcept { return set.table.empty(); }
 
-        template <typename Function>
-        void forEach (Function&& f) const { set.table.forEach (std::forward<Function> (f)); }
+        template <typename Function> void forEach (Function&& f) const { set.table.forEach (std::forward<Function> (f)); }
 
         /** Puts `engine` under `slot`; the engine it replaces is retired. */
         void install (int slot, EnginePtr engine);
@@ -60,8 +59,7 @@ public:
     Locked lock() { return Locked (*this); }
 
     /** Calls `f (const StreamEngineTable&)` under the lock and returns what it returns. */
-    template <typename Function>
-    auto read (Function&& f) const
+    template <typename Function> auto read (Function&& f) const
     {
         const juce::SpinLock::ScopedLockType locked (mutex);
         return f (static_cast<const StreamEngineTable&> (table));
@@ -77,8 +75,8 @@ public:
 
     /** The same, playing `midi` from its start: looping over `windowSeconds` when that is
         positive, else once (message thread). */
-    std::unique_ptr<PlaybackEngine> makeLoadedEngine (double sampleRate, const juce::MidiBuffer& midi, double tempo,
-                                                      double windowSeconds, double hostTempo);
+    std::unique_ptr<PlaybackEngine> makeLoadedEngine (double sampleRate, const juce::MidiBuffer& midi, double tempo, double windowSeconds,
+                                                      double hostTempo);
 
     /** Frees the retired engines that have nothing left to render (message thread). */
     void releaseRetired();

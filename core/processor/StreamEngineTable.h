@@ -41,8 +41,7 @@ public:
     bool empty() const noexcept;
 
     /** Calls `f (slot, engine)` for every entry that holds an engine, in ascending slot order. */
-    template <typename Function>
-    void forEach (Function&& f) const
+    template <typename Function> void forEach (Function&& f) const
     {
         for (int slot = firstSlot; slot <= lastSlot; ++slot)
             if (auto* engine = get (slot))

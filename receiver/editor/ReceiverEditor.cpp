@@ -30,8 +30,14 @@ constexpr int chipsTop = 118;
 constexpr int chipRowPitch = 27;
 constexpr int chipsPerRow = 3;
 
-juce::Font plain (float height) { return juce::Font (height, juce::Font::plain); }
-juce::Font bold (float height) { return juce::Font (height, juce::Font::bold); }
+juce::Font plain (float height)
+{
+    return juce::Font (height, juce::Font::plain);
+}
+juce::Font bold (float height)
+{
+    return juce::Font (height, juce::Font::bold);
+}
 
 /** Takes `height` pixels (at most what is left) off the top of `area`. */
 juce::Rectangle<int> takeTop (juce::Rectangle<int>& area, int height)
@@ -52,8 +58,7 @@ void drawLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<int>
 }
 } // namespace
 
-OrvantisReceiverEditor::OrvantisReceiverEditor (OrvantisReceiverProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+OrvantisReceiverEditor::OrvantisReceiverEditor (OrvantisReceiverProcessor& p) : juce::AudioProcessorEditor (p), processor (p)
 {
     nameField.setColour (juce::Label::textColourId, Colours::accent);
     nameField.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);

@@ -8,8 +8,7 @@
     one click, its connection state with an activity meter, and a notice instead when all five
     registry slots are taken by other receivers. Renames go through the processor; the editor
     never touches the registry itself. Everything runs on the message thread. */
-class OrvantisReceiverEditor : public juce::AudioProcessorEditor,
-                               private juce::Timer
+class OrvantisReceiverEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     /** One preset chip and its delete mark (the chip's right-hand 20 x 22 pixels). */

@@ -2,9 +2,9 @@
 
 #include "platform/ProcessIds.h"
 #include "receiver/plugin/LiveReceiverUuids.h"
-#include "receiver/registry/OrvantisSharedLog.h"
 #include "receiver/plugin/ReceiverNames.h"
 #include "receiver/plugin/ReceiverStateCodec.h"
+#include "receiver/registry/OrvantisSharedLog.h"
 #include "receiver/registry/ReceiverUuid.h"
 
 namespace
@@ -61,14 +61,12 @@ OrvantisReceiverProcessor::~OrvantisReceiverProcessor()
 
 bool OrvantisReceiverProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return layouts.getMainInputChannelSet().isDisabled()
-        && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    return layouts.getMainInputChannelSet().isDisabled() && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
 juce::String OrvantisReceiverProcessor::describe() const
 {
-    return "slot=" + juce::String (currentSlot.load()) + ", name=" + quoted (identity.getDisplayName())
-         + ", uuid=" + identity.getUuid();
+    return "slot=" + juce::String (currentSlot.load()) + ", name=" + quoted (identity.getDisplayName()) + ", uuid=" + identity.getUuid();
 }
 
 void OrvantisReceiverProcessor::setUuid (const juce::String& uuid)

@@ -17,11 +17,10 @@
     Its registry thread ("OrvantisReceiverRegistryThread") renews the slot's heartbeat every
     second and wins a lost slot back, retrying every 250 ms; the audio thread only reports a loss.
     Saved state: the display name and the uuid. */
-class OrvantisReceiverProcessor : public juce::AudioProcessor,
-                                  private juce::Thread
+class OrvantisReceiverProcessor : public juce::AudioProcessor, private juce::Thread
 {
 public:
-    using EditorFactory = std::function<juce::AudioProcessorEditor* (OrvantisReceiverProcessor&)>;
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(OrvantisReceiverProcessor&)>;
 
     /** Maps the registry, takes a fresh uuid, claims the first free slot and starts the registry
         thread. `pluginName` is the bundle's own name: the instrument and the effect differ only

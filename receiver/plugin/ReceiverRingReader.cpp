@@ -9,7 +9,9 @@ class PlayingSink final : public MidiRing::RecordSink
 {
 public:
     PlayingSink (juce::MidiBuffer& m, HeldNotes& h, int samples) noexcept
-        : midi (m), heldNotes (h), lastSample (juce::jmax (0, samples - 1)),
+        : midi (m),
+          heldNotes (h),
+          lastSample (juce::jmax (0, samples - 1)),
           lastTimeInBuffer (m.isEmpty() ? 0 : m.getLastEventTime())
     {
     }
@@ -30,8 +32,8 @@ private:
         The result is the buffer addEvent builds. */
     void add (const juce::uint8* bytes, int size, int position) noexcept
     {
-        const bool plainChannelMessage = bytes[0] >= 0x80 && bytes[0] < 0xf0
-                                      && size == juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0]);
+        const bool plainChannelMessage =
+            bytes[0] >= 0x80 && bytes[0] < 0xf0 && size == juce::MidiMessage::getMessageLengthFromFirstByte (bytes[0]);
 
         if (position < lastTimeInBuffer || ! plainChannelMessage)
         {

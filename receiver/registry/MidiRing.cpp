@@ -69,8 +69,7 @@ juce::uint32 distanceNeeded (juce::uint32 start, const juce::MidiBuffer& block, 
 bool MidiRing::mustWrapBefore (juce::uint32 offset, juce::uint32 messageSize) noexcept
 {
     // Written so that no sum can overflow, whatever a damaged file holds.
-    return offset > ringSize || messageSize > ringSize - recordHeaderSize
-        || ringSize - offset < recordHeaderSize + messageSize;
+    return offset > ringSize || messageSize > ringSize - recordHeaderSize || ringSize - offset < recordHeaderSize + messageSize;
 }
 
 juce::uint32 MidiRing::freeSpace (juce::uint32 writePos, juce::uint32 readPos) noexcept

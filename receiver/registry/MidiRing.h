@@ -20,7 +20,7 @@ public:
     struct WriteOutcome
     {
         int recordsWritten = 0;
-        int messagesRejected = 0; ///< longer than a record may be; never written
+        int messagesRejected = 0;  ///< longer than a record may be; never written
         bool blockDropped = false; ///< the block did not fit the free space and was not written
     };
 
@@ -41,7 +41,7 @@ public:
         int recordsTaken = 0;
         bool corrupted = false;
         juce::uint32 corruptionOffset = 0; ///< offset just past the bad record's header
-        int corruptionSize = 0;           ///< the size the bad header claimed
+        int corruptionSize = 0;            ///< the size the bad header claimed
     };
 
     /** What a reader keeps between its passes: the ring epoch it last read under. The writer
@@ -51,7 +51,7 @@ public:
     struct ReaderState
     {
         std::uint8_t epoch = 0;
-        bool epochKnown = false;  ///< false until the first pass: the stored `readPos` is trusted
+        bool epochKnown = false;   ///< false until the first pass: the stored `readPos` is trusted
         int oddEpochWaitedOn = -1; ///< a reset seen under way, waited out for one pass only
     };
 

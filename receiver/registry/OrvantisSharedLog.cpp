@@ -13,9 +13,7 @@ juce::CriticalSection& OrvantisSharedLog::getLock()
 
 juce::File OrvantisSharedLog::getLogFile()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                      .getChildFile ("orvantis")
-                      .getChildFile ("logs");
+    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("orvantis").getChildFile ("logs");
 
     if (! orvantis::makeFolder (folder))
     {

@@ -45,9 +45,9 @@ struct ReceiverSlot
 {
     std::atomic<char> uuid[RegistryLayout::uuidFieldSize]; ///< zero-terminated, at most 39 bytes
     std::atomic<char> name[RegistryLayout::nameFieldSize]; ///< zero-terminated, at most 31 bytes
-    std::atomic<std::uint8_t> active;               ///< bit 0 set: claimed
-    std::atomic<std::uint8_t> allNotesOffRequested; ///< 1: the main plug-in asks for silence
-    std::atomic<std::uint8_t> ringEpoch; ///< odd while the ring's writer resets it; +2 per reset
+    std::atomic<std::uint8_t> active;                      ///< bit 0 set: claimed
+    std::atomic<std::uint8_t> allNotesOffRequested;        ///< 1: the main plug-in asks for silence
+    std::atomic<std::uint8_t> ringEpoch;                   ///< odd while the ring's writer resets it; +2 per reset
     std::uint8_t reserved[5];
     std::atomic<std::uint64_t> writeSequence; ///< main plug-in's block number of its latest write
     std::atomic<std::uint64_t> readSequence;  ///< the write sequence the receiver last drained
@@ -67,18 +67,17 @@ struct RegistryData
 };
 
 #if ! JUCE_LITTLE_ENDIAN
- #error "The registry file stores little-endian integers in place; this byte order is not handled."
+#error "The registry file stores little-endian integers in place; this byte order is not handled."
 #endif
 
 static_assert (std::atomic<std::uint8_t>::is_always_lock_free && std::atomic<std::uint32_t>::is_always_lock_free
                    && std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<char>::is_always_lock_free,
                "fields shared between processes must be lock-free atomics");
-static_assert (sizeof (std::atomic<char>) == 1 && sizeof (std::atomic<std::int32_t>) == 4
-                   && sizeof (std::atomic<std::int64_t>) == 8,
+static_assert (sizeof (std::atomic<char>) == 1 && sizeof (std::atomic<std::int32_t>) == 4 && sizeof (std::atomic<std::int64_t>) == 8,
                "atomic fields must have the width of the stored field");
-static_assert (std::is_standard_layout_v<RegistryHeader> && std::is_standard_layout_v<ReceiverSlot>
-                   && std::is_standard_layout_v<RegistryData>,
-               "records are laid over the mapped file");
+static_assert (
+    std::is_standard_layout_v<RegistryHeader> && std::is_standard_layout_v<ReceiverSlot> && std::is_standard_layout_v<RegistryData>,
+    "records are laid over the mapped file");
 
 static_assert (sizeof (RegistryHeader) == 8);
 static_assert (offsetof (RegistryHeader, version) == 0);

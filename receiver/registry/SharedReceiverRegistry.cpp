@@ -80,8 +80,8 @@ bool SharedReceiverRegistry::claimWriter (int slot)
         orvantis::makeFolder (file.getParentDirectory());
         if (! claim.tryClaim (file))
         {
-            OrvantisSharedLog::append ("INFO", "[Registry] slot " + juce::String (slot)
-                                                   + " is written by another Orvantis instance: routing refused");
+            OrvantisSharedLog::append (
+                "INFO", "[Registry] slot " + juce::String (slot) + " is written by another Orvantis instance: routing refused");
             return false;
         }
     }
@@ -129,7 +129,8 @@ void SharedReceiverRegistry::initializeSharedMemory()
 
     if (! orvantis::makeFolder (file.getParentDirectory()))
     {
-        log ("[SharedRegistry] INIT failed: createDirectory error=" + quoted (file.getParentDirectory().createDirectory().getErrorMessage()));
+        log ("[SharedRegistry] INIT failed: createDirectory error="
+             + quoted (file.getParentDirectory().createDirectory().getErrorMessage()));
         return;
     }
 
@@ -291,9 +292,9 @@ void SharedReceiverRegistry::logWriterDiagnostics() const
 
         if (current.blocksDropped != previous.blocksDropped)
         {
-            log ("[SharedRegistry] WRITE dropped " + juce::String (current.blocksDropped - previous.blocksDropped)
-                 + " block(s) with " + juce::String (current.eventsDropped - previous.eventsDropped)
-                 + " event(s) for slot=" + juce::String ((int) i) + ": the receiver has not read its ring");
+            log ("[SharedRegistry] WRITE dropped " + juce::String (current.blocksDropped - previous.blocksDropped) + " block(s) with "
+                 + juce::String (current.eventsDropped - previous.eventsDropped) + " event(s) for slot=" + juce::String ((int) i)
+                 + ": the receiver has not read its ring");
             reported = true;
         }
 
@@ -448,8 +449,8 @@ void SharedReceiverRegistry::cleanupDeadReceivers()
         }
         else
         {
-            log ("[SharedRegistry] CLEANUP summary -> no changes, count=" + juce::String (records->header.count.load())
-                 + ", activeSlots=[" + buildActiveSlotsSummary() + "]");
+            log ("[SharedRegistry] CLEANUP summary -> no changes, count=" + juce::String (records->header.count.load()) + ", activeSlots=["
+                 + buildActiveSlotsSummary() + "]");
         }
     }
 
@@ -520,8 +521,8 @@ int SharedReceiverRegistry::registerReceiver (const juce::String& name, const ju
     if (found < 0)
     {
         if (! quiet)
-            log ("[SharedRegistry] REGISTER failed: no free slots (count=" + juce::String (records->header.count.load())
-                 + ", activeSlots=[" + buildActiveSlotsSummary() + "])");
+            log ("[SharedRegistry] REGISTER failed: no free slots (count=" + juce::String (records->header.count.load()) + ", activeSlots=["
+                 + buildActiveSlotsSummary() + "])");
         return -1;
     }
 
@@ -531,13 +532,13 @@ int SharedReceiverRegistry::registerReceiver (const juce::String& name, const ju
 
     const auto& slot = records->slots[found];
     const auto storedName = SlotText::read (slot.name, RegistryLayout::nameFieldSize).trim();
-    const auto head = reused ? "[SharedRegistry] REGISTER reused slot=" + juce::String (found) + ", name=" + quoted (storedName)
-                                   + ", uuid=" + owner
-                             : "[SharedRegistry] REGISTER slot=" + juce::String (found) + ", name=" + quoted (storedName)
-                                   + ", uuid=" + SlotText::read (slot.uuid, RegistryLayout::uuidFieldSize).trim();
+    const auto head = reused
+        ? "[SharedRegistry] REGISTER reused slot=" + juce::String (found) + ", name=" + quoted (storedName) + ", uuid=" + owner
+        : "[SharedRegistry] REGISTER slot=" + juce::String (found) + ", name=" + quoted (storedName)
+            + ", uuid=" + SlotText::read (slot.uuid, RegistryLayout::uuidFieldSize).trim();
 
-    log (head + ", count=" + juce::String (records->header.count.load()) + ", version=" + juce::String (version)
-         + ", activeSlots=[" + buildActiveSlotsSummary() + "]");
+    log (head + ", count=" + juce::String (records->header.count.load()) + ", version=" + juce::String (version) + ", activeSlots=["
+         + buildActiveSlotsSummary() + "]");
     return found;
 }
 
@@ -700,7 +701,8 @@ juce::String SharedReceiverRegistry::getDebugSnapshot() const
     for (unsigned int i = 0; i < (unsigned int) RegistryLayout::slotCount; ++i)
     {
         const auto pidFile = getPidFilePath (i);
-        pidFiles.add ("#" + juce::String (i) + "=" + (isPlainFile (pidFile) ? pidFile.loadFileAsString().trim() : juce::String ("missing")));
+        pidFiles.add ("#" + juce::String (i) + "="
+                      + (isPlainFile (pidFile) ? pidFile.loadFileAsString().trim() : juce::String ("missing")));
     }
 
     parts.add ("pidFiles=[" + pidFiles.joinIntoString (", ") + "]");

@@ -9,8 +9,8 @@
 
 #include <array>
 #include <atomic>
-#include <mutex>
 #include <memory>
+#include <mutex>
 
 /** One plug-in instance's view of the receiver registry: the memory-mapped file through which
     the main plug-in finds receivers and writes MIDI into their slots, and through which every
@@ -29,14 +29,14 @@ public:
         int slot = -1;
         juce::String uuid;
         juce::String name;
-        bool writable = true;  ///< false while another main instance writes this slot's ring
+        bool writable = true; ///< false while another main instance writes this slot's ring
     };
 
     /** What the ring writer left out since the registry object was made. */
     struct WriterStatistics
     {
-        juce::uint64 blocksDropped = 0;   ///< blocks that did not fit the free space of their ring
-        juce::uint64 eventsDropped = 0;   ///< events of those blocks
+        juce::uint64 blocksDropped = 0;    ///< blocks that did not fit the free space of their ring
+        juce::uint64 eventsDropped = 0;    ///< events of those blocks
         juce::uint64 messagesRejected = 0; ///< messages longer than a ring record may be
     };
 
@@ -177,7 +177,6 @@ public:
     juce::String getDebugSnapshot() const;
 
 private:
-
     ReceiverSlot* slotAt (int slot) const noexcept;
     void resetSlotForOwner (ReceiverSlot&, const juce::String& name, juce::int64 nowMs) noexcept;
     void releaseSlot (unsigned int slot);

@@ -54,8 +54,8 @@ TEST_F (GeminiProviderTest, AnswerIsTheFirstPartAndTheKeyTravelsInItsHeader)
     const auto body = bodyOf (request);
     EXPECT_EQ (body["contents"][0]["parts"][0]["text"].toString(), "Be a producer\n\n[[60,0,480,100]] vary it");
     EXPECT_FALSE (body["contents"][0].getDynamicObject()->hasProperty ("role"));
-    EXPECT_DOUBLE_EQ ((double)body["generationConfig"]["temperature"], (double)0.75f);
-    EXPECT_EQ ((int)body["generationConfig"]["maxOutputTokens"], 8000);
+    EXPECT_DOUBLE_EQ ((double) body["generationConfig"]["temperature"], (double) 0.75f);
+    EXPECT_EQ ((int) body["generationConfig"]["maxOutputTokens"], 8000);
 
     EXPECT_TRUE (logContains ("Sending request to Gemini - model: gemini-test, temperature: 0.75, maxTokens: 8000"));
     EXPECT_TRUE (logContains ("Input MIDI: 16 chars sent to LLM"));

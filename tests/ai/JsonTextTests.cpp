@@ -31,7 +31,7 @@ TEST (JsonTextTest, NumbersBecomeBoundedIntegers)
     EXPECT_EQ (JsonText::toInt (juce::var (60.9)), 60);
     EXPECT_EQ (JsonText::toInt (juce::var (-60.9)), -60);
     EXPECT_EQ (JsonText::toInt (juce::var (1e300)), JsonText::maximumMagnitude);
-    EXPECT_EQ (JsonText::toInt (juce::var ((juce::int64)-5000000000)), -JsonText::maximumMagnitude);
+    EXPECT_EQ (JsonText::toInt (juce::var ((juce::int64) -5000000000)), -JsonText::maximumMagnitude);
     EXPECT_EQ (JsonText::toInt (juce::var (std::numeric_limits<double>::quiet_NaN())), 0);
     EXPECT_EQ (JsonText::toInt (juce::var (" 64 beats")), 64);
     EXPECT_EQ (JsonText::toInt (juce::var ("-2147483648")), -JsonText::maximumMagnitude);
@@ -42,7 +42,7 @@ TEST (JsonTextTest, NumbersBecomeBoundedIntegers)
 
 TEST (JsonTextTest, ReplyBytesThatAreNoUtf8StillBecomeText)
 {
-    const char bytes[] = { '{', '"', 'a', '"', ':', '"', (char)0xff, (char)0xfe, '"', '}' };
+    const char bytes[] = { '{', '"', 'a', '"', ':', '"', (char) 0xff, (char) 0xfe, '"', '}' };
     EXPECT_EQ (JsonText::decode (bytes, sizeof (bytes)), "{\"a\":\"??\"}");
     EXPECT_EQ (JsonText::decode ("caf\xc3\xa9", 5), juce::String::fromUTF8 ("caf\xc3\xa9"));
     EXPECT_EQ (JsonText::decode ("[1,\0 2]", 7), "[1,? 2]");

@@ -39,7 +39,7 @@ juce::String reasonPhrase (int status)
 
 void writeAll (juce::StreamingSocket& connection, const juce::MemoryBlock& data)
 {
-    connection.write (data.getData(), (int)data.getSize());
+    connection.write (data.getData(), (int) data.getSize());
 }
 } // namespace
 
@@ -78,7 +78,7 @@ std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const
 int LoopbackHttpServer::requestCount() const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    return (int)received.size();
+    return (int) received.size();
 }
 
 LoopbackHttpServer::Reply LoopbackHttpServer::json (const juce::String& body, int status)
@@ -142,11 +142,11 @@ bool LoopbackHttpServer::readRequest (juce::StreamingSocket& connection, Request
             if (! continueSent && request.headers["Expect"].equalsIgnoreCase ("100-continue"))
             {
                 const juce::String go ("HTTP/1.1 100 Continue\r\n\r\n");
-                connection.write (go.toRawUTF8(), (int)go.getNumBytesAsUTF8());
+                connection.write (go.toRawUTF8(), (int) go.getNumBytesAsUTF8());
                 continueSent = true;
             }
 
-            if ((int)data.getSize() - headerEnd >= contentLength)
+            if ((int) data.getSize() - headerEnd >= contentLength)
             {
                 request.body = juce::String::fromUTF8 (static_cast<const char*> (data.getData()) + headerEnd, contentLength);
                 request.raw = data.toString();
@@ -157,10 +157,10 @@ bool LoopbackHttpServer::readRequest (juce::StreamingSocket& connection, Request
         if (connection.waitUntilReady (true, ioTimeoutMs) != 1)
             return false;
 
-        const auto got = connection.read (chunk, (int)sizeof (chunk), false);
+        const auto got = connection.read (chunk, (int) sizeof (chunk), false);
         if (got <= 0)
             return false;
-        data.append (chunk, (size_t)got);
+        data.append (chunk, (size_t) got);
     }
 }
 
@@ -194,7 +194,7 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
     juce::String head;
     head << "HTTP/1.1 " << reply.status << " " << reasonPhrase (reply.status) << "\r\n"
          << "Content-Type: " << reply.contentType << "\r\n"
-         << "Content-Length: " << (int)announced << "\r\n"
+         << "Content-Length: " << (int) announced << "\r\n"
          << "Connection: close\r\n";
     for (const auto& line : reply.headers)
         head << line << "\r\n";

@@ -66,9 +66,9 @@ TEST (AnswerParsingTest, GarbageGivesNoNotes)
 // a digit, a space after the minus, a '"' inside single quotes that hid the number after it.
 TEST (AnswerParsingTest, NumbersTheReaderWouldOverflowOnMakeTheAnswerNoNoteList)
 {
-    for (const auto* answer : { "[[60, 0, 480, 100], [62, 480, 480, -!147967293571421823]]",
-                                "[[60, 0, 480, 100], [62, 480, 480, - 99999999999999999999]]",
-                                R"([['say "hi', 0, 480, 100], [62, 480, 480, 99999999999999999999], ['"', 0, 480, 100]])" })
+    for (const auto* answer :
+         { "[[60, 0, 480, 100], [62, 480, 480, -!147967293571421823]]", "[[60, 0, 480, 100], [62, 480, 480, - 99999999999999999999]]",
+           R"([['say "hi', 0, 480, 100], [62, 480, 480, 99999999999999999999], ['"', 0, 480, 100]])" })
     {
         EXPECT_TRUE (MidiPostProcessor::jsonToNoteEvents (answer).empty()) << answer;
         EXPECT_TRUE (MidiProcessor::jsonToMidi (answer, 44100.0, 120.0).isEmpty()) << answer;

@@ -33,7 +33,7 @@ juce::MidiBuffer bufferOf (std::initializer_list<std::tuple<int, int, int, int>>
 {
     juce::MidiBuffer buffer;
     for (const auto& [sample, pitch, velocity, channel] : events)
-        buffer.addEvent (velocity > 0 ? juce::MidiMessage::noteOn (channel, pitch, (juce::uint8)velocity)
+        buffer.addEvent (velocity > 0 ? juce::MidiMessage::noteOn (channel, pitch, (juce::uint8) velocity)
                                       : juce::MidiMessage::noteOff (channel, pitch),
                          sample);
     return buffer;
@@ -57,13 +57,13 @@ TEST (MidiToJsonTest, SecondNoteOnRestartsTheNoteAndSameSampleOffLastsOneTick)
     const auto restarted =
         listOf (MidiProcessor::midiToJson (bufferOf ({ { 0, 60, 50, 1 }, { 11025, 60, 70, 2 }, { 22050, 60, 0, 1 } }), 44100.0, 120.0, 0));
     ASSERT_EQ (restarted.size(), 1);
-    EXPECT_EQ ((int)restarted[0][1], 240);
-    EXPECT_EQ ((int)restarted[0][2], 240);
-    EXPECT_EQ ((int)restarted[0][3], 70);
+    EXPECT_EQ ((int) restarted[0][1], 240);
+    EXPECT_EQ ((int) restarted[0][2], 240);
+    EXPECT_EQ ((int) restarted[0][3], 70);
 
     const auto instant = listOf (MidiProcessor::midiToJson (bufferOf ({ { 100, 64, 90, 1 }, { 100, 64, 0, 1 } }), 44100.0, 120.0, 0));
     ASSERT_EQ (instant.size(), 1);
-    EXPECT_EQ ((int)instant[0][2], 1);
+    EXPECT_EQ ((int) instant[0][2], 1);
 
     EXPECT_EQ (MidiProcessor::midiToJson (bufferOf ({ { 0, 60, 100, 1 } }), 44100.0, 120.0, 0), "[]");
 }
@@ -73,7 +73,7 @@ TEST (MidiToJsonTest, LimitKeepsTheNotesThatEndFirstAndSaysSo)
     const auto five = makeBuffer ({ { 60, 0, 1 }, { 62, 1, 1 }, { 64, 2, 1 }, { 65, 3, 1 }, { 67, 4, 1 } });
     const auto limited = listOf (MidiProcessor::midiToJson (five, 44100.0, 120.0, 3));
     ASSERT_EQ (limited.size(), 3);
-    EXPECT_EQ ((int)limited[2][0], 64);
+    EXPECT_EQ ((int) limited[2][0], 64);
     EXPECT_TRUE (logContains ("midiToJson: limited to 3 notes (input had more)"));
 
     const auto three = makeBuffer ({ { 60, 0, 1 }, { 62, 1, 1 }, { 64, 2, 1 } });
@@ -171,8 +171,8 @@ TEST (DescribeBufferTest, CountsAndFirstEightNotes)
 
     juce::MidiBuffer buffer;
     for (int i = 0; i < 10; ++i)
-        buffer.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8)100), 10 + i);
-    buffer.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8)0), 50);
+        buffer.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), 10 + i);
+    buffer.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0), 50);
     buffer.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 60);
 
     const auto text = MidiProcessor::describeBuffer (buffer);

@@ -24,10 +24,10 @@ TEST (MusicAnalyzerTest, RangeLengthAndKeyOfAPhrase)
     juce::MidiBuffer buffer;
     for (const auto pitch : { 60, 64, 67 })
     {
-        buffer.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8)100), 0);
+        buffer.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 100), 0);
         buffer.addEvent (juce::MidiMessage::noteOff (1, pitch), 88200);
     }
-    buffer.addEvent (juce::MidiMessage::noteOn (1, 20, (juce::uint8)0), 100); // silent: neither range nor key
+    buffer.addEvent (juce::MidiMessage::noteOn (1, 20, (juce::uint8) 0), 100); // silent: neither range nor key
 
     auto metadata = MusicAnalyzer::extractMetadata (buffer, 44100.0, 128.0);
     EXPECT_EQ (metadata.lowestNote, 60);
@@ -50,7 +50,7 @@ TEST (MusicAnalyzerTest, MinorKeyIsNamedWithSharps)
     int sample = 0;
     for (const auto pitch : { 57, 60, 64, 57, 60, 64, 69, 72, 76, 57, 59, 60, 62, 64, 65, 67, 69 })
     {
-        buffer.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8)100), sample);
+        buffer.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 100), sample);
         buffer.addEvent (juce::MidiMessage::noteOff (1, pitch), sample + 1000);
         sample += 2000;
     }

@@ -65,8 +65,8 @@ TEST_F (OpenAIProviderTest, AnswerArrivesOnTheMessageThreadAndTheRequestIsTheCha
         order.add (property.name.toString());
     EXPECT_EQ (order, expectedOrder);
     EXPECT_EQ (body["model"].toString(), "gpt-test");
-    EXPECT_DOUBLE_EQ ((double)body["temperature"], (double)0.75f);
-    EXPECT_EQ ((int)body["max_tokens"], 8000);
+    EXPECT_DOUBLE_EQ ((double) body["temperature"], (double) 0.75f);
+    EXPECT_EQ ((int) body["max_tokens"], 8000);
     EXPECT_EQ (body["messages"][0]["role"].toString(), "system");
     EXPECT_EQ (body["messages"][0]["content"].toString(), "You are a producer.");
     EXPECT_EQ (body["messages"][1]["role"].toString(), "user");

@@ -2,8 +2,8 @@
 
 #include "algorithms/toolkit/BaseAlgorithm.h"
 
-#include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <functional>
 #include <memory>
@@ -19,10 +19,10 @@ struct AlgorithmFamilyMember
 {
     const char* id;
     std::function<std::unique_ptr<BaseAlgorithm>()> make;
-    std::function<juce::File()> input;                           ///< a phrase the family works on
-    juce::StringArray labels;                                    ///< of the first variants; empty: any label
-    const char* openFailure = "Failed to create output file";    ///< when the result file cannot be opened
-    int variants = 2;                                            ///< asked of a run on unreadable input
+    std::function<juce::File()> input;                        ///< a phrase the family works on
+    juce::StringArray labels;                                 ///< of the first variants; empty: any label
+    const char* openFailure = "Failed to create output file"; ///< when the result file cannot be opened
+    int variants = 2;                                         ///< asked of a run on unreadable input
 };
 
 inline void PrintTo (const AlgorithmFamilyMember& member, std::ostream* os)
@@ -35,5 +35,7 @@ inline std::string nameOf (const ::testing::TestParamInfo<AlgorithmFamilyMember>
     return info.param.id;
 }
 
-class AlgorithmFamily : public ::testing::TestWithParam<AlgorithmFamilyMember> {};
+class AlgorithmFamily : public ::testing::TestWithParam<AlgorithmFamilyMember>
+{
+};
 } // namespace orvantis::test::algorithms

@@ -1,15 +1,15 @@
 // Every input of tests/fixtures/findings/ once crashed, hung or corrupted memory; each is run the
 // way a user reaches it and must now give the sound outcome.
-#include "algorithms/toolkit/AlgorithmFileIO.h"
+#include "algorithms/band/ArrangerAlgorithm.h"
 #include "algorithms/registry/AlgorithmManager.h"
 #include "algorithms/registry/BuiltInAlgorithms.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
 #include "algorithms/toolkit/MidiByteRules.h"
 #include "algorithms/toolkit/MidiConverter.h"
-#include "algorithms/band/ArrangerAlgorithm.h"
 #include "core/engines/AlgorithmMidiFiles.h"
+#include "core/engines/TimingLimits.h"
 #include "core/processor/PluginProcessor.h"
 #include "core/processor/PluginStateCodec.h"
-#include "core/engines/TimingLimits.h"
 #include "helpers/LongInputs.h"
 #include "helpers/TestHome.h"
 #include "receiver/plugin/ReceiverNamePresets.h"
@@ -196,7 +196,8 @@ TEST (Findings, AnOverlongIntegerInTheReceiverPresetsGivesTheDefaults)
 
 TEST (Findings, ANoteAtTick2Pow28IsRefusedAsTooLongByEveryBuiltAlgorithm)
 {
-    for (const auto* id : { "acidbass", "bassfromchord", "shrinkexpand", "chordmelodyshuffle", "melodyvariationmarkov", "melodyvariationy" })
+    for (const auto* id :
+         { "acidbass", "bassfromchord", "shrinkexpand", "chordmelodyshuffle", "melodyvariationmarkov", "melodyvariationy" })
     {
         const auto results = runAlgorithm (id, finding ("far-note-2pow28.mid"));
         ASSERT_FALSE (results.empty()) << id;
@@ -289,7 +290,7 @@ TEST (Findings, ARestoredTakeTempoOutOfRangeBecomes120)
     for (const auto* tempo : { "0.001", "5e7", "1e12", "nan", "-inf", "0", "1e4444444444" })
     {
         const juce::String xml = juce::String ("<OrvantisState recordedMidi=\"") + "AAAAAAAAAAADAAAAkDxk" + "\" recordingTempo=\"" + tempo
-                                 + "\" loopStart=\"0\" loopEnd=\"1e300\" recordingDuration=\"7.5\"/>";
+            + "\" loopStart=\"0\" loopEnd=\"1e300\" recordingDuration=\"7.5\"/>";
         juce::MemoryBlock chunk;
         juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), chunk);
 
@@ -304,7 +305,10 @@ TEST (Findings, ARestoredTakeTempoOutOfRangeBecomes120)
 
 TEST (Findings, AnInputFileAtAnyTempoAndLoopHoldsTicksTheWriterCanWrite)
 {
-    struct Case { double recording, host, rate, loop; };
+    struct Case
+    {
+        double recording, host, rate, loop;
+    };
     const Case cases[] = {
         { 0.001, 0.0, 44100.0, 7.5 },
         { 5.0e7, 120.0, 44100.0, 7.5 },
@@ -348,7 +352,8 @@ TEST (Findings, AChordSpanOfAMillionSecondsInTheParametersEndsAtTheInputSpan)
     AlgorithmManager manager;
     registerBuiltInAlgorithms (manager);
     BaseAlgorithm::Parameters parameters;
-    parameters.values = juce::JSON::parse (R"({"precomputedChords": [{"root": 0, "type": "maj", "startTime": 0, "endTime": 1000000}], "chordTempo": 1000})");
+    parameters.values = juce::JSON::parse (
+        R"({"precomputedChords": [{"root": 0, "type": "maj", "startTime": 0, "endTime": 1000000}], "chordTempo": 1000})");
     const auto output = home().getChildFile ("results");
     output.createDirectory();
 
@@ -380,7 +385,8 @@ TEST (Findings, NumbersTheReaderWouldOverflowOnLoseOnlyThemselvesOrTheFileInTheS
     const Case cases[] = {
         { R"("windowWidth": -!147967293571421823)", "-!147967293571421823", "", false },
         { R"("windowWidth": - 99999999999999999999)", "- 99999999999999999999", "Bass", true },
-        { R"("note": 'say "hi', "windowWidth": 99999999999999999999, "end": '"')", R"('say "hi', 99999999999999999999, '"')", R"(say "hi|"|Bass)", true },
+        { R"("note": 'say "hi', "windowWidth": 99999999999999999999, "end": '"')", R"('say "hi', 99999999999999999999, '"')",
+          R"(say "hi|"|Bass)", true },
     };
 
     const auto config = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("orvantis/config.json");

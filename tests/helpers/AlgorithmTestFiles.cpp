@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #if JUCE_LINUX || JUCE_MAC
- #include <csignal>
- #include <sys/resource.h>
+#include <csignal>
+#include <sys/resource.h>
 #endif
 
 namespace orvantis::test::algorithms
@@ -100,8 +100,8 @@ juce::StringArray eventsOf (const juce::File& file)
     return lines;
 }
 
-std::vector<BaseAlgorithm::Result> run (BaseAlgorithm& algorithm, const juce::File& input, const juce::var& values,
-                                        int variationCount, juce::uint64 seed)
+std::vector<BaseAlgorithm::Result> run (BaseAlgorithm& algorithm, const juce::File& input, const juce::var& values, int variationCount,
+                                        juce::uint64 seed)
 {
     BaseAlgorithm::Parameters parameters;
     parameters.values = values;

@@ -38,8 +38,8 @@ int timeFormatOf (const juce::File& file);
 juce::StringArray eventsOf (const juce::File& file);
 
 /** Runs `algorithm` and returns its results. */
-std::vector<BaseAlgorithm::Result> run (BaseAlgorithm& algorithm, const juce::File& input, const juce::var& values,
-                                        int variationCount, juce::uint64 seed = 0);
+std::vector<BaseAlgorithm::Result> run (BaseAlgorithm& algorithm, const juce::File& input, const juce::var& values, int variationCount,
+                                        juce::uint64 seed = 0);
 
 /** The chord progression of MidiFixtures (four bars, four voices) as a file. */
 juce::File chordProgressionInput (const juce::String& name = "chords.mid");

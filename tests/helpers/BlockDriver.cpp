@@ -3,7 +3,9 @@
 namespace orvantis::test
 {
 BlockDriver::BlockDriver (juce::AudioProcessor& processorToDrive, double sampleRate, int samplesPerBlock)
-    : processor (processorToDrive), rate (sampleRate), blockSize (samplesPerBlock)
+    : processor (processorToDrive),
+      rate (sampleRate),
+      blockSize (samplesPerBlock)
 {
     audio.setSize (std::max (2, processor.getTotalNumOutputChannels()), blockSize);
     processor.setPlayHead (&transport);
@@ -76,8 +78,8 @@ std::vector<TimedMidiEvent> BlockDriver::runUntilPpq (double ppq)
     return events;
 }
 
-std::vector<TimedMidiEvent> BlockDriver::renderBlocks (const std::function<void (juce::MidiBuffer&, int)>& fill,
-                                                       int numBlocks, int blockSize)
+std::vector<TimedMidiEvent> BlockDriver::renderBlocks (const std::function<void (juce::MidiBuffer&, int)>& fill, int numBlocks,
+                                                       int blockSize)
 {
     std::vector<TimedMidiEvent> events;
     juce::MidiBuffer buffer;

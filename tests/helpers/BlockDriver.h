@@ -62,8 +62,8 @@ public:
 
     /** Calls `fill (buffer, numSamples)` for `numBlocks` blocks of `blockSize` samples and
         collects what it adds at absolute times. */
-    static std::vector<TimedMidiEvent> renderBlocks (const std::function<void (juce::MidiBuffer&, int)>& fill,
-                                                     int numBlocks, int blockSize);
+    static std::vector<TimedMidiEvent> renderBlocks (const std::function<void (juce::MidiBuffer&, int)>& fill, int numBlocks,
+                                                     int blockSize);
 
 private:
     juce::AudioProcessor& processor;

@@ -19,11 +19,8 @@ juce::Array<Generation> BuiltInRequestHarness::run (const juce::Array<juce::Stri
     return runRequest (ids, params, phrase);
 }
 
-void expectNamedGenerations (const juce::Array<Generation>& generations,
-                             const juce::String& algorithmId,
-                             const juce::StringArray& types,
-                             const juce::StringArray& filenames,
-                             double loopSeconds)
+void expectNamedGenerations (const juce::Array<Generation>& generations, const juce::String& algorithmId, const juce::StringArray& types,
+                             const juce::StringArray& filenames, double loopSeconds)
 {
     ASSERT_EQ (generations.size(), filenames.size());
 

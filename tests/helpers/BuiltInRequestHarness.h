@@ -20,11 +20,8 @@ struct BuiltInRequestHarness : RequestRunnerHarness
 /** Expects `generations` to be the results of `algorithmId` in order, named `filenames` with the
     transformation types `types`, each holding notes and looping over `loopSeconds`, with no
     event after the loop's end at 44.1 kHz. */
-void expectNamedGenerations (const juce::Array<Generation>& generations,
-                             const juce::String& algorithmId,
-                             const juce::StringArray& types,
-                             const juce::StringArray& filenames,
-                             double loopSeconds);
+void expectNamedGenerations (const juce::Array<Generation>& generations, const juce::String& algorithmId, const juce::StringArray& types,
+                             const juce::StringArray& filenames, double loopSeconds);
 
 /** A request's parameter object: "loopDurationSeconds" and the given properties. */
 juce::var requestParams (double loopDurationSeconds, std::initializer_list<std::pair<const char*, juce::var>> properties);

@@ -2,10 +2,7 @@
 
 namespace orvantis::test
 {
-EventDeadline::EventDeadline() noexcept
-    : end (juce::Time::getMillisecondCounterHiRes() + milliseconds)
-{
-}
+EventDeadline::EventDeadline() noexcept : end (juce::Time::getMillisecondCounterHiRes() + milliseconds) {}
 
 bool EventDeadline::hasPassed() const noexcept
 {

@@ -20,13 +20,13 @@ public:
 #elif defined(__SANITIZE_ADDRESS__)
         3;
 #elif defined(__has_feature)
- #if __has_feature(thread_sanitizer)
+#if __has_feature(thread_sanitizer)
         5;
- #elif __has_feature(address_sanitizer)
+#elif __has_feature(address_sanitizer)
         3;
- #else
+#else
         1;
- #endif
+#endif
 #else
         1;
 #endif

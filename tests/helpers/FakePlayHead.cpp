@@ -23,10 +23,22 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> FakePlayHead::getPosition() co
     return info;
 }
 
-void FakePlayHead::setPlaying (bool shouldPlay) { playing = shouldPlay; }
-void FakePlayHead::setTempo (double bpm) { tempo = bpm; }
-void FakePlayHead::setPpqPosition (double position) { ppq = position; }
-void FakePlayHead::setHasPosition (bool hasPosition) { positionAvailable = hasPosition; }
+void FakePlayHead::setPlaying (bool shouldPlay)
+{
+    playing = shouldPlay;
+}
+void FakePlayHead::setTempo (double bpm)
+{
+    tempo = bpm;
+}
+void FakePlayHead::setPpqPosition (double position)
+{
+    ppq = position;
+}
+void FakePlayHead::setHasPosition (bool hasPosition)
+{
+    positionAvailable = hasPosition;
+}
 
 void FakePlayHead::setLoop (double startPpq, double endPpq, bool enabled)
 {

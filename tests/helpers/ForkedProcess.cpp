@@ -2,8 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -5,7 +5,9 @@ namespace orvantis::test
 juce::File logFile()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("orvantis").getChildFile ("logs").getChildFile ("Orvantis.log");
+        .getChildFile ("orvantis")
+        .getChildFile ("logs")
+        .getChildFile ("Orvantis.log");
 }
 
 juce::StringArray logMessages()

@@ -11,18 +11,18 @@ RequestRunnerHarness::RequestRunnerHarness()
 {
 }
 
-juce::Array<Generation> RequestRunnerHarness::runRequest (const juce::Array<juce::String>& ids,
-                                                          const juce::var& params,
+juce::Array<Generation> RequestRunnerHarness::runRequest (const juce::Array<juce::String>& ids, const juce::var& params,
                                                           const juce::MidiBuffer& input)
 {
     bool done = false;
     juce::Array<Generation> delivered;
 
-    runner->executeAlgorithmsAsync (input, ids, params, [&] (juce::Array<Generation> list)
-    {
-        delivered = std::move (list);
-        done = true;
-    });
+    runner->executeAlgorithmsAsync (input, ids, params,
+                                    [&] (juce::Array<Generation> list)
+                                    {
+                                        delivered = std::move (list);
+                                        done = true;
+                                    });
 
     EXPECT_TRUE (runMessageLoopUntil ([&done] { return done; }));
     return delivered;

@@ -19,9 +19,7 @@ struct RequestRunnerHarness
 
     /** Runs one request on `input` to its completion on the message loop and returns the
         generations it delivered. */
-    juce::Array<Generation> runRequest (const juce::Array<juce::String>& ids,
-                                        const juce::var& params,
-                                        const juce::MidiBuffer& input);
+    juce::Array<Generation> runRequest (const juce::Array<juce::String>& ids, const juce::var& params, const juce::MidiBuffer& input);
 
     std::unique_ptr<AlgorithmManager> algorithms = std::make_unique<AlgorithmManager>();
     GenerationManager generations;

@@ -3,7 +3,9 @@
 namespace orvantis::test
 {
 ScriptedAlgorithm::ScriptedAlgorithm (juce::String algorithmId, juce::String fileTag, Script script)
-    : id (std::move (algorithmId)), tag (std::move (fileTag)), run (std::move (script))
+    : id (std::move (algorithmId)),
+      tag (std::move (fileTag)),
+      run (std::move (script))
 {
 }
 

@@ -13,8 +13,8 @@ namespace orvantis::test
 class ScriptedAlgorithm : public BaseAlgorithm
 {
 public:
-    using Script = std::function<std::vector<Result> (const juce::File& input, const juce::File& outputDir,
-                                                      const Parameters& params, int variationCount)>;
+    using Script = std::function<std::vector<Result> (const juce::File& input, const juce::File& outputDir, const Parameters& params,
+                                                      int variationCount)>;
 
     ScriptedAlgorithm (juce::String algorithmId, juce::String fileTag, Script script);
 
@@ -24,16 +24,16 @@ public:
     juce::String getInfoText() const override { return {}; }
     int getExpectedVariantCount() const override { return 1; }
 
-    std::vector<Result> process (const juce::File& inputMidiFile, const juce::File& outputDir,
-                                 const Parameters& params, int variationCount) override;
+    std::vector<Result> process (const juce::File& inputMidiFile, const juce::File& outputDir, const Parameters& params,
+                                 int variationCount) override;
 
     /** Runs so far, and the most that were inside process() at one time. */
     std::atomic<int> runs { 0 };
     std::atomic<int> mostConcurrentRuns { 0 };
 
     /** A successful result: `notes` written as a 480-tick file at 120 BPM into `outputDir`. */
-    static Result writeResult (const juce::File& input, const juce::File& outputDir, const juce::String& tag,
-                               const juce::String& label, const std::vector<FixtureNote>& notes);
+    static Result writeResult (const juce::File& input, const juce::File& outputDir, const juce::String& tag, const juce::String& label,
+                               const std::vector<FixtureNote>& notes);
 
     /** A failed result with `message`. */
     static Result failedResult (const juce::String& label, const juce::String& message);

@@ -9,7 +9,7 @@
 #include <string>
 
 #if ORVANTIS_KEEP_LIBRARIES_LOADED
- #include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 
 namespace
@@ -43,11 +43,11 @@ __attribute__ ((init_priority (101))) LastSweep lastSweep;
 void setVariable (const char* name, const juce::File& folder)
 {
     folder.createDirectory();
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     _putenv_s (name, folder.getFullPathName().toRawUTF8());
-   #else
+#else
     ::setenv (name, folder.getFullPathName().toRawUTF8(), 1);
-   #endif
+#endif
 }
 
 /** Every test process gets its own home, so tests never touch a real user's files and can run
@@ -68,9 +68,9 @@ void makeFreshHome()
 
     // No test may reach the user's session bus either, and through it the user's keyring.
     setVariable ("XDG_RUNTIME_DIR", testHome.getChildFile ("run"));
-   #if ! JUCE_WINDOWS
+#if ! JUCE_WINDOWS
     ::unsetenv ("DBUS_SESSION_BUS_ADDRESS");
-   #endif
+#endif
 }
 
 void removeHome()
@@ -82,7 +82,10 @@ void removeHome()
 
 namespace orvantis::test
 {
-juce::File home() { return testHome; }
+juce::File home()
+{
+    return testHome;
+}
 
 bool haveDisplay()
 {
@@ -132,9 +135,9 @@ bool runMessageLoopForTimerTicks (int intervalMs, int count)
     blocks would read as lost to LeakSanitizer's check at exit, from a module it cannot name. */
 static void keepCursorLibraryLoaded()
 {
-   #if ORVANTIS_KEEP_LIBRARIES_LOADED
+#if ORVANTIS_KEEP_LIBRARIES_LOADED
     dlopen ("libXcursor.so.1", RTLD_LAZY | RTLD_NODELETE);
-   #endif
+#endif
 }
 
 int main (int argc, char** argv)

@@ -15,7 +15,10 @@ juce::var parsed (const juce::String& text)
 
 TEST (SafeJson, IntegersBeyondSixtyFourBitsReadAsVoidAndTheRestSurvives)
 {
-    struct Case { const char* text; };
+    struct Case
+    {
+        const char* text;
+    };
     const Case cases[] = {
         { R"({"a": 99999999999999999999, "b": 7})" },
         { R"({"a": -99999999999999999999, "b": 7})" },
@@ -69,12 +72,14 @@ TEST (SafeJson, EscapedQuotesDoNotHideNumbersOrInventThem)
 
 TEST (SafeJson, TextNestedBeyondTheLimitFailsInsteadOfRecursing)
 {
-    const auto deep = juce::String::repeatedString ("[", orvantis::maximumJsonDepth + 1) + juce::String::repeatedString ("]", orvantis::maximumJsonDepth + 1);
+    const auto deep = juce::String::repeatedString ("[", orvantis::maximumJsonDepth + 1)
+        + juce::String::repeatedString ("]", orvantis::maximumJsonDepth + 1);
     juce::var value (5);
     EXPECT_TRUE (orvantis::parseJson (deep, value).failed());
     EXPECT_TRUE (value.isVoid());
 
-    const auto allowed = juce::String::repeatedString ("[", orvantis::maximumJsonDepth) + juce::String::repeatedString ("]", orvantis::maximumJsonDepth);
+    const auto allowed =
+        juce::String::repeatedString ("[", orvantis::maximumJsonDepth) + juce::String::repeatedString ("]", orvantis::maximumJsonDepth);
     EXPECT_TRUE (orvantis::parseJson (allowed, value).wasOk());
 }
 

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #if JUCE_LINUX || JUCE_MAC
- #include <csignal>
- #include <sys/resource.h>
+#include <csignal>
+#include <sys/resource.h>
 #endif
 
-using orvantis::test::home;
 using orvantis::TransientWrite;
+using orvantis::test::home;
 
 namespace
 {
@@ -38,7 +38,13 @@ juce::StringArray namesIn (const juce::File& folder)
 
 TEST (TransientFile, HoldsExactlyTheBytesWrittenAndLeavesNoTemporaryFileBeside)
 {
-    struct Case { const char* name; bool existed; juce::String before; juce::String text; };
+    struct Case
+    {
+        const char* name;
+        bool existed;
+        juce::String before;
+        juce::String text;
+    };
     const Case cases[] = {
         { "new file", false, {}, "one short text" },
         { "longer file replaced", true, juce::String::repeatedString ("stale bytes ", 4000), "short" },

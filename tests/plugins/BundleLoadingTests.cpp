@@ -20,7 +20,7 @@ struct BundleIdentity
 constexpr juce::uint32 fourCharCode (const char* code)
 {
     return ((juce::uint32) (juce::uint8) code[0] << 24) | ((juce::uint32) (juce::uint8) code[1] << 16)
-         | ((juce::uint32) (juce::uint8) code[2] << 8) | (juce::uint32) (juce::uint8) code[3];
+        | ((juce::uint32) (juce::uint8) code[2] << 8) | (juce::uint32) (juce::uint8) code[3];
 }
 
 /** The host's id of a plug-in built with manufacturer "Halv" and the given code. */
@@ -33,9 +33,14 @@ int expectedUniqueId (const char* pluginCode)
     return (int) value;
 }
 
-void PrintTo (const BundleIdentity& identity, std::ostream* out) { *out << identity.label; }
+void PrintTo (const BundleIdentity& identity, std::ostream* out)
+{
+    *out << identity.label;
+}
 
-class BundleLoading : public ::testing::TestWithParam<BundleIdentity> {};
+class BundleLoading : public ::testing::TestWithParam<BundleIdentity>
+{
+};
 
 const BundleIdentity bundles[] = {
     { "Master", masterBundle, "Orvantis Master Instrument", "Instrument|Synth", "OvMi", true, 0 },

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #if JUCE_LINUX
- #include <X11/Xlib.h>
+#include <X11/Xlib.h>
 #endif
 
 namespace orvantis::test
@@ -47,8 +47,7 @@ struct PointerSpot
 };
 
 /** Addresses a motion or a button event (they name these fields alike) to `spot`. */
-template <typename PointerEvent>
-void aimAt (PointerEvent& event, int type, const PointerSpot& spot)
+template <typename PointerEvent> void aimAt (PointerEvent& event, int type, const PointerSpot& spot)
 {
     event.type = type;
     event.display = spot.display;
@@ -95,11 +94,12 @@ void aimAt (PointerEvent& event, int type, const PointerSpot& spot)
 bool waitUntilPanelDrawn (juce::DocumentWindow& window, juce::Component& editor)
 {
     const auto offset = editor.getScreenPosition() - window.getScreenPosition();
-    return runMessageLoopUntil ([&]
-    {
-        const auto shot = captureWindow (window.getWindowHandle());
-        return shot.isValid() && shot.getPixelAt (offset.x + 458, offset.y + 300).getARGB() == 0xff232323u;
-    });
+    return runMessageLoopUntil (
+        [&]
+        {
+            const auto shot = captureWindow (window.getWindowHandle());
+            return shot.isValid() && shot.getPixelAt (offset.x + 458, offset.y + 300).getARGB() == 0xff232323u;
+        });
 }
 
 } // namespace

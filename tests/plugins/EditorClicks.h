@@ -9,8 +9,7 @@ namespace orvantis::test
 {
 /** Restores `plugin` (the master bundle) from its own state with one generation per clip added,
     each a clip of sample times at 44.1 kHz and 120 BPM, looping 0 to `loopEndSeconds`. */
-void restoreWithGenerations (juce::AudioPluginInstance& plugin, const juce::Array<juce::MidiBuffer>& clips,
-                             double loopEndSeconds);
+void restoreWithGenerations (juce::AudioPluginInstance& plugin, const juce::Array<juce::MidiBuffer>& clips, double loopEndSeconds);
 
 /** Four quarter notes (keys 60 to 63) over one bar at 120 BPM and 44.1 kHz. */
 juce::MidiBuffer fourQuarterNotes();
@@ -27,7 +26,11 @@ struct HostWindow
 {
     /** What the window waits for once it shows: the panel drawn by the bundle, or only the
         window's events handled, for a test that looks at the first frames itself. */
-    enum class Wait { untilPanelDrawn, briefly };
+    enum class Wait
+    {
+        untilPanelDrawn,
+        briefly
+    };
 
     explicit HostWindow (juce::AudioPluginInstance& plugin, Wait wait = Wait::untilPanelDrawn);
     ~HostWindow();

@@ -35,15 +35,15 @@ TEST (EditorWindow, EveryBundleOpensItsWindowOnScreen)
         // The screen must show the plug-in's own drawing, not an empty host window; on a loaded
         // machine the bundle's first paint can come after the host's.
         const auto centre = editor->getScreenBounds().getCentre() - window.getScreenPosition();
-        runMessageLoopUntil ([&]
-        {
-            const auto early = captureWindow (window.getWindowHandle());
-            return early.isValid() && early.getPixelAt (centre.x, centre.y / 2).getARGB() != juce::Colours::black.getARGB();
-        });
+        runMessageLoopUntil (
+            [&]
+            {
+                const auto early = captureWindow (window.getWindowHandle());
+                return early.isValid() && early.getPixelAt (centre.x, centre.y / 2).getARGB() != juce::Colours::black.getARGB();
+            });
         const auto shot = captureWindow (window.getWindowHandle());
         ASSERT_TRUE (shot.isValid());
-        EXPECT_NE (shot.getPixelAt (centre.x, centre.y / 2).getARGB(), juce::Colours::black.getARGB())
-            << bundle.getFileName();
+        EXPECT_NE (shot.getPixelAt (centre.x, centre.y / 2).getARGB(), juce::Colours::black.getARGB()) << bundle.getFileName();
 
         if (juce::SystemStats::getEnvironmentVariable ("KEEP_TEST_HOME", {}) == "1")
         {

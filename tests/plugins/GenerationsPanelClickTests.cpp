@@ -6,7 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #if JUCE_LINUX
- #include <X11/Xlib.h>
+#include <X11/Xlib.h>
 
 #endif
 
@@ -117,7 +117,7 @@ TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysTher
     const juce::Point<int> panel (454, 0);
 
     shown.click (panel + juce::Point<int> (26, 24)); // the receiver routing switch
-    shown.click ({ 548, 203 });                     // the row's chip of the receiver in slot 1
+    shown.click ({ 548, 203 });                      // the row's chip of the receiver in slot 1
     shown.save ("Host-RightPanel-routed-to-receiver");
 
     const auto routed = [&]

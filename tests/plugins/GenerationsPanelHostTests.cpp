@@ -39,8 +39,8 @@ TEST (GenerationsPanelInHost, AReceiverOfAKilledHostLosesItsSlotOnceTheMastersWi
     tolerateXErrors();
 
     EXPECT_TRUE (runMessageLoopUntil ([&] { return observer.getReceivers().isEmpty(); }));
-    EXPECT_TRUE (logContains ("[SharedRegistry] CLEANUP removed ghost slot=0, reason=pid-dead-or-invalid("
-                              + juce::String (deadHost) + ")"));
+    EXPECT_TRUE (
+        logContains ("[SharedRegistry] CLEANUP removed ghost slot=0, reason=pid-dead-or-invalid(" + juce::String (deadHost) + ")"));
 
     window->clearContentComponent();
     drainWindowEvents (window->getWindowHandle());

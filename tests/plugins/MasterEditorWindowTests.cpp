@@ -36,7 +36,7 @@ TEST (MasterEditorWindow, TheHostShowsTheRealWindow)
     runMessageLoopUntil ([&] { return shown.pixelAt ({ 700, 592 }).getARGB() == 0xff1a1a1au; });
     EXPECT_EQ (shown.pixelAt ({ 452, 300 }).getARGB(), 0xff3a3a3au);
     EXPECT_EQ (shown.pixelAt ({ 700, 592 }).getARGB(), 0xff1a1a1au);
-    EXPECT_EQ (shown.pixelAt ({ 700, 300 }).getARGB(), 0xff1a1a1au);  // the empty generations table
+    EXPECT_EQ (shown.pixelAt ({ 700, 300 }).getARGB(), 0xff1a1a1au); // the empty generations table
 
     const auto shot = captureWindow (shown.window->getWindowHandle());
     auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile ("Host-MasterEditor-default.png");
@@ -56,7 +56,10 @@ TEST (MasterEditorWindow, ResizesOnlyWithinItsLimits)
     HostWindow shown (*plugin, HostWindow::Wait::briefly);
     ASSERT_NE (shown.editor, nullptr);
 
-    struct Case { int width, height, expectedWidth, expectedHeight; };
+    struct Case
+    {
+        int width, height, expectedWidth, expectedHeight;
+    };
     for (const auto& c : { Case { 1200, 800, 1200, 800 }, Case { 3000, 100, 2000, 300 }, Case { 100, 2500, 400, 2000 } })
     {
         shown.editor->setSize (c.width, c.height);
@@ -100,8 +103,8 @@ TEST (MasterEditorWindow, OpeningAndClosingTwentyTimesLeavesNothingBehind)
     }
 
     // The window state of the last opening reached the settings file.
-    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                              .getChildFile ("orvantis").getChildFile ("config.json");
+    const auto settings =
+        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("orvantis").getChildFile ("config.json");
     EXPECT_TRUE (settings.loadFileAsString().contains ("\"separatorRatio\""));
     plugin.reset();
 }

@@ -243,7 +243,7 @@ TEST (MasterInHost, ArmedGenerationStartsOnTheNextBarLineAndStaysOnTheBarsFor64B
     // The first row's Play button arms the generation for the next bar line (DAW-Sync is on).
     shown.click ({ 526, 203 });
 
-    const double startPpq = 1.0;   // the host's position at sample 0
+    const double startPpq = 1.0; // the host's position at sample 0
     const auto heard = host.runUntilPpq (65.0 * 4.0);
 
     std::vector<std::pair<juce::int64, int>> notes;
@@ -373,7 +373,8 @@ TEST (MasterInHost, SavedStateSurvivesIntoAFreshInstance)
     const auto restored = pluginXmlOf (second.hostState());
     ASSERT_NE (restored, nullptr);
 
-    for (const auto* name : { "recordedMidi", "recordingTempo", "padToBar", "autoRecordOnPlay", "recordingDuration", "loopStart", "loopEnd" })
+    for (const auto* name :
+         { "recordedMidi", "recordingTempo", "padToBar", "autoRecordOnPlay", "recordingDuration", "loopStart", "loopEnd" })
         EXPECT_EQ (restored->getStringAttribute (name), written.getStringAttribute (name)) << name;
 
     const auto* restoredList = restored->getChildByName ("Generations");
@@ -390,7 +391,8 @@ TEST (MasterInHost, SavedStateSurvivesIntoAFreshInstance)
             const auto name = a->getAttributeName (attribute);
             if (name == "parameters")
                 EXPECT_EQ (juce::JSON::toString (juce::JSON::parse (b->getStringAttribute (name)), true),
-                           juce::JSON::toString (juce::JSON::parse (a->getStringAttribute (name)), true)) << i;
+                           juce::JSON::toString (juce::JSON::parse (a->getStringAttribute (name)), true))
+                    << i;
             else
                 EXPECT_EQ (b->getStringAttribute (name), a->getStringAttribute (name)) << i << " " << name;
         }

@@ -10,7 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #if JUCE_LINUX
- #include <X11/Xlib.h>
+#include <X11/Xlib.h>
 #endif
 
 using namespace orvantis::test;
@@ -45,7 +45,11 @@ struct HostTransport
                 noteOns.push_back ({ samples + m.samplePosition, position + m.samplePosition * tempo / 60.0 / rate });
     }
 
-    struct NoteOn { juce::int64 sample; double ppq; };
+    struct NoteOn
+    {
+        juce::int64 sample;
+        double ppq;
+    };
 
     BlockDriver driver;
     std::vector<NoteOn> noteOns;
@@ -55,7 +59,7 @@ struct HostTransport
     plug-in's own window inside the host's), as the X server delivers a real click. */
 void clickWindowAt (void* nativeWindowHandle, juce::Point<int> point)
 {
-   #if JUCE_LINUX
+#if JUCE_LINUX
     auto* display = XOpenDisplay (nullptr);
     ASSERT_NE (display, nullptr);
     auto target = (::Window) (juce::pointer_sized_uint) nativeWindowHandle;
@@ -102,9 +106,9 @@ void clickWindowAt (void* nativeWindowHandle, juce::Point<int> point)
     drainWindowEvents (nativeWindowHandle);
     send (ButtonRelease, Button1Mask);
     XCloseDisplay (display);
-   #else
+#else
     juce::ignoreUnused (nativeWindowHandle, point);
-   #endif
+#endif
 }
 
 /** Pixels of the note blue (notes are drawn in it, shaded by velocity) inside `area`. */
@@ -167,11 +171,12 @@ TEST (MasterRecordPlayHost, AHostRecordingAppearsInTheRollAndThePlayButtonStarts
     drainWindowEvents (window->getWindowHandle());
 
     juce::Image shown;
-    runMessageLoopUntil ([&]
-    {
-        shown = captureWindow (window->getWindowHandle());
-        return shown.isValid() && notePixels (shown, rollNotes) > 100;
-    });
+    runMessageLoopUntil (
+        [&]
+        {
+            shown = captureWindow (window->getWindowHandle());
+            return shown.isValid() && notePixels (shown, rollNotes) > 100;
+        });
     if (shown.isValid())
     {
         auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile ("Host-MasterEditor-recorded-phrase.png");

@@ -7,20 +7,29 @@
 
 #include <csignal>
 #if ORVANTIS_KEEP_BUNDLES_LOADED
- #include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 
 #if JUCE_LINUX
- #include <X11/Xlib.h>
- #include <X11/Xutil.h>
- #include <poll.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
 #endif
 
 namespace orvantis::test
 {
-juce::File masterBundle() { return juce::File (ORVANTIS_MASTER_BUNDLE); }
-juce::File receiverInstrumentBundle() { return juce::File (ORVANTIS_RECEIVER_INSTRUMENT_BUNDLE); }
-juce::File receiverFxBundle() { return juce::File (ORVANTIS_RECEIVER_FX_BUNDLE); }
+juce::File masterBundle()
+{
+    return juce::File (ORVANTIS_MASTER_BUNDLE);
+}
+juce::File receiverInstrumentBundle()
+{
+    return juce::File (ORVANTIS_RECEIVER_INSTRUMENT_BUNDLE);
+}
+juce::File receiverFxBundle()
+{
+    return juce::File (ORVANTIS_RECEIVER_FX_BUNDLE);
+}
 
 juce::MidiBuffer playBlock (juce::AudioPluginInstance& plugin, juce::MidiBuffer midi, int samples)
 {
@@ -33,17 +42,19 @@ juce::MidiBuffer playBlock (juce::AudioPluginInstance& plugin, juce::MidiBuffer 
 
 long long receiverHostKilledOnceRegistered (const juce::File& ready)
 {
-    ForkedProcess host ([&] {
-        auto plugin = loadBundle (receiverFxBundle());
-        if (plugin == nullptr)
-            return 3;
-        ready.create();
-        for (;;)
+    ForkedProcess host (
+        [&]
         {
-            playBlock (*plugin);
-            juce::Thread::sleep (10);
-        }
-    });
+            auto plugin = loadBundle (receiverFxBundle());
+            if (plugin == nullptr)
+                return 3;
+            ready.create();
+            for (;;)
+            {
+                playBlock (*plugin);
+                juce::Thread::sleep (10);
+            }
+        });
 
     if (! pollUntil ([&] { return ready.exists(); }))
         return -1;
@@ -54,9 +65,9 @@ long long receiverHostKilledOnceRegistered (const juce::File& ready)
 
 void tolerateXErrors()
 {
-   #if JUCE_LINUX
+#if JUCE_LINUX
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-   #endif
+#endif
 }
 
 void drainWindowEvents (void* nativeWindowHandle)
@@ -70,7 +81,7 @@ void drainWindowEvents (void* nativeWindowHandle)
         return done();
     };
 
-   #if JUCE_LINUX
+#if JUCE_LINUX
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* hostDisplay = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
     auto* probe = XOpenDisplay (nullptr);
@@ -119,17 +130,17 @@ void drainWindowEvents (void* nativeWindowHandle)
 
     if (probe != nullptr)
         XCloseDisplay (probe);
-   #else
+#else
     juce::ignoreUnused (nativeWindowHandle);
     auto reached = std::make_shared<bool> (false);
     juce::MessageManager::callAsync ([reached] { *reached = true; });
     runUntil ([reached] { return *reached; });
-   #endif
+#endif
 }
 
 juce::Image captureWindow (void* nativeWindowHandle)
 {
-   #if JUCE_LINUX
+#if JUCE_LINUX
     auto* display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return {};
@@ -152,10 +163,10 @@ juce::Image captureWindow (void* nativeWindowHandle)
 
     XCloseDisplay (display);
     return result;
-   #else
+#else
     juce::ignoreUnused (nativeWindowHandle);
     return {};
-   #endif
+#endif
 }
 
 juce::MemoryBlock wrapInHostState (const juce::MemoryBlock& pluginState)
@@ -184,13 +195,13 @@ namespace
     still reported, from the bundles as from everything else. Release builds unload as a DAW does. */
 void keepBundleLoaded ([[maybe_unused]] const juce::File& bundle)
 {
-   #if ORVANTIS_KEEP_BUNDLES_LOADED
+#if ORVANTIS_KEEP_BUNDLES_LOADED
     // Only the plug-in's own binary: what it loads beside itself it must still find by itself.
     const auto binaryName = bundle.getFileNameWithoutExtension() + ".so";
     for (const auto& folder : bundle.getChildFile ("Contents").findChildFiles (juce::File::findDirectories, false, "*-linux"))
         if (const auto binary = folder.getChildFile (binaryName); binary.existsAsFile())
             dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NODELETE);
-   #endif
+#endif
 }
 } // namespace
 

@@ -19,7 +19,10 @@ struct ReceiverBundle
     juce::File (*bundle)();
 };
 
-void PrintTo (const ReceiverBundle& b, std::ostream* out) { *out << b.label; }
+void PrintTo (const ReceiverBundle& b, std::ostream* out)
+{
+    *out << b.label;
+}
 
 const ReceiverBundle receiverBundles[] = {
     { "Instrument", receiverInstrumentBundle },
@@ -179,5 +182,6 @@ TEST (ReceiversInOneHost, AReceiverInAKilledHostIsFreedByTheCleanup)
     ASSERT_EQ (main.getReceivers().size(), 1); // a ghost until the sweep
     main.cleanupDeadReceivers();
     EXPECT_TRUE (main.getReceivers().isEmpty());
-    EXPECT_TRUE (logContains ("[SharedRegistry] CLEANUP removed ghost slot=0, reason=pid-dead-or-invalid(" + juce::String (deadHost) + ")"));
+    EXPECT_TRUE (
+        logContains ("[SharedRegistry] CLEANUP removed ghost slot=0, reason=pid-dead-or-invalid(" + juce::String (deadHost) + ")"));
 }

@@ -5,7 +5,12 @@
 
 namespace
 {
-enum class ColourType { rgb = 2, greyAlpha = 4, rgba = 6 };
+enum class ColourType
+{
+    rgb = 2,
+    greyAlpha = 4,
+    rgba = 6
+};
 
 struct Icon
 {

@@ -15,14 +15,15 @@ struct FixedCase
 // The values the block's log lines carry: tempos, PPQ positions, seconds, phases, negative and
 // zero ones, rounding edges and large positions.
 constexpr FixedCase fixedCases[] {
-    { 0.0, 1 }, { 0.0, 2 }, { -0.0, 2 }, { 120.0, 1 }, { 119.95, 1 }, { 87.654321, 2 },
-    { 0.005, 2 }, { 0.015, 2 }, { 0.125, 2 }, { 2.675, 2 }, { 1.0e-7, 3 }, { 0.0001, 4 },
-    { -1.5, 1 }, { -0.004, 2 }, { -123.456, 2 }, { 3.999999, 2 }, { 1234567.891, 2 },
-    { 98765432.125, 1 }, { 1.0e15, 2 }, { 0.33333333, 3 }, { 1.0 / 3.0, 4 }, { 2.0 / 3.0, 2 },
-    { 44100.0, 2 }, { 199.99, 1 }, { 4.0 / 44100.0, 3 }, { 1.0e-300, 2 },
+    { 0.0, 1 },       { 0.0, 2 },      { -0.0, 2 },        { 120.0, 1 },         { 119.95, 1 },   { 87.654321, 2 },  { 0.005, 2 },
+    { 0.015, 2 },     { 0.125, 2 },    { 2.675, 2 },       { 1.0e-7, 3 },        { 0.0001, 4 },   { -1.5, 1 },       { -0.004, 2 },
+    { -123.456, 2 },  { 3.999999, 2 }, { 1234567.891, 2 }, { 98765432.125, 1 },  { 1.0e15, 2 },   { 0.33333333, 3 }, { 1.0 / 3.0, 4 },
+    { 2.0 / 3.0, 2 }, { 44100.0, 2 },  { 199.99, 1 },      { 4.0 / 44100.0, 3 }, { 1.0e-300, 2 },
 };
 
-class LogLineBuilderFixedTest : public ::testing::TestWithParam<FixedCase> {};
+class LogLineBuilderFixedTest : public ::testing::TestWithParam<FixedCase>
+{
+};
 
 TEST_P (LogLineBuilderFixedTest, WritesADoubleAsJuceStringWithDecimalsDoes)
 {
@@ -53,11 +54,13 @@ TEST (LogLineBuilder, ALineReadsAsTheSameLineBuiltFromStrings)
     const juce::String id ("3f2a9c1e-ffff");
     const double t = 1.2345, ppq = 17.06;
 
-    const auto built = (LogLineBuilder() << "GEN SYNC: start at " << LogLineBuilder::fixed (t, 2) << "s (DAW ppq="
-                                         << LogLineBuilder::fixed (ppq, 1) << ") id=" << id << " slot " << -1).toString();
+    const auto built = (LogLineBuilder() << "GEN SYNC: start at " << LogLineBuilder::fixed (t, 2)
+                                         << "s (DAW ppq=" << LogLineBuilder::fixed (ppq, 1) << ") id=" << id << " slot " << -1)
+                           .toString();
 
-    EXPECT_EQ (built, "GEN SYNC: start at " + juce::String (t, 2) + "s (DAW ppq=" + juce::String (ppq, 1) + ") id=" + id
-                          + " slot " + juce::String (-1));
+    EXPECT_EQ (built,
+               "GEN SYNC: start at " + juce::String (t, 2) + "s (DAW ppq=" + juce::String (ppq, 1) + ") id=" + id + " slot "
+                   + juce::String (-1));
 }
 
 TEST (LogLineBuilder, ALongLineIsCutAtAWholeCharacterAndSaysSo)

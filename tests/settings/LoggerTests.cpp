@@ -35,8 +35,7 @@ juce::StringArray rawLogLines()
 bool isEntryLine (const juce::String& line, const juce::String& level, const juce::String& message)
 {
     static const std::regex timePrefix ("^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\.[0-9]{3} $");
-    return std::regex_match (line.substring (0, 13).toStdString(), timePrefix)
-        && line.substring (13) == "[" + level + "] " + message;
+    return std::regex_match (line.substring (0, 13).toStdString(), timePrefix) && line.substring (13) == "[" + level + "] " + message;
 }
 
 void setLoggingGroup (const juce::var& logging)
@@ -60,7 +59,10 @@ struct SizeCase
     bool deleted;
 };
 
-void PrintTo (const SizeCase& sizeCase, std::ostream* out) { *out << sizeCase.size << " bytes"; }
+void PrintTo (const SizeCase& sizeCase, std::ostream* out)
+{
+    *out << sizeCase.size << " bytes";
+}
 
 class LoggerSizeCheck : public ::testing::TestWithParam<SizeCase>
 {
@@ -137,7 +139,10 @@ struct LevelCase
     bool writesDebugLines;
 };
 
-void PrintTo (const LevelCase& levelCase, std::ostream* out) { *out << levelCase.name; }
+void PrintTo (const LevelCase& levelCase, std::ostream* out)
+{
+    *out << levelCase.name;
+}
 
 class LoggerDebugGate : public ::testing::TestWithParam<LevelCase>
 {
@@ -168,8 +173,7 @@ INSTANTIATE_TEST_SUITE_P (Levels, LoggerDebugGate,
                                              LevelCase { "mixed", levelGroup ("Debug"), true },
                                              LevelCase { "upper", levelGroup ("DEBUG"), true },
                                              LevelCase { "trailingBlank", levelGroup ("DEBUG "), false },
-                                             LevelCase { "info", levelGroup ("INFO"), false },
-                                             LevelCase { "noGroup", juce::var(), false },
+                                             LevelCase { "info", levelGroup ("INFO"), false }, LevelCase { "noGroup", juce::var(), false },
                                              LevelCase { "groupNotObject", juce::var ("DEBUG"), false },
                                              LevelCase { "noLevel", juce::var (new juce::DynamicObject()), false }),
                           [] (const auto& info) { return std::string (info.param.name); });
@@ -282,11 +286,13 @@ TEST (Logger, LinesOfManyThreadsStayWhole)
     std::vector<std::thread> threads;
 
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back ([logger, t]
-                              {
-                                  for (int i = 0; i < 200; ++i)
-                                      logger->logInfo ("thread " + juce::String (t) + " line " + juce::String (i) + " " + juce::String::repeatedString ("=", 200));
-                              });
+        threads.emplace_back (
+            [logger, t]
+            {
+                for (int i = 0; i < 200; ++i)
+                    logger->logInfo ("thread " + juce::String (t) + " line " + juce::String (i) + " "
+                                     + juce::String::repeatedString ("=", 200));
+            });
     for (auto& thread : threads)
         thread.join();
 
@@ -316,7 +322,8 @@ TEST (Logger, LinesOfSeveralProcessesNeverOverwriteEachOther)
     for (int p = 0; p < processes; ++p)
     {
         children.push_back (std::make_unique<juce::ChildProcess>());
-        ASSERT_TRUE (children.back()->start (juce::StringArray { writer.getFullPathName(), "process" + juce::String (p), juce::String (linesEach) }));
+        ASSERT_TRUE (children.back()->start (
+            juce::StringArray { writer.getFullPathName(), "process" + juce::String (p), juce::String (linesEach) }));
     }
 
     for (auto& child : children)

@@ -70,7 +70,10 @@ struct SilentCase
     std::function<juce::MidiBuffer()> make;
 };
 
-void PrintTo (const SilentCase& silent, std::ostream* out) { *out << silent.name; }
+void PrintTo (const SilentCase& silent, std::ostream* out)
+{
+    *out << silent.name;
+}
 
 class MidiHistorySilentPhrase : public ::testing::TestWithParam<SilentCase>
 {
@@ -91,14 +94,16 @@ TEST_P (MidiHistorySilentPhrase, ChangesNothingOnDisk)
 
 INSTANTIATE_TEST_SUITE_P (Phrases, MidiHistorySilentPhrase,
                           ::testing::Values (SilentCase { "empty", [] { return juce::MidiBuffer(); } },
-                                             SilentCase { "noteOffsAndControllers", []
+                                             SilentCase { "noteOffsAndControllers",
+                                                          []
                                                           {
                                                               juce::MidiBuffer midi;
                                                               midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 0);
                                                               midi.addEvent (juce::MidiMessage::noteOff (1, 60), 100);
                                                               return midi;
                                                           } },
-                                             SilentCase { "velocityZeroNoteOns", []
+                                             SilentCase { "velocityZeroNoteOns",
+                                                          []
                                                           {
                                                               juce::MidiBuffer midi;
                                                               midi.addEvent (juce::MidiMessage (0x90, 60, 0), 0);
@@ -138,8 +143,9 @@ TEST (MidiHistory, AnEntryRecordsThePhraseAndTheCallersFieldsInOrder)
     juce::StringArray keys;
     for (const auto& property : stored.getDynamicObject()->getProperties())
         keys.add (property.name.toString());
-    EXPECT_EQ (keys, juce::StringArray ({ "timestamp", "noteCount", "minPitch", "maxPitch", "durationBars", "source", "name",
-                                          "tempo", "sampleRate", "loopStart", "loopEnd" }));
+    EXPECT_EQ (keys,
+               juce::StringArray ({ "timestamp", "noteCount", "minPitch", "maxPitch", "durationBars", "source", "name", "tempo",
+                                    "sampleRate", "loopStart", "loopEnd" }));
     EXPECT_TRUE (stored["timestamp"].isInt64());
     EXPECT_TRUE (historyFile (0).existsAsFile());
 }
@@ -191,8 +197,9 @@ TEST (MidiHistory, TheFileHasATempoTrackAndTheNotesAtTicksOfTheirTime)
 
     const auto bytes = fileBytes (historyFile (0));
     const juce::uint8 tempoEvent[] = { 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20 };
-    EXPECT_NE (std::search (static_cast<const juce::uint8*> (bytes.getData()), static_cast<const juce::uint8*> (bytes.getData()) + bytes.getSize(),
-                            std::begin (tempoEvent), std::end (tempoEvent)),
+    EXPECT_NE (std::search (static_cast<const juce::uint8*> (bytes.getData()),
+                            static_cast<const juce::uint8*> (bytes.getData()) + bytes.getSize(), std::begin (tempoEvent),
+                            std::end (tempoEvent)),
                static_cast<const juce::uint8*> (bytes.getData()) + bytes.getSize());
 
     const auto file = readMidiFile (historyFile (0));
@@ -313,7 +320,10 @@ struct RateCase
     double sampleRate, tempo;
 };
 
-void PrintTo (const RateCase& rate, std::ostream* out) { *out << rate.name; }
+void PrintTo (const RateCase& rate, std::ostream* out)
+{
+    *out << rate.name;
+}
 
 class MidiHistoryBadRate : public ::testing::TestWithParam<RateCase>
 {
@@ -333,10 +343,8 @@ TEST_P (MidiHistoryBadRate, APhraseWithoutAUsableRateOrTempoIsNotKept)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, MidiHistoryBadRate,
-                          ::testing::Values (RateCase { "zeroRate", 0.0, 120.0 },
-                                             RateCase { "negativeTempo", 44100.0, -1.0 },
-                                             RateCase { "zeroTempo", 44100.0, 0.0 },
-                                             RateCase { "nanRate", std::nan (""), 120.0 },
+                          ::testing::Values (RateCase { "zeroRate", 0.0, 120.0 }, RateCase { "negativeTempo", 44100.0, -1.0 },
+                                             RateCase { "zeroTempo", 44100.0, 0.0 }, RateCase { "nanRate", std::nan (""), 120.0 },
                                              RateCase { "infiniteTempo", 44100.0, HUGE_VAL }),
                           [] (const auto& info) { return std::string (info.param.name); });
 

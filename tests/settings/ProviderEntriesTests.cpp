@@ -42,8 +42,8 @@ TEST (ProviderEntries, AnIdAddedTwiceGivesTwoEntriesTheFirstIsFoundAndRemovalTak
 TEST (ProviderEntries, RemovingAnUnknownIdDropsElementsThatAreNotObjectsAndSaysNo)
 {
     useInMemoryCredentials();
-    writeSettingsFile ("{\"llmProviders\": [" + providerJson ("orvantis-service", "Orvantis AI", "")
-                       + ", 5, \"text\", " + providerJson ("p1", "One", "") + "], \"ui\": {\"defaultProviderId\": \"orvantis-service\"}}");
+    writeSettingsFile ("{\"llmProviders\": [" + providerJson ("orvantis-service", "Orvantis AI", "") + ", 5, \"text\", "
+                       + providerJson ("p1", "One", "") + "], \"ui\": {\"defaultProviderId\": \"orvantis-service\"}}");
     auto* settings = SettingsManager::getInstance();
 
     settings->removeProvider ("nobody");
@@ -68,8 +68,8 @@ TEST (ProviderEntries, RemovalLeavesTheDefaultIdAlone)
 TEST (ProviderEntries, TheEmptyIdFindsTheFirstEntryWithoutAnId)
 {
     useInMemoryCredentials();
-    writeSettingsFile ("{\"llmProviders\": [" + providerJson ("p1", "One", "")
-                       + ", {\"name\": \"Nameless\"}, " + providerJson ("", "Blank", "") + "]}");
+    writeSettingsFile ("{\"llmProviders\": [" + providerJson ("p1", "One", "") + ", {\"name\": \"Nameless\"}, "
+                       + providerJson ("", "Blank", "") + "]}");
     auto* settings = SettingsManager::getInstance();
 
     const auto found = settings->getProvider ("");
@@ -141,8 +141,8 @@ TEST (ProviderEntries, ListingLogsItsStepsButNoKey)
 TEST (ProviderEntries, ADefaultWithoutKeyGivesWayToTheHostedServiceAtFirstUse)
 {
     useInMemoryCredentials();
-    writeSettingsFile ("{\"llmProviders\": [" + providerJson ("p1", "One", "") + ", "
-                       + providerJson ("orvantis-service", "Orvantis AI", "") + "], \"ui\": {\"defaultProviderId\": \"p1\"}}");
+    writeSettingsFile ("{\"llmProviders\": [" + providerJson ("p1", "One", "") + ", " + providerJson ("orvantis-service", "Orvantis AI", "")
+                       + "], \"ui\": {\"defaultProviderId\": \"p1\"}}");
 
     auto* settings = SettingsManager::getInstance();
 
@@ -156,7 +156,7 @@ TEST (ProviderEntries, ADefaultWithAStoredKeyStaysAndTheFileIsNotRewritten)
     auto keys = useInMemoryCredentials();
     keys->setKey ("p1", "sk-own-key");
     const auto original = "{\"llmProviders\": [" + providerJson ("p1", "One", "") + ", "
-                        + providerJson ("orvantis-service", "Orvantis AI", "") + "], \"ui\": {\"defaultProviderId\": \"p1\"}}";
+        + providerJson ("orvantis-service", "Orvantis AI", "") + "], \"ui\": {\"defaultProviderId\": \"p1\"}}";
     writeSettingsFile (original);
     settingsFile().setLastModificationTime (juce::Time (2020, 0, 1, 0, 0));
 

@@ -23,8 +23,10 @@ struct QueuedLine
 std::vector<QueuedLine> popAll (RealtimeLogQueue& queue)
 {
     std::vector<QueuedLine> lines;
-    queue.popAll ([&lines] (juce::int64 time, const juce::String& level, const juce::String& message)
-                  { lines.push_back ({ time, level, message }); });
+    queue.popAll (
+        [&lines] (juce::int64 time, const juce::String& level, const juce::String& message) {
+            lines.push_back ({ time, level, message });
+        });
     return lines;
 }
 
@@ -54,7 +56,8 @@ TEST (RealtimeLogQueue, LinesComeOutInOrderWithTimeLevelAndTextUnchangedAcrossTh
         {
             EXPECT_EQ (line.time, 1000 + expected);
             EXPECT_EQ (line.level, expected % 2 == 0 ? "INFO" : "DEBUG");
-            EXPECT_EQ (line.message, "line " + juce::String (expected) + juce::String::repeatedString ("\xc3\xa9", expected % 37) + "\nmore");
+            EXPECT_EQ (line.message,
+                       "line " + juce::String (expected) + juce::String::repeatedString ("\xc3\xa9", expected % 37) + "\nmore");
             ++expected;
         }
     }
@@ -87,24 +90,27 @@ TEST (RealtimeLogQueue, SeveralProducersNeverMixTheirLines)
     std::atomic<bool> producing { true };
     std::vector<QueuedLine> received;
 
-    std::thread reader ([&]
-                        {
-                            while (producing || ! queue.isEmpty())
-                            {
-                                auto lines = popAll (queue);
-                                received.insert (received.end(), lines.begin(), lines.end());
-                                std::this_thread::yield();
-                            }
-                        });
+    std::thread reader (
+        [&]
+        {
+            while (producing || ! queue.isEmpty())
+            {
+                auto lines = popAll (queue);
+                received.insert (received.end(), lines.begin(), lines.end());
+                std::this_thread::yield();
+            }
+        });
 
     std::vector<std::thread> producers;
     for (int p = 0; p < 4; ++p)
-        producers.emplace_back ([&queue, p]
-                                {
-                                    for (int i = 0; i < 5000; ++i)
-                                        while (! queue.push (p, "INFO", juce::String (p) + ":" + juce::String (i) + ":" + juce::String::repeatedString (juce::String (p), 40)))
-                                            std::this_thread::yield();
-                                });
+        producers.emplace_back (
+            [&queue, p]
+            {
+                for (int i = 0; i < 5000; ++i)
+                    while (! queue.push (
+                        p, "INFO", juce::String (p) + ":" + juce::String (i) + ":" + juce::String::repeatedString (juce::String (p), 40)))
+                        std::this_thread::yield();
+            });
 
     for (auto& producer : producers)
         producer.join();
@@ -117,7 +123,8 @@ TEST (RealtimeLogQueue, SeveralProducersNeverMixTheirLines)
     {
         const auto p = (int) line.time;
         ASSERT_TRUE (p >= 0 && p < 4);
-        EXPECT_EQ (line.message, juce::String (p) + ":" + juce::String (next[p]) + ":" + juce::String::repeatedString (juce::String (p), 40));
+        EXPECT_EQ (line.message,
+                   juce::String (p) + ":" + juce::String (next[p]) + ":" + juce::String::repeatedString (juce::String (p), 40));
         ++next[p];
     }
 }
@@ -128,13 +135,14 @@ TEST (RealtimeLogging, LinesOfAMarkedThreadReachTheFileInOrderThroughTheWriter)
     auto* logger = OVLogger::getInstance();
     logger->logInfo ("before the audio thread");
 
-    std::thread audio ([logger]
-                       {
-                           const OVLogger::ScopedRealtimeContext realtime;
-                           EXPECT_TRUE (OVLogger::isRealtimeThread());
-                           for (int i = 0; i < 50; ++i)
-                               logger->logInfo ("block " + juce::String (i));
-                       });
+    std::thread audio (
+        [logger]
+        {
+            const OVLogger::ScopedRealtimeContext realtime;
+            EXPECT_TRUE (OVLogger::isRealtimeThread());
+            for (int i = 0; i < 50; ++i)
+                logger->logInfo ("block " + juce::String (i));
+        });
     audio.join();
     EXPECT_FALSE (OVLogger::isRealtimeThread());
 
@@ -154,12 +162,13 @@ TEST (RealtimeLogging, AQueuedLineKeepsTheTimeOfTheCallAndGoesBeforeALaterLineOf
     logger->logInfo ("start");
 
     juce::int64 before = 0;
-    std::thread audio ([logger, &before]
-                       {
-                           const OVLogger::ScopedRealtimeContext realtime;
-                           before = juce::Time::currentTimeMillis();
-                           logger->logInfo ("queued");
-                       });
+    std::thread audio (
+        [logger, &before]
+        {
+            const OVLogger::ScopedRealtimeContext realtime;
+            before = juce::Time::currentTimeMillis();
+            logger->logInfo ("queued");
+        });
     audio.join();
     logger->logInfo ("direct");
 
@@ -185,11 +194,12 @@ TEST (RealtimeLogging, TheDebugGateOfAMarkedThreadUsesTheLevelOfTheLastSave)
 
     auto logFromAudioThread = [logger] (const juce::String& message)
     {
-        std::thread audio ([logger, message]
-                           {
-                               const OVLogger::ScopedRealtimeContext realtime;
-                               logger->logDebug (message);
-                           });
+        std::thread audio (
+            [logger, message]
+            {
+                const OVLogger::ScopedRealtimeContext realtime;
+                logger->logDebug (message);
+            });
         audio.join();
         logger->flushQueuedLines();
     };
@@ -209,11 +219,12 @@ TEST (RealtimeLogging, ALoggerFirstUsedByAMarkedThreadStartsItsFileLater)
     logFile().getParentDirectory().createDirectory();
     logFile().replaceWithText (juce::String::repeatedString ("x", 100));
 
-    std::thread audio ([]
-                       {
-                           const OVLogger::ScopedRealtimeContext realtime;
-                           OVLogger::getInstance()->logInfo ("first of all");
-                       });
+    std::thread audio (
+        []
+        {
+            const OVLogger::ScopedRealtimeContext realtime;
+            OVLogger::getInstance()->logInfo ("first of all");
+        });
     audio.join();
 
     ASSERT_TRUE (runMessageLoopUntil ([] { return logContains ("first of all"); }));

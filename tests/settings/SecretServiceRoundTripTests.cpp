@@ -43,7 +43,8 @@ TEST (SecretServiceRoundTrip, StoreAKeyThroughTheSettings)
     ASSERT_TRUE (secret.isNotEmpty());
 
     auto* settings = SettingsManager::getInstance();
-    settings->addProvider ({ providerId, "Integration", "openai-compatible", "https://example.invalid/v1/chat/completions", "m", secret, true });
+    settings->addProvider (
+        { providerId, "Integration", "openai-compatible", "https://example.invalid/v1/chat/completions", "m", secret, true });
     settings->save();
 
     const auto stored = secrets::lookup (SecretServiceCredentialStore::serviceName, providerId);

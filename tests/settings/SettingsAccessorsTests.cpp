@@ -16,8 +16,8 @@ TEST (SettingsAccessors, AFreshSettingsFileGivesTheDefaultOfEveryKey)
     EXPECT_FALSE (settings->getReceiverModeEnabled (false));
 
     const auto toggles = settings->getPostProcessToggles();
-    EXPECT_TRUE (toggles.quantize && toggles.clampPitch && toggles.enforceKey && toggles.limitPolyphony
-                 && toggles.clampDuration && toggles.trimToLength);
+    EXPECT_TRUE (toggles.quantize && toggles.clampPitch && toggles.enforceKey && toggles.limitPolyphony && toggles.clampDuration
+                 && toggles.trimToLength);
 
     EXPECT_EQ (settings->getTranscriptionNoteSensitivity (70), 70);
     EXPECT_FLOAT_EQ (settings->getTranscriptionMinDuration (0.04f), 0.04f);
@@ -144,7 +144,10 @@ struct ConversionCase
     float asFloat;
 };
 
-void PrintTo (const ConversionCase& conversion, std::ostream* out) { *out << conversion.name; }
+void PrintTo (const ConversionCase& conversion, std::ostream* out)
+{
+    *out << conversion.name;
+}
 
 class SettingsAccessorsConversion : public ::testing::TestWithParam<ConversionCase>
 {
@@ -161,15 +164,13 @@ TEST_P (SettingsAccessorsConversion, AValueOfAnotherTypeIsConvertedNotRejected)
     EXPECT_FLOAT_EQ (settings->getAlgorithmFloatParam ("x", "p", -99.0f), GetParam().asFloat);
 }
 
-INSTANTIATE_TEST_SUITE_P (StoredTypes, SettingsAccessorsConversion,
-                          ::testing::Values (ConversionCase { "textNumber", "\"3\"", 3, true, 3.0f },
-                                             ConversionCase { "textSeventy", "\"70\"", 70, true, 70.0f },
-                                             ConversionCase { "textWithoutNumber", "\"loud\"", 0, false, 0.0f },
-                                             ConversionCase { "integerOne", "1", 1, true, 1.0f },
-                                             ConversionCase { "boolTrue", "true", 1, true, 1.0f },
-                                             ConversionCase { "decimal", "2.75", 2, true, 2.75f },
-                                             ConversionCase { "textDecimal", "\"0.25\"", 0, false, 0.25f }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    StoredTypes, SettingsAccessorsConversion,
+    ::testing::Values (ConversionCase { "textNumber", "\"3\"", 3, true, 3.0f }, ConversionCase { "textSeventy", "\"70\"", 70, true, 70.0f },
+                       ConversionCase { "textWithoutNumber", "\"loud\"", 0, false, 0.0f },
+                       ConversionCase { "integerOne", "1", 1, true, 1.0f }, ConversionCase { "boolTrue", "true", 1, true, 1.0f },
+                       ConversionCase { "decimal", "2.75", 2, true, 2.75f }, ConversionCase { "textDecimal", "\"0.25\"", 0, false, 0.25f }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (SettingsAccessors, AFolderStoredAsANumberReadsAsItsText)
 {

@@ -99,7 +99,7 @@ TEST (SettingsStore, MissingFileYieldsDefaultsWithHostedEntryWrittenAsIndentedCr
     const auto text = settingsFile().loadFileAsString();
     EXPECT_TRUE (hasOnlyCrLfLineEnds (text));
     EXPECT_GT (juce::StringArray::fromLines (text).size(), 20); // indented, not one line
-    EXPECT_TRUE (text.startsWith ("{")); // no byte-order mark
+    EXPECT_TRUE (text.startsWith ("{"));                        // no byte-order mark
 
     expectDefaultDocumentWithHostedEntry (readSettingsFile());
     EXPECT_EQ (documentText(), juce::JSON::toString (readSettingsFile(), true));
@@ -157,16 +157,14 @@ TEST_P (SettingsStoreBrokenFile, IsReplacedByTheDefaultsAndKeptBesideItWhenItHel
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (BadInput, SettingsStoreBrokenFile,
-                          ::testing::Values (BrokenFileCase { "EmptyFile", "", false },
-                                             BrokenFileCase { "Blanks", "  \r\n ", false },
-                                             BrokenFileCase { "EmptyArray", "[]", true },
-                                             BrokenFileCase { "Array", "[1, {\"ui\": {}}]", true },
-                                             BrokenFileCase { "Number", "42", true },
-                                             BrokenFileCase { "Text", "\"settings\"", true },
-                                             BrokenFileCase { "NotJson", "windowWidth = 900", true },
-                                             BrokenFileCase { "Truncated", "{\"ui\": {\"windowWidth\": 1200, \"lastExportFolder\": \"/home/u/Mu", true }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    BadInput, SettingsStoreBrokenFile,
+    ::testing::Values (BrokenFileCase { "EmptyFile", "", false }, BrokenFileCase { "Blanks", "  \r\n ", false },
+                       BrokenFileCase { "EmptyArray", "[]", true }, BrokenFileCase { "Array", "[1, {\"ui\": {}}]", true },
+                       BrokenFileCase { "Number", "42", true }, BrokenFileCase { "Text", "\"settings\"", true },
+                       BrokenFileCase { "NotJson", "windowWidth = 900", true },
+                       BrokenFileCase { "Truncated", "{\"ui\": {\"windowWidth\": 1200, \"lastExportFolder\": \"/home/u/Mu", true }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (SettingsStore, FolderNamedConfigJsonKeepsDefaultsInMemoryAndEverySaveLogsTheFailure)
 {
@@ -209,8 +207,8 @@ TEST (SettingsStore, UnwritableSettingsFolderMovesTheFileToAPrivateTemporaryFold
 TEST (SettingsStore, KeysInTheFileMoveToTheCredentialStoreAndLeaveTheFile)
 {
     auto keys = useInMemoryCredentials();
-    writeSettingsFile ("{\"llmProviders\": [" + providerJson ("p1", "One", "sk-one-123") + ", "
-                       + providerJson ("p2", "Two", "sk-two-456") + "], \"ui\": {\"defaultProviderId\": \"p1\"}}");
+    writeSettingsFile ("{\"llmProviders\": [" + providerJson ("p1", "One", "sk-one-123") + ", " + providerJson ("p2", "Two", "sk-two-456")
+                       + "], \"ui\": {\"defaultProviderId\": \"p1\"}}");
 
     auto* settings = SettingsManager::getInstance();
 
@@ -367,8 +365,8 @@ TEST (SettingsStoreCredentials, UnreachableStoreKeepsKeysInMemoryLeavesTheFileAn
     keys->failWrites (CredentialStore::Status::unavailable);
     keys->failRemovals (CredentialStore::Status::unavailable);
 
-    const auto original = "{\"llmProviders\": [" + providerJson ("p1", "One", "sk-one-123") + ", "
-                        + providerJson ("p2", "Two", "") + "], \"ui\": {\"defaultProviderId\": \"p1\"}}";
+    const auto original = "{\"llmProviders\": [" + providerJson ("p1", "One", "sk-one-123") + ", " + providerJson ("p2", "Two", "")
+        + "], \"ui\": {\"defaultProviderId\": \"p1\"}}";
     writeSettingsFile (original);
 
     auto* settings = SettingsManager::getInstance();
@@ -395,8 +393,8 @@ TEST (SettingsStoreCredentials, AKeyThatCouldNotBeReadIsNeverDeletedNorDemotesTh
     keys->setKey ("p1", "sk-stored-111");
     keys->failReads (CredentialStore::Status::failed);
 
-    writeSettingsFile ("{\"llmProviders\": [" + providerJson ("p1", "One", "") + ", "
-                       + providerJson ("orvantis-service", "Orvantis AI", "") + "], \"ui\": {\"defaultProviderId\": \"p1\"}}");
+    writeSettingsFile ("{\"llmProviders\": [" + providerJson ("p1", "One", "") + ", " + providerJson ("orvantis-service", "Orvantis AI", "")
+                       + "], \"ui\": {\"defaultProviderId\": \"p1\"}}");
 
     auto* settings = SettingsManager::getInstance();
     settings->save();

@@ -54,8 +54,9 @@ int countLogMessages (const juce::String& text)
 
 juce::String providerJson (const juce::String& id, const juce::String& name, const juce::String& apiKey)
 {
-    return "{\"id\": \"" + id + "\", \"name\": \"" + name + "\", \"type\": \"openai-compatible\", "
-           "\"endpoint\": \"https://example.invalid/v1/chat/completions\", \"model\": \"m\", \"apiKey\": \""
-           + apiKey + "\", \"enabled\": true}";
+    return "{\"id\": \"" + id + "\", \"name\": \"" + name
+        + "\", \"type\": \"openai-compatible\", "
+          "\"endpoint\": \"https://example.invalid/v1/chat/completions\", \"model\": \"m\", \"apiKey\": \""
+        + apiKey + "\", \"enabled\": true}";
 }
 } // namespace orvantis::test

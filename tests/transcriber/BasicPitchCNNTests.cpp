@@ -96,9 +96,12 @@ TEST (BasicPitchCNN, ResetReproducesTheSameOutputs)
 
 TEST (BasicPitchCNN, BuffersOfTheWrongSizeAreRefusedAndLeftUntouched)
 {
-    struct Case { size_t input, contours, notes, onsets; };
-    const Case cases[] = { { 2111, 264, 88, 88 }, { 2113, 264, 88, 88 }, { 0, 264, 88, 88 }, { 2112, 263, 88, 88 },
-                           { 2112, 264, 87, 88 }, { 2112, 264, 88, 0 }, { 2112, 264, 88, 89 } };
+    struct Case
+    {
+        size_t input, contours, notes, onsets;
+    };
+    const Case cases[] = { { 2111, 264, 88, 88 }, { 2113, 264, 88, 88 }, { 0, 264, 88, 88 },   { 2112, 263, 88, 88 },
+                           { 2112, 264, 87, 88 }, { 2112, 264, 88, 0 },  { 2112, 264, 88, 89 } };
 
     BasicPitchCNN network;
     for (const auto& c : cases)

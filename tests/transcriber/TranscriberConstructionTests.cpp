@@ -23,8 +23,7 @@ std::string bytesOf (const ModelBytes& model)
 /** The embedded models with one file replaced by other bytes. */
 struct ModelsWithOneReplaced
 {
-    ModelsWithOneReplaced (ModelBytes TranscriberModels::*file, std::string replacement)
-        : bytes (std::move (replacement))
+    ModelsWithOneReplaced (ModelBytes TranscriberModels::*file, std::string replacement) : bytes (std::move (replacement))
     {
         models = TranscriberModels::embedded();
         models.*file = { bytes.data(), bytes.size() };
@@ -41,9 +40,18 @@ struct BrokenModel
     std::string (*make) (const std::string& original);
 };
 
-std::string truncated (const std::string& original) { return original.substr (0, original.size() / 2); }
-std::string garbage (const std::string&) { return "\x01\x02not a model at all\xff"; }
-std::string empty (const std::string&) { return {}; }
+std::string truncated (const std::string& original)
+{
+    return original.substr (0, original.size() / 2);
+}
+std::string garbage (const std::string&)
+{
+    return "\x01\x02not a model at all\xff";
+}
+std::string empty (const std::string&)
+{
+    return {};
+}
 std::string wrongShape (const std::string& original)
 {
     auto changed = original;
@@ -52,7 +60,10 @@ std::string wrongShape (const std::string& original)
     changed[at + key.size()] = '9';
     return changed;
 }
-std::string withoutLayers (const std::string&) { return R"({"in_shape":[null,null,264,8],"layers":[]})"; }
+std::string withoutLayers (const std::string&)
+{
+    return R"({"in_shape":[null,null,264,8],"layers":[]})";
+}
 
 const BrokenModel brokenModels[] = {
     { "truncated contour network", &TranscriberModels::contour, truncated },
@@ -101,10 +112,10 @@ TEST (TranscriberConstruction, EmbeddedModelsAreTheConvertedFiles)
 
 TEST (TranscriberConstruction, TheModelsCloseTheResourceTableAfterTheIcons)
 {
-    const char* const names[] = { "cnn_contour_model_json", "cnn_note_model_json", "cnn_onset_1_model_json",
-                                  "cnn_onset_2_model_json", "features_model_ort" };
-    const char* const files[] = { "cnn_contour_model.json", "cnn_note_model.json", "cnn_onset_1_model.json",
-                                  "cnn_onset_2_model.json", "features_model.ort" };
+    const char* const names[] = { "cnn_contour_model_json", "cnn_note_model_json", "cnn_onset_1_model_json", "cnn_onset_2_model_json",
+                                  "features_model_ort" };
+    const char* const files[] = { "cnn_contour_model.json", "cnn_note_model.json", "cnn_onset_1_model.json", "cnn_onset_2_model.json",
+                                  "features_model.ort" };
     const auto models = TranscriberModels::embedded();
     const ModelBytes* bytes[] = { &models.contour, &models.note, &models.onsetInput, &models.onsetOutput, &models.features };
 

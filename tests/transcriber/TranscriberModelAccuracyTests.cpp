@@ -33,8 +33,8 @@ std::vector<int> outputFrames()
 
 struct Reference
 {
-    std::vector<float> features;        // featureFrames x frameSize
-    std::vector<float> tolerances;      // the same layout
+    std::vector<float> features;         // featureFrames x frameSize
+    std::vector<float> tolerances;       // the same layout
     std::vector<float> generatedOutputs; // outputFrames x outputsPerFrame
     std::vector<float> audioOutputs;
 };
@@ -54,7 +54,8 @@ Reference readReference()
 
     Reference reference;
     size_t offset = 0;
-    auto take = [&] (size_t count) {
+    auto take = [&] (size_t count)
+    {
         std::vector<float> part (values + offset, values + offset + count);
         offset += count;
         return part;
@@ -98,8 +99,7 @@ float largestOutputError (const std::vector<std::vector<float>>& outputs, const 
     const auto frames = outputFrames();
     for (size_t i = 0; i < frames.size(); ++i)
         for (int k = 0; k < outputsPerFrame; ++k)
-            largest = std::max (largest, std::abs (outputs[(size_t) frames[i]][(size_t) k]
-                                                   - expected[i * outputsPerFrame + (size_t) k]));
+            largest = std::max (largest, std::abs (outputs[(size_t) frames[i]][(size_t) k] - expected[i * outputsPerFrame + (size_t) k]));
     return largest;
 }
 
@@ -134,8 +134,8 @@ TEST (TranscriberModelAccuracy, FeatureModelMatchesThePublishedGraph)
                 largestWellConditioned = std::max (largestWellConditioned, error);
         }
 
-    std::cout << "feature model: largest error " << largest << ", where the transform is well conditioned "
-              << largestWellConditioned << std::endl;
+    std::cout << "feature model: largest error " << largest << ", where the transform is well conditioned " << largestWellConditioned
+              << std::endl;
 }
 
 TEST (TranscriberModelAccuracy, StreamingNetworkMatchesThePublishedGraph)

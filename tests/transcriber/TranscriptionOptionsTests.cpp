@@ -28,9 +28,12 @@ TEST (TranscriptionOptions, SensitivitiesAndLengthAreLimited)
 
 TEST (TranscriptionOptions, NoteRangeFollowsThePreset)
 {
-    struct Case { int preset, customMin, customMax, low, high; };
+    struct Case
+    {
+        int preset, customMin, customMax, low, high;
+    };
     const Case cases[] = {
-        { 0, 1, 2, 12, 59 }, { 1, 1, 2, 60, 83 }, { 2, 1, 2, 12, 120 }, { 3, 30, 90, 30, 90 },
+        { 0, 1, 2, 12, 59 },   { 1, 1, 2, 60, 83 },     { 2, 1, 2, 12, 120 },   { 3, 30, 90, 30, 90 },
         { 3, 90, 30, 30, 90 }, { 3, -20, 400, 0, 127 }, { 7, 30, 90, 12, 120 }, { -1, 30, 90, 12, 120 },
     };
 
@@ -44,9 +47,14 @@ TEST (TranscriptionOptions, NoteRangeFollowsThePreset)
 
 TEST (TranscriptionOptions, ScaleCodeCarriesRootAndMode)
 {
-    struct Case { int code; bool on; int root, mode; };
-    const Case cases[] = { { 0, false, 0, 0 }, { 1, false, 0, 0 }, { 2, true, 0, 0 }, { 3, true, 0, 1 },
-                           { 9, true, 3, 1 }, { 25, true, 11, 1 }, { 100, true, 11, 0 } };
+    struct Case
+    {
+        int code;
+        bool on;
+        int root, mode;
+    };
+    const Case cases[] = { { 0, false, 0, 0 }, { 1, false, 0, 0 },  { 2, true, 0, 0 },   { 3, true, 0, 1 },
+                           { 9, true, 3, 1 },  { 25, true, 11, 1 }, { 100, true, 11, 0 } };
 
     for (const auto& c : cases)
     {

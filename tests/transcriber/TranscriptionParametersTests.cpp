@@ -54,12 +54,52 @@ TEST (TranscriptionParameters, ConfigurationFollowsTheSettings)
         { "empty group", {}, true, 0.7f, 0.5f, 0.04f, 12, 120, false, 0, 0 },
         { "sensitivity 0", { { "noteSensitivity", 0 } }, true, 0.05f, 0.5f, 0.04f, 12, 120, false, 0, 0 },
         { "sensitivity 100", { { "noteSensitivity", 100 } }, true, 0.95f, 0.5f, 0.04f, 12, 120, false, 0, 0 },
-        { "split and length limits", { { "splitSensitivity", 0.0 }, { "minDuration", 0.0 } }, true, 0.7f, 0.05f, 0.01f, 12, 120, false, 0, 0 },
+        { "split and length limits",
+          { { "splitSensitivity", 0.0 }, { "minDuration", 0.0 } },
+          true,
+          0.7f,
+          0.05f,
+          0.01f,
+          12,
+          120,
+          false,
+          0,
+          0 },
         { "bass preset", { { "noteRangePreset", 0 } }, true, 0.7f, 0.5f, 0.04f, 12, 59, false, 0, 0 },
         { "mid preset", { { "noteRangePreset", 1 } }, true, 0.7f, 0.5f, 0.04f, 60, 83, false, 0, 0 },
-        { "custom range reversed", { { "noteRangePreset", 3 }, { "noteRangeMin", 90 }, { "noteRangeMax", 30 } }, true, 0.7f, 0.5f, 0.04f, 30, 90, false, 0, 0 },
-        { "custom range too high", { { "noteRangePreset", 3 }, { "noteRangeMin", 30 }, { "noteRangeMax", 200 } }, true, 0.7f, 0.5f, 0.04f, 30, 127, false, 0, 0 },
-        { "unknown preset", { { "noteRangePreset", 9 }, { "noteRangeMin", 30 }, { "noteRangeMax", 40 } }, true, 0.7f, 0.5f, 0.04f, 12, 120, false, 0, 0 },
+        { "custom range reversed",
+          { { "noteRangePreset", 3 }, { "noteRangeMin", 90 }, { "noteRangeMax", 30 } },
+          true,
+          0.7f,
+          0.5f,
+          0.04f,
+          30,
+          90,
+          false,
+          0,
+          0 },
+        { "custom range too high",
+          { { "noteRangePreset", 3 }, { "noteRangeMin", 30 }, { "noteRangeMax", 200 } },
+          true,
+          0.7f,
+          0.5f,
+          0.04f,
+          30,
+          127,
+          false,
+          0,
+          0 },
+        { "unknown preset",
+          { { "noteRangePreset", 9 }, { "noteRangeMin", 30 }, { "noteRangeMax", 40 } },
+          true,
+          0.7f,
+          0.5f,
+          0.04f,
+          12,
+          120,
+          false,
+          0,
+          0 },
         { "C major", { { "scaleQuantize", 2 } }, true, 0.7f, 0.5f, 0.04f, 12, 120, true, 0, 0 },
         { "C minor", { { "scaleQuantize", 3 } }, true, 0.7f, 0.5f, 0.04f, 12, 120, true, 0, 1 },
         { "B minor", { { "scaleQuantize", 25 } }, true, 0.7f, 0.5f, 0.04f, 12, 120, true, 11, 1 },
@@ -101,7 +141,12 @@ TEST (TranscriptionParameters, ScaleSnapOffKeepsTheRootAndMode)
 
 TEST (TranscriptionParameters, TheScaleSelectorSwitchesSnappingByItsId)
 {
-    struct Case { int id; bool on; int root, mode; };
+    struct Case
+    {
+        int id;
+        bool on;
+        int root, mode;
+    };
     const Case cases[] = { { 5, true, 1, 1 }, { 2, true, 0, 0 }, { 24, true, 11, 0 }, { 1, false, 11, 0 }, { 25, true, 11, 1 } };
 
     TranscriptionParameters parameters;

@@ -11,11 +11,10 @@ namespace orvantis::test
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<int> position, juce::ModifierKeys modifiers)
 {
     const auto point = position.toFloat();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), point, modifiers,
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &component, &component, juce::Time::getCurrentTime(),
-                             point, juce::Time::getCurrentTime(), 1, false);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), point, modifiers, juce::MouseInputSource::defaultPressure,
+                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component, &component,
+                             juce::Time::getCurrentTime(), point, juce::Time::getCurrentTime(), 1, false);
 }
 
 void clickAt (juce::Component& component, juce::Point<int> position)
@@ -75,8 +74,8 @@ void setSetting (const juce::String& group, const juce::String& key, const juce:
 
 juce::var savedSetting (const juce::String& group, const juce::String& key)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                          .getChildFile ("orvantis").getChildFile ("config.json");
+    const auto file =
+        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("orvantis").getChildFile ("config.json");
     const auto root = juce::JSON::parse (file.loadFileAsString());
     const auto* value = group.isEmpty() ? SettingsTree::find (root, { key }) : SettingsTree::find (root, { group, key });
     return value != nullptr ? *value : juce::var();

@@ -72,7 +72,7 @@ void orderMotifLengths (AlgorithmEditorSnapshot::Card& card)
             maximum = &parameter;
     }
 
-    if (minimum != nullptr && maximum != nullptr && (double)minimum->value > (double)maximum->value)
+    if (minimum != nullptr && maximum != nullptr && (double) minimum->value > (double) maximum->value)
         std::swap (minimum->value, maximum->value);
 }
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/widgets/AlgorithmButton.h"
 #include "ui/algorithms/AlgorithmEditorSnapshot.h"
 #include "ui/algorithms/AlgorithmParameterRow.h"
+#include "ui/widgets/AlgorithmButton.h"
 
 #include <map>
 #include <memory>

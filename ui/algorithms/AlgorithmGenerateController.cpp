@@ -2,12 +2,12 @@
 
 #include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
-#include "ui/widgets/PrimaryButton.h"
 #include "ui/algorithms/BypassGeneration.h"
 #include "ui/algorithms/GenerateButtonText.h"
 #include "ui/algorithms/GenerateRequestPlan.h"
 #include "ui/algorithms/GenerationCompletion.h"
 #include "ui/algorithms/GenerationCountStore.h"
+#include "ui/widgets/PrimaryButton.h"
 
 namespace
 {
@@ -17,7 +17,7 @@ juce::String failureMessage (const GenerateRequestDispatcher::ClickSummary& summ
         return "No variations were generated. Check the log for details.";
 
     return juce::String (summary.numFailed) + " of " + juce::String (summary.numRequests)
-           + " requests generated no variations. Check the log for details.";
+        + " requests generated no variations. Check the log for details.";
 }
 
 void logDispatch (const AlgorithmEditorSnapshot& snapshot, bool cardByCard)
@@ -43,13 +43,15 @@ void logDispatch (const AlgorithmEditorSnapshot& snapshot, bool cardByCard)
 
     for (const auto& card : snapshot.cards)
         if (card.isOn && card.anyVaryOn())
-            log->logInfo ("AlgorithmPanel: Generating " + juce::String (std::max (1, snapshot.resultsCount))
-                          + " variations for " + card.id + " with parameter exploration");
+            log->logInfo ("AlgorithmPanel: Generating " + juce::String (std::max (1, snapshot.resultsCount)) + " variations for " + card.id
+                          + " with parameter exploration");
 }
 } // namespace
 
 AlgorithmGenerateController::AlgorithmGenerateController (OrvantisAudioProcessor& p, juce::Component& owner, PrimaryButton& button)
-    : processor (p), panel (&owner), generateButton (button)
+    : processor (p),
+      panel (&owner),
+      generateButton (button)
 {
     setRequestSender (GenerateRequestDispatcher::senderFor (processor));
 }
@@ -64,8 +66,8 @@ void AlgorithmGenerateController::setAlertPresenter (AlertPresenter presenter)
 void AlgorithmGenerateController::setRequestSender (GenerateRequestDispatcher::RequestSender sender)
 {
     dispatcher = std::make_unique<GenerateRequestDispatcher> (sender);
-    regenerator = std::make_unique<RegenerateInPlace> (processor, sender,
-                                                       [this] (const juce::String& title, const juce::String& message) { alert (title, message); });
+    regenerator = std::make_unique<RegenerateInPlace> (
+        processor, sender, [this] (const juce::String& title, const juce::String& message) { alert (title, message); });
 }
 
 bool AlgorithmGenerateController::isGenerating() const noexcept
@@ -118,9 +120,10 @@ void AlgorithmGenerateController::onGenerateButtonClicked()
     logDispatch (snapshot, GenerateRequestPlan::needsCardByCard (snapshot));
 
     // The dispatcher goes with this object, and drops what completes after it.
-    dispatcher->dispatch (snapshot.input.loopMidi, std::move (requests),
-                          [this] (juce::Array<Generation> results) { onAlgorithmsComplete (std::move (results)); },
-                          [this] (const GenerateRequestDispatcher::ClickSummary& summary) { finishClick (summary); });
+    dispatcher->dispatch (
+        snapshot.input.loopMidi, std::move (requests),
+        [this] (juce::Array<Generation> results) { onAlgorithmsComplete (std::move (results)); },
+        [this] (const GenerateRequestDispatcher::ClickSummary& summary) { finishClick (summary); });
 }
 
 void AlgorithmGenerateController::onAlgorithmsComplete (juce::Array<Generation> results)
@@ -159,8 +162,8 @@ void AlgorithmGenerateController::onBypassClicked (const PianoRoll* inputPianoRo
     }
 
     // The loop region's sample times are at the roll's rate, so the generation carries that rate.
-    processor.addGeneration (BypassGeneration::make (input, processor.getHostTempo(), processor.getRecordingTempo(),
-                                                     input.sampleRate, juce::Time::currentTimeMillis()));
+    processor.addGeneration (BypassGeneration::make (input, processor.getHostTempo(), processor.getRecordingTempo(), input.sampleRate,
+                                                     juce::Time::currentTimeMillis()));
     OVLogger::getInstance()->logInfo ("AlgorithmPanel: Created bypass generation (no algorithm processing)");
 }
 

@@ -56,8 +56,7 @@ public:
     void onBypassClicked (const PianoRoll* inputPianoRoll);
 
     /** Regenerates one generation in place from the loop region of `inputPianoRoll`. */
-    void regenerateWithAlgorithm (const juce::String& algorithmId, const juce::String& generationId,
-                                  const PianoRoll* inputPianoRoll);
+    void regenerateWithAlgorithm (const juce::String& algorithmId, const juce::String& generationId, const PianoRoll* inputPianoRoll);
 
     /** True while a click's requests run. */
     bool isGenerating() const noexcept;

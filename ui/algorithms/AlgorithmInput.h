@@ -14,15 +14,15 @@ struct AlgorithmInput
     /** One chord of the chord lane, in seconds on the roll's timeline. */
     struct Chord
     {
-        int root = 0;            ///< pitch class 0 to 11
-        juce::String type;       ///< the detector's quality name ("Major", "Dom7" ...)
+        int root = 0;      ///< pitch class 0 to 11
+        juce::String type; ///< the detector's quality name ("Major", "Dom7" ...)
         double startTime = 0.0;
         double endTime = 0.0;
     };
 
-    bool hasPianoRoll = false;   ///< false when the panel has no input roll; nothing else is set then
-    juce::MidiBuffer loopMidi;   ///< PianoRoll::getLoopRegionMidiData()
-    double loopStart = 0.0;      ///< seconds on the roll's timeline
+    bool hasPianoRoll = false; ///< false when the panel has no input roll; nothing else is set then
+    juce::MidiBuffer loopMidi; ///< PianoRoll::getLoopRegionMidiData()
+    double loopStart = 0.0;    ///< seconds on the roll's timeline
     double loopEnd = 0.0;
     double tempo = 120.0;        ///< BPM, the tempo of the chord times
     double sampleRate = 44100.0; ///< rate of loopMidi's sample times

@@ -28,7 +28,10 @@ constexpr int rowHeight = 28;
 constexpr int rowGap = 4;
 
 /** A size of `amount`, or what is `available` when that is less (never below 0). */
-int atMost (int amount, int available) { return juce::jmax (0, juce::jmin (amount, available)); }
+int atMost (int amount, int available)
+{
+    return juce::jmax (0, juce::jmin (amount, available));
+}
 
 const std::vector<std::unique_ptr<AlgorithmParameterRow>> noRows;
 } // namespace
@@ -149,8 +152,8 @@ void AlgorithmPanel::buildHeader()
     editingCounterLabel.setColour (juce::Label::textColourId, labelText);
     editingCounterLabel.setJustificationType (juce::Justification::centred);
 
-    for (auto* part : std::initializer_list<juce::Component*> { &editingLabel, &editingNameLabel, &previousButton, &nextButton,
-                                                                &editingCounterLabel })
+    for (auto* part :
+         std::initializer_list<juce::Component*> { &editingLabel, &editingNameLabel, &previousButton, &nextButton, &editingCounterLabel })
         addChildComponent (part);
 }
 
@@ -355,8 +358,8 @@ void AlgorithmPanel::updateEditingHeader()
             position = i;
 
     const auto shown = n > 0 && editingAlgorithmId.isNotEmpty();
-    for (auto* part : std::initializer_list<juce::Component*> { &editingLabel, &editingNameLabel, &previousButton, &nextButton,
-                                                                &editingCounterLabel })
+    for (auto* part :
+         std::initializer_list<juce::Component*> { &editingLabel, &editingNameLabel, &previousButton, &nextButton, &editingCounterLabel })
         part->setVisible (shown);
     placeholderLabel.setVisible (! shown);
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/engines/Generation.h"
-#include "ui/widgets/AlgorithmButton.h"
-#include "ui/widgets/GenerationCountSelector.h"
-#include "ui/widgets/PrimaryButton.h"
 #include "ui/algorithms/AlgorithmEditorSnapshot.h"
 #include "ui/algorithms/AlgorithmParameterRow.h"
+#include "ui/widgets/AlgorithmButton.h"
+#include "ui/widgets/GenerationCountSelector.h"
 #include "ui/widgets/NoteRangeOverlay.h"
+#include "ui/widgets/PrimaryButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -148,7 +148,7 @@ private:
     PianoRoll* inputPianoRoll = nullptr;
 
     // The panel's parts, in the order they are built.
-    std::vector<std::unique_ptr<AlgorithmButton>> cards;  ///< in construction order
+    std::vector<std::unique_ptr<AlgorithmButton>> cards; ///< in construction order
     juce::Component cardContainer;
     std::unique_ptr<juce::DrawableButton> clearSelectionsButton;
     std::map<juce::String, std::vector<std::unique_ptr<AlgorithmParameterRow>>> rowsByCard;

@@ -11,8 +11,9 @@ const std::vector<CardSpec>& cards()
           "Compress or expand note timing", BinaryData::icon_shrink_expand_png, BinaryData::icon_shrink_expand_pngSize },
         { "bassfromchord", "Extract Bass", "Extract Bass from Chords", "Generates bass lines from chord progressions.", "B", 0xff8b5cf6,
           "Generate bass line from chord input", BinaryData::icon_chord2bass_png, BinaryData::icon_chord2bass_pngSize },
-        { "melodyvariationmarkov", "Var. Markov", "Variation Markov", "Creates melodic variations using probability chains.", "M", 0xffef4444,
-          "Create variations using probability chains", BinaryData::icon_variation_M_png, BinaryData::icon_variation_M_pngSize },
+        { "melodyvariationmarkov", "Var. Markov", "Variation Markov", "Creates melodic variations using probability chains.", "M",
+          0xffef4444, "Create variations using probability chains", BinaryData::icon_variation_M_png,
+          BinaryData::icon_variation_M_pngSize },
         { "melodyvariationy", "Variation Y", "Variation Y of Melody", "Generates melodic variations.", "Y", 0xff22c55e,
           "Generate melodic variations", BinaryData::icon_variation_Y_png, BinaryData::icon_variation_Y_pngSize },
         { "chordmelodyshuffle", "Shuffle", "Chord Melody Shuffle", "Shuffles notes while preserving harmony.", "Sh", 0xfff59e0b,
@@ -31,8 +32,8 @@ const std::vector<CardSpec>& cards()
 
 const juce::StringArray& gridOrder()
 {
-    static const juce::StringArray order { "chordmelodyshuffle", "melodyvariationmarkov", "melodyvariationy", "acidbass", "chord2melody",
-                                           "chordgen", "bassfromchord", "motifextractor", "shrinkexpand" };
+    static const juce::StringArray order { "chordmelodyshuffle", "melodyvariationmarkov", "melodyvariationy", "acidbass",    "chord2melody",
+                                           "chordgen",           "bassfromchord",         "motifextractor",   "shrinkexpand" };
     return order;
 }
 
@@ -45,8 +46,9 @@ const juce::StringArray& hints()
 
 const juce::StringArray& restoreOrder()
 {
-    static const juce::StringArray order { "shrinkexpand", "acidbass", "chordgen", "motifextractor", "melodyvariationmarkov",
-                                           "melodyvariationy", "chordmelodyshuffle", "bassfromchord", "chord2melody" };
+    static const juce::StringArray order { "shrinkexpand",          "acidbass",         "chordgen",           "motifextractor",
+                                           "melodyvariationmarkov", "melodyvariationy", "chordmelodyshuffle", "bassfromchord",
+                                           "chord2melody" };
     return order;
 }
 
@@ -121,7 +123,11 @@ ParameterSpec percentSlider (const char* card, const char* label, double default
 std::vector<ParameterSpec> buildParameters()
 {
     std::vector<ParameterSpec> t;
-    auto add = [&t] (ParameterSpec spec) -> ParameterSpec& { t.push_back (std::move (spec)); return t.back(); };
+    auto add = [&t] (ParameterSpec spec) -> ParameterSpec&
+    {
+        t.push_back (std::move (spec));
+        return t.back();
+    };
 
     // Time stretch
     {
@@ -137,8 +143,8 @@ std::vector<ParameterSpec> buildParameters()
     vary (add (list ("acidbass", "Accent:", { "None", "Classic 303", "Four-on-Floor", "Offbeat" }, 2,
                      "Accent style (Classic 303, Four-on-Floor, Offbeat)", "accentPattern", "accentPattern")),
           "accentPattern", "accentPatternVary", "Randomize accent pattern across generations", true);
-    vary (add (slider ("acidbass", "Slide:", 0.0, 100.0, 1.0, 30.0, "Portamento between notes (0=none, 100=maximum glide)",
-                       "slideAmount", "slideAmount")),
+    vary (add (slider ("acidbass", "Slide:", 0.0, 100.0, 1.0, 30.0, "Portamento between notes (0=none, 100=maximum glide)", "slideAmount",
+                       "slideAmount")),
           "slideAmount", "slideAmountVary", "Randomize slide amount across generations", false);
     {
         auto& density = add (slider ("acidbass", "Density:", 0.05, 0.8, 0.01, 0.5, "How many notes to generate (low=sparse, high=dense)",
@@ -182,33 +188,35 @@ std::vector<ParameterSpec> buildParameters()
     vary (add (percentSlider ("melodyvariationmarkov", "Variation:", 50.0, "How different from original (0=similar, 100=very different)",
                               "variation")),
           "variation", "variationVary", "Randomize variation amount across generations", true);
-    vary (add (list ("melodyvariationmarkov", "Tonality:", { "Free", "Loose", "In Key" }, 2, "Note constraints (Free, Loose, strictly In Key)",
-                     "tonality", "tonality")),
+    vary (add (list ("melodyvariationmarkov", "Tonality:", { "Free", "Loose", "In Key" }, 2,
+                     "Note constraints (Free, Loose, strictly In Key)", "tonality", "tonality")),
           "tonality", "tonalityVary", "Randomize tonality across generations", false);
-    vary (add (percentSlider ("melodyvariationmarkov", "Density:", 100.0, "Note density (0=sparse, 100=dense)", "density")),
-          "density", "densityVary", "Randomize density across generations", false);
+    vary (add (percentSlider ("melodyvariationmarkov", "Density:", 100.0, "Note density (0=sparse, 100=dense)", "density")), "density",
+          "densityVary", "Randomize density across generations", false);
 
     // Variation Y: rhythm and tonality are not kept between sessions
     vary (add (percentSlider ("melodyvariationy", "Intensity:", 50.0, "Variation intensity (0=subtle, 100=dramatic)", "intensity")),
           "intensity", "intensityVary", "Randomize intensity across generations", true);
     {
-        auto& rhythm = add (list ("melodyvariationy", "Rhythm:", { "Preserve", "Vary" }, 1, "Keep original rhythm or allow changes", "", "rhythm"));
+        auto& rhythm =
+            add (list ("melodyvariationy", "Rhythm:", { "Preserve", "Vary" }, 1, "Keep original rhythm or allow changes", "", "rhythm"));
         rhythm.storesOnChange = false;
         vary (rhythm, "rhythm", "", "Randomize rhythm choice across generations", false);
     }
     {
-        auto& tonality = add (list ("melodyvariationy", "Tonality:", { "Free", "In Key" }, 2, "Note constraints (Free or In Key)", "", "tonality"));
+        auto& tonality =
+            add (list ("melodyvariationy", "Tonality:", { "Free", "In Key" }, 2, "Note constraints (Free or In Key)", "", "tonality"));
         tonality.storesOnChange = false;
         vary (tonality, "tonality", "", "Randomize tonality across generations", false);
     }
 
     // Bass from chords: the octave is not kept between sessions
-    vary (add (list ("bassfromchord", "Pattern:",
-                     { "Root Notes", "Walking", "Lowest", "Rolling 8th", "Rolling 16th", "Tamrix Style", "Pitch Bender" }, 1,
+    vary (add (list ("bassfromchord",
+                     "Pattern:", { "Root Notes", "Walking", "Lowest", "Rolling 8th", "Rolling 16th", "Tamrix Style", "Pitch Bender" }, 1,
                      "Bass pattern type", "pattern", "pattern")),
           "pattern", "patternVary", "Randomize pattern across generations", true);
-    vary (add (percentSlider ("bassfromchord", "Density:", 50.0, "Note density (0=sparse, 100=dense)", "density")),
-          "density", "densityVary", "Randomize density across generations", false);
+    vary (add (percentSlider ("bassfromchord", "Density:", 50.0, "Note density (0=sparse, 100=dense)", "density")), "density",
+          "densityVary", "Randomize density across generations", false);
     {
         auto& octave = add (chips ("bassfromchord", "Octave:", { juce::String::fromUTF8 ("\xe2\x80\x94"), "0", "1", "2" }, 24,
                                    "Octave offset (-=auto, 0-2=fixed octave)", "", "octave"));
@@ -218,11 +226,11 @@ std::vector<ParameterSpec> buildParameters()
     }
 
     // Shuffle
-    vary (add (list ("chordmelodyshuffle", "Mode:", { "Auto", "Bars", "Chords", "Phrases" }, 1, "Grouping unit (Auto, Bars, Chords, Phrases)",
-                     "mode", "mode")),
+    vary (add (list ("chordmelodyshuffle", "Mode:", { "Auto", "Bars", "Chords", "Phrases" }, 1,
+                     "Grouping unit (Auto, Bars, Chords, Phrases)", "mode", "mode")),
           "mode", "modeVary", "Randomize mode across generations", true);
-    vary (add (percentSlider ("chordmelodyshuffle", "Depth:", 100.0, "Shuffle intensity (0=minimal, 100=maximum)", "depth")),
-          "depth", "depthVary", "Randomize depth across generations", false);
+    vary (add (percentSlider ("chordmelodyshuffle", "Depth:", 100.0, "Shuffle intensity (0=minimal, 100=maximum)", "depth")), "depth",
+          "depthVary", "Randomize depth across generations", false);
     {
         auto& keepEnd = add (row ("chordmelodyshuffle", "Keep End:", EditorKind::onOffSwitch, "Preserve the ending segment during shuffle",
                                   "keepEnd", "keepEnd"));
@@ -239,13 +247,14 @@ std::vector<ParameterSpec> buildParameters()
         method.laysOutOnChange = true;
     }
     {
-        auto& density = add (slider ("chord2melody", "Density:", 0.0, 100.0, 1.0, 50.0, "Note density (0=sparse, 100=dense)", "density", "density"));
+        auto& density =
+            add (slider ("chord2melody", "Density:", 0.0, 100.0, 1.0, 50.0, "Note density (0=sparse, 100=dense)", "density", "density"));
         vary (density, "density", "densityVary", "Randomize density across generations", true);
         density.varyX = 220;
     }
     {
-        auto& length = add (slider ("chord2melody", "Length:", 0.0, 100.0, 1.0, 60.0, "Note length (0=staccato, 100=legato)", "noteLength",
-                                    "noteLength"));
+        auto& length = add (
+            slider ("chord2melody", "Length:", 0.0, 100.0, 1.0, 60.0, "Note length (0=staccato, 100=legato)", "noteLength", "noteLength"));
         vary (length, "noteLength", "noteLengthVary", "Randomize note length across generations", false);
         length.varyX = 220;
     }

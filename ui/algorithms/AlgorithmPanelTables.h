@@ -50,11 +50,11 @@ struct ParameterSpec
     const char* cardId;
     const char* label;
     EditorKind kind;
-    juce::StringArray items;       ///< list items (ids 1..) or chip texts (indices 0..)
+    juce::StringArray items; ///< list items (ids 1..) or chip texts (indices 0..)
     double minimum = 0.0, maximum = 100.0, interval = 1.0;
-    int decimals = 0;              ///< decimals shown and handed on (sliders)
-    double defaultValue = 0.0;     ///< list id, chip index, slider value or switch state
-    double restoreFloor = 0.0;     ///< a stored slider value below this is ignored
+    int decimals = 0;          ///< decimals shown and handed on (sliders)
+    double defaultValue = 0.0; ///< list id, chip index, slider value or switch state
+    double restoreFloor = 0.0; ///< a stored slider value below this is ignored
     const char* tooltip = "";
     const char* settingsKey = "";
     const char* varyKey = "";
@@ -64,11 +64,11 @@ struct ParameterSpec
     const char* parameterKey = ""; ///< the key the algorithm reads
     int chipWidth = 0;
     int maxEditorWidth = 140;
-    int maxEditorHeight = 0;       ///< 0: the row's height
+    int maxEditorHeight = 0; ///< 0: the row's height
     int varyX = 212;
     bool darkValueBoxOutline = false;
-    bool storesOnChange = true;    ///< false: the editor only shows its value until Generate reads it
-    bool laysOutOnChange = false;  ///< the panel lays itself out again after a change
+    bool storesOnChange = true;   ///< false: the editor only shows its value until Generate reads it
+    bool laysOutOnChange = false; ///< the panel lays itself out again after a change
 };
 
 /** Every parameter row of every card, grouped by card in construction order, rows in order. */

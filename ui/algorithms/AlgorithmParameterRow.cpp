@@ -14,7 +14,8 @@ constexpr int varyHeight = 24;
 } // namespace
 
 AlgorithmParameterRow::AlgorithmParameterRow (const Spec& s, AlgorithmParameterStates& states, juce::Component& container)
-    : spec (s), cardStates (states)
+    : spec (s),
+      cardStates (states)
 {
     label.setText (spec.label, juce::dontSendNotification);
     label.setColour (juce::Label::textColourId, labelColour);
@@ -24,11 +25,21 @@ AlgorithmParameterRow::AlgorithmParameterRow (const Spec& s, AlgorithmParameterS
 
     switch (spec.kind)
     {
-        case Kind::list:        buildList(); break;
-        case Kind::slider:      buildSlider(); break;
-        case Kind::chips:       buildChips(); break;
-        case Kind::onOffSwitch: buildOnOffSwitch(); break;
-        case Kind::noteRange:   buildRangeButton(); break;
+    case Kind::list:
+        buildList();
+        break;
+    case Kind::slider:
+        buildSlider();
+        break;
+    case Kind::chips:
+        buildChips();
+        break;
+    case Kind::onOffSwitch:
+        buildOnOffSwitch();
+        break;
+    case Kind::noteRange:
+        buildRangeButton();
+        break;
     }
 
     container.addAndMakeVisible (getEditor());
@@ -242,10 +253,14 @@ void AlgorithmParameterRow::setRangeButtonText()
 //==============================================================================
 juce::Component* AlgorithmParameterRow::getEditor() const noexcept
 {
-    if (list != nullptr)        return list.get();
-    if (slider != nullptr)      return slider.get();
-    if (chips != nullptr)       return chips.get();
-    if (onOffSwitch != nullptr) return onOffSwitch.get();
+    if (list != nullptr)
+        return list.get();
+    if (slider != nullptr)
+        return slider.get();
+    if (chips != nullptr)
+        return chips.get();
+    if (onOffSwitch != nullptr)
+        return onOffSwitch.get();
     return rangeButton.get();
 }
 
@@ -293,8 +308,8 @@ juce::var AlgorithmParameterRow::getHandedOnValue() const
     {
         const auto index = chips->getSelectedIndex();
         return juce::isPositiveAndBelow (index, (int) chips->chips.size()) && chips->chips[(size_t) index]->isSelected
-                   ? chips->chips[(size_t) index]->text
-                   : juce::String();
+            ? chips->chips[(size_t) index]->text
+            : juce::String();
     }
     if (onOffSwitch != nullptr)
         return onOffSwitch->getOn() ? "true" : "false";
@@ -303,9 +318,12 @@ juce::var AlgorithmParameterRow::getHandedOnValue() const
 
 double AlgorithmParameterRow::getNumericValue() const
 {
-    if (list != nullptr)   return list->getSelectedId();
-    if (slider != nullptr) return slider->getValue();
-    if (chips != nullptr)  return chips->getSelectedIndex();
+    if (list != nullptr)
+        return list->getSelectedId();
+    if (slider != nullptr)
+        return slider->getValue();
+    if (chips != nullptr)
+        return chips->getSelectedIndex();
     return 0.0;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/algorithms/AlgorithmPanelTables.h"
 #include "ui/widgets/ChipSelector.h"
 #include "ui/widgets/ToggleSwitch.h"
-#include "ui/algorithms/AlgorithmPanelTables.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

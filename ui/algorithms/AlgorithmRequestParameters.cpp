@@ -52,9 +52,9 @@ void orderMotifLengths (juce::DynamicObject& target)
 
 const juce::StringArray& AlgorithmRequestParameters::getWritingOrder()
 {
-    static const juce::StringArray order { "shrinkexpand", "acidbass", "chordgen", "motifextractor",
-                                           "melodyvariationmarkov", "melodyvariationy", "bassfromchord",
-                                           "chordmelodyshuffle", "chord2melody" };
+    static const juce::StringArray order { "shrinkexpand",          "acidbass",         "chordgen",      "motifextractor",
+                                           "melodyvariationmarkov", "melodyvariationy", "bassfromchord", "chordmelodyshuffle",
+                                           "chord2melody" };
     return order;
 }
 
@@ -81,19 +81,18 @@ juce::var AlgorithmRequestParameters::toRequestValue (const Snapshot::Parameter&
 {
     switch (parameter.kind)
     {
-        case Snapshot::Parameter::Kind::list:
-        case Snapshot::Parameter::Kind::chips:
-            return parameter.value.toString();
+    case Snapshot::Parameter::Kind::list:
+    case Snapshot::Parameter::Kind::chips:
+        return parameter.value.toString();
 
-        case Snapshot::Parameter::Kind::slider:
-            return showsTwoDecimals (parameter) ? toTwoDecimalText ((double) parameter.value)
-                                                : toWholeNumberText ((double) parameter.value);
+    case Snapshot::Parameter::Kind::slider:
+        return showsTwoDecimals (parameter) ? toTwoDecimalText ((double) parameter.value) : toWholeNumberText ((double) parameter.value);
 
-        case Snapshot::Parameter::Kind::toggle:
-            return juce::String ((bool) parameter.value ? "true" : "false");
+    case Snapshot::Parameter::Kind::toggle:
+        return juce::String ((bool) parameter.value ? "true" : "false");
 
-        case Snapshot::Parameter::Kind::integer:
-            return (int) parameter.value;
+    case Snapshot::Parameter::Kind::integer:
+        return (int) parameter.value;
     }
 
     return {};

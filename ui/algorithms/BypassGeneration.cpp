@@ -1,7 +1,7 @@
 #include "ui/algorithms/BypassGeneration.h"
 
-Generation BypassGeneration::make (const AlgorithmInput& input, double hostTempo, double recordingTempo,
-                                   double sampleRate, juce::int64 nowMs)
+Generation BypassGeneration::make (const AlgorithmInput& input, double hostTempo, double recordingTempo, double sampleRate,
+                                   juce::int64 nowMs)
 {
     Generation generation;
     generation.id = Generation::makeId();

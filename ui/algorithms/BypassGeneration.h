@@ -8,6 +8,5 @@ class BypassGeneration
 {
 public:
     /** The generation for `input` at the given tempos and rate; `nowMs` names and stamps it. */
-    static Generation make (const AlgorithmInput& input, double hostTempo, double recordingTempo,
-                            double sampleRate, juce::int64 nowMs);
+    static Generation make (const AlgorithmInput& input, double hostTempo, double recordingTempo, double sampleRate, juce::int64 nowMs);
 };

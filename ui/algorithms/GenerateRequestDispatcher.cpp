@@ -24,13 +24,13 @@ struct GenerateRequestDispatcher::State
 GenerateRequestDispatcher::RequestSender GenerateRequestDispatcher::senderFor (OrvantisAudioProcessor& processor)
 {
     return [&processor] (const juce::MidiBuffer& input, const juce::StringArray& ids, const juce::var& params, Completion onDone)
-    {
-        processor.executeAlgorithmsAsync (input, ids.strings, params, std::move (onDone));
-    };
+    { processor.executeAlgorithmsAsync (input, ids.strings, params, std::move (onDone)); };
 }
 
 GenerateRequestDispatcher::GenerateRequestDispatcher (RequestSender s, int max)
-    : sender (std::move (s)), maxConcurrent (std::max (1, max)), state (std::make_shared<State>())
+    : sender (std::move (s)),
+      maxConcurrent (std::max (1, max)),
+      state (std::make_shared<State>())
 {
     state->owner = this;
 }
@@ -40,10 +40,8 @@ GenerateRequestDispatcher::~GenerateRequestDispatcher()
     state->owner = nullptr;
 }
 
-void GenerateRequestDispatcher::dispatch (const juce::MidiBuffer& input,
-                                          std::vector<GenerateRequestPlan::Request> requests,
-                                          Completion onResults,
-                                          std::function<void (const ClickSummary&)> onFinished)
+void GenerateRequestDispatcher::dispatch (const juce::MidiBuffer& input, std::vector<GenerateRequestPlan::Request> requests,
+                                          Completion onResults, std::function<void (const ClickSummary&)> onFinished)
 {
     auto click = std::make_shared<Click>();
     click->input = input;

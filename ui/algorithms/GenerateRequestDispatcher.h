@@ -22,16 +22,14 @@ class GenerateRequestDispatcher
 {
 public:
     using Completion = std::function<void (juce::Array<Generation>)>;
-    using RequestSender = std::function<void (const juce::MidiBuffer& input,
-                                              const juce::StringArray& algorithmIds,
-                                              const juce::var& params,
+    using RequestSender = std::function<void (const juce::MidiBuffer& input, const juce::StringArray& algorithmIds, const juce::var& params,
                                               Completion onDone)>;
 
     /** How one click ended. */
     struct ClickSummary
     {
         int numRequests = 0;
-        int numFailed = 0;        ///< requests that returned no generation
+        int numFailed = 0; ///< requests that returned no generation
         int numGenerations = 0;
     };
 
@@ -47,9 +45,7 @@ public:
     /** Starts a click: every request gets `input`. `onResults` is called once per request with its
         generations (possibly none), `onFinished` once after the last. An empty list of requests
         finishes at once. */
-    void dispatch (const juce::MidiBuffer& input,
-                   std::vector<GenerateRequestPlan::Request> requests,
-                   Completion onResults,
+    void dispatch (const juce::MidiBuffer& input, std::vector<GenerateRequestPlan::Request> requests, Completion onResults,
                    std::function<void (const ClickSummary&)> onFinished);
 
     /** True while a click has requests queued or running. */

@@ -24,8 +24,7 @@ public:
     };
 
     /** The requests for the selected cards of `snapshot`; empty when none is on. */
-    static std::vector<Request> build (const AlgorithmEditorSnapshot& snapshot,
-                                       const VariationParameterSets::RandomSource& random = {});
+    static std::vector<Request> build (const AlgorithmEditorSnapshot& snapshot, const VariationParameterSets::RandomSource& random = {});
 
     /** True when the selection goes card by card. */
     static bool needsCardByCard (const AlgorithmEditorSnapshot& snapshot);

@@ -33,7 +33,10 @@ double positiveOr (double value, double fallback)
 } // namespace
 
 RegenerateInPlace::RegenerateInPlace (OrvantisAudioProcessor& p, GenerateRequestDispatcher::RequestSender s, AlertPresenter a)
-    : processor (p), sender (std::move (s)), showAlert (std::move (a)), running (std::make_shared<int> (0))
+    : processor (p),
+      sender (std::move (s)),
+      showAlert (std::move (a)),
+      running (std::make_shared<int> (0))
 {
 }
 
@@ -75,8 +78,8 @@ bool RegenerateInPlace::applyResult (GenerationManager& manager, const juce::Str
     return true;
 }
 
-juce::MidiBuffer RegenerateInPlace::makeFromScratch (const juce::String& algorithmId, const juce::var& storedSettings,
-                                                     double tempo, double sampleRate, juce::Random& random)
+juce::MidiBuffer RegenerateInPlace::makeFromScratch (const juce::String& algorithmId, const juce::var& storedSettings, double tempo,
+                                                     double sampleRate, juce::Random& random)
 {
     const auto* settings = storedSettings.getDynamicObject();
     if (settings == nullptr)
@@ -86,19 +89,18 @@ juce::MidiBuffer RegenerateInPlace::makeFromScratch (const juce::String& algorit
     {
         const auto phrasing = settings->hasProperty ("phrasing") ? textOf (*settings, "phrasing") : juce::String ("None/Legato");
         return MelodyFromScratchGenerator::generate (integerOf (*settings, "keyIndex"), textOf (*settings, "mode"),
-                                                     textOf (*settings, "noteLength"), phrasing,
-                                                     integerOf (*settings, "numBars"), tempo, sampleRate, random);
+                                                     textOf (*settings, "noteLength"), phrasing, integerOf (*settings, "numBars"), tempo,
+                                                     sampleRate, random);
     }
 
     if (algorithmId == "chord-markov")
     {
         const auto genreName = textOf (*settings, "genre");
-        return ChordFromScratchGenerator::generate (integerOf (*settings, "keyIndex"),
-                                                    ChordMarkovLibrary::modeFromString (textOf (*settings, "mode")),
-                                                    MusicGenre::genreFromString (genreName),
-                                                    ChordMarkovLibrary::moodFromString (textOf (*settings, "mood")),
-                                                    integerOf (*settings, "numBars"), textOf (*settings, "rhythm"),
-                                                    textOf (*settings, "complexity"), tempo, sampleRate, random, genreName, false);
+        return ChordFromScratchGenerator::generate (
+            integerOf (*settings, "keyIndex"), ChordMarkovLibrary::modeFromString (textOf (*settings, "mode")),
+            MusicGenre::genreFromString (genreName), ChordMarkovLibrary::moodFromString (textOf (*settings, "mood")),
+            integerOf (*settings, "numBars"), textOf (*settings, "rhythm"), textOf (*settings, "complexity"), tempo, sampleRate, random,
+            genreName, false);
     }
 
     return {};

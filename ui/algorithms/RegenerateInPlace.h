@@ -23,9 +23,7 @@ class RegenerateInPlace
 public:
     using AlertPresenter = std::function<void (const juce::String& title, const juce::String& message)>;
 
-    RegenerateInPlace (OrvantisAudioProcessor& processor,
-                       GenerateRequestDispatcher::RequestSender sender,
-                       AlertPresenter showAlert);
+    RegenerateInPlace (OrvantisAudioProcessor& processor, GenerateRequestDispatcher::RequestSender sender, AlertPresenter showAlert);
     ~RegenerateInPlace();
 
     /** Regenerates `generationId`, made by `algorithmId`, from `input`. Without a take to work
@@ -44,8 +42,8 @@ public:
 
     /** A from-scratch generator's clip made again from its stored settings (a property object);
         empty for another id or settings of another kind. */
-    static juce::MidiBuffer makeFromScratch (const juce::String& algorithmId, const juce::var& storedSettings,
-                                             double tempo, double sampleRate, juce::Random& random);
+    static juce::MidiBuffer makeFromScratch (const juce::String& algorithmId, const juce::var& storedSettings, double tempo,
+                                             double sampleRate, juce::Random& random);
 
     /** Requests still running. */
     int getNumRunning() const noexcept;

@@ -20,10 +20,8 @@ struct FallbackChoice
 };
 
 constexpr FallbackChoice fallbackChoices[] {
-    { "shrinkexpand", "expansionFactor", "1.25x" },
-    { "acidbass", "accentPattern", "Classic 303" },
-    { "chordgen", "complexity", "7th (4 notes)" },
-    { "melodyvariationmarkov", "tonality", "Loose" },
+    { "shrinkexpand", "expansionFactor", "1.25x" }, { "acidbass", "accentPattern", "Classic 303" },
+    { "chordgen", "complexity", "7th (4 notes)" },  { "melodyvariationmarkov", "tonality", "Loose" },
     { "melodyvariationy", "tonality", "In Key" },
 };
 
@@ -50,14 +48,14 @@ juce::var formatSpreadValue (const Snapshot::Parameter& parameter, float value)
 std::vector<juce::var> spreadValues (const Snapshot::Parameter& parameter, const juce::var& current, int count)
 {
     std::vector<juce::var> values;
-    for (auto value : VariationParameterSets::spread (current.toString().getFloatValue(), count,
-                                                      (float) parameter.minimum, (float) parameter.maximum))
+    for (auto value :
+         VariationParameterSets::spread (current.toString().getFloatValue(), count, (float) parameter.minimum, (float) parameter.maximum))
         values.push_back (formatSpreadValue (parameter, value));
     return values;
 }
 
-std::vector<juce::var> choiceValues (const juce::String& cardId, const Snapshot::Parameter& parameter,
-                                     const juce::var& current, int count, const VariationParameterSets::RandomSource& random)
+std::vector<juce::var> choiceValues (const juce::String& cardId, const Snapshot::Parameter& parameter, const juce::var& current, int count,
+                                     const VariationParameterSets::RandomSource& random)
 {
     std::vector<juce::var> values;
     if (parameter.items.isEmpty())
@@ -177,8 +175,8 @@ std::vector<bool> VariationParameterSets::alternation (bool first, int count)
     return states;
 }
 
-std::vector<juce::var> VariationParameterSets::generate (const Snapshot::Card& card, const juce::var& base,
-                                                         int count, const RandomSource& random)
+std::vector<juce::var> VariationParameterSets::generate (const Snapshot::Card& card, const juce::var& base, int count,
+                                                         const RandomSource& random)
 {
     if (count < 1)
         return { base };
@@ -195,18 +193,18 @@ std::vector<juce::var> VariationParameterSets::generate (const Snapshot::Card& c
 
         switch (parameter.kind)
         {
-            case Kind::slider:
-                variedValues[parameter.parameterKey] = spreadValues (parameter, current, count);
-                break;
-            case Kind::list:
-            case Kind::chips:
-                variedValues[parameter.parameterKey] = choiceValues (card.id, parameter, current, count, random);
-                break;
-            case Kind::toggle:
-                variedValues[parameter.parameterKey] = alternationValues (current, count);
-                break;
-            case Kind::integer:
-                break;
+        case Kind::slider:
+            variedValues[parameter.parameterKey] = spreadValues (parameter, current, count);
+            break;
+        case Kind::list:
+        case Kind::chips:
+            variedValues[parameter.parameterKey] = choiceValues (card.id, parameter, current, count, random);
+            break;
+        case Kind::toggle:
+            variedValues[parameter.parameterKey] = alternationValues (current, count);
+            break;
+        case Kind::integer:
+            break;
         }
     }
 

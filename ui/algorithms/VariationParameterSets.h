@@ -23,9 +23,7 @@ public:
     /** `count` new objects (count below 1 gives one), copies of `base` with the varied keys of
         `card` set per set and "variationCount" 1. Nested values such as "precomputedChords" are
         shared, not duplicated. */
-    static std::vector<juce::var> generate (const AlgorithmEditorSnapshot::Card& card,
-                                            const juce::var& base,
-                                            int count,
+    static std::vector<juce::var> generate (const AlgorithmEditorSnapshot::Card& card, const juce::var& base, int count,
                                             const RandomSource& random = {});
 
     /** `count` values: the current one (brought into the range) first, then the others of an even

@@ -76,14 +76,11 @@ bool GenerationMidiExport::writeNewFile (const juce::File& folder, const juce::S
                                          juce::File& written, bool& renamed, juce::String& error)
 {
     int attempt = 0;
-    const auto file = OutputFileName::claimUnusedName (folder,
-                                                       [&attempt, stem]
-                                                       {
-                                                           return attempt++ == 0 ? stem
-                                                                                 : stem + "_" + juce::String (juce::Time::currentTimeMillis())
-                                                                                       + juce::String (attempt);
-                                                       },
-                                                       ".mid");
+    const auto file = OutputFileName::claimUnusedName (
+        folder,
+        [&attempt, stem]
+        { return attempt++ == 0 ? stem : stem + "_" + juce::String (juce::Time::currentTimeMillis()) + juce::String (attempt); },
+        ".mid");
 
     if (! isInside (file, folder))
     {
@@ -112,8 +109,8 @@ bool GenerationMidiExport::writeNewFile (const juce::File& folder, const juce::S
 
 juce::String GenerationMidiExport::Outcome::describe (const juce::File& folder) const
 {
-    juce::String text = juce::String (written.size()) + (written.size() == 1 ? " MIDI file" : " MIDI files")
-                        + " written to " + folder.getFullPathName();
+    juce::String text =
+        juce::String (written.size()) + (written.size() == 1 ? " MIDI file" : " MIDI files") + " written to " + folder.getFullPathName();
 
     if (renamed > 0)
         text << " (" << renamed << " renamed: the name was taken)";
@@ -124,8 +121,8 @@ juce::String GenerationMidiExport::Outcome::describe (const juce::File& folder) 
     return text;
 }
 
-GenerationMidiExport::Outcome GenerationMidiExport::exportToFolder (const juce::Array<Generation>& generations,
-                                                                    const juce::File& folder, double processorSampleRate)
+GenerationMidiExport::Outcome GenerationMidiExport::exportToFolder (const juce::Array<Generation>& generations, const juce::File& folder,
+                                                                    double processorSampleRate)
 {
     Outcome outcome;
 
@@ -186,8 +183,7 @@ juce::File GenerationMidiExport::createDragFolder()
     return {};
 }
 
-GenerationMidiExport::Outcome GenerationMidiExport::writeDragFiles (const juce::Array<Generation>& generations,
-                                                                    double processorSampleRate)
+GenerationMidiExport::Outcome GenerationMidiExport::writeDragFiles (const juce::Array<Generation>& generations, double processorSampleRate)
 {
     Outcome outcome;
     const auto folder = createDragFolder();
@@ -247,8 +243,8 @@ void GenerationMidiExport::removeOldDragFolders (juce::int64 maxAgeMs)
 
     const auto cutoff = juce::Time::currentTimeMillis() - maxAgeMs;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (root, false, juce::String (dragFolderPrefix) + "*",
-                                                            juce::File::findDirectories))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (root, false, juce::String (dragFolderPrefix) + "*", juce::File::findDirectories))
     {
         const auto folder = entry.getFile();
         if (folder.isSymbolicLink() || folder.getLastModificationTime().toMilliseconds() > cutoff)

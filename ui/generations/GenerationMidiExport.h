@@ -20,9 +20,9 @@ public:
     /** What one export or drag wrote. */
     struct Outcome
     {
-        juce::Array<juce::File> written;   ///< files written, in generation order
-        juce::StringArray failures;        ///< one line per generation that could not be written
-        int renamed = 0;                   ///< files that took another name because theirs was taken
+        juce::Array<juce::File> written; ///< files written, in generation order
+        juce::StringArray failures;      ///< one line per generation that could not be written
+        int renamed = 0;                 ///< files that took another name because theirs was taken
 
         /** The status line that tells the user what happened. */
         juce::String describe (const juce::File& folder) const;
@@ -45,8 +45,7 @@ public:
     static juce::String cleanStem (const juce::String& filename);
 
     /** Writes each generation's whole clip into `folder` as its cleaned name + ".mid". */
-    static Outcome exportToFolder (const juce::Array<Generation>& generations, const juce::File& folder,
-                                   double processorSampleRate);
+    static Outcome exportToFolder (const juce::Array<Generation>& generations, const juce::File& folder, double processorSampleRate);
 
     /** Writes each generation's whole clip into a fresh drag folder as "01_<name>.mid",
         "02_<name>.mid" and so on. */
@@ -54,8 +53,7 @@ public:
 
     /** Writes one buffer (a row's loop region) into a fresh drag folder as its cleaned name + ".mid";
         an invalid file when it could not be written. */
-    static juce::File writeSingleDragFile (const juce::MidiBuffer& midi, double sampleRate, double tempo,
-                                           const juce::String& filename);
+    static juce::File writeSingleDragFile (const juce::MidiBuffer& midi, double sampleRate, double tempo, const juce::String& filename);
 
     /** Deletes drag folders older than `maxAgeMs` (hosts copy a dropped file at once). */
     static void removeOldDragFolders (juce::int64 maxAgeMs = 6 * 60 * 60 * 1000);
@@ -67,6 +65,6 @@ public:
     static juce::File createDragFolder();
 
 private:
-    static bool writeNewFile (const juce::File& folder, const juce::String& stem, const juce::MemoryBlock& bytes,
-                              juce::File& written, bool& renamed, juce::String& error);
+    static bool writeNewFile (const juce::File& folder, const juce::String& stem, const juce::MemoryBlock& bytes, juce::File& written,
+                              bool& renamed, juce::String& error);
 };

@@ -14,8 +14,8 @@ namespace
 {
 /** The loop-region MIDI as notes at 480 ticks per quarter note, drums left out; notes without a
     note-off last to the loop end. */
-std::vector<MidiAlgorithms::NoteEvent> notesForChordDetection (const juce::MidiBuffer& midi, double sampleRate,
-                                                               double secondsPerBeat, double loopLength)
+std::vector<MidiAlgorithms::NoteEvent> notesForChordDetection (const juce::MidiBuffer& midi, double sampleRate, double secondsPerBeat,
+                                                               double loopLength)
 {
     const auto toTicks = [&] (double seconds) { return (int) std::llround (seconds / secondsPerBeat * 480.0); };
 
@@ -29,8 +29,8 @@ std::vector<MidiAlgorithms::NoteEvent> notesForChordDetection (const juce::MidiB
 
     const auto finish = [&] (int pitch, double duration)
     {
-        notes.push_back ({ pitch, toTicks (started[(size_t) pitch].time), juce::jmax (1, toTicks (duration)),
-                           started[(size_t) pitch].velocity, 0 });
+        notes.push_back (
+            { pitch, toTicks (started[(size_t) pitch].time), juce::jmax (1, toTicks (duration)), started[(size_t) pitch].velocity, 0 });
         started[(size_t) pitch].time = -1.0;
     };
 
@@ -154,7 +154,7 @@ void GenerationRowComponent::duplicate()
     copy.targetReceiverUuid = source->targetReceiverUuid;
 
     const auto sourceName = source->filename;
-    playback.getProcessor().addGeneration (copy);  // rebuilds the table: `source` and this row's binding may be gone
+    playback.getProcessor().addGeneration (copy); // rebuilds the table: `source` and this row's binding may be gone
     OVLogger::getInstance()->logInfo ("Duplicated generation: " + sourceName + " -> " + copy.filename);
 }
 

@@ -17,7 +17,7 @@ juce::String firstEight (const juce::String& id)
 
 bool within (juce::Rectangle<int> area, juce::Point<int> p)
 {
-    return area.contains (p);  // left and top edges inside, right and bottom outside
+    return area.contains (p); // left and top edges inside, right and bottom outside
 }
 } // namespace
 
@@ -66,7 +66,12 @@ double GenerationRowComponent::getLoopLengthSeconds() const
 
 GenerationPlaybackController::Clip GenerationRowComponent::getPlaybackClip() const
 {
-    return { generationId, getLoopMidi(), getLoopLengthSeconds(), pianoRoll.getModel().getSampleRate(), pianoRoll.getModel().getLoopStart(), pianoRoll.getModel().getLoopEnd() };
+    return { generationId,
+             getLoopMidi(),
+             getLoopLengthSeconds(),
+             pianoRoll.getModel().getSampleRate(),
+             pianoRoll.getModel().getLoopStart(),
+             pianoRoll.getModel().getLoopEnd() };
 }
 
 bool GenerationRowComponent::isArmedHere() const
@@ -139,8 +144,8 @@ void GenerationRowComponent::bindGeneration (bool isNewBinding)
     countNotes();
     // The length that plays: the loop region when one is set (its end minus its start, not
     // its end), else the clip up to its last event.
-    durationSeconds = generation->playsWholeClip() ? GenerationTiming::lastEventSeconds (*generation)
-                                                   : GenerationTiming::loopLengthSeconds (*generation);
+    durationSeconds =
+        generation->playsWholeClip() ? GenerationTiming::lastEventSeconds (*generation) : GenerationTiming::loopLengthSeconds (*generation);
 
     refreshPlayingLook();
 
@@ -232,17 +237,17 @@ void GenerationRowComponent::followPlayback (GenerationPlaybackController::Follo
 {
     switch (follow)
     {
-        case GenerationPlaybackController::Follow::restart:
-            restartPlaybackAnimation();
-            break;
-        case GenerationPlaybackController::Follow::startLive:
-            startFollowingPlayback (generationId);
-            startPulse();
-            break;
-        case GenerationPlaybackController::Follow::stop:
-            stopFollowingPlayback();
-            pulseActive = false;
-            break;
+    case GenerationPlaybackController::Follow::restart:
+        restartPlaybackAnimation();
+        break;
+    case GenerationPlaybackController::Follow::startLive:
+        startFollowingPlayback (generationId);
+        startPulse();
+        break;
+    case GenerationPlaybackController::Follow::stop:
+        stopFollowingPlayback();
+        pulseActive = false;
+        break;
     }
 }
 
@@ -302,12 +307,18 @@ void GenerationRowComponent::mouseMove (const juce::MouseEvent& e)
 
     const auto p = e.getEventRelativeTo (this).getPosition();
     juce::String tip;
-    if (within (expandArea, p))        tip = "Click to show details";
-    else if (within (selectArea, p))   tip = "Include in 'Play Selected'";
-    else if (within (playArea, p))     tip = isPlayingHere() ? "Stop playback" : "Play this generation";
-    else if (within (dragArea, p))     tip = "Drag file into DAW";
-    else if (within (deleteArea, p))   tip = "Delete this generation. Press Cmd/Ctrl+Z to undo.";
-    else if (within (favoriteArea, p)) tip = "Toggle favorite";
+    if (within (expandArea, p))
+        tip = "Click to show details";
+    else if (within (selectArea, p))
+        tip = "Include in 'Play Selected'";
+    else if (within (playArea, p))
+        tip = isPlayingHere() ? "Stop playback" : "Play this generation";
+    else if (within (dragArea, p))
+        tip = "Drag file into DAW";
+    else if (within (deleteArea, p))
+        tip = "Delete this generation. Press Cmd/Ctrl+Z to undo.";
+    else if (within (favoriteArea, p))
+        tip = "Toggle favorite";
     setTooltip (tip);
 
     const auto overDelete = within (deleteArea, p);
@@ -362,8 +373,8 @@ void GenerationRowComponent::toggleSelected()
         return;
 
     stored->isSelectedForPlay = ! stored->isSelectedForPlay;
-    OVLogger::getInstance()->logInfo ("Generation " + firstEight (generationId) + " play selection: "
-                                      + (stored->isSelectedForPlay ? "ON" : "OFF"));
+    OVLogger::getInstance()->logInfo ("Generation " + firstEight (generationId)
+                                      + " play selection: " + (stored->isSelectedForPlay ? "ON" : "OFF"));
     selectedForPlay = stored->isSelectedForPlay;
     repaint();
 }
@@ -403,8 +414,7 @@ bool GenerationRowComponent::isInteractiveClick (const juce::MouseEvent& e) cons
         if (origin == child || (origin != nullptr && child->isParentOf (origin)))
             return true;
 
-    if (receiverChips.isVisible()
-        && (origin == &receiverChips || receiverChips.getBounds().contains (p)))
+    if (receiverChips.isVisible() && (origin == &receiverChips || receiverChips.getBounds().contains (p)))
         return true;
 
     return false;

@@ -18,9 +18,7 @@ class GenerationsTable;
     Rows are pooled by the table and rebound by display index at every rebuild; the pointer to
     the bound generation is valid until the next rebuild (or until the table unbinds the rows on
     a removal). Message thread only. */
-class GenerationRowComponent : public juce::Component,
-                               public juce::SettableTooltipClient,
-                               public juce::Timer
+class GenerationRowComponent : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {
 public:
     GenerationRowComponent (GenerationsTable&, GenerationPlaybackController&);

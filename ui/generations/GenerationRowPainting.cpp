@@ -4,8 +4,8 @@
 #include "ui/generations/GenerationRowComponent.h"
 
 #include "core/processor/PluginProcessor.h"
-#include "ui/widgets/OutsideText.h"
 #include "ui/generations/GenerationsTable.h"
+#include "ui/widgets/OutsideText.h"
 
 #include <map>
 
@@ -213,7 +213,11 @@ juce::StringArray GenerationRowComponent::infoLines() const
 {
     // Pairs of label and value, as the info box shows them.
     juce::StringArray lines;
-    const auto add = [&] (const juce::String& label, const juce::String& value) { lines.add (label); lines.add (value); };
+    const auto add = [&] (const juce::String& label, const juce::String& value)
+    {
+        lines.add (label);
+        lines.add (value);
+    };
 
     add ("Algorithm:", generation->transformationType.isNotEmpty() ? shown (generation->transformationType) : juce::String ("N/A"));
 
@@ -239,8 +243,8 @@ juce::StringArray GenerationRowComponent::infoLines() const
             const juce::Identifier id (key);
             if (! object->hasProperty (id) || object->hasMethod (id))
                 continue;
-            const auto label = key == "complexity" ? juce::String ("Chords:")
-                                                   : key.substring (0, 1).toUpperCase() + key.substring (1) + ":";
+            const auto label =
+                key == "complexity" ? juce::String ("Chords:") : key.substring (0, 1).toUpperCase() + key.substring (1) + ":";
             add (label, shown (object->getProperty (id).toString()));
         }
         return lines;

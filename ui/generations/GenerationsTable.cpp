@@ -7,13 +7,13 @@
 
 #include <map>
 
-GenerationsTable::GenerationsTable (GenerationManager& m, OrvantisAudioProcessor& p)
-    : manager (m), processor (p)
+GenerationsTable::GenerationsTable (GenerationManager& m, OrvantisAudioProcessor& p) : manager (m), processor (p)
 {
     manager.addListener (this);
 
     playback.onPlayingRowChanged = [this] { rebuildRows (false); };
-    playback.onFollowChanged = [this] (const juce::String& id, GenerationPlaybackController::Follow follow) { followPlayback (id, follow); };
+    playback.onFollowChanged = [this] (const juce::String& id, GenerationPlaybackController::Follow follow)
+    { followPlayback (id, follow); };
     playback.onLookChanged = [this] { repaint(); };
     playback.setReceiverMode (receiverMode);
 
@@ -392,8 +392,7 @@ void GenerationsTable::paint (juce::Graphics& g)
     {
         g.setColour (juce::Colour (0xff808080));
         g.setFont (juce::Font (13.0f));
-        const auto text = showFavoritesOnly ? "No favorites yet: mark a generation with its star"
-                                            : "Generated variations appear here";
+        const auto text = showFavoritesOnly ? "No favorites yet: mark a generation with its star" : "Generated variations appear here";
         g.drawFittedText (text, viewport.getBounds().reduced (12).withHeight (40), juce::Justification::centredTop, 2);
     }
 }

@@ -121,10 +121,10 @@ public:
     {
         struct HeaderChip
         {
-            juce::String uuid;              ///< trimmed; empty for the Master chip
-            juce::String name;              ///< as shown; empty for the Master chip
-            juce::Rectangle<float> bounds;  ///< in content coordinates
-            int slotNumber = 0;             ///< registry slot + 1; 0 for the Master chip
+            juce::String uuid;             ///< trimmed; empty for the Master chip
+            juce::String name;             ///< as shown; empty for the Master chip
+            juce::Rectangle<float> bounds; ///< in content coordinates
+            int slotNumber = 0;            ///< registry slot + 1; 0 for the Master chip
         };
 
         juce::String key;

@@ -4,10 +4,10 @@
 #include "ui/generations/GenerationsTable.h"
 
 #include "core/processor/PluginProcessor.h"
-#include "ui/widgets/HouseIcon.h"
 #include "ui/generations/GenerationRowComponent.h"
 #include "ui/generations/ReceiverChips.h"
 #include "ui/generations/ReceiverNaming.h"
+#include "ui/widgets/HouseIcon.h"
 
 namespace
 {
@@ -37,19 +37,19 @@ juce::String GenerationsTable::getGroupKey (const Generation* generation) const
 
     switch (groupingMode)
     {
-        case 1:
-            return generation->algorithmName.isNotEmpty() ? generation->algorithmName : juce::String ("LLM");
-        case 2:
-        {
-            if (generation->targetReceiverUuid.isEmpty())
-                return masterGroupKey;
-            const auto receivers = registry.getReceivers();
-            if (const auto* receiver = findReceiver (receivers, generation->targetReceiverUuid))
-                return "Receiver " + juce::String (receiver->slot + 1);
-            return disconnectedGroupKey;
-        }
-        default:
-            return {};
+    case 1:
+        return generation->algorithmName.isNotEmpty() ? generation->algorithmName : juce::String ("LLM");
+    case 2:
+    {
+        if (generation->targetReceiverUuid.isEmpty())
+            return masterGroupKey;
+        const auto receivers = registry.getReceivers();
+        if (const auto* receiver = findReceiver (receivers, generation->targetReceiverUuid))
+            return "Receiver " + juce::String (receiver->slot + 1);
+        return disconnectedGroupKey;
+    }
+    default:
+        return {};
     }
 }
 
@@ -189,8 +189,10 @@ void GenerationsTable::addHeaderChips (GroupInfo& group, const juce::Array<Share
     for (int k = 0; k < receivers.size(); ++k)
     {
         const auto& receiver = receivers.getReference (k);
-        group.chips.push_back ({ ReceiverNaming::displayUuid (receiver.uuid), ReceiverNaming::displayName (receiver.name),
-                                 { x0 + 27.0f * (float) (k + 1), top, 24.0f, 24.0f }, receiver.slot + 1 });
+        group.chips.push_back ({ ReceiverNaming::displayUuid (receiver.uuid),
+                                 ReceiverNaming::displayName (receiver.name),
+                                 { x0 + 27.0f * (float) (k + 1), top, 24.0f, 24.0f },
+                                 receiver.slot + 1 });
     }
 }
 
@@ -289,16 +291,15 @@ void GenerationsTable::ContentComponent::paint (juce::Graphics& g)
                                                    : GenerationsTable::sourceGroupLabel (group.key);
         g.setColour (juce::Colour (0xffe8e8e8));
         g.setFont (juce::Font (12.0f));
-        g.drawText (label + " (generations: " + juce::String (group.count) + ")", 50, y, 250, h,
-                    juce::Justification::centredLeft, true);
+        g.drawText (label + " (generations: " + juce::String (group.count) + ")", 50, y, 250, h, juce::Justification::centredLeft, true);
 
         if (! owner.isReceiverMode() || group.chips.empty())
             continue;
 
         g.setColour (juce::Colour (0xffff8c00));
         g.setFont (juce::Font (11.0f));
-        g.drawText ("Receiver Plugin:", (int) (group.chips.front().bounds.getX() - 100.0f), y, 95, h,
-                    juce::Justification::centredRight, true);
+        g.drawText ("Receiver Plugin:", (int) (group.chips.front().bounds.getX() - 100.0f), y, 95, h, juce::Justification::centredRight,
+                    true);
 
         for (const auto& chip : group.chips)
         {
@@ -333,7 +334,7 @@ void GenerationsTable::ContentComponent::mouseDown (const juce::MouseEvent& e)
         return;
 
     const auto p = e.getPosition();
-    const auto groupsNow = owner.groups;  // a rebuild below replaces the list
+    const auto groupsNow = owner.groups; // a rebuild below replaces the list
 
     for (const auto& group : groupsNow)
     {

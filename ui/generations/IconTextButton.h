@@ -4,8 +4,7 @@
 
 /** A button with an embedded PNG icon beside a one- or two-line text; its owner can make it
     pulse (an orange outline that swells and fades). */
-class IconTextButton : public juce::TextButton,
-                       private juce::Timer
+class IconTextButton : public juce::TextButton, private juce::Timer
 {
 public:
     IconTextButton (const juce::String& text, const void* pngData, int pngSize);
@@ -27,8 +26,7 @@ public:
     float getPulseAlpha() const noexcept { return juce::jlimit (0.0f, 1.0f, 0.35f + 0.55f * pulsePhase); }
 
     /** Icon and text centred as one group in `bounds`, never closer than 2 pixels to its left. */
-    static void drawCenteredIconAndText (juce::Graphics&, juce::Rectangle<float> bounds, const juce::Image& icon,
-                                         const juce::String& text);
+    static void drawCenteredIconAndText (juce::Graphics&, juce::Rectangle<float> bounds, const juce::Image& icon, const juce::String& text);
 
     /** The background and outline every icon button shares. */
     static void drawBackground (juce::Graphics&, const juce::Button&, bool highlighted, bool down);

@@ -40,7 +40,6 @@ void PanicButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setColour (juce::Colour (0xffe8e8e8));
     g.setFont (font);
     g.drawFittedText (getButtonText(),
-                      juce::Rectangle<float> (x0 + s + 3.0f, 0.0f, juce::jmax (0.0f, bounds.getWidth() - x0 - s - 5.0f), h)
-                          .toNearestInt(),
+                      juce::Rectangle<float> (x0 + s + 3.0f, 0.0f, juce::jmax (0.0f, bounds.getWidth() - x0 - s - 5.0f), h).toNearestInt(),
                       juce::Justification::centredLeft, 2);
 }

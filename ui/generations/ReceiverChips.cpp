@@ -1,7 +1,7 @@
 #include "ui/generations/ReceiverChips.h"
 
-#include "ui/widgets/HouseIcon.h"
 #include "ui/generations/ReceiverNaming.h"
+#include "ui/widgets/HouseIcon.h"
 
 ReceiverChips::ReceiverChips() = default;
 ReceiverChips::~ReceiverChips() = default;
@@ -12,10 +12,8 @@ void ReceiverChips::setReceivers (const juce::Array<SharedReceiverRegistry::Rece
     chips.push_back ({ {}, "Master (track)", 0, {} });
 
     for (const auto& receiver : receivers)
-        chips.push_back ({ ReceiverNaming::displayUuid (receiver.uuid),
-                           ReceiverNaming::displayName (receiver.name),
-                           receiver.slot + 1,
-                           {} });
+        chips.push_back (
+            { ReceiverNaming::displayUuid (receiver.uuid), ReceiverNaming::displayName (receiver.name), receiver.slot + 1, {} });
 
     layoutChips();
     repaint();

@@ -12,15 +12,14 @@
     chip) and one per active receiver, the row's destination highlighted. A click on another chip
     reports the new destination's uuid. Names come from the shared registry and are shown only
     cleaned of control characters. */
-class ReceiverChips : public juce::Component,
-                      public juce::SettableTooltipClient
+class ReceiverChips : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     struct ChipInfo
     {
-        juce::String uuid;   ///< trimmed; empty for the Master chip
-        juce::String name;   ///< as registered, cleaned for display; "Master (track)" for the Master chip
-        int slot = 0;        ///< 0 for the Master chip, registry slot + 1 for a receiver
+        juce::String uuid; ///< trimmed; empty for the Master chip
+        juce::String name; ///< as registered, cleaned for display; "Master (track)" for the Master chip
+        int slot = 0;      ///< 0 for the Master chip, registry slot + 1 for a receiver
         juce::Rectangle<float> bounds;
     };
 

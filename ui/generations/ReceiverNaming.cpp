@@ -6,8 +6,7 @@
 
 bool ReceiverNaming::isGenericReceiverName (const juce::String& name)
 {
-    static const std::regex kDefaultPattern ("^receiver( [0-9]{1,2})?$",
-                                             std::regex::ECMAScript | std::regex::icase);
+    static const std::regex kDefaultPattern ("^receiver( [0-9]{1,2})?$", std::regex::ECMAScript | std::regex::icase);
 
     const auto trimmed = name.trim();
     if (trimmed.isEmpty())

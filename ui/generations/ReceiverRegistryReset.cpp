@@ -3,8 +3,8 @@
 #include "receiver/registry/OrvantisSharedLog.h"
 #include "receiver/registry/SharedReceiverRegistry.h"
 
-ReceiverRegistryReset::Outcome ReceiverRegistryReset::wipeUnclaimedSlots (SharedReceiverRegistry& registry,
-                                                                       const juce::String& reason, juce::Array<int>& wipedSlots)
+ReceiverRegistryReset::Outcome ReceiverRegistryReset::wipeUnclaimedSlots (SharedReceiverRegistry& registry, const juce::String& reason,
+                                                                          juce::Array<int>& wipedSlots)
 {
     auto* records = registry.getData();
     if (records == nullptr)
@@ -45,7 +45,8 @@ ReceiverRegistryReset::Outcome ReceiverRegistryReset::wipeUnclaimedSlots (Shared
     records->header.count.store (claimed, std::memory_order_release);
     const auto version = records->header.bumpVersion();
 
-    OrvantisSharedLog::append ("DEBUG", "[SharedRegistry] HARD RESET reason=" + reason + ", version=" + juce::String (version)
-                                            + ", activeSlots=[" + registry.buildActiveSlotsSummary() + "]");
+    OrvantisSharedLog::append ("DEBUG",
+                               "[SharedRegistry] HARD RESET reason=" + reason + ", version=" + juce::String (version) + ", activeSlots=["
+                                   + registry.buildActiveSlotsSummary() + "]");
     return Outcome::wiped;
 }

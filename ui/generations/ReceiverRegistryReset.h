@@ -17,7 +17,12 @@ class ReceiverRegistryReset
 public:
     ReceiverRegistryReset() = delete;
 
-    enum class Outcome { wiped, lockNotTaken, unmapped };
+    enum class Outcome
+    {
+        wiped,
+        lockNotTaken,
+        unmapped
+    };
 
     /** Wipes the unclaimed slots; `wipedSlots` receives their numbers. */
     static Outcome wipeUnclaimedSlots (SharedReceiverRegistry&, const juce::String& reason, juce::Array<int>& wipedSlots);

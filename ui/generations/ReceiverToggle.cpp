@@ -55,11 +55,9 @@ void ReceiverToggle::mouseDoubleClick (const juce::MouseEvent&)
 
 void ReceiverToggle::paint (juce::Graphics& g)
 {
-    const juce::Rectangle<float> track (2.0f, 2.0f, (float) juce::jmax (getWidth() - 4, 0),
-                                        (float) juce::jmax (getHeight() - 4, 0));
+    const juce::Rectangle<float> track (2.0f, 2.0f, (float) juce::jmax (getWidth() - 4, 0), (float) juce::jmax (getHeight() - 4, 0));
 
-    const auto trackColour = ! available ? juce::Colour (0xff3a3a3a)
-                                         : (isOn ? juce::Colour (0xffff8c00) : juce::Colour (0xff5a5a5a));
+    const auto trackColour = ! available ? juce::Colour (0xff3a3a3a) : (isOn ? juce::Colour (0xffff8c00) : juce::Colour (0xff5a5a5a));
     g.setColour (trackColour);
     g.fillRoundedRectangle (track, track.getHeight() * 0.5f);
 

@@ -7,8 +7,7 @@
 /** The labelled pill switch of the right panel's header. Its own availability flag (set through
     setAvailable) decides whether a press flips it; the component itself stays enabled so that a
     double click still reaches it while the switch is unavailable. */
-class ReceiverToggle : public juce::Component,
-                       public juce::SettableTooltipClient
+class ReceiverToggle : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     ReceiverToggle();

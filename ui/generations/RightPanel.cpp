@@ -4,9 +4,9 @@
 #include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
-#include "ui/generations/ReceiverNaming.h"
 #include "ui/generations/GenerationMidiExport.h"
 #include "ui/generations/GenerationRowComponent.h"
+#include "ui/generations/ReceiverNaming.h"
 #include "ui/generations/ReceiverRegistryReset.h"
 #include "ui/generations/TestPatternFiles.h"
 #include "ui/views/ProcessorPlayback.h"
@@ -66,7 +66,8 @@ juce::File downloadsFolder()
 
     if (path.isEmpty())
     {
-        const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
+        const auto configHome =
+            juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
         for (const auto& line : juce::StringArray::fromLines (juce::File (configHome).getChildFile ("user-dirs.dirs").loadFileAsString()))
             if (line.trim().startsWith ("XDG_DOWNLOAD_DIR="))
                 path = line.fromFirstOccurrenceOf ("=", false, false).trim().unquoted().replace ("$HOME", home.getFullPathName());
@@ -80,8 +81,8 @@ juce::String describeReceivers (const juce::Array<SharedReceiverRegistry::Receiv
 {
     juce::StringArray parts;
     for (const auto& r : receivers)
-        parts.add ("#" + juce::String (r.slot + 1) + " \"" + ReceiverNaming::displayName (r.name) + "\" uuid="
-                   + ReceiverNaming::displayUuid (r.uuid));
+        parts.add ("#" + juce::String (r.slot + 1) + " \"" + ReceiverNaming::displayName (r.name)
+                   + "\" uuid=" + ReceiverNaming::displayUuid (r.uuid));
     return parts.joinIntoString (", ");
 }
 } // namespace
@@ -93,7 +94,8 @@ class RightPanel::TrackedDeletion : public juce::UndoableAction
 public:
     TrackedDeletion (GenerationManager& manager, juce::Array<GenerationManager::DeletedGenerationSnapshot> snapshots,
                      std::shared_ptr<bool> appliedFlag)
-        : inner (manager, std::move (snapshots)), applied (std::move (appliedFlag))
+        : inner (manager, std::move (snapshots)),
+          applied (std::move (appliedFlag))
     {
     }
 
@@ -165,10 +167,7 @@ RightPanel::RightPanel (GenerationManager& manager, OrvantisAudioProcessor& p)
     startTimer (pollIntervalMs);
     buildButtons();
 
-    generationsTable.onRowMidiDrag = [this] (const Generation& generation, const juce::MidiBuffer& loop)
-    {
-        dragRow (generation, loop);
-    };
+    generationsTable.onRowMidiDrag = [this] (const Generation& generation, const juce::MidiBuffer& loop) { dragRow (generation, loop); };
     addAndMakeVisible (generationsTable);
 }
 
@@ -211,7 +210,8 @@ void RightPanel::buildSwitches()
 
     setUpLabel (dawSyncLabel, "DAW-Sync");
     dawSyncToggle.setAvailable (true);
-    dawSyncToggle.setTooltip ("Align synced playback to DAW bar boundaries.\nLive Mode: row launches are bar-quantized; clips do not auto-launch.");
+    dawSyncToggle.setTooltip (
+        "Align synced playback to DAW bar boundaries.\nLive Mode: row launches are bar-quantized; clips do not auto-launch.");
     dawSyncToggle.onToggle = [this] (bool on)
     {
         processor.setSyncToDawEnabled (on);
@@ -225,8 +225,9 @@ void RightPanel::buildSwitches()
     setUpLabel (liveModeLabel, "Live Mode");
     liveModeToggle.setAvailable (true);
     liveModeToggle.setOnColour (juce::Colour (0xff3d85c6));
-    liveModeToggle.setTooltip ("Live Mode - independent clip launching via play/stop button.\nClick each row's Play button to start/stop, "
-                               "multiple rows can play in parallel, each on its own Receiver.\n'Play Selected' is disabled while Live Mode is on.");
+    liveModeToggle.setTooltip (
+        "Live Mode - independent clip launching via play/stop button.\nClick each row's Play button to start/stop, "
+        "multiple rows can play in parallel, each on its own Receiver.\n'Play Selected' is disabled while Live Mode is on.");
     liveModeToggle.onToggle = [this] (bool on)
     {
         saveSwitch ("liveModeEnabled", on);
@@ -308,7 +309,7 @@ void RightPanel::buildButtons()
     deselectAllButton.onClick = [this] { selectAll (false); };
 
     for (auto* b : std::initializer_list<juce::Component*> { &deleteAllButton, &deleteSelectedButton, &favoritesFilterButton,
-                                                            &selectAllButton, &deselectAllButton })
+                                                             &selectAllButton, &deselectAllButton })
         addAndMakeVisible (b);
 
     if (! liveModeToggle.getOn())
@@ -736,8 +737,8 @@ void RightPanel::undoTrackedDeletion (PendingUndo& undo)
     // Only our own deletion, and only while nothing has happened on top of it: it is still in
     // force, it is the newest transaction, and the list is as the deletion left it.
     const auto stillOurs = undo.applied != nullptr && *undo.applied && undoManager.canUndo()
-                           && undoManager.getUndoDescription() == undo.transactionName && ! undoManager.canRedo()
-                           && generationManager.getNumGenerations() == undo.countAfterDeletion;
+        && undoManager.getUndoDescription() == undo.transactionName && ! undoManager.canRedo()
+        && generationManager.getNumGenerations() == undo.countAfterDeletion;
 
     if (stillOurs)
         undoManager.undo();
@@ -753,7 +754,8 @@ void RightPanel::enterUndoWindow (TrashButton& button, PendingUndo& undo, const 
     button.setColour (juce::TextButton::textColourOffId, undoRed);
     button.setColour (juce::TextButton::textColourOnId, undoRed);
 
-    undo.closeWindowAfter (undoWindowMs, [this, &button, &undo, token, label]
+    undo.closeWindowAfter (undoWindowMs,
+                           [this, &button, &undo, token, label]
                            {
                                if (undo.token == token)
                                    leaveUndoWindow (button, undo, label);
@@ -795,8 +797,8 @@ void RightPanel::deleteAllPressed()
     }
 
     juce::AlertWindow::showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, "Delete All",
-                                           "Some generations are favourites. Delete the favourites too?",
-                                           "Keep favourites", "Delete favourites too", "Cancel", this,
+                                           "Some generations are favourites. Delete the favourites too?", "Keep favourites",
+                                           "Delete favourites too", "Cancel", this,
                                            juce::ModalCallbackFunction::create (
                                                [safe = juce::WeakReference<RightPanel> (this)] (int result)
                                                {
@@ -1000,25 +1002,24 @@ void RightPanel::runTestMidiPattern (int id)
     auto params = std::make_unique<juce::DynamicObject>();
     params->setProperty ("expansionFactor", "1.5x");
 
-    processor.executeAlgorithmsAsync (buffer, { "shrinkexpand" }, juce::var (params.release()),
-                                      [safe = juce::WeakReference<RightPanel> (this)] (juce::Array<Generation> results)
-                                      {
-                                          if (safe == nullptr)
-                                              return;
+    processor.executeAlgorithmsAsync (
+        buffer, { "shrinkexpand" }, juce::var (params.release()),
+        [safe = juce::WeakReference<RightPanel> (this)] (juce::Array<Generation> results)
+        {
+            if (safe == nullptr)
+                return;
 
-                                          safe->testButton.setEnabled (true);
-                                          OVLogger::getInstance()->logInfo ("RightPanel: Test pattern generated "
-                                                                            + juce::String (results.size()) + " results");
+            safe->testButton.setEnabled (true);
+            OVLogger::getInstance()->logInfo ("RightPanel: Test pattern generated " + juce::String (results.size()) + " results");
 
-                                          if (results.isEmpty())
-                                          {
-                                              juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Test Failed",
-                                                                                      "No output was generated from the test pattern.", "OK",
-                                                                                      safe.get());
-                                              return;
-                                          }
+            if (results.isEmpty())
+            {
+                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Test Failed",
+                                                        "No output was generated from the test pattern.", "OK", safe.get());
+                return;
+            }
 
-                                          for (const auto& g : results)
-                                              safe->processor.addGeneration (g);
-                                      });
+            for (const auto& g : results)
+                safe->processor.addGeneration (g);
+        });
 }

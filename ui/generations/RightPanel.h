@@ -25,8 +25,7 @@ class OrvantisAudioProcessor;
     It restores its switches from the settings, saves every change at once, pushes the switch
     states into the processor, and polls every 200 ms: the registry's change counter, the
     processor's playback and the number of ticked generations. Message thread only. */
-class RightPanel : public juce::Component,
-                   private juce::Timer
+class RightPanel : public juce::Component, private juce::Timer
 {
 public:
     RightPanel (GenerationManager&, OrvantisAudioProcessor&);

@@ -24,8 +24,8 @@ double sourceRateOf (const Generation& generation, double targetRate)
 
 /** The source without the note-ons that the rate conversion would move onto the loop's end,
     which is the next tile's first sample. */
-juce::MidiBuffer withoutNoteOnsAtLoopEnd (const juce::MidiBuffer& midi, double sourceRate, double targetRate,
-                                          double loopStart, double loopEnd)
+juce::MidiBuffer withoutNoteOnsAtLoopEnd (const juce::MidiBuffer& midi, double sourceRate, double targetRate, double loopStart,
+                                          double loopEnd)
 {
     const auto loopSamples = std::llround ((loopEnd - loopStart) * targetRate);
     juce::MidiBuffer kept;
@@ -59,17 +59,16 @@ std::pair<double, double> SelectedPlayback::loopBoundsOf (const Generation& gene
     return { 0.0, 0.0 };
 }
 
-juce::MidiBuffer SelectedPlayback::tileGeneration (const Generation& generation, double targetRate, double windowSeconds,
-                                                   int& eventCount)
+juce::MidiBuffer SelectedPlayback::tileGeneration (const Generation& generation, double targetRate, double windowSeconds, int& eventCount)
 {
     const auto [loopStart, loopEnd] = loopBoundsOf (generation, targetRate);
     const auto sourceRate = sourceRateOf (generation, targetRate);
     const auto source = (sourceRate > 0.0 && std::isfinite (sourceRate) && std::isfinite (loopStart) && std::isfinite (loopEnd))
-                            ? withoutNoteOnsAtLoopEnd (generation.midi, sourceRate, targetRate, loopStart, loopEnd)
-                            : generation.midi;
+        ? withoutNoteOnsAtLoopEnd (generation.midi, sourceRate, targetRate, loopStart, loopEnd)
+        : generation.midi;
 
-    const auto result = orvantis::canonicalizeLoopForPlayback (source, sourceRate, targetRate, loopStart, loopEnd,
-                                                               windowSeconds, maxRepeats);
+    const auto result =
+        orvantis::canonicalizeLoopForPlayback (source, sourceRate, targetRate, loopStart, loopEnd, windowSeconds, maxRepeats);
     auto* log = OVLogger::getInstance();
 
     if (! result.success)
@@ -113,8 +112,7 @@ void SelectedPlayback::closeHeldNotes (juce::MidiBuffer& buffer, int windowSampl
 }
 
 SelectedPlayback::Plan SelectedPlayback::build (const juce::Array<Generation>& generations, bool receiverMode,
-                                                const std::function<int (const juce::String&)>& slotForUuid,
-                                                double targetSampleRate)
+                                                const std::function<int (const juce::String&)>& slotForUuid, double targetSampleRate)
 {
     Plan plan;
     juce::Array<const Generation*> selected;
@@ -145,8 +143,8 @@ SelectedPlayback::Plan SelectedPlayback::build (const juce::Array<Generation>& g
     {
         if (generation->generationTempo > 0.0 && std::abs (generation->generationTempo - plan.tempo) > 0.01)
         {
-            log->logInfo ("Mixed-tempo selection detected (using " + juce::String (plan.tempo, 2) + " BPM; gen "
-                          + shortId (generation->id) + " was " + juce::String (generation->generationTempo, 2) + " BPM)");
+            log->logInfo ("Mixed-tempo selection detected (using " + juce::String (plan.tempo, 2) + " BPM; gen " + shortId (generation->id)
+                          + " was " + juce::String (generation->generationTempo, 2) + " BPM)");
             break;
         }
     }
@@ -177,8 +175,8 @@ SelectedPlayback::Plan SelectedPlayback::build (const juce::Array<Generation>& g
             merged.addEvents (tileGeneration (*generation, targetRate, plan.windowSeconds, eventCount), 0, -1, 0);
 
         closeHeldNotes (merged, windowSamples);
-        log->logDebug ("Slot " + juce::String (slot) + ": " + juce::String (members.size()) + " generations, "
-                       + juce::String (eventCount) + " events");
+        log->logDebug ("Slot " + juce::String (slot) + ": " + juce::String (members.size()) + " generations, " + juce::String (eventCount)
+                       + " events");
         plan.streams.emplace_back (std::move (merged), slot);
     }
 

@@ -23,11 +23,11 @@ public:
     /** What one press hands to the processor. */
     struct Plan
     {
-        std::vector<Stream> streams;   ///< one per destination, slot -1 (own output) first, then ascending
+        std::vector<Stream> streams; ///< one per destination, slot -1 (own output) first, then ascending
         double tempo = 120.0;
         double windowSeconds = 0.0;
-        int selectedCount = 0;         ///< ticked generations, skipped ones included
-        bool valid = false;            ///< false: nothing ticked, or no loop to play
+        int selectedCount = 0; ///< ticked generations, skipped ones included
+        bool valid = false;    ///< false: nothing ticked, or no loop to play
     };
 
     /** A generation's loop in seconds: its loop region when set, else its clip rounded up to
@@ -46,8 +46,7 @@ public:
     /** One generation's loop, tiled to `windowSeconds` at `targetSampleRate`, with no note-on on a
         tile's first sample that belongs to the previous tile's end; empty when it cannot be tiled
         (the reason logged). Adds to `eventCount` what it wrote. */
-    static juce::MidiBuffer tileGeneration (const Generation&, double targetSampleRate, double windowSeconds,
-                                            int& eventCount);
+    static juce::MidiBuffer tileGeneration (const Generation&, double targetSampleRate, double windowSeconds, int& eventCount);
 
     /** Adds a note-off one sample before the window's end for every note still held there. */
     static void closeHeldNotes (juce::MidiBuffer& buffer, int windowSamples);

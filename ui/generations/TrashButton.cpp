@@ -1,9 +1,6 @@
 #include "ui/generations/TrashButton.h"
 
-TrashButton::TrashButton (const juce::String& text, const void* pngData, int pngSize)
-    : IconTextButton (text, pngData, pngSize)
-{
-}
+TrashButton::TrashButton (const juce::String& text, const void* pngData, int pngSize) : IconTextButton (text, pngData, pngSize) {}
 
 TrashButton::~TrashButton() = default;
 

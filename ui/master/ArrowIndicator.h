@@ -4,8 +4,7 @@
 
 /** The small grey arrow between the master input and the generation tabs, pointing down: the
     order of work, with a tooltip that spells it out. Not opaque; the parent shows around it. */
-class ArrowIndicator : public juce::Component,
-                       public juce::SettableTooltipClient
+class ArrowIndicator : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     ArrowIndicator();

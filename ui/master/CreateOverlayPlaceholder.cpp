@@ -3,7 +3,11 @@
 CreateOverlayPlaceholder::CreateOverlayPlaceholder()
 {
     setWantsKeyboardFocus (true);
-    closeButton.onClick = [this] { if (onClose) onClose(); };
+    closeButton.onClick = [this]
+    {
+        if (onClose)
+            onClose();
+    };
     addAndMakeVisible (closeButton);
 }
 

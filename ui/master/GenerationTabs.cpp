@@ -2,19 +2,25 @@
 
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
-#include "ui/widgets/GenerateTabPlaceholder.h"
 #include "ui/algorithms/AlgorithmPanel.h"
 #include "ui/quick/ArrangerPanel.h"
 #include "ui/quick/ChordFitTab.h"
 #include "ui/quick/QuickshotPanel.h"
+#include "ui/widgets/GenerateTabPlaceholder.h"
 
 #include <BinaryData.h>
 
 namespace
 {
-OVLogger& logger() { return *OVLogger::getInstance(); }
+OVLogger& logger()
+{
+    return *OVLogger::getInstance();
+}
 
-juce::Image iconFrom (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+juce::Image iconFrom (const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
 } // namespace
 
 GenerationTabs::GenerationTabs (OrvantisAudioProcessor& processor, PianoRoll& input, juce::Component& owner)
@@ -47,11 +53,20 @@ GenerationTabs::GenerationTabs (OrvantisAudioProcessor& processor, PianoRoll& in
     owner.addAndMakeVisible (tabs);
 }
 
-GenerationTabs::~GenerationTabs() { tabs.clearTabs(); }
+GenerationTabs::~GenerationTabs()
+{
+    tabs.clearTabs();
+}
 
 void GenerationTabs::addTabsWithIcons()
 {
-    struct TabEntry { const char* name; juce::Viewport& viewport; const char* icon; int iconSize; };
+    struct TabEntry
+    {
+        const char* name;
+        juce::Viewport& viewport;
+        const char* icon;
+        int iconSize;
+    };
     const TabEntry entries[] = {
         { "Easy", easyViewport, BinaryData::icon_tab_easy_png, BinaryData::icon_tab_easy_pngSize },
         { "Pro", proViewport, BinaryData::icon_tab_pro_png, BinaryData::icon_tab_pro_pngSize },
@@ -103,12 +118,16 @@ void GenerationTabs::rememberShownTab()
 
 void GenerationTabs::sizeContents()
 {
-    struct Content { juce::Viewport& viewport; juce::Component* component; int minimumHeight; bool fixed; };
+    struct Content
+    {
+        juce::Viewport& viewport;
+        juce::Component* component;
+        int minimumHeight;
+        bool fixed;
+    };
     const Content contents[] = {
-        { easyViewport, quickshotPanel.get(), 300, false },
-        { proViewport, algorithmPanel.get(), 402, true },
-        { aiViewport, aiTabContent, 350, false },
-        { chordFitViewport, chordFitTab.get(), 340, false },
+        { easyViewport, quickshotPanel.get(), 300, false }, { proViewport, algorithmPanel.get(), 402, true },
+        { aiViewport, aiTabContent, 350, false },           { chordFitViewport, chordFitTab.get(), 340, false },
         { bandViewport, arrangerPanel.get(), 380, false },
     };
 
@@ -125,11 +144,17 @@ juce::Component* GenerationTabs::getShownGenerateButton()
 {
     switch (tabs.getCurrentTabIndex())
     {
-        case easyTabIndex:     return quickshotPanel != nullptr ? quickshotPanel->getGenerateButton() : nullptr;
-        case proTabIndex:      return algorithmPanel != nullptr ? algorithmPanel->getGenerateButton() : nullptr;
-        case aiTabIndex:       return aiTabContent != nullptr ? aiTabContent->getGenerateButton() : nullptr;
-        case chordFitTabIndex: return chordFitTab != nullptr ? chordFitTab->getGenerateButton() : nullptr;
-        case bandTabIndex:     return arrangerPanel != nullptr ? arrangerPanel->getGenerateButton() : nullptr;
-        default:               return nullptr;
+    case easyTabIndex:
+        return quickshotPanel != nullptr ? quickshotPanel->getGenerateButton() : nullptr;
+    case proTabIndex:
+        return algorithmPanel != nullptr ? algorithmPanel->getGenerateButton() : nullptr;
+    case aiTabIndex:
+        return aiTabContent != nullptr ? aiTabContent->getGenerateButton() : nullptr;
+    case chordFitTabIndex:
+        return chordFitTab != nullptr ? chordFitTab->getGenerateButton() : nullptr;
+    case bandTabIndex:
+        return arrangerPanel != nullptr ? arrangerPanel->getGenerateButton() : nullptr;
+    default:
+        return nullptr;
     }
 }

@@ -21,7 +21,15 @@ class QuickshotPanel;
 class GenerationTabs
 {
 public:
-    enum TabIndex { easyTabIndex = 0, proTabIndex, aiTabIndex, chordFitTabIndex, bandTabIndex, numTabs };
+    enum TabIndex
+    {
+        easyTabIndex = 0,
+        proTabIndex,
+        aiTabIndex,
+        chordFitTabIndex,
+        bandTabIndex,
+        numTabs
+    };
 
     /** Builds the tabs and shows the remembered one; `owner` gets the container as a child. */
     GenerationTabs (OrvantisAudioProcessor& processor, PianoRoll& input, juce::Component& owner);

@@ -2,21 +2,33 @@
 
 #include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
-#include "ui/views/InputChordSegmenter.h"
 #include "ui/master/TestMidiMenu.h"
 #include "ui/master/TranscriptionControls.h"
+#include "ui/views/InputChordSegmenter.h"
 
 #include <cmath>
 
 namespace
 {
-OVLogger& logger() { return *OVLogger::getInstance(); }
+OVLogger& logger()
+{
+    return *OVLogger::getInstance();
+}
 
-double usableTempo (double bpm) { return bpm > 0.0 && std::isfinite (bpm) ? bpm : 120.0; }
+double usableTempo (double bpm)
+{
+    return bpm > 0.0 && std::isfinite (bpm) ? bpm : 120.0;
+}
 
-juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
+juce::String fixed (double value, int decimals)
+{
+    return juce::String (value, decimals);
+}
 
-juce::String midiSourceText() { return juce::String (juce::CharPointer_UTF8 ("\xe2\x97\x8f MIDI")); }
+juce::String midiSourceText()
+{
+    return juce::String (juce::CharPointer_UTF8 ("\xe2\x97\x8f MIDI"));
+}
 } // namespace
 
 //==============================================================================
@@ -44,10 +56,9 @@ LeftPanel::LeftPanel (OrvantisAudioProcessor& p)
     addAndMakeVisible (arrowIndicator);
 
     buildTabs();
-    layout = std::make_unique<MasterPanelLayout> (MasterPanelLayout::Parts { transport, getHelpButton(), getSettingsButton(),
-                                                                             getTestMidiButton(), *transcriptionControls,
-                                                                             pianoRoll, inputSeparator, arrowIndicator,
-                                                                             getTabs(), showAlgorithmsButton });
+    layout = std::make_unique<MasterPanelLayout> (
+        MasterPanelLayout::Parts { transport, getHelpButton(), getSettingsButton(), getTestMidiButton(), *transcriptionControls, pianoRoll,
+                                   inputSeparator, arrowIndicator, getTabs(), showAlgorithmsButton });
     restoreSavedTake();
 
     replaceCollapseArrow (0.5f);
@@ -79,8 +90,7 @@ void LeftPanel::buildTransport()
     playStopButton.onClick = [this] { playClicked(); };
     playStopButton.isPlayingPredicate = [this] { return input.isMasterPlaying(); };
 
-    transport.getCreateButton().onClick = [this]
-    { setCreateOverlayOpen (! (createOverlay != nullptr && createOverlay->isVisible())); };
+    transport.getCreateButton().onClick = [this] { setCreateOverlayOpen (! (createOverlay != nullptr && createOverlay->isVisible())); };
 
     showAlgorithmsButton.setButtonText (juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xbc"))
                                         + " Algorithms  (Easy . Pro . AI . ChordFit . Band)");
@@ -322,11 +332,20 @@ void LeftPanel::showRecordedLength (double lengthSeconds)
     label.loopDurationMs = loopSeconds() * 1000.0;
 }
 
-double LeftPanel::loopSeconds() const { return pianoRoll.getModel().getLoopLength(); }
+double LeftPanel::loopSeconds() const
+{
+    return pianoRoll.getModel().getLoopLength();
+}
 
-void LeftPanel::showSourceMidi() { transport.showSource (midiSourceText(), true); }
+void LeftPanel::showSourceMidi()
+{
+    transport.showSource (midiSourceText(), true);
+}
 
-void LeftPanel::updateLabelFromRoll (double tempo) { updateLabel (usableTempo (tempo), pianoRoll.getModel().getLengthSeconds()); }
+void LeftPanel::updateLabelFromRoll (double tempo)
+{
+    updateLabel (usableTempo (tempo), pianoRoll.getModel().getLengthSeconds());
+}
 
 void LeftPanel::updateLabel (double tempo, double durationSeconds)
 {
@@ -377,13 +396,16 @@ void LeftPanel::historyEntrySelected (const juce::MidiBuffer& midi, const MidiHi
     transport.showSourceInsteadOfHint();
     runChordSegmentation();
 
-    logger().logInfo ("Restored MIDI from history: " + juce::String (restored.numEvents) + " events, storedTempo="
-                      + fixed (entry.tempo, 1) + " BPM, currentTempo=" + fixed (restored.tempo, 1) + " BPM" + ", loop="
-                      + fixed (pianoRoll.getModel().getLoopStart(), 2) + "s-" + fixed (pianoRoll.getModel().getLoopEnd(), 2) + "s"
-                      + (restored.loopRestored ? " (restored)" : " (default)"));
+    logger().logInfo ("Restored MIDI from history: " + juce::String (restored.numEvents) + " events, storedTempo=" + fixed (entry.tempo, 1)
+                      + " BPM, currentTempo=" + fixed (restored.tempo, 1) + " BPM"
+                      + ", loop=" + fixed (pianoRoll.getModel().getLoopStart(), 2) + "s-" + fixed (pianoRoll.getModel().getLoopEnd(), 2)
+                      + "s" + (restored.loopRestored ? " (restored)" : " (default)"));
 }
 
-void LeftPanel::showMidiHistoryOverlay() { windows.showHistory (findParentComponentOfClass<juce::AudioProcessorEditor>()); }
+void LeftPanel::showMidiHistoryOverlay()
+{
+    windows.showHistory (findParentComponentOfClass<juce::AudioProcessorEditor>());
+}
 
 void LeftPanel::loopRegionChanged()
 {
@@ -475,7 +497,10 @@ void LeftPanel::transcriptionUpdated()
 //==============================================================================
 // Chords, the AI tab and the tabs.
 
-void LeftPanel::runChordSegmentation() { InputChordSegmenter::run (pianoRoll, input.getTakeTempo()); }
+void LeftPanel::runChordSegmentation()
+{
+    InputChordSegmenter::run (pianoRoll, input.getTakeTempo());
+}
 
 void LeftPanel::updateAI2InputInfo() {}
 
@@ -499,7 +524,10 @@ void LeftPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
     generationTabs->rememberShownTab();
 }
 
-juce::Component* LeftPanel::getShownGenerateButton() { return generationTabs->getShownGenerateButton(); }
+juce::Component* LeftPanel::getShownGenerateButton()
+{
+    return generationTabs->getShownGenerateButton();
+}
 
 //==============================================================================
 // Create overlay, settings window and workflow help.
@@ -562,7 +590,10 @@ void LeftPanel::closeCreateOverlay()
     resized();
 }
 
-void LeftPanel::showSettingsWindow() { windows.showSettings (*this); }
+void LeftPanel::showSettingsWindow()
+{
+    windows.showSettings (*this);
+}
 
 void LeftPanel::showWorkflowHelp()
 {

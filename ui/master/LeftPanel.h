@@ -2,8 +2,6 @@
 
 #include "core/engines/RecordState.h"
 #include "settings/MidiHistoryEntry.h"
-#include "ui/widgets/DraggableSeparator.h"
-#include "ui/widgets/OrvantisLookAndFeel.h"
 #include "ui/master/ArrowIndicator.h"
 #include "ui/master/CreateOverlayPlaceholder.h"
 #include "ui/master/GenerationTabs.h"
@@ -14,6 +12,8 @@
 #include "ui/master/MasterTransportStrip.h"
 #include "ui/master/SliderTextLookAndFeel.h"
 #include "ui/views/PianoRoll.h"
+#include "ui/widgets/DraggableSeparator.h"
+#include "ui/widgets/OrvantisLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -44,9 +44,7 @@ class TranscriptionControls;
     and MasterPanelWindows what it opens.
 
     Message thread only; the processor outlives the panel. */
-class LeftPanel : public juce::Component,
-                  public juce::Timer,
-                  public juce::ChangeListener
+class LeftPanel : public juce::Component, public juce::Timer, public juce::ChangeListener
 {
 public:
     /** The tabs' indices, as GenerationTabs numbers them. */

@@ -2,8 +2,8 @@
 
 #include "ai/MusicAnalyzer.h"
 #include "core/engines/Generation.h"
-#include "core/processor/PluginProcessor.h"
 #include "core/engines/TimingLimits.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 #include "ui/master/TranscriptionControls.h"
@@ -15,16 +15,25 @@ namespace
 {
 constexpr double fallbackTempo = 120.0;
 
-OVLogger& logger() { return *OVLogger::getInstance(); }
+OVLogger& logger()
+{
+    return *OVLogger::getInstance();
+}
 
-double usableTempo (double bpm) { return bpm > 0.0 && std::isfinite (bpm) ? bpm : fallbackTempo; }
+double usableTempo (double bpm)
+{
+    return bpm > 0.0 && std::isfinite (bpm) ? bpm : fallbackTempo;
+}
 
 double largestEventTime (const juce::MidiBuffer& midi)
 {
     return midi.isEmpty() ? 0.0 : (double) midi.getLastEventTime();
 }
 
-juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
+juce::String fixed (double value, int decimals)
+{
+    return juce::String (value, decimals);
+}
 
 bool readAutoRecordSetting()
 {
@@ -74,7 +83,9 @@ Generation generationFromClip (const MasterInputController::CreatedClip& clip)
 
 //==============================================================================
 MasterInputController::MasterInputController (OrvantisAudioProcessor& p, PianoRoll& r, Events e)
-    : processor (p), roll (r), events (std::move (e))
+    : processor (p),
+      roll (r),
+      events (std::move (e))
 {
     processor.onTranscriptionFinished = [safe = juce::WeakReference<MasterInputController> (this)] (bool success)
     {
@@ -103,15 +114,30 @@ MasterInputController::~MasterInputController()
 }
 
 //==============================================================================
-PlaybackSnapshot MasterInputController::getPlaybackSnapshot() const { return processor.getPlaybackSnapshot(); }
+PlaybackSnapshot MasterInputController::getPlaybackSnapshot() const
+{
+    return processor.getPlaybackSnapshot();
+}
 
-RecordState MasterInputController::getRecordState() const noexcept { return processor.getRecordState(); }
+RecordState MasterInputController::getRecordState() const noexcept
+{
+    return processor.getRecordState();
+}
 
-bool MasterInputController::isMasterPlaying() const { return processor.getPlaybackSnapshot().master.playing; }
+bool MasterInputController::isMasterPlaying() const
+{
+    return processor.getPlaybackSnapshot().master.playing;
+}
 
-double MasterInputController::getTakeTempo() const noexcept { return processor.getMasterTakeTempo(); }
+double MasterInputController::getTakeTempo() const noexcept
+{
+    return processor.getMasterTakeTempo();
+}
 
-double MasterInputController::getHostTempo() const noexcept { return processor.getUsableHostTempo(); }
+double MasterInputController::getHostTempo() const noexcept
+{
+    return processor.getUsableHostTempo();
+}
 
 bool MasterInputController::restoreAutoRecord()
 {
@@ -193,8 +219,7 @@ void MasterInputController::addRecordingToHistory (const FinishedTake& finished,
 void MasterInputController::showGrowingTake()
 {
     const double rate = processor.getUsableSampleRate();
-    roll.setMidiData (processor.copyMasterTake(), rate, (double) processor.getRecordedSamples() / rate,
-                      processor.getMasterTakeTempo());
+    roll.setMidiData (processor.copyMasterTake(), rate, (double) processor.getRecordedSamples() / rate, processor.getMasterTakeTempo());
 }
 
 void MasterInputController::stopRunningRecording()
@@ -315,8 +340,8 @@ MasterInputController::RestoredEntry MasterInputController::restoreHistoryEntry 
     const double rate = processor.getUsableSampleRate();
 
     // Keep the phrase's length in beats at the new tempo, and its times at the processor's rate.
-    const double timeScale = (std::abs (S - N) < 0.001 ? 1.0 : S / N)
-                             * (TimingLimits::isUsableSampleRate (entry.sampleRate) ? rate / entry.sampleRate : 1.0);
+    const double timeScale =
+        (std::abs (S - N) < 0.001 ? 1.0 : S / N) * (TimingLimits::isUsableSampleRate (entry.sampleRate) ? rate / entry.sampleRate : 1.0);
     const auto converted = scaledTimes (midi, timeScale);
 
     installTake (converted, N);
@@ -339,7 +364,8 @@ MasterInputController::RestoredEntry MasterInputController::restoreHistoryEntry 
     }
     writeInputTiming();
 
-    addHistoryEntry (converted, N, "History", entry.name, restoredLoop ? roll.getModel().getLoopStart() : 0.0, restoredLoop ? roll.getModel().getLoopEnd() : len);
+    addHistoryEntry (converted, N, "History", entry.name, restoredLoop ? roll.getModel().getLoopStart() : 0.0,
+                     restoredLoop ? roll.getModel().getLoopEnd() : len);
     return { N, len, restoredLoop, converted.getNumEvents() };
 }
 

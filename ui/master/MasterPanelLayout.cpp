@@ -7,7 +7,10 @@
 
 namespace
 {
-bool isOpen (const CreateOverlayPlaceholder* overlay) { return overlay != nullptr && overlay->isVisible(); }
+bool isOpen (const CreateOverlayPlaceholder* overlay)
+{
+    return overlay != nullptr && overlay->isVisible();
+}
 } // namespace
 
 MasterPanelLayout::MasterPanelLayout (Parts p) : parts (p) {}
@@ -80,8 +83,7 @@ void MasterPanelLayout::layOutTopRight (int Wc, int columnX, int column, int rig
     }
 }
 
-void MasterPanelLayout::layOutMainArea (int top, int height, int contentWidth, CreateOverlayPlaceholder* createOverlay,
-                                        int& rollHeight)
+void MasterPanelLayout::layOutMainArea (int top, int height, int contentWidth, CreateOverlayPlaceholder* createOverlay, int& rollHeight)
 {
     if (isOpen (createOverlay))
     {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "settings/MidiHistoryEntry.h"
-#include "ui/widgets/WorkflowHelpOverlay.h"
 #include "ui/master/SettingsWindowPlaceholder.h"
+#include "ui/widgets/WorkflowHelpOverlay.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -30,6 +30,6 @@ public:
     /** Installs `midi` (sample times at the processor's current rate; convert first) at `tempo`
         BPM (outside the usable range: 120). `lengthSeconds` of 0 or less lets the roll measure
         the clip; the loop becomes the whole clip. */
-    static Installed install (OrvantisAudioProcessor& processor, PianoRoll& roll, const juce::MidiBuffer& midi,
-                              double tempo, double lengthSeconds = -1.0);
+    static Installed install (OrvantisAudioProcessor& processor, PianoRoll& roll, const juce::MidiBuffer& midi, double tempo,
+                              double lengthSeconds = -1.0);
 };

@@ -45,9 +45,8 @@ void MasterTransportStrip::addTo (juce::Component& parent)
 
 void MasterTransportStrip::setFoldingControlsVisible (bool shouldBeVisible)
 {
-    for (auto* child : { (juce::Component*) &autoRecordToggle, (juce::Component*) &autoRecordLabel,
-                         (juce::Component*) &recordButton, (juce::Component*) &playStopButton,
-                         (juce::Component*) &recordingInfoLabel, (juce::Component*) &homeBadge })
+    for (auto* child : { (juce::Component*) &autoRecordToggle, (juce::Component*) &autoRecordLabel, (juce::Component*) &recordButton,
+                         (juce::Component*) &playStopButton, (juce::Component*) &recordingInfoLabel, (juce::Component*) &homeBadge })
         child->setVisible (shouldBeVisible);
 
     if (! shouldBeVisible)

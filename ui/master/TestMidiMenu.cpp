@@ -69,10 +69,7 @@ juce::File TestMidiMenu::phraseFolder()
     return phraseFolderFor (readTestMidiFolderSetting());
 }
 
-TestMidiMenu::TestMidiMenu (OrvantisAudioProcessor& p, PianoRoll& r)
-    : processor (p), roll (r)
-{
-}
+TestMidiMenu::TestMidiMenu (OrvantisAudioProcessor& p, PianoRoll& r) : processor (p), roll (r) {}
 
 TestMidiMenu::~TestMidiMenu() = default;
 
@@ -146,8 +143,7 @@ void TestMidiMenu::handleResult (int result)
         onPhraseInstalled (phrase, installed);
 }
 
-TestMidiMenu::InstalledTake TestMidiMenu::installIntoTake (OrvantisAudioProcessor& processor, PianoRoll& roll,
-                                                           const LoadedPhrase& phrase)
+TestMidiMenu::InstalledTake TestMidiMenu::installIntoTake (OrvantisAudioProcessor& processor, PianoRoll& roll, const LoadedPhrase& phrase)
 {
     const auto installed = MasterTakeInstaller::install (processor, roll, phrase.midi, phrase.tempo);
 

@@ -1,7 +1,7 @@
 #include "ui/master/TranscriptionControls.h"
 
-#include "core/processor/PluginProcessor.h"
 #include "core/engines/TimingLimits.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsTree.h"
 #include "ui/master/SliderTextLookAndFeel.h"
@@ -39,9 +39,12 @@ bool isInScale (int note, int root, int mode) noexcept
 }
 } // namespace
 
-TranscriptionControls::TranscriptionControls (juce::Component& owner, OrvantisAudioProcessor& proc,
-                                              SliderTextLookAndFeel& look, juce::LookAndFeel* picker)
-    : parent (owner), processor (proc), sliderLook (look), pickerLook (picker)
+TranscriptionControls::TranscriptionControls (juce::Component& owner, OrvantisAudioProcessor& proc, SliderTextLookAndFeel& look,
+                                              juce::LookAndFeel* picker)
+    : parent (owner),
+      processor (proc),
+      sliderLook (look),
+      pickerLook (picker)
 {
     setUpSlider (sensitivitySlider, sensitivityLabel, "Sensitivity", 5.0, 95.0, 70.0, "%", "Higher = more notes detected");
     setUpSlider (minDurationSlider, minDurationLabel, "Dur. min.", 0.02, 0.5, 0.04, " bars", "Minimum note length (bars)");
@@ -76,9 +79,8 @@ TranscriptionControls::~TranscriptionControls()
         slider->setLookAndFeel (nullptr);
 }
 
-void TranscriptionControls::setUpSlider (juce::Slider& slider, juce::Label& label, const juce::String& labelText,
-                                         double minimum, double maximum, double defaultValue, const juce::String& suffix,
-                                         const juce::String& tooltip)
+void TranscriptionControls::setUpSlider (juce::Slider& slider, juce::Label& label, const juce::String& labelText, double minimum,
+                                         double maximum, double defaultValue, const juce::String& suffix, const juce::String& tooltip)
 {
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 70, 18);
@@ -142,8 +144,8 @@ void TranscriptionControls::readValuesFromSettings()
 void TranscriptionControls::setVisible (bool shouldBeVisible)
 {
     for (auto* control : std::initializer_list<juce::Component*> { &sensitivitySlider, &minDurationSlider, &avgDurationSlider,
-                                                                    &sensitivityLabel, &minDurationLabel, &avgDurationLabel,
-                                                                    &scaleLabel, &scaleComboBox, &rangeLabel, &noteRangeButton })
+                                                                   &sensitivityLabel, &minDurationLabel, &avgDurationLabel, &scaleLabel,
+                                                                   &scaleComboBox, &rangeLabel, &noteRangeButton })
         control->setVisible (shouldBeVisible);
 }
 
@@ -164,12 +166,13 @@ void TranscriptionControls::updateNoteRangeButtonText()
 
 void TranscriptionControls::showNoteRangeOverlay()
 {
-    noteRangeOverlay = noteRange.makeOverlay (pickerLook,
-                                              [weakThis = juce::WeakReference<TranscriptionControls> (this)] (const TranscriptionNoteRange& range)
-                                              {
-                                                  if (weakThis != nullptr)
-                                                      weakThis->applyNoteRange (range);
-                                              });
+    noteRangeOverlay =
+        noteRange.makeOverlay (pickerLook,
+                               [weakThis = juce::WeakReference<TranscriptionControls> (this)] (const TranscriptionNoteRange& range)
+                               {
+                                   if (weakThis != nullptr)
+                                       weakThis->applyNoteRange (range);
+                               });
     noteRangeOverlay->showOverlay (parent.getTopLevelComponent(), &noteRangeButton);
 }
 

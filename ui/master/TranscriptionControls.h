@@ -2,8 +2,8 @@
 
 #include "transcriber/TranscriptionOptions.h"
 #include "ui/master/MasterTakeInstaller.h"
-#include "ui/widgets/NoteRangeOverlay.h"
 #include "ui/master/TranscriptionNoteRange.h"
+#include "ui/widgets/NoteRangeOverlay.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,8 +30,8 @@ class TranscriptionControls
 public:
     /** Adds the controls to `parent` and reads their values from the settings. The sliders use
         `sliderLook` (it must outlive this object); the picker's buttons use `pickerLook`. */
-    TranscriptionControls (juce::Component& parent, OrvantisAudioProcessor& processor,
-                           SliderTextLookAndFeel& sliderLook, juce::LookAndFeel* pickerLook);
+    TranscriptionControls (juce::Component& parent, OrvantisAudioProcessor& processor, SliderTextLookAndFeel& sliderLook,
+                           juce::LookAndFeel* pickerLook);
 
     /** Takes the look-and-feel off the sliders before they go. */
     ~TranscriptionControls();
@@ -65,8 +65,7 @@ public:
     /** What a finished transcription leaves: the processor's take shown on the roll at the host
         tempo, its length that of the clip (else `audioSeconds`) rounded up to whole bars, and the
         processor's duration and loop points the roll's. */
-    static MasterTakeInstaller::Installed installTranscribedTake (OrvantisAudioProcessor& processor, PianoRoll& roll,
-                                                                  double audioSeconds);
+    static MasterTakeInstaller::Installed installTranscribedTake (OrvantisAudioProcessor& processor, PianoRoll& roll, double audioSeconds);
 
     /** The master input's source line for a transcription: "● Audio", or "● Audio (0 notes)". */
     static juce::String audioSourceText (bool takeIsEmpty);
@@ -117,9 +116,8 @@ public:
     std::unique_ptr<NoteRangeOverlay> noteRangeOverlay;
 
 private:
-    void setUpSlider (juce::Slider& slider, juce::Label& label, const juce::String& labelText,
-                      double minimum, double maximum, double defaultValue, const juce::String& suffix,
-                      const juce::String& tooltip);
+    void setUpSlider (juce::Slider& slider, juce::Label& label, const juce::String& labelText, double minimum, double maximum,
+                      double defaultValue, const juce::String& suffix, const juce::String& tooltip);
     void setUpSmallLabel (juce::Label& label, const juce::String& text);
     void setUpScaleRow();
     void readValuesFromSettings();

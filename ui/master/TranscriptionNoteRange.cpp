@@ -12,10 +12,14 @@ juce::String presetName (int presetIndex)
 {
     switch (presetIndex)
     {
-        case TranscriptionNoteRange::bassPreset: return "Bass";
-        case TranscriptionNoteRange::midPreset:  return "Mid";
-        case TranscriptionNoteRange::fullPreset: return "Full";
-        default:                                 return "Custom";
+    case TranscriptionNoteRange::bassPreset:
+        return "Bass";
+    case TranscriptionNoteRange::midPreset:
+        return "Mid";
+    case TranscriptionNoteRange::fullPreset:
+        return "Full";
+    default:
+        return "Custom";
     }
 }
 } // namespace
@@ -49,18 +53,21 @@ std::pair<int, int> TranscriptionNoteRange::lowAndHigh() const noexcept
 {
     switch (presetIndex)
     {
-        case bassPreset:   return { 12, 59 };
-        case midPreset:    return { 60, 83 };
-        case customPreset: return { minNote, maxNote };
-        default:           return { fullLow, fullHigh };
+    case bassPreset:
+        return { 12, 59 };
+    case midPreset:
+        return { 60, 83 };
+    case customPreset:
+        return { minNote, maxNote };
+    default:
+        return { fullLow, fullHigh };
     }
 }
 
 juce::String TranscriptionNoteRange::buttonText() const
 {
     const auto [low, high] = lowAndHigh();
-    return presetName (presetIndex) + " (" + NoteRangeOverlay::midiNoteToName (low) + " - "
-           + NoteRangeOverlay::midiNoteToName (high) + ")";
+    return presetName (presetIndex) + " (" + NoteRangeOverlay::midiNoteToName (low) + " - " + NoteRangeOverlay::midiNoteToName (high) + ")";
 }
 
 std::unique_ptr<NoteRangeOverlay> TranscriptionNoteRange::makeOverlay (juce::LookAndFeel* lookAndFeel,

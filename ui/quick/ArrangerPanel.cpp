@@ -3,7 +3,8 @@
 #include "settings/OVLogger.h"
 
 ArrangerPanel::ArrangerPanel (OrvantisAudioProcessor& p)
-    : GenerateTabPlaceholder ("Band: the arranger's controls arrive in a later version"), processor (p)
+    : GenerateTabPlaceholder ("Band: the arranger's controls arrive in a later version"),
+      processor (p)
 {
     singleTrackWorker = [] (const BandTrackRequest& request, const BackgroundJobs::Ticket&)
     {
@@ -25,9 +26,10 @@ void ArrangerPanel::regenerateTrack (const juce::String& generationId)
     if (! request)
         return;
 
-    jobs.launch ("Band track regeneration", [worker = singleTrackWorker, request = std::move (*request)] (const BackgroundJobs::Ticket& ticket)
-    {
-        if (worker)
-            worker (request, ticket);
-    });
+    jobs.launch ("Band track regeneration",
+                 [worker = singleTrackWorker, request = std::move (*request)] (const BackgroundJobs::Ticket& ticket)
+                 {
+                     if (worker)
+                         worker (request, ticket);
+                 });
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/engines/BackgroundJobs.h"
-#include "ui/widgets/GenerateTabPlaceholder.h"
 #include "ui/quick/BandTrackRequest.h"
+#include "ui/widgets/GenerateTabPlaceholder.h"
 
 #include <functional>
 

@@ -10,10 +10,10 @@ class OrvantisAudioProcessor;
     message thread so that its worker touches nothing shared. */
 struct BandTrackRequest
 {
-    juce::String trackType;     ///< the track's name after "Band: " in the generation's type
-    juce::var parameters;       ///< a copy of the generation's parameters
+    juce::String trackType; ///< the track's name after "Band: " in the generation's type
+    juce::var parameters;   ///< a copy of the generation's parameters
     juce::String generationId;
-    juce::MidiBuffer take;      ///< a copy of the recorded take
+    juce::MidiBuffer take; ///< a copy of the recorded take
 
     /** The request for one generation, or nothing (with the log line that says why) when the
         generation is missing, is not a band track (or is its "Original"), or there is no take. */

@@ -7,9 +7,7 @@ UpdateChecker::~UpdateChecker()
     cancel();
 }
 
-void UpdateChecker::checkForUpdate (std::function<void (Result)>)
-{
-}
+void UpdateChecker::checkForUpdate (std::function<void (Result)>) {}
 
 void UpdateChecker::cancel()
 {

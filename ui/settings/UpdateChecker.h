@@ -15,7 +15,7 @@ public:
     {
         bool updateAvailable = false;
         juce::String latestVersion;
-        juce::String error;  ///< empty on success
+        juce::String error; ///< empty on success
     };
 
     UpdateChecker();

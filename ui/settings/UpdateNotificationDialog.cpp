@@ -2,7 +2,9 @@
 
 UpdateNotificationDialog::UpdateNotificationDialog (const juce::String& latest, const juce::String& current,
                                                     std::function<void (const juce::String&)> dismissed)
-    : latestVersion (latest), currentVersion (current), onDismiss (std::move (dismissed))
+    : latestVersion (latest),
+      currentVersion (current),
+      onDismiss (std::move (dismissed))
 {
     notNowButton.onClick = [this] { dismiss(); };
     addAndMakeVisible (notNowButton);
@@ -12,8 +14,7 @@ UpdateNotificationDialog::~UpdateNotificationDialog() = default;
 
 UpdateNotificationDialog* UpdateNotificationDialog::show (juce::Component* parent, const juce::String& latestVersion,
                                                           const juce::String& currentVersion,
-                                                          std::function<void (const juce::String&)> onDismiss,
-                                                          std::function<void()>)
+                                                          std::function<void (const juce::String&)> onDismiss, std::function<void()>)
 {
     if (parent == nullptr)
         return nullptr;
@@ -21,7 +22,8 @@ UpdateNotificationDialog* UpdateNotificationDialog::show (juce::Component* paren
     auto* dialog = new UpdateNotificationDialog (latestVersion, currentVersion, std::move (onDismiss));
     dialog->setAlwaysOnTop (true);
     parent->addAndMakeVisible (dialog);
-    dialog->setBounds (parent->getLocalBounds().withSizeKeepingCentre (juce::jmin (360, parent->getWidth()), juce::jmin (120, parent->getHeight())));
+    dialog->setBounds (
+        parent->getLocalBounds().withSizeKeepingCentre (juce::jmin (360, parent->getWidth()), juce::jmin (120, parent->getHeight())));
     return dialog;
 }
 

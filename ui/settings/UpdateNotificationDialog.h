@@ -15,10 +15,8 @@ public:
 
     /** Shows the notice over `parent`, which owns it from then on; "Not Now" removes it and
         calls `onDismiss` with the latest version. */
-    static UpdateNotificationDialog* show (juce::Component* parent, const juce::String& latestVersion,
-                                           const juce::String& currentVersion,
-                                           std::function<void (const juce::String&)> onDismiss,
-                                           std::function<void()> onDownload);
+    static UpdateNotificationDialog* show (juce::Component* parent, const juce::String& latestVersion, const juce::String& currentVersion,
+                                           std::function<void (const juce::String&)> onDismiss, std::function<void()> onDownload);
 
     juce::String getMessage() const;
     void dismiss();

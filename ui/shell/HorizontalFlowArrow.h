@@ -4,8 +4,7 @@
 
 /** The small grey arrow at the master panel's right edge, level with the shown tab's Generate
     button, pointing at the results. */
-class HorizontalFlowArrow : public juce::Component,
-                            public juce::SettableTooltipClient
+class HorizontalFlowArrow : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     HorizontalFlowArrow();

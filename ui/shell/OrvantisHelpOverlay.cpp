@@ -12,9 +12,8 @@ OrvantisHelpOverlay::OrvantisHelpOverlay()
 
 OrvantisHelpOverlay::~OrvantisHelpOverlay() = default;
 
-void OrvantisHelpOverlay::showFor (juce::Component& owner, juce::Component* target, const juce::String& text,
-                                   int wantedContentHeight, const std::vector<std::pair<juce::String, juce::URL>>& newLinks,
-                                   juce::Colour linkColour)
+void OrvantisHelpOverlay::showFor (juce::Component& owner, juce::Component* target, const juce::String& text, int wantedContentHeight,
+                                   const std::vector<std::pair<juce::String, juce::URL>>& newLinks, juce::Colour linkColour)
 {
     helpText = text;
     links.clear();
@@ -32,7 +31,7 @@ void OrvantisHelpOverlay::showFor (juce::Component& owner, juce::Component* targ
     setVisible (true);
     owner.addAndMakeVisible (this);
     setBounds (0, 0, owner.getWidth(), owner.getHeight());
-    layoutCallout();  // also when the owner's size did not change since the last showing
+    layoutCallout(); // also when the owner's size did not change since the last showing
     grabKeyboardFocus();
     repaint();
 }

@@ -17,9 +17,8 @@ public:
 
     /** Shows the callout over the whole of `owner`, pointing at `target`. A `contentHeight`
         below 1 asks for the default 520-pixel text area. Links are (text, address) pairs. */
-    void showFor (juce::Component& owner, juce::Component* target, const juce::String& text,
-                  int contentHeight = 0, const std::vector<std::pair<juce::String, juce::URL>>& links = {},
-                  juce::Colour linkColour = juce::Colour (0xff00b4d8));
+    void showFor (juce::Component& owner, juce::Component* target, const juce::String& text, int contentHeight = 0,
+                  const std::vector<std::pair<juce::String, juce::URL>>& links = {}, juce::Colour linkColour = juce::Colour (0xff00b4d8));
 
     /** Removes the overlay from its parent; it stays alive. */
     void close();

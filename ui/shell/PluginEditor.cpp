@@ -3,12 +3,12 @@
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsTree.h"
-#include "ui/widgets/OutsideText.h"
 #include "ui/algorithms/AlgorithmPanel.h"
 #include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/quick/ArrangerPanel.h"
 #include "ui/settings/UpdateNotificationDialog.h"
+#include "ui/widgets/OutsideText.h"
 
 #include <cmath>
 
@@ -53,7 +53,8 @@ int toPixels (double stored)
 
 //==============================================================================
 OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), orvantisProcessor (p)
+    : juce::AudioProcessorEditor (p),
+      orvantisProcessor (p)
 {
     // The theme, separator, arrow and status bar are members; only the label needs its look.
     auto& label = statusBar.getLabel();
@@ -109,11 +110,10 @@ OrvantisAudioProcessorEditor::~OrvantisAudioProcessorEditor()
 void OrvantisAudioProcessorEditor::installCallbacks()
 {
     auto& table = rightPanel->generationsTable;
-    table.onRegenerate = [this] (const juce::String& algorithmId, const juce::String& generationId) { regenerate (algorithmId, generationId); };
+    table.onRegenerate = [this] (const juce::String& algorithmId, const juce::String& generationId)
+    { regenerate (algorithmId, generationId); };
     table.onSendToInput = [this] (const juce::MidiBuffer& midi, double sampleRate, double tempo, double lengthSeconds)
-    {
-        leftPanel->loadMidiFromGeneration (midi, sampleRate, tempo, lengthSeconds);
-    };
+    { leftPanel->loadMidiFromGeneration (midi, sampleRate, tempo, lengthSeconds); };
     table.getPlayback().onPlaybackStarted = [this] { coordinatePlayback ([this] { startMasterWithGeneration(); }); };
     table.getPlayback().onPlaybackStopped = [this] { coordinatePlayback ([this] { stopMasterWithGenerations(); }); };
     leftPanel->setOnMasterPlayStopped ([this] { coordinatePlayback ([this] { stopGenerationsWithMaster(); }); });
@@ -148,8 +148,8 @@ void OrvantisAudioProcessorEditor::restoreWindowState()
     // A hand-edited share far outside the usable range would become a negative or huge width.
     const auto usableRatio = limitSeparatorRatio (ratio);
     if (! (ratio >= 0.2 && ratio <= 0.8))
-        OVLogger::getInstance()->logInfo ("Editor: the setting ui/separatorRatio " + juce::String (ratio) + " lies outside 0.2 to 0.8; using "
-                                          + juce::String (usableRatio, 2));
+        OVLogger::getInstance()->logInfo ("Editor: the setting ui/separatorRatio " + juce::String (ratio)
+                                          + " lies outside 0.2 to 0.8; using " + juce::String (usableRatio, 2));
     leftPanelWidth = (int) (usableRatio * (float) width);
     leftPanel->setCollapsed (collapsed);
 
@@ -211,9 +211,9 @@ void OrvantisAudioProcessorEditor::resized()
     statusBar.setBounds (0, c, w, s);
 
     const auto collapsed = leftPanel->isCollapsed();
-    const auto L = collapsed ? collapsedWidth
-                 : leftPanelWidth < minimumPanelWidth ? minimumPanelWidth
-                                                      : juce::jmin (leftPanelWidth, w - spaceKeptForResults);
+    const auto L = collapsed                 ? collapsedWidth
+        : leftPanelWidth < minimumPanelWidth ? minimumPanelWidth
+                                             : juce::jmin (leftPanelWidth, w - spaceKeptForResults);
     const auto A = juce::jmin (w, L);
     leftPanel->setBounds (0, 0, juce::jmax (0, A), c);
     separator.setVisible (! collapsed);
@@ -318,8 +318,7 @@ void OrvantisAudioProcessorEditor::regenerate (const juce::String& algorithmId, 
         arrangerPanel->regenerateTrack (generationId);
 }
 
-template <typename Action>
-void OrvantisAudioProcessorEditor::coordinatePlayback (Action&& action)
+template <typename Action> void OrvantisAudioProcessorEditor::coordinatePlayback (Action&& action)
 {
     if (! orvantisProcessor.isPlayBothEnabled() || coordinatingPlayback)
         return;
@@ -356,11 +355,12 @@ void OrvantisAudioProcessorEditor::startUpdateCheck()
     if (updateChecker == nullptr)
         return;
 
-    updateChecker->checkForUpdate ([editor = juce::Component::SafePointer<OrvantisAudioProcessorEditor> (this)] (UpdateChecker::Result result)
-    {
-        if (editor != nullptr)
-            editor->handleUpdateCheckResult (result);
-    });
+    updateChecker->checkForUpdate (
+        [editor = juce::Component::SafePointer<OrvantisAudioProcessorEditor> (this)] (UpdateChecker::Result result)
+        {
+            if (editor != nullptr)
+                editor->handleUpdateCheckResult (result);
+        });
 }
 
 void OrvantisAudioProcessorEditor::handleUpdateCheckResult (const UpdateChecker::Result& result)
@@ -384,14 +384,17 @@ void OrvantisAudioProcessorEditor::handleUpdateCheckResult (const UpdateChecker:
     if (latestVersion == dismissed)
         return;
 
-    updateDialog = UpdateNotificationDialog::show (this, latestVersion, ORVANTIS_VERSION_STRING, [] (const juce::String& version)
-    {
-        auto* store = SettingsManager::getInstance();
+    updateDialog = UpdateNotificationDialog::show (
+        this, latestVersion, ORVANTIS_VERSION_STRING,
+        [] (const juce::String& version)
         {
-            const juce::ScopedLock lock (store->getLock());
-            if (auto* root = store->getConfigData().getDynamicObject())
-                root->setProperty ("dismissedUpdateVersion", version);
-        }
-        store->save();
-    }, nullptr);
+            auto* store = SettingsManager::getInstance();
+            {
+                const juce::ScopedLock lock (store->getLock());
+                if (auto* root = store->getConfigData().getDynamicObject())
+                    root->setProperty ("dismissedUpdateVersion", version);
+            }
+            store->save();
+        },
+        nullptr);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/processor/PluginProcessor.h"
-#include "ui/widgets/DraggableSeparator.h"
-#include "ui/shell/HorizontalFlowArrow.h"
-#include "ui/widgets/OrvantisLookAndFeel.h"
-#include "ui/shell/StatusBar.h"
 #include "ui/settings/UpdateChecker.h"
+#include "ui/shell/HorizontalFlowArrow.h"
+#include "ui/shell/StatusBar.h"
+#include "ui/widgets/DraggableSeparator.h"
+#include "ui/widgets/OrvantisLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,8 +24,7 @@ class RightPanel;
     last deletion of generations on Ctrl+Z; and, as the first window of the process, asks for the
     start-up update check. Everything here runs on the message thread; the processor is reached
     only through its public operations. */
-class OrvantisAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                     public juce::Timer
+class OrvantisAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
 public:
     explicit OrvantisAudioProcessorEditor (OrvantisAudioProcessor&);
@@ -80,8 +79,7 @@ private:
     void stopMasterWithGenerations();
     void stopGenerationsWithMaster();
     /** Runs a "+ Master" reaction unless the toggle is off or another reaction is running. */
-    template <typename Action>
-    void coordinatePlayback (Action&& action);
+    template <typename Action> void coordinatePlayback (Action&& action);
 
     int flowArrowCentreY (int contentHeight);
     void setStatusText (const juce::String& text);

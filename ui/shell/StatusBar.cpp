@@ -11,7 +11,7 @@ void StatusBar::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff1a1a1a));
     g.setColour (juce::Colour (0xff3a3a3a));
-    g.fillRect (0, 0, getWidth(), 1);  // one crisp pixel row along the top edge
+    g.fillRect (0, 0, getWidth(), 1); // one crisp pixel row along the top edge
 }
 
 void StatusBar::resized()

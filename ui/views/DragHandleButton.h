@@ -6,8 +6,7 @@
 
 /** The six-dot handle that starts a drag out of the window once the mouse has moved more
     than 5 pixels from the press (once per press). */
-class DragHandleButton : public juce::Component,
-                         public juce::SettableTooltipClient
+class DragHandleButton : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     DragHandleButton() = default;

@@ -1,7 +1,7 @@
 #include "ui/views/EmptyStateQuips.h"
 
 #ifndef ORVANTIS_CONTACT_EMAIL
- #define ORVANTIS_CONTACT_EMAIL "hello@orvantis.invalid"
+#define ORVANTIS_CONTACT_EMAIL "hello@orvantis.invalid"
 #endif
 
 namespace

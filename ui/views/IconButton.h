@@ -6,8 +6,7 @@
 
 /** A small square button showing an icon on a dark face; it acts on the mouse press. A double
     click arrives as two clicks followed by the double click. */
-class IconButton : public juce::Component,
-                   public juce::SettableTooltipClient
+class IconButton : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     IconButton() = default;

@@ -23,11 +23,24 @@ struct QualitySuffix
 };
 
 constexpr std::array<QualitySuffix, 18> qualitySuffixes { {
-    { "Major", "maj" },   { "Minor", "m" },      { "Dom7", "7" },     { "Maj7", "maj7" },
-    { "Min7", "m7" },     { "HalfDim7", "m7b5" }, { "Dim7", "dim7" },  { "MinMaj7", "mM7" },
-    { "Sus2", "sus2" },   { "Sus4", "sus4" },    { "Aug", "aug" },    { "Dim", "dim" },
-    { "Add9", "add9" },   { "Min9", "m9" },      { "Maj9", "maj9" },  { "Dom9", "9" },
-    { "Min11", "m11" },   { "5", "5" },
+    { "Major", "maj" },
+    { "Minor", "m" },
+    { "Dom7", "7" },
+    { "Maj7", "maj7" },
+    { "Min7", "m7" },
+    { "HalfDim7", "m7b5" },
+    { "Dim7", "dim7" },
+    { "MinMaj7", "mM7" },
+    { "Sus2", "sus2" },
+    { "Sus4", "sus4" },
+    { "Aug", "aug" },
+    { "Dim", "dim" },
+    { "Add9", "add9" },
+    { "Min9", "m9" },
+    { "Maj9", "maj9" },
+    { "Dom9", "9" },
+    { "Min11", "m11" },
+    { "5", "5" },
 } };
 
 double secondsPerBeat (double tempo) noexcept
@@ -57,8 +70,8 @@ MidiAlgorithms::NoteEvent makeNote (int pitch, double start, double length, int 
 }
 } // namespace
 
-std::vector<MidiAlgorithms::NoteEvent> InputChordSegmenter::collectNotes (const juce::MidiBuffer& loopMidi, double sampleRate,
-                                                                          double tempo, double loopLengthSeconds)
+std::vector<MidiAlgorithms::NoteEvent> InputChordSegmenter::collectNotes (const juce::MidiBuffer& loopMidi, double sampleRate, double tempo,
+                                                                          double loopLengthSeconds)
 {
     const auto rate = TimingLimits::sampleRateOr (sampleRate, fallbackSampleRate);
     const auto spb = secondsPerBeat (tempo);

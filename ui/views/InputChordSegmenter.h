@@ -31,13 +31,12 @@ public:
     };
 
     /** Analyses a loop region (`loopMidi` in samples at `sampleRate` from `loopStart`). */
-    static Result analyse (const juce::MidiBuffer& loopMidi, double sampleRate, double tempo,
-                           double loopStart, double loopEnd);
+    static Result analyse (const juce::MidiBuffer& loopMidi, double sampleRate, double tempo, double loopStart, double loopEnd);
 
     /** The notes of the region at 480 ticks per quarter note, drums (channel 10) left out; notes
         still sounding at the end of the region end at its end. */
-    static std::vector<MidiAlgorithms::NoteEvent> collectNotes (const juce::MidiBuffer& loopMidi, double sampleRate,
-                                                                double tempo, double loopLengthSeconds);
+    static std::vector<MidiAlgorithms::NoteEvent> collectNotes (const juce::MidiBuffer& loopMidi, double sampleRate, double tempo,
+                                                                double loopLengthSeconds);
 
     /** The lane's label of a chord: the sharp root name and the quality's suffix ("Cmaj", "Am7"). */
     static juce::String chordLabel (int root, const juce::String& quality);

@@ -18,7 +18,7 @@ std::function<juce::String()> stemSequence()
             return juce::String (LoopMidiExport::fileStem);
 
         return juce::String (LoopMidiExport::fileStem) + "_" + juce::String (juce::Time::currentTimeMillis()) + "_"
-               + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8);
+            + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8);
     };
 }
 
@@ -62,7 +62,7 @@ juce::File LoopMidiExport::writeFreshFile (const juce::MidiBuffer& loop, double 
     if (! writeInto (file, midiFile) || ! file.existsAsFile())
     {
         OVLogger::getInstance()->logInfo ("PianoRoll: could not write the dragged loop to " + file.getFullPathName());
-        file.deleteFile();  // never handed out, so nobody else holds it
+        file.deleteFile(); // never handed out, so nobody else holds it
         return {};
     }
 

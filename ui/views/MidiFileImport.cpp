@@ -48,8 +48,8 @@ juce::MidiBuffer MidiFileImport::toSampleBuffer (const juce::MidiFile& midiFile,
     if (ppq <= 0)
         return midi;
 
-    const auto samplesPerTick = 60.0 / TimingLimits::tempoOr (tempo, fallbackTempo)
-                                * TimingLimits::sampleRateOr (sampleRate, fallbackSampleRate) / ppq;
+    const auto samplesPerTick =
+        60.0 / TimingLimits::tempoOr (tempo, fallbackTempo) * TimingLimits::sampleRateOr (sampleRate, fallbackSampleRate) / ppq;
 
     // Collected first and ordered once, then appended: adding them one by one in file order
     // would search the buffer for every event.

@@ -17,11 +17,11 @@ public:
     struct Result
     {
         bool ok = false;
-        juce::String problem;   ///< one sentence for the user when not `ok`
-        juce::MidiBuffer midi;  ///< the note events, sample-timed
+        juce::String problem;  ///< one sentence for the user when not `ok`
+        juce::MidiBuffer midi; ///< the note events, sample-timed
         int ticksPerQuarterNote = 0;
-        double lastEventTick = 0.0;  ///< the latest time stamp among the tracks' last events
-        int numNotes = 0;            ///< note-ons with a velocity above 0
+        double lastEventTick = 0.0; ///< the latest time stamp among the tracks' last events
+        int numNotes = 0;           ///< note-ons with a velocity above 0
     };
 
     /** Reads `file`. A tempo or sample rate of 0 or less, or outside the believable range,

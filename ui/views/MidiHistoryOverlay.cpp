@@ -96,7 +96,8 @@ void MidiHistoryOverlay::loadAllMidiData()
 
         // A hand-edited entry with a tempo or rate of 0 would divide by zero: the usual values
         // stand in.
-        const auto result = MidiFileImport::read (file, usableOr (entry.tempo, fallbackTempo), usableOr (entry.sampleRate, fallbackSampleRate));
+        const auto result =
+            MidiFileImport::read (file, usableOr (entry.tempo, fallbackTempo), usableOr (entry.sampleRate, fallbackSampleRate));
 
         if (! result.ok && file.existsAsFile())
             OVLogger::getInstance()->logInfo ("MidiHistoryOverlay: " + file.getFileName() + " not shown: " + result.problem);
@@ -121,8 +122,8 @@ void MidiHistoryOverlay::resized()
     const auto panelWidth = cols * columnPitch + 14;
     const auto panelHeight = rows * rowPitch + 40;
     const auto x = juce::jmax (8, (getWidth() - panelWidth) / 2);
-    const auto y = preferredPanelTop + panelHeight <= getHeight() - 10 ? preferredPanelTop
-                                                                       : juce::jmax (20, getHeight() - panelHeight) - 10;
+    const auto y =
+        preferredPanelTop + panelHeight <= getHeight() - 10 ? preferredPanelTop : juce::jmax (20, getHeight() - panelHeight) - 10;
 
     panelBounds = { x, y, panelWidth, panelHeight };
     closeButton.setBounds (x + panelWidth - 28, y + 6, 22, 22);
@@ -185,8 +186,8 @@ void MidiHistoryOverlay::paint (juce::Graphics& g)
 void MidiHistoryOverlay::paintTrashButton (juce::Graphics& g)
 {
     const auto face = trashBounds.toFloat();
-    const auto background = trashArmed ? juce::Colours::red.withAlpha ((juce::uint8) 0x99)
-                                        : juce::Colour (trashHovered ? 0xff353535 : 0xff2a2a2a);
+    const auto background =
+        trashArmed ? juce::Colours::red.withAlpha ((juce::uint8) 0x99) : juce::Colour (trashHovered ? 0xff353535 : 0xff2a2a2a);
     g.setColour (background);
     g.fillRoundedRectangle (face, 4.0f);
 
@@ -267,8 +268,8 @@ void MidiHistoryOverlay::paintCard (juce::Graphics& g, int index)
         const auto text = badgeText (entry.name);
         const juce::Font badgeFont (11.0f);
         const auto badgeWidth = (int) std::ceil (badgeFont.getStringWidthFloat (text)) + 8;
-        const juce::Rectangle<int> badge (preview.getX() + preview.getWidth() / 2 - badgeWidth / 2,
-                                          cy + 16 + preview.getHeight() / 2 - 5, badgeWidth, 14);
+        const juce::Rectangle<int> badge (preview.getX() + preview.getWidth() / 2 - badgeWidth / 2, cy + 16 + preview.getHeight() / 2 - 5,
+                                          badgeWidth, 14);
         g.setColour (juce::Colour (0x8c000000));
         g.fillRoundedRectangle (badge.toFloat(), 3.0f);
         g.setFont (badgeFont);
@@ -346,8 +347,8 @@ void MidiHistoryOverlay::paintPreview (juce::Graphics& g, juce::Rectangle<int> a
 void MidiHistoryOverlay::paintSummary (juce::Graphics& g, juce::Rectangle<int> area, const MidiHistoryEntry& entry)
 {
     const juce::String separator (juce::CharPointer_UTF8 (" \xc2\xb7 "));
-    const auto text = noteName (entry.minPitch) + "-" + noteName (entry.maxPitch) + separator + juce::String (entry.durationBars, 1)
-                      + "bar" + separator + juce::String (entry.noteCount) + " notes";
+    const auto text = noteName (entry.minPitch) + "-" + noteName (entry.maxPitch) + separator + juce::String (entry.durationBars, 1) + "bar"
+        + separator + juce::String (entry.noteCount) + " notes";
     g.setFont (juce::Font (10.0f));
     g.setColour (juce::Colour (0xb2e8e8e8));
     g.drawText (text, area, juce::Justification::centred, true);

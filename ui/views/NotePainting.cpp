@@ -32,7 +32,8 @@ void NotePainting::fillLoopRegion (juce::Graphics& g, juce::Rectangle<float> are
 {
     if (area.getWidth() >= 20.0f)
     {
-        juce::ColourGradient gradient (juce::Colour (0x47ff8c00), area.getX(), 0.0f, juce::Colour (0x47ff8c00), area.getRight(), 0.0f, false);
+        juce::ColourGradient gradient (juce::Colour (0x47ff8c00), area.getX(), 0.0f, juce::Colour (0x47ff8c00), area.getRight(), 0.0f,
+                                       false);
         gradient.addColour (0.15, juce::Colour (0x08ff8c00));
         gradient.addColour (0.5, juce::Colour (0x03ff8c00));
         gradient.addColour (0.85, juce::Colour (0x08ff8c00));

@@ -12,10 +12,10 @@ class OpenNoteQueues
 public:
     struct OpenNote
     {
-        int channel = 1;      ///< 1 to 16
-        int pitch = 0;        ///< 0 to 127
-        double start = 0.0;   ///< in the caller's unit (seconds, ticks)
-        int velocity = 0;     ///< 1 to 127
+        int channel = 1;    ///< 1 to 16
+        int pitch = 0;      ///< 0 to 127
+        double start = 0.0; ///< in the caller's unit (seconds, ticks)
+        int velocity = 0;   ///< 1 to 127
     };
 
     OpenNoteQueues();
@@ -31,8 +31,7 @@ public:
 
     /** Visits the notes still open: channel by channel (1 to 16), pitch by pitch (0 to 127),
         oldest first. */
-    template <typename Visitor>
-    void forEachStillOpen (Visitor&& visit) const
+    template <typename Visitor> void forEachStillOpen (Visitor&& visit) const
     {
         for (int key = 0; key < numKeys; ++key)
             for (int at = heads[(std::size_t) key]; at >= 0; at = pool[(std::size_t) at].next)
@@ -50,7 +49,7 @@ private:
 
     static int keyOf (int channel, int pitch) noexcept;
 
-    std::vector<Slot> pool;  // slots are only reused after clear()
+    std::vector<Slot> pool; // slots are only reused after clear()
     std::array<int, numKeys> heads;
     std::array<int, numKeys> tails;
 };

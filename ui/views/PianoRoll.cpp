@@ -83,7 +83,11 @@ PianoRoll::PianoRoll()
     undoButton.onClick = [this] { undoLastDeletion(); };
     historyButton.onClick = [this] { historyButtonClicked(); };
     chordButton.onClick = [this] { chordButtonClicked(); };
-    chordButton.onDoubleClick = [this] { if (onDetectChords) onDetectChords(); };
+    chordButton.onDoubleClick = [this]
+    {
+        if (onDetectChords)
+            onDetectChords();
+    };
 
     addAndMakeVisible (loadButton);
     addAndMakeVisible (historyButton);
@@ -342,14 +346,22 @@ const juce::Component& PianoRoll::getHeaderButton (HeaderButton which) const
 {
     switch (which)
     {
-        case HeaderButton::fold: return foldButton;
-        case HeaderButton::zoomIn: return zoomInButton;
-        case HeaderButton::zoomOut: return zoomOutButton;
-        case HeaderButton::load: return loadButton;
-        case HeaderButton::history: return historyButton;
-        case HeaderButton::chord: return chordButton;
-        case HeaderButton::reset: return resetButton;
-        case HeaderButton::undo: break;
+    case HeaderButton::fold:
+        return foldButton;
+    case HeaderButton::zoomIn:
+        return zoomInButton;
+    case HeaderButton::zoomOut:
+        return zoomOutButton;
+    case HeaderButton::load:
+        return loadButton;
+    case HeaderButton::history:
+        return historyButton;
+    case HeaderButton::chord:
+        return chordButton;
+    case HeaderButton::reset:
+        return resetButton;
+    case HeaderButton::undo:
+        break;
     }
     return undoButton;
 }
@@ -382,7 +394,7 @@ double PianoRoll::xToTime (float x) const
 {
     if (recording)
         return recordingViewSeconds <= 0.0 || content.getWidth() <= 0 ? 0.0
-                                                                     : recordingViewSeconds * x / content.getWidth() + recordingViewStart;
+                                                                      : recordingViewSeconds * x / content.getWidth() + recordingViewStart;
 
     return pixelsPerSecond <= 0.0 ? 0.0 : x / pixelsPerSecond;
 }

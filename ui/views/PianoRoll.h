@@ -29,10 +29,7 @@ class OrvantisAudioProcessor;
     button replaces the clip; the drag handle hands the loop region to the host as a MIDI file;
     a 16 ms timer follows playback and repaints only the strip the playhead moved over.
     Message thread only. */
-class PianoRoll : public juce::Component,
-                  public juce::FileDragAndDropTarget,
-                  public juce::Timer,
-                  private PianoRollModel::Listener
+class PianoRoll : public juce::Component, public juce::FileDragAndDropTarget, public juce::Timer, private PianoRollModel::Listener
 {
 public:
     using Note = PianoRollModel::Note;
@@ -49,8 +46,7 @@ public:
     /** The note area inside the viewport: paints the grid, loop strip, chord lane, notes and
         playhead, and takes the mouse gestures on them. It keeps only the gesture in progress:
         the clip is the model's, the view the roll's. */
-    class PianoRollContent : public juce::Component,
-                             public juce::SettableTooltipClient
+    class PianoRollContent : public juce::Component, public juce::SettableTooltipClient
     {
     public:
         explicit PianoRollContent (PianoRoll& owner);
@@ -96,7 +92,7 @@ public:
 
         PianoRoll& roll;
 
-        int draggedLoopMarker = 0;  ///< 1 the start (or the whole region), 2 the end
+        int draggedLoopMarker = 0; ///< 1 the start (or the whole region), 2 the end
         bool isMovingLoop = false;
         double loopMoveAnchorStart = 0.0;
         double loopMoveAnchorTime = 0.0;
@@ -252,7 +248,17 @@ public:
     const juce::Viewport& getViewport() const noexcept { return viewport; }
     const DragHandleButton& getDragHandle() const noexcept { return dragHandle; }
 
-    enum class HeaderButton { fold, zoomIn, zoomOut, load, history, chord, reset, undo };
+    enum class HeaderButton
+    {
+        fold,
+        zoomIn,
+        zoomOut,
+        load,
+        history,
+        chord,
+        reset,
+        undo
+    };
     const juce::Component& getHeaderButton (HeaderButton which) const;
 
     /** "Fold", or "Unfd" while folded. */

@@ -416,8 +416,7 @@ int PianoRoll::findNoteIndexAt (juce::Point<float> position, float minimumWidth)
     for (int i = model.getNotes().size(); --i >= 0;)
     {
         const auto& note = model.getNotes().getReference (i);
-        if (note.pitch != pitch || model.isDeleted (i) || note.startTime > viewStart + span
-            || note.startTime + note.duration < viewStart)
+        if (note.pitch != pitch || model.isDeleted (i) || note.startTime > viewStart + span || note.startTime + note.duration < viewStart)
             continue;
 
         const auto x = timeToX (note.startTime);

@@ -103,8 +103,8 @@ bool PianoRoll::loadFirstReadableMidiFile (const juce::StringArray& files)
 
 void PianoRoll::loadMidiFile (const juce::File& file, const juce::MidiBuffer& midi, double fileTempo, double fileRate, double length)
 {
-    OVLogger::getInstance()->logDebug ("PianoRoll: Loaded " + file.getFileName() + " (" + juce::String (midi.getNumEvents())
-                                       + " events, " + juce::String (length, 2) + "s)");
+    OVLogger::getInstance()->logDebug ("PianoRoll: Loaded " + file.getFileName() + " (" + juce::String (midi.getNumEvents()) + " events, "
+                                       + juce::String (length, 2) + "s)");
     setMidiData (midi, fileRate, length, fileTempo);
 
     if (onMidiFileLoaded)
@@ -130,16 +130,16 @@ void PianoRoll::browseForMidiFile()
     auto chooser = std::make_shared<juce::FileChooser> ("Select MIDI File", folder, "*.mid;*.midi");
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [safeThis = juce::Component::SafePointer<PianoRoll> (this), chooser] (const juce::FileChooser& finished)
-    {
-        const auto file = finished.getResult();
-        if (safeThis == nullptr || ! file.existsAsFile())
-            return;
+                          {
+                              const auto file = finished.getResult();
+                              if (safeThis == nullptr || ! file.existsAsFile())
+                                  return;
 
-        auto* settings = SettingsManager::getInstance();
-        settings->setLastMidiImportFolder (file.getParentDirectory().getFullPathName());
-        settings->save();
-        safeThis->filesDropped ({ file.getFullPathName() }, 0, 0);
-    });
+                              auto* settings = SettingsManager::getInstance();
+                              settings->setLastMidiImportFolder (file.getParentDirectory().getFullPathName());
+                              settings->save();
+                              safeThis->filesDropped ({ file.getFullPathName() }, 0, 0);
+                          });
 }
 
 juce::File PianoRoll::writeLoopFileForDrag() const

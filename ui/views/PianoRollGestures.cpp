@@ -152,7 +152,7 @@ void PianoRoll::PianoRollContent::dragChordBoundary (const juce::MouseEvent& eve
     const auto lower = segments[k].startTime + chordEdgeSeconds;
     const auto upper = segments[k + 1].endTime - chordEdgeSeconds;
     if (lower > upper)
-        return;  // both segments are too short to give any room
+        return; // both segments are too short to give any room
 
     const auto beat = 60.0 / roll.snapTempo();
     auto time = juce::jlimit (lower, upper, roll.xToTime (event.position.x));
@@ -230,7 +230,8 @@ void PianoRoll::PianoRollContent::mouseUp (const juce::MouseEvent&)
         const auto k = (size_t) draggedChordBoundary;
         const auto& segments = roll.model.getChordSegments();
         if (k + 1 < segments.size())
-            OVLogger::getInstance()->logDebug ("Chord boundary moved: " + chordSpanText (segments[k]) + " | " + chordSpanText (segments[k + 1]));
+            OVLogger::getInstance()->logDebug ("Chord boundary moved: " + chordSpanText (segments[k]) + " | "
+                                               + chordSpanText (segments[k + 1]));
         draggedChordBoundary = -1;
         return;
     }

@@ -68,8 +68,8 @@ void PianoRollKeyboard::paintPianoKeys (juce::Graphics& g, juce::Rectangle<int> 
             g.setColour (juce::Colours::black);
             g.fillRect (0, top + height / 2, kw, 1);
             g.fillRect (0, top, inset, height);
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5a5a5a), (float) inset, 0.0f,
-                                                     juce::Colour (0xff0a0a0a), (float) half, 0.0f, false));
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5a5a5a), (float) inset, 0.0f, juce::Colour (0xff0a0a0a),
+                                                     (float) half, 0.0f, false));
             g.fillRect (inset, top, half - inset, height);
         }
         else if (pitch % 12 == 4 || pitch % 12 == 11)

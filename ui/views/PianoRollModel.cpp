@@ -99,11 +99,12 @@ void PianoRollModel::readNotes (bool recording)
         }
     }
 
-    open.forEachStillOpen ([this, recording] (const OpenNoteQueues::OpenNote& note)
-    {
-        const auto duration = (recording && givenLengthSeconds > note.start) ? givenLengthSeconds - note.start : openNoteSeconds;
-        notes.add ({ note.pitch, note.channel, note.start, duration, note.velocity });
-    });
+    open.forEachStillOpen (
+        [this, recording] (const OpenNoteQueues::OpenNote& note)
+        {
+            const auto duration = (recording && givenLengthSeconds > note.start) ? givenLengthSeconds - note.start : openNoteSeconds;
+            notes.add ({ note.pitch, note.channel, note.start, duration, note.velocity });
+        });
 
     lengthSeconds = latestSample / sampleRate;
 
@@ -143,7 +144,8 @@ juce::MidiBuffer PianoRollModel::getLoopRegionMidiData() const
         // A note that starts just before the loop start belongs to the loop: it starts at 0,
         // never before the buffer does.
         const auto on = juce::jmax (0, truncatedSamples (note.startTime - loopStart, sampleRate));
-        const auto off = juce::jmax (on, juce::jmin (loopSamples, truncatedSamples (note.startTime + note.duration - loopStart, sampleRate)));
+        const auto off =
+            juce::jmax (on, juce::jmin (loopSamples, truncatedSamples (note.startTime + note.duration - loopStart, sampleRate)));
 
         events.push_back ({ on, juce::MidiMessage::noteOn (channel, pitch, (juce::uint8) juce::jmin (127, note.velocity)) });
         events.push_back ({ off, juce::MidiMessage::noteOff (channel, pitch, (juce::uint8) 0) });

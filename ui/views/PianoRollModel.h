@@ -16,22 +16,22 @@ public:
     /** One note of the clip. */
     struct Note
     {
-        int pitch = 60;          ///< 0 to 127
-        int channel = 1;         ///< 1 to 16
-        double startTime = 0.0;  ///< seconds from the start of the clip
-        double duration = 0.0;   ///< seconds, above 0
-        int velocity = 100;      ///< 1 to 127
+        int pitch = 60;         ///< 0 to 127
+        int channel = 1;        ///< 1 to 16
+        double startTime = 0.0; ///< seconds from the start of the clip
+        double duration = 0.0;  ///< seconds, above 0
+        int velocity = 100;     ///< 1 to 127
     };
 
     /** One span of the chord lane; the owners fill the lane, the lane's gestures reshape it. */
     struct ChordSegment
     {
-        juce::String name;       ///< the label, such as "Am7"
-        double startTime = 0.0;  ///< seconds on the roll's timeline
+        juce::String name;      ///< the label, such as "Am7"
+        double startTime = 0.0; ///< seconds on the roll's timeline
         double endTime = 0.0;
         float confidence = 0.0f;
-        int root = 0;            ///< pitch class 0 to 11
-        juce::String type;       ///< the detector's quality name ("Major", "Dom7" ...)
+        int root = 0;      ///< pitch class 0 to 11
+        juce::String type; ///< the detector's quality name ("Major", "Dom7" ...)
     };
 
     struct Listener

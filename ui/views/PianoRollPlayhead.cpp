@@ -13,8 +13,8 @@ constexpr float playheadEpsilon = 0.001f;
 
 bool PianoRollPlayhead::follow (const OrvantisAudioProcessor& processor)
 {
-    const bool active = generationView ? ProcessorPlayback::isGenerationPlaybackActive (processor)
-                                       : ProcessorPlayback::isMasterPlaying (processor);
+    const bool active =
+        generationView ? ProcessorPlayback::isGenerationPlaybackActive (processor) : ProcessorPlayback::isMasterPlaying (processor);
     if (! active)
     {
         if (progress < 0.0f)
@@ -52,13 +52,14 @@ float PianoRollPlayhead::paintProgress (const OrvantisAudioProcessor* processor,
         return painted;
 
     if (! generationView)
-        painted = ProcessorPlayback::isMasterPlaying (*processor) ? juce::jmin (1.0f, ProcessorPlayback::masterProgress (*processor)) : -1.0f;
+        painted =
+            ProcessorPlayback::isMasterPlaying (*processor) ? juce::jmin (1.0f, ProcessorPlayback::masterProgress (*processor)) : -1.0f;
 
     const auto length = model.getLengthSeconds();
     if (generationView && length > 0.0)
     {
-        auto time = generationId.isNotEmpty() ? processor->getLivePlaybackTimeForGenId (generationId)
-                                              : processor->getCurrentPlaybackTimeSeconds();
+        auto time =
+            generationId.isNotEmpty() ? processor->getLivePlaybackTimeForGenId (generationId) : processor->getCurrentPlaybackTimeSeconds();
         if (time >= 0.0)
         {
             if (model.getLoopEnd() - model.getLoopStart() > 0.001)

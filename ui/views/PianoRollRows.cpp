@@ -61,7 +61,13 @@ bool PianoRollRows::isBlackKey (int pitch)
 {
     switch (pitch % 12)
     {
-        case 1: case 3: case 6: case 8: case 10: return true;
-        default: return false;
+    case 1:
+    case 3:
+    case 6:
+    case 8:
+    case 10:
+        return true;
+    default:
+        return false;
     }
 }

@@ -87,10 +87,10 @@ void Thumbnail::setMidiBuffer (const juce::MidiBuffer& midi, double sampleRate, 
     for (const auto metadata : midi)
         readEvent (open, metadata.data, metadata.numBytes, metadata.samplePosition / rate, closedAtOnceSeconds, add);
 
-    open.forEachStillOpen ([this] (const OpenNoteQueues::OpenNote& note)
-    {
-        addNote ({ note.start, openNoteSeconds, note.pitch, note.velocity / 127.0f, note.channel });
-    });
+    open.forEachStillOpen (
+        [this] (const OpenNoteQueues::OpenNote& note) {
+            addNote ({ note.start, openNoteSeconds, note.pitch, note.velocity / 127.0f, note.channel });
+        });
 
     repaint();
 }
@@ -120,10 +120,10 @@ void Thumbnail::setMidiFile (const juce::MidiFile& file)
             lastEventTick = juce::jmax (lastEventTick, track->getEventTime (track->getNumEvents() - 1));
     }
 
-    open.forEachStillOpen ([this, ticksPerQuarter] (const OpenNoteQueues::OpenNote& note)
-    {
-        addNote ({ note.start, (double) ticksPerQuarter, note.pitch, note.velocity / 127.0f, note.channel });
-    });
+    open.forEachStillOpen (
+        [this, ticksPerQuarter] (const OpenNoteQueues::OpenNote& note) {
+            addNote ({ note.start, (double) ticksPerQuarter, note.pitch, note.velocity / 127.0f, note.channel });
+        });
 
     if (! notes.isEmpty() && lastEventTick > 0.0)
         totalLength = lastEventTick;
@@ -189,8 +189,8 @@ float Thumbnail::paintedPlayheadProgress() const
     if (processor == nullptr)
         return progress;
 
-    auto time = generationId.isNotEmpty() ? processor->getLivePlaybackTimeForGenId (generationId)
-                                          : processor->getCurrentPlaybackTimeSeconds();
+    auto time =
+        generationId.isNotEmpty() ? processor->getLivePlaybackTimeForGenId (generationId) : processor->getCurrentPlaybackTimeSeconds();
     const auto axis = timeAxisLength();
     if (time >= 0.0 && axis > 0.0)
     {

@@ -12,17 +12,16 @@ class OrvantisAudioProcessor;
     To follow playback the owner sets `processor` (and `generationId` in live mode), sets
     `playheadProgress` to -1 and starts the 16 ms timer; the timer stops itself once the
     followed playback has ended. Message thread only. */
-class Thumbnail : public juce::Component,
-                  public juce::Timer
+class Thumbnail : public juce::Component, public juce::Timer
 {
 public:
     struct Note
     {
-        double startTime = 0.0;  ///< seconds, or ticks after setMidiFile
-        double duration = 0.0;   ///< above 0
+        double startTime = 0.0; ///< seconds, or ticks after setMidiFile
+        double duration = 0.0;  ///< above 0
         int pitch = 60;
-        float velocity = 0.0f;   ///< 0 to 1
-        int channel = 1;         ///< 1 to 16
+        float velocity = 0.0f; ///< 0 to 1
+        int channel = 1;       ///< 1 to 16
     };
 
     Thumbnail();

@@ -24,11 +24,14 @@ juce::Path pencilPath()
 }
 } // namespace
 
-AlgorithmButton::AlgorithmButton (const juce::String& algorithmId, const juce::String& shortNameText,
-                                  const juce::String& fullNameText, const juce::String& descriptionText,
-                                  const juce::String& iconText, juce::Colour iconColour)
-    : id (algorithmId), shortName (shortNameText), fullName (fullNameText), description (descriptionText),
-      icon (iconText), colour (iconColour)
+AlgorithmButton::AlgorithmButton (const juce::String& algorithmId, const juce::String& shortNameText, const juce::String& fullNameText,
+                                  const juce::String& descriptionText, const juce::String& iconText, juce::Colour iconColour)
+    : id (algorithmId),
+      shortName (shortNameText),
+      fullName (fullNameText),
+      description (descriptionText),
+      icon (iconText),
+      colour (iconColour)
 {
     setRepaintsOnMouseActivity (true);
 }
@@ -142,8 +145,8 @@ void AlgorithmButton::paint (juce::Graphics& g)
     if (image.isValid())
     {
         const auto scale = juce::jmin (iconArea.getWidth() / (float) image.getWidth(), iconArea.getHeight() / (float) image.getHeight());
-        const auto drawn = juce::Rectangle<float> ((float) image.getWidth() * scale, (float) image.getHeight() * scale)
-                               .withCentre (iconArea.getCentre());
+        const auto drawn =
+            juce::Rectangle<float> ((float) image.getWidth() * scale, (float) image.getHeight() * scale).withCentre (iconArea.getCentre());
         g.drawImage (image, drawn);
     }
     else
@@ -173,9 +176,8 @@ void AlgorithmButton::paintSettingsSpot (juce::Graphics& g)
     g.setColour (outline);
     g.drawEllipse (circle, isSettingsHovered ? 1.5f : 1.0f);
 
-    const auto toSpot = juce::AffineTransform::translation (0.0f, -5.75f)
-                            .rotated (juce::MathConstants<float>::pi / 4.0f)
-                            .translated (circle.getCentre());
+    const auto toSpot =
+        juce::AffineTransform::translation (0.0f, -5.75f).rotated (juce::MathConstants<float>::pi / 4.0f).translated (circle.getCentre());
 
     auto pencil = pencilPath();
     g.setColour (juce::Colours::white);

@@ -8,12 +8,11 @@
     letters) over a short name. A press toggles the selection, except on the small round settings
     spot in the top-right corner of a selected or hovered card, which asks the owner to show the
     algorithm's parameters. A disabled card ignores presses. */
-class AlgorithmButton : public juce::Component,
-                        public juce::SettableTooltipClient
+class AlgorithmButton : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    AlgorithmButton (const juce::String& id, const juce::String& shortName, const juce::String& fullName,
-                     const juce::String& description, const juce::String& icon, juce::Colour colour);
+    AlgorithmButton (const juce::String& id, const juce::String& shortName, const juce::String& fullName, const juce::String& description,
+                     const juce::String& icon, juce::Colour colour);
     ~AlgorithmButton() override;
 
     std::function<void (bool)> onToggle;
@@ -21,11 +20,11 @@ public:
 
     juce::String id;
     juce::String shortName;
-    juce::String fullName;     ///< shown by the owner, not by the card
-    juce::String description;  ///< shown by the owner, not by the card
+    juce::String fullName;    ///< shown by the owner, not by the card
+    juce::String description; ///< shown by the owner, not by the card
     juce::String icon;
     juce::Colour colour;
-    juce::Image image;         ///< replaces the circle and letters when valid
+    juce::Image image; ///< replaces the circle and letters when valid
     bool isSelected = false;
     bool isEditing = false;
     bool isHovered = false;

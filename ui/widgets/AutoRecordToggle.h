@@ -6,8 +6,7 @@
 
 /** The small pill switch for auto-recording when the host starts playing. Without a callback a
     click changes nothing. */
-class AutoRecordToggle : public juce::Component,
-                         public juce::SettableTooltipClient
+class AutoRecordToggle : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     AutoRecordToggle();

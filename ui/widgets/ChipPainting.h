@@ -10,8 +10,7 @@ struct ChipPainting
     static void paintChip (juce::Graphics&, juce::Rectangle<int> bounds, bool selected, juce::Colour selectedFill);
 
     /** Text in white when selected, else in the theme's text colour, bold at `fontHeight`. */
-    static void paintChipText (juce::Graphics&, juce::Rectangle<int> bounds, const juce::String& text,
-                               bool selected, float fontHeight);
+    static void paintChipText (juce::Graphics&, juce::Rectangle<int> bounds, const juce::String& text, bool selected, float fontHeight);
 
     /** The chip's face rectangle: `bounds` less 1 pixel on every side, never negative. */
     static juce::Rectangle<float> faceOf (juce::Rectangle<int> bounds);

@@ -84,8 +84,8 @@ void ChipSelector::resized()
 {
     const auto count = (int) chips.size();
     const auto perRow = chipsPerRow > 0 ? chipsPerRow : juce::jmax (1, count);
-    const auto height = chipsPerRow > 0 ? (chipHeight > 0 ? chipHeight : chipWidth)
-                                        : (chipHeight > 0 ? chipHeight : (getHeight() > 0 ? getHeight() : 24));
+    const auto height =
+        chipsPerRow > 0 ? (chipHeight > 0 ? chipHeight : chipWidth) : (chipHeight > 0 ? chipHeight : (getHeight() > 0 ? getHeight() : 24));
 
     for (int i = 0; i < count; ++i)
         chips[(size_t) i]->setBounds ((i % perRow) * (chipWidth + 2), (i / perRow) * (height + 2), chipWidth, height);

@@ -8,13 +8,11 @@
 
 /** A single-choice row (or grid) of rounded chips, one per option. A chip selects on the press;
     every valid selection, by the user or from code, is reported through onChange. */
-class ChipSelector : public juce::Component,
-                     public juce::SettableTooltipClient
+class ChipSelector : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     /** One option's chip. */
-    class ChipButton : public juce::Component,
-                       public juce::SettableTooltipClient
+    class ChipButton : public juce::Component, public juce::SettableTooltipClient
     {
     public:
         explicit ChipButton (const juce::String& text);
@@ -23,7 +21,7 @@ public:
 
         juce::String text;
         bool isSelected = false;
-        float fontSize = 0.0f;                              ///< 0: chosen by the text's length
+        float fontSize = 0.0f; ///< 0: chosen by the text's length
         juce::Colour selectedColour { 0xffff8c00 };
         bool useSelectedColour = false;
 
@@ -51,9 +49,17 @@ public:
     void setSelectedColour (juce::Colour colour);
 
     /** Chips per row; 0 puts them all on one row. */
-    void setChipsPerRow (int count) { chipsPerRow = count; resized(); }
+    void setChipsPerRow (int count)
+    {
+        chipsPerRow = count;
+        resized();
+    }
     /** Chip height; 0 means the selector's own height on one row, or square chips in a grid. */
-    void setChipHeight (int height) { chipHeight = height; resized(); }
+    void setChipHeight (int height)
+    {
+        chipHeight = height;
+        resized();
+    }
 
     std::vector<std::unique_ptr<ChipButton>> chips;
 

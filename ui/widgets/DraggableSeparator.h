@@ -11,8 +11,8 @@ class DraggableSeparator : public juce::Component
 public:
     enum class Orientation
     {
-        vertical = 0,   ///< a vertical bar, dragged sideways (x deltas)
-        horizontal = 1  ///< a horizontal bar, dragged up and down (y deltas)
+        vertical = 0,  ///< a vertical bar, dragged sideways (x deltas)
+        horizontal = 1 ///< a horizontal bar, dragged up and down (y deltas)
     };
 
     explicit DraggableSeparator (Orientation);

@@ -7,8 +7,7 @@
 #include <vector>
 
 /** One numbered chip of the count selector. */
-class CountChipButton : public juce::Component,
-                        public juce::SettableTooltipClient
+class CountChipButton : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     explicit CountChipButton (int number);
@@ -26,8 +25,7 @@ private:
 
 /** The "Variations" picker: eight chips 1 to 8 in two rows of four under a caption, exactly one
     selected. Every selection, changed or not, is reported. */
-class GenerationCountSelector : public juce::Component,
-                                public juce::SettableTooltipClient
+class GenerationCountSelector : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     static constexpr int maxCount = 8;

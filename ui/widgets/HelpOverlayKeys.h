@@ -10,6 +10,6 @@ struct HelpOverlayKeys
     {
         const auto modifiers = key.getModifiers();
         return key.getKeyCode() == juce::KeyPress::escapeKey
-               && ! (modifiers.isShiftDown() || modifiers.isCtrlDown() || modifiers.isAltDown() || modifiers.isCommandDown());
+            && ! (modifiers.isShiftDown() || modifiers.isCtrlDown() || modifiers.isAltDown() || modifiers.isCommandDown());
     }
 };

@@ -5,9 +5,7 @@
 #include <functional>
 
 /** The house that marks the Master panel; it lights up orange while "+ Master" is on. */
-class HomeBadge : public juce::Component,
-                  public juce::SettableTooltipClient,
-                  private juce::Timer
+class HomeBadge : public juce::Component, public juce::SettableTooltipClient, private juce::Timer
 {
 public:
     HomeBadge();

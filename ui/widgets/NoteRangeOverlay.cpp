@@ -33,10 +33,10 @@ int octaveOf (int note) noexcept
 }
 } // namespace
 
-NoteRangeOverlay::NoteRangeOverlay (int low, int high, int index, juce::LookAndFeel* lookAndFeel,
-                                    std::function<void (int, int, int)> apply,
+NoteRangeOverlay::NoteRangeOverlay (int low, int high, int index, juce::LookAndFeel* lookAndFeel, std::function<void (int, int, int)> apply,
                                     std::initializer_list<Preset> presets)
-    : onApply (std::move (apply)), buttonLook (lookAndFeel)
+    : onApply (std::move (apply)),
+      buttonLook (lookAndFeel)
 {
     for (const auto& preset : presets)
         if (numPresets < maxPresets)
@@ -125,30 +125,28 @@ juce::Rectangle<int> NoteRangeOverlay::getPanelBounds() const
         const auto area = getLocalArea (anchorComponent->getParentComponent(), anchorComponent->getBounds());
         auto limit = [] (int value, int upper) { return value < edgeMargin ? edgeMargin : std::min (value, upper); };
         return { limit (area.getRight() + edgeMargin, width - panelWidth - edgeMargin),
-                 limit (area.getY() - 50, height - panelHeight - edgeMargin),
-                 panelWidth, panelHeight };
+                 limit (area.getY() - 50, height - panelHeight - edgeMargin), panelWidth, panelHeight };
     }
 
-    return { 40 + (std::max (0, width - 80) - panelWidth) / 2,
-             40 + (std::max (0, height - 80) - panelHeight) / 2,
-             panelWidth, panelHeight };
+    return { 40 + (std::max (0, width - 80) - panelWidth) / 2, 40 + (std::max (0, height - 80) - panelHeight) / 2, panelWidth,
+             panelHeight };
 }
 
 float NoteRangeOverlay::noteToY (int note) const
 {
     const auto panel = getPanelBounds();
     return (float) (panel.getY() + stripY + stripHeight)
-           - (float) (note - stripLowNote) / (float) (stripHighNote - stripLowNote) * (float) stripHeight;
+        - (float) (note - stripLowNote) / (float) (stripHighNote - stripLowNote) * (float) stripHeight;
 }
 
 void NoteRangeOverlay::updateHitAreas()
 {
     const auto panel = getPanelBounds();
     stripBounds = { panel.getX() + stripX, panel.getY() + stripY, stripWidth, stripHeight };
-    lowHandleBounds = { panel.getX() + stripX - handleInset, (int) noteToY (lowNote) - handleHeight / 2,
-                        stripWidth + 2 * handleInset, handleHeight };
-    highHandleBounds = { panel.getX() + stripX - handleInset, (int) noteToY (highNote) - handleHeight / 2,
-                         stripWidth + 2 * handleInset, handleHeight };
+    lowHandleBounds = { panel.getX() + stripX - handleInset, (int) noteToY (lowNote) - handleHeight / 2, stripWidth + 2 * handleInset,
+                        handleHeight };
+    highHandleBounds = { panel.getX() + stripX - handleInset, (int) noteToY (highNote) - handleHeight / 2, stripWidth + 2 * handleInset,
+                         handleHeight };
 }
 
 void NoteRangeOverlay::mouseMove (const juce::MouseEvent& event)
@@ -206,8 +204,8 @@ int NoteRangeOverlay::noteAtY (float y) const
 {
     const auto panel = getPanelBounds();
     const auto stripTop = (float) (panel.getY() + stripY);
-    const auto note = (int) ((stripTop + (float) stripHeight - y) / (float) stripHeight
-                                 * (float) (stripHighNote - stripLowNote) + (float) stripLowNote);
+    const auto note =
+        (int) ((stripTop + (float) stripHeight - y) / (float) stripHeight * (float) (stripHighNote - stripLowNote) + (float) stripLowNote);
     return std::clamp (note, stripLowNote, stripHighNote);
 }
 
@@ -232,13 +230,13 @@ void NoteRangeOverlay::paint (juce::Graphics& g)
     g.drawText ("Define Note Range", panel.withHeight (40), juce::Justification::centred);
 
     g.setColour (juce::Colour (stripColour));
-    g.fillRoundedRectangle ((float) (panel.getX() + stripX), (float) (panel.getY() + stripY),
-                            (float) stripWidth, (float) stripHeight, 4.0f);
+    g.fillRoundedRectangle ((float) (panel.getX() + stripX), (float) (panel.getY() + stripY), (float) stripWidth, (float) stripHeight,
+                            4.0f);
 
     const auto lowY = noteToY (lowNote);
     const auto highY = noteToY (highNote);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (rangeTopColour), px + 140.0f, highY,
-                                             juce::Colour (rangeBottomColour), px + 140.0f, lowY, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (rangeTopColour), px + 140.0f, highY, juce::Colour (rangeBottomColour),
+                                             px + 140.0f, lowY, false));
     g.fillRect (panel.getX() + stripX, (int) highY, stripWidth, (int) (lowY - highY));
 
     updateHitAreas();

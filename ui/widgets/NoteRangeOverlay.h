@@ -42,8 +42,7 @@ public:
 
     /** Keeps the first four presets; `lookAndFeel` (not owned, may be null) draws the buttons;
         `onApply` gets (low, high, preset index) when the user confirms. */
-    NoteRangeOverlay (int low, int high, int presetIndex, juce::LookAndFeel* lookAndFeel,
-                      std::function<void (int, int, int)> onApply,
+    NoteRangeOverlay (int low, int high, int presetIndex, juce::LookAndFeel* lookAndFeel, std::function<void (int, int, int)> onApply,
                       std::initializer_list<Preset> presets);
     ~NoteRangeOverlay() override;
 

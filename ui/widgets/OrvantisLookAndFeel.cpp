@@ -4,7 +4,10 @@ namespace
 {
 using Palette = OrvantisLookAndFeel::Palette;
 
-juce::Colour colour (juce::uint32 argb) { return juce::Colour (argb); }
+juce::Colour colour (juce::uint32 argb)
+{
+    return juce::Colour (argb);
+}
 
 void strokeLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, float width)
 {
@@ -31,8 +34,8 @@ OrvantisLookAndFeel::~OrvantisLookAndFeel() = default;
 
 juce::Rectangle<float> OrvantisLookAndFeel::reducedByHalfPixel (juce::Rectangle<float> bounds)
 {
-    return { bounds.getX() + 0.5f, bounds.getY() + 0.5f,
-             juce::jmax (0.0f, bounds.getWidth() - 1.0f), juce::jmax (0.0f, bounds.getHeight() - 1.0f) };
+    return { bounds.getX() + 0.5f, bounds.getY() + 0.5f, juce::jmax (0.0f, bounds.getWidth() - 1.0f),
+             juce::jmax (0.0f, bounds.getHeight() - 1.0f) };
 }
 
 void OrvantisLookAndFeel::setupColors()
@@ -92,16 +95,14 @@ void OrvantisLookAndFeel::setupColors()
 }
 
 //==============================================================================
-void OrvantisLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int width, int height,
-                                         bool isScrollbarVertical, int thumbStartPosition, int thumbSize,
-                                         bool isMouseOver, bool isMouseDown)
+void OrvantisLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
+                                         int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown)
 {
     g.setColour (colour (Palette::darkField));
     g.fillRect (x, y, width, height);
 
-    const auto thumb = isScrollbarVertical
-                           ? juce::Rectangle<int> (x + 2, thumbStartPosition, width - 4, thumbSize)
-                           : juce::Rectangle<int> (thumbStartPosition, y + 2, thumbSize, height - 4);
+    const auto thumb = isScrollbarVertical ? juce::Rectangle<int> (x + 2, thumbStartPosition, width - 4, thumbSize)
+                                           : juce::Rectangle<int> (thumbStartPosition, y + 2, thumbSize, height - 4);
 
     g.setColour (colour (isMouseOver || isMouseDown ? Palette::accent : 0x99ff8c00));
     g.fillRoundedRectangle (thumb.toFloat(), 2.0f);
@@ -144,17 +145,16 @@ void OrvantisLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& b
         return;
 
     const auto yIndent = juce::jmin (4, juce::roundToInt ((float) h * 0.3f));
-    g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, h - 2 * yIndent,
-                      juce::Justification::centred, 2);
+    g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, h - 2 * yIndent, juce::Justification::centred, 2);
 }
 
-void OrvantisLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
-                                            bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+void OrvantisLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
+                                            bool shouldDrawButtonAsDown)
 {
     constexpr float tickSize = 14.3f;
     const auto h = (float) button.getHeight();
-    drawTickBox (g, button, 4.0f, (h - tickSize) * 0.5f, tickSize, tickSize, button.getToggleState(),
-                 button.isEnabled(), shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    drawTickBox (g, button, 4.0f, (h - tickSize) * 0.5f, tickSize, tickSize, button.getToggleState(), button.isEnabled(),
+                 shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
 
     g.setColour (button.isEnabled() ? colour (Palette::text) : colour (Palette::disabledText).withMultipliedAlpha (0.5f));
     g.setFont (juce::Font (13.0f));
@@ -164,21 +164,22 @@ void OrvantisLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButto
 
 juce::AlertWindow* OrvantisLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
                                                            const juce::String& button1, const juce::String& button2,
-                                                           const juce::String& button3, juce::MessageBoxIconType iconType,
-                                                           int numButtons, juce::Component* associatedComponent)
+                                                           const juce::String& button3, juce::MessageBoxIconType iconType, int numButtons,
+                                                           juce::Component* associatedComponent)
 {
-    auto* window = juce::LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType,
-                                                           numButtons, associatedComponent);
+    auto* window =
+        juce::LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons, associatedComponent);
     if (window != nullptr)
         window->setLookAndFeel (this);
     return window;
 }
 
-void OrvantisLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
-                                        const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
+void OrvantisLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                                        juce::TextLayout& textLayout)
 {
     const auto bounds = alert.getLocalBounds().toFloat();
-    g.setGradientFill (juce::ColourGradient::vertical (colour (0xff242424), bounds.getY(), colour (Palette::darkField), bounds.getBottom()));
+    g.setGradientFill (
+        juce::ColourGradient::vertical (colour (0xff242424), bounds.getY(), colour (Palette::darkField), bounds.getBottom()));
     g.fillRoundedRectangle (bounds, 6.0f);
     g.setColour (colour (Palette::outline));
     g.drawRoundedRectangle (reducedByHalfPixel (bounds), 6.0f, 1.0f);
@@ -198,8 +199,8 @@ void OrvantisLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& al
 
         if (alert.getAlertType() == juce::MessageBoxIconType::WarningIcon)
         {
-            icon.addTriangle (iconRect.getCentreX(), iconRect.getY(), iconRect.getRight(), iconRect.getBottom(),
-                              iconRect.getX(), iconRect.getBottom());
+            icon.addTriangle (iconRect.getCentreX(), iconRect.getY(), iconRect.getRight(), iconRect.getBottom(), iconRect.getX(),
+                              iconRect.getBottom());
             icon = icon.createPathWithRoundedCorners (5.0f);
         }
         else
@@ -211,9 +212,8 @@ void OrvantisLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& al
 
         juce::GlyphArrangement glyphs;
         glyphs.addFittedText (juce::Font (iconRect.getHeight() * 0.9f, juce::Font::bold),
-                              juce::String::charToString ((juce::juce_wchar) (juce::uint8) character),
-                              iconRect.getX(), iconRect.getY(), iconRect.getWidth(), iconRect.getHeight(),
-                              juce::Justification::centred, false);
+                              juce::String::charToString ((juce::juce_wchar) (juce::uint8) character), iconRect.getX(), iconRect.getY(),
+                              iconRect.getWidth(), iconRect.getHeight(), juce::Justification::centred, false);
         glyphs.createPath (icon);
         icon.setUsingNonZeroWinding (false);
 
@@ -247,9 +247,8 @@ void OrvantisLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width,
     g.drawRect (0, 0, width, height, 1);
 }
 
-void OrvantisLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                             bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool,
-                                             const juce::String& text, const juce::String&,
+void OrvantisLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                             bool isHighlighted, bool isTicked, bool, const juce::String& text, const juce::String&,
                                              const juce::Drawable*, const juce::Colour* textColour)
 {
     if (isSeparator)
@@ -260,8 +259,8 @@ void OrvantisLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rect
         return;
     }
 
-    const juce::Rectangle<int> r (area.getX() + 1, area.getY() + 1,
-                                  juce::jmax (0, area.getWidth() - 2), juce::jmax (0, area.getHeight() - 2));
+    const juce::Rectangle<int> r (area.getX() + 1, area.getY() + 1, juce::jmax (0, area.getWidth() - 2),
+                                  juce::jmax (0, area.getHeight() - 2));
 
     juce::Colour textToUse;
     if (isActive && isHighlighted)
@@ -296,8 +295,8 @@ void OrvantisLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rect
     }
 }
 
-void OrvantisLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown,
-                                        int, int, int, int, juce::ComboBox& box)
+void OrvantisLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int,
+                                        juce::ComboBox& box)
 {
     const auto bounds = reducedByHalfPixel ({ 0.0f, 0.0f, (float) width, (float) height });
     g.setColour (colour (isButtonDown ? Palette::controlFaceHovered : Palette::controlFace));
@@ -318,17 +317,15 @@ void OrvantisLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     juce::LookAndFeel_V4::drawLabel (g, label);
 }
 
-void OrvantisLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                            float sliderPos, float, float, const juce::Slider::SliderStyle,
-                                            juce::Slider& slider)
+void OrvantisLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float, float,
+                                            const juce::Slider::SliderStyle, juce::Slider& slider)
 {
     const auto horizontal = slider.isHorizontal();
     const auto trackWidth = juce::jmin (6.0f, 0.25f * (float) (horizontal ? height : width));
 
     const auto start = horizontal ? juce::Point<float> ((float) x, (float) y + (float) height * 0.5f)
                                   : juce::Point<float> ((float) x + (float) width * 0.5f, (float) (y + height));
-    const auto end = horizontal ? juce::Point<float> ((float) (x + width), start.y)
-                                : juce::Point<float> (start.x, (float) y);
+    const auto end = horizontal ? juce::Point<float> ((float) (x + width), start.y) : juce::Point<float> (start.x, (float) y);
     const auto thumb = horizontal ? juce::Point<float> (sliderPos, start.y) : juce::Point<float> (start.x, sliderPos);
 
     g.setColour (colour (Palette::darkField));
@@ -344,9 +341,8 @@ void OrvantisLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
     g.drawEllipse (thumbBounds, 1.0f);
 }
 
-void OrvantisLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                            float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
-                                            juce::Slider& slider)
+void OrvantisLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float rotaryStartAngle,
+                                            float rotaryEndAngle, juce::Slider& slider)
 {
     const auto bounds = juce::Rectangle<int> (x, y, width, height).toFloat().reduced (10.0f);
     const auto radius = juce::jmin (bounds.getWidth(), bounds.getHeight()) / 2.0f;
@@ -441,8 +437,8 @@ void OrvantisLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::Ta
         g.fillRect (header.getColumnPosition (i).getRight() - 1, 2, 1, height - 4);
 }
 
-void OrvantisLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent&, const juce::String& columnName,
-                                                 int, int width, int height, bool isMouseOver, bool isMouseDown, int columnFlags)
+void OrvantisLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent&, const juce::String& columnName, int,
+                                                 int width, int height, bool isMouseOver, bool isMouseDown, int columnFlags)
 {
     if (isMouseDown)
         g.fillAll (colour (0xffd47400));
@@ -472,14 +468,17 @@ void OrvantisLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableH
 }
 
 //==============================================================================
-void OrvantisLookAndFeel::drawPrimaryButton (juce::Graphics& g, juce::Rectangle<float> bounds, const juce::String& text,
-                                             bool isEnabled, bool isHovered, bool isPressed)
+void OrvantisLookAndFeel::drawPrimaryButton (juce::Graphics& g, juce::Rectangle<float> bounds, const juce::String& text, bool isEnabled,
+                                             bool isHovered, bool isPressed)
 {
-    struct Look { juce::uint32 top, bottom, outline, text; };
+    struct Look
+    {
+        juce::uint32 top, bottom, outline, text;
+    };
 
     const auto look = ! isEnabled ? Look { 0xff3a3a3a, 0xff2a2a2a, 0xff4a4a4a, Palette::disabledText }
-                    : isPressed   ? Look { 0xff3a5a7a, 0xff2a4a6a, 0xff5a8aba, 0xffffffff }
-                    : isHovered   ? Look { 0xff5a8aba, 0xff4a7aaa, 0xff5a8aba, 0xffffffff }
+        : isPressed               ? Look { 0xff3a5a7a, 0xff2a4a6a, 0xff5a8aba, 0xffffffff }
+        : isHovered               ? Look { 0xff5a8aba, 0xff4a7aaa, 0xff5a8aba, 0xffffffff }
                                   : Look { 0xff4a7aaa, 0xff3a6a9a, 0xff5a8aba, 0xffffffff };
 
     g.setGradientFill (juce::ColourGradient::vertical (colour (look.top), bounds.getY(), colour (look.bottom), bounds.getBottom()));

@@ -6,8 +6,7 @@
 
 /** The large blue main-action button ("Generate" and the like). It clicks on a release inside its
     bounds, and only while it and its parents are enabled. */
-class PrimaryButton : public juce::Component,
-                      public juce::SettableTooltipClient
+class PrimaryButton : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     explicit PrimaryButton (const juce::String& text);

@@ -41,8 +41,8 @@ void RecordButton::paint (juce::Graphics& g)
         g.setGradientFill (glow);
         g.fillEllipse (disc.bounds());
 
-        g.setGradientFill (disc.verticalGradient (RoundButtonLook::atAlpha (red, pulse),
-                                                  RoundButtonLook::atAlpha (juce::Colour (0xffbb0000), pulse)));
+        g.setGradientFill (
+            disc.verticalGradient (RoundButtonLook::atAlpha (red, pulse), RoundButtonLook::atAlpha (juce::Colour (0xffbb0000), pulse)));
         g.fillEllipse (disc.bounds());
     }
     else

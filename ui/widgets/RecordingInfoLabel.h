@@ -8,8 +8,7 @@ class OrvantisAudioProcessor;
 
 /** The line under the Master's buttons: the input's length and the loop's, in bars at the host
     tempo. While a recording runs it counts up live. */
-class RecordingInfoLabel : public juce::Component,
-                           private juce::Timer
+class RecordingInfoLabel : public juce::Component, private juce::Timer
 {
 public:
     explicit RecordingInfoLabel (OrvantisAudioProcessor&);

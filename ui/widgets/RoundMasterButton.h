@@ -4,9 +4,7 @@
 
 /** What the Master's round buttons (record, play/stop, create) share: 60 x 60 pixels, a timer
     that runs for the button's whole life, and the hover and press flags their looks follow. */
-class RoundMasterButton : public juce::Component,
-                          public juce::SettableTooltipClient,
-                          protected juce::Timer
+class RoundMasterButton : public juce::Component, public juce::SettableTooltipClient, protected juce::Timer
 {
 public:
     ~RoundMasterButton() override;

@@ -5,8 +5,7 @@
 #include <functional>
 
 /** An on/off pill switch that flips on the press. A disabled switch ignores presses. */
-class ToggleSwitch : public juce::Component,
-                     public juce::SettableTooltipClient
+class ToggleSwitch : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     ToggleSwitch();

@@ -2,9 +2,7 @@
 
 #include <BinaryData.h>
 
-WindowIcons::WindowIcons() : decoder ([this] { decodeAll(); })
-{
-}
+WindowIcons::WindowIcons() : decoder ([this] { decodeAll(); }) {}
 
 WindowIcons::~WindowIcons()
 {

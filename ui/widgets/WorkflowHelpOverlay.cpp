@@ -15,13 +15,16 @@ const char* const configureText =
     "Select number of variations with 1-2-3-4 chips,\nthen click Generate to create variations.";
 
 const char* const resultsText =
-    "All generated variations appear in this panel.\n\nReceiver Plugin: Route variations to separate\ntracks in your DAW via Orvantis Receiver plugin\n\n"
-    "Toggles:\n- Receiver Plugin: on/off communication with receiver\n- Sync: DAW sync on/off\n- + Master: Play Master input together with variation\n"
+    "All generated variations appear in this panel.\n\nReceiver Plugin: Route variations to separate\ntracks in your DAW via Orvantis "
+    "Receiver plugin\n\n"
+    "Toggles:\n- Receiver Plugin: on/off communication with receiver\n- Sync: DAW sync on/off\n- + Master: Play Master input together with "
+    "variation\n"
     "- Group by Source: Sort by Algorithm/LLM/ChordFit\n- Group by Receiver: Sort by receiver channel\n\n"
     "Buttons:\n- Play/Drag/Star/Export: Control each variation\n- Checkboxes: 'Play Selected' or 'Delete Selected'\n"
     "- Stop All: Stop playback and reset connections";
 
-void paintRegion (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& number, const juce::String& title, const juce::String& text)
+void paintRegion (juce::Graphics& g, juce::Rectangle<int> r, const juce::String& number, const juce::String& title,
+                  const juce::String& text)
 {
     const auto area = r.toFloat();
     g.setColour (juce::Colour (0x66242424));
@@ -121,8 +124,7 @@ std::array<juce::Rectangle<int>, 3> WorkflowHelpOverlay::getRegions() const
     const auto T = tabAreaTop > 0 ? tabAreaTop - 60 : 280;
     const auto Y2 = tabAreaTop > 0 ? tabAreaTop + 20 : 360;
 
-    return { juce::Rectangle<int> (16, 50, L - 32, T),
-             juce::Rectangle<int> (16, Y2, L - 32, H - Y2 - 36),
+    return { juce::Rectangle<int> (16, 50, L - 32, T), juce::Rectangle<int> (16, Y2, L - 32, H - Y2 - 36),
              juce::Rectangle<int> (L + 16, 50, W - L - 32, H - 86) };
 }
 

@@ -21,8 +21,8 @@ public:
     void close();
 
     juce::TextButton closeButton { juce::String (juce::CharPointer_UTF8 ("\xc3\x97")) };
-    int masterPanelWidth = 0;  ///< 0 or less: 55 % of the overlay's width
-    int tabAreaTop = 0;        ///< 0 or less: the fixed layout
+    int masterPanelWidth = 0; ///< 0 or less: 55 % of the overlay's width
+    int tabAreaTop = 0;       ///< 0 or less: the fixed layout
 
     /** The three regions for the overlay's current size, in order. */
     std::array<juce::Rectangle<int>, 3> getRegions() const;

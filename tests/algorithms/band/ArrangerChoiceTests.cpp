@@ -10,17 +10,20 @@ struct GenreCase
     const char* pattern;
 };
 
-class ArrangerGenreBass : public ::testing::TestWithParam<GenreCase> {};
+class ArrangerGenreBass : public ::testing::TestWithParam<GenreCase>
+{
+};
 
 TEST_P (ArrangerGenreBass, FollowsTheLowerCasedGenre)
 {
     EXPECT_EQ (ArrangerAlgorithm::bassPatternForGenre (GetParam().genre), GetParam().pattern);
 }
 
-INSTANTIATE_TEST_SUITE_P (Genres, ArrangerGenreBass, ::testing::Values (
-    GenreCase { "HipHop", "Walking" }, GenreCase { "Hip-Hop", "Walking" }, GenreCase { "RnB", "Root" },
-    GenreCase { "R&B", "Root" }, GenreCase { "TRAP", "Root" }, GenreCase { "House", "Rolling 8th" },
-    GenreCase { "Techno", "Rolling 8th" }, GenreCase { "", "Rolling 8th" }));
+INSTANTIATE_TEST_SUITE_P (Genres, ArrangerGenreBass,
+                          ::testing::Values (GenreCase { "HipHop", "Walking" }, GenreCase { "Hip-Hop", "Walking" },
+                                             GenreCase { "RnB", "Root" }, GenreCase { "R&B", "Root" }, GenreCase { "TRAP", "Root" },
+                                             GenreCase { "House", "Rolling 8th" }, GenreCase { "Techno", "Rolling 8th" },
+                                             GenreCase { "", "Rolling 8th" }));
 
 enum class Kind
 {
@@ -41,7 +44,9 @@ void PrintTo (const DrawCase& c, std::ostream* os)
     *os << c.seed << " " << c.group;
 }
 
-class ArrangerPatternDraws : public ::testing::TestWithParam<DrawCase> {};
+class ArrangerPatternDraws : public ::testing::TestWithParam<DrawCase>
+{
+};
 
 TEST_P (ArrangerPatternDraws, PickTheWorkedCandidates)
 {
@@ -52,18 +57,15 @@ TEST_P (ArrangerPatternDraws, PickTheWorkedCandidates)
     EXPECT_EQ (picked, c.pattern);
 }
 
-INSTANTIATE_TEST_SUITE_P (Seeds, ArrangerPatternDraws, ::testing::Values (
-    DrawCase { 43, Kind::chord, "Mixed", "Sustained 1 bar" },
-    DrawCase { 43, Kind::chord, "Stabs", "Offbeat Stabs" },
-    DrawCase { 123456832, Kind::chord, "Mixed", "Offbeat Stabs" },
-    DrawCase { 123456832, Kind::chord, "Stabs", "House Stab" },
-    DrawCase { 123456831, Kind::bass, "Roots", "Walking" },
-    DrawCase { 123456831, Kind::bass, "Rolling", "Rolling 8th" },
-    DrawCase { 123456831, Kind::bass, "Other", "Tamrix Style" },
-    DrawCase { 123456831, Kind::bass, "Mixed", "Walking" },
-    DrawCase { 42, Kind::bass, "roots", "Root" },
-    DrawCase { 7, Kind::chord, "Sustained", "Sustained 1 bar" },
-    DrawCase { 7, Kind::chord, "Block", "Block Chords" }));
+INSTANTIATE_TEST_SUITE_P (
+    Seeds, ArrangerPatternDraws,
+    ::testing::Values (DrawCase { 43, Kind::chord, "Mixed", "Sustained 1 bar" }, DrawCase { 43, Kind::chord, "Stabs", "Offbeat Stabs" },
+                       DrawCase { 123456832, Kind::chord, "Mixed", "Offbeat Stabs" },
+                       DrawCase { 123456832, Kind::chord, "Stabs", "House Stab" }, DrawCase { 123456831, Kind::bass, "Roots", "Walking" },
+                       DrawCase { 123456831, Kind::bass, "Rolling", "Rolling 8th" },
+                       DrawCase { 123456831, Kind::bass, "Other", "Tamrix Style" }, DrawCase { 123456831, Kind::bass, "Mixed", "Walking" },
+                       DrawCase { 42, Kind::bass, "roots", "Root" }, DrawCase { 7, Kind::chord, "Sustained", "Sustained 1 bar" },
+                       DrawCase { 7, Kind::chord, "Block", "Block Chords" }));
 
 TEST (ArrangerPatternChoices, ASingleNamedRhythmLeavesTheGeneratorUntouched)
 {
@@ -88,7 +90,9 @@ struct DensityCase
     int scaled;
 };
 
-class ArrangerEnergy : public ::testing::TestWithParam<DensityCase> {};
+class ArrangerEnergy : public ::testing::TestWithParam<DensityCase>
+{
+};
 
 TEST_P (ArrangerEnergy, ScalesDensitiesWithHalvesToEven)
 {
@@ -97,12 +101,14 @@ TEST_P (ArrangerEnergy, ScalesDensitiesWithHalvesToEven)
     EXPECT_EQ (ArrangerAlgorithm::scaledDensity (c.phaseDensity, ArrangerAlgorithm::energyFactor (c.energy)), c.scaled);
 }
 
-INSTANTIATE_TEST_SUITE_P (Energies, ArrangerEnergy, ::testing::Values (
-    DensityCase { "High", 75, 50, 62 }, DensityCase { "High", 75, 10, 12 }, DensityCase { "High", 75, 30, 38 },
-    DensityCase { "High", 75, 15, 19 }, DensityCase { "High", 75, 80, 100 }, DensityCase { "High", 75, 90, 100 },
-    DensityCase { "Low", 30, 15, 9 }, DensityCase { "Low", 30, 35, 21 }, DensityCase { "Low", 30, 90, 54 },
-    DensityCase { "Mid", 50, 35, 35 }, DensityCase { "Mixed", 50, 15, 15 }, DensityCase { "high", 50, 90, 90 },
-    DensityCase { "low", 50, 0, 0 }));
+INSTANTIATE_TEST_SUITE_P (Energies, ArrangerEnergy,
+                          ::testing::Values (DensityCase { "High", 75, 50, 62 }, DensityCase { "High", 75, 10, 12 },
+                                             DensityCase { "High", 75, 30, 38 }, DensityCase { "High", 75, 15, 19 },
+                                             DensityCase { "High", 75, 80, 100 }, DensityCase { "High", 75, 90, 100 },
+                                             DensityCase { "Low", 30, 15, 9 }, DensityCase { "Low", 30, 35, 21 },
+                                             DensityCase { "Low", 30, 90, 54 }, DensityCase { "Mid", 50, 35, 35 },
+                                             DensityCase { "Mixed", 50, 15, 15 }, DensityCase { "high", 50, 90, 90 },
+                                             DensityCase { "low", 50, 0, 0 }));
 
 struct SeedCase
 {
@@ -112,7 +118,9 @@ struct SeedCase
     juce::int64 seed;
 };
 
-class ArrangerPhaseSeeds : public ::testing::TestWithParam<SeedCase> {};
+class ArrangerPhaseSeeds : public ::testing::TestWithParam<SeedCase>
+{
+};
 
 TEST_P (ArrangerPhaseSeeds, AddInThirtyTwoBitsAndExtendTheSign)
 {
@@ -120,15 +128,16 @@ TEST_P (ArrangerPhaseSeeds, AddInThirtyTwoBitsAndExtendTheSign)
     EXPECT_EQ (ArrangerAlgorithm::phaseSubSeed (c.base + 1000 * (juce::uint64) c.phase, c.offset), c.seed);
 }
 
-INSTANTIATE_TEST_SUITE_P (Seeds, ArrangerPhaseSeeds, ::testing::Values (
-    SeedCase { 0, 0, 400, 400 }, SeedCase { 0, 6, 400, 6400 }, SeedCase { 0, 7, 400, 7400 },
-    SeedCase { 0x100000000ull, 1, 43, 1043 }, SeedCase { 0x7FFFFFFFull, 0, 1, -2147483648ll },
-    SeedCase { 0xFFFFFFFFull, 0, 100, 99 }));
+INSTANTIATE_TEST_SUITE_P (Seeds, ArrangerPhaseSeeds,
+                          ::testing::Values (SeedCase { 0, 0, 400, 400 }, SeedCase { 0, 6, 400, 6400 }, SeedCase { 0, 7, 400, 7400 },
+                                             SeedCase { 0x100000000ull, 1, 43, 1043 }, SeedCase { 0x7FFFFFFFull, 0, 1, -2147483648ll },
+                                             SeedCase { 0xFFFFFFFFull, 0, 100, 99 }));
 
 TEST (ArrangerSongPhases, TheTableHoldsTheTenPhasesInSongOrder)
 {
     const auto& phases = ArrangerAlgorithm::songPhases();
-    const juce::StringArray names { "Intro A", "Intro B", "Build A", "Build B", "Drop A", "Drop B", "Break A", "Break B", "Drop2 A", "Drop2 B" };
+    const juce::StringArray names { "Intro A", "Intro B", "Build A", "Build B", "Drop A",
+                                    "Drop B",  "Break A", "Break B", "Drop2 A", "Drop2 B" };
 
     for (int i = 0; i < ArrangerAlgorithm::numSongPhases; ++i)
         EXPECT_EQ (juce::String (phases[(size_t) i].name), names[i]);

@@ -65,8 +65,13 @@ TEST (ArrangerLoop, AMelodyInputGetsChordsAndABassFromThem)
 {
     ScriptedLoop arranger;
     const auto spans = juce::var (juce::Array<juce::var> { makeParams ({ { "startTime", 0.0 }, { "endTime", 2.0 } }) });
-    const auto results = run (arranger, melodyInput(), makeParams ({ { "inputType", "chords" }, { "genre", "TRAP" }, { "chordPattern", "Block" },
-                                                                     { "energy", "High" }, { "precomputedChords", spans } }), 1, 1000);
+    const auto results = run (arranger, melodyInput(),
+                              makeParams ({ { "inputType", "chords" },
+                                            { "genre", "TRAP" },
+                                            { "chordPattern", "Block" },
+                                            { "energy", "High" },
+                                            { "precomputedChords", spans } }),
+                              1, 1000);
 
     EXPECT_EQ (labelsOf (results), (juce::StringArray { "Original", "Chords", "Bass", "Motif", "Drums" }));
 
@@ -134,7 +139,8 @@ TEST (ArrangerLoop, TheMotifFallsBackToTheExtractorAndFailsQuietlyWithoutAMelody
     EXPECT_EQ (extractor[0].seed, 400u);
 
     arranger.scripts[Part::motifExtractor] = RecordingArranger::fails ("no motif");
-    EXPECT_EQ (run (arranger, chordProgressionInput(), makeParams ({}), 1, 0)[3].errorMessage, "Both RiffGenerator and MotifExtractor failed");
+    EXPECT_EQ (run (arranger, chordProgressionInput(), makeParams ({}), 1, 0)[3].errorMessage,
+               "Both RiffGenerator and MotifExtractor failed");
 
     arranger.scripts[Part::melody] = RecordingArranger::fails ("no melody");
     results = run (arranger, chordProgressionInput(), makeParams ({}), 1, 0);
@@ -170,10 +176,9 @@ TEST (ArrangerLoop, AnInputThatCannotBeCopiedEndsTheRunWithOneResult)
 TEST (ArrangerLoop, AThrowingSubAlgorithmGivesAFailedResultNotACrash)
 {
     ScriptedLoop arranger;
-    arranger.scripts[Part::bass] = [] (const juce::File&, const juce::File&, const BaseAlgorithm::Parameters&) -> std::vector<BaseAlgorithm::Result>
-    {
-        throw std::runtime_error ("bass exploded");
-    };
+    arranger.scripts[Part::bass] = [] (const juce::File&, const juce::File&,
+                                       const BaseAlgorithm::Parameters&) -> std::vector<BaseAlgorithm::Result>
+    { throw std::runtime_error ("bass exploded"); };
 
     const auto results = run (arranger, chordProgressionInput(), makeParams ({}), 1, 0);
     ASSERT_EQ (results.size(), 1u);

@@ -40,14 +40,17 @@ void PrintTo (const TrackCase& c, std::ostream* os)
     *os << c.track << " from " << c.inputType;
 }
 
-class ArrangerSingleTrack : public ::testing::TestWithParam<TrackCase> {};
+class ArrangerSingleTrack : public ::testing::TestWithParam<TrackCase>
+{
+};
 
 TEST_P (ArrangerSingleTrack, RunsTheTracksOwnGeneratorWithTheRequestSeed)
 {
     const auto& c = GetParam();
     ScriptedTracks arranger;
-    const auto values = juce::String (c.inputType).isEmpty() ? makeParams ({ { "numBars", 4 }, { "genre", "Trap" } })
-                                                             : makeParams ({ { "inputType", c.inputType }, { "numBars", 4 }, { "genre", "Trap" } });
+    const auto values = juce::String (c.inputType).isEmpty()
+        ? makeParams ({ { "numBars", 4 }, { "genre", "Trap" } })
+        : makeParams ({ { "inputType", c.inputType }, { "numBars", 4 }, { "genre", "Trap" } });
 
     const auto result = arranger.regenerate (chordProgressionInput(), values, c.track);
 
@@ -62,21 +65,21 @@ TEST_P (ArrangerSingleTrack, RunsTheTracksOwnGeneratorWithTheRequestSeed)
     EXPECT_TRUE (logContains ("Arranger: Single-track regen '" + juce::String (c.track) + "' OK"));
 }
 
-INSTANTIATE_TEST_SUITE_P (Tracks, ArrangerSingleTrack, ::testing::Values (
-    TrackCase { "", "Melody", Part::melody },
-    TrackCase { "Chords", "Chords", Part::melody },
-    TrackCase { "Melody", "Chords", Part::chords },
-    TrackCase { "Melody", "Melody", Part::chords },
-    TrackCase { "Chords", "Bass", Part::bass },
-    TrackCase { "Melody", "Bass", Part::bass },
-    TrackCase { "Chords", "Motif", Part::riff },
-    TrackCase { "Chords", "Drums", Part::drums }));
+INSTANTIATE_TEST_SUITE_P (Tracks, ArrangerSingleTrack,
+                          ::testing::Values (TrackCase { "", "Melody", Part::melody }, TrackCase { "Chords", "Chords", Part::melody },
+                                             TrackCase { "Melody", "Chords", Part::chords }, TrackCase { "Melody", "Melody", Part::chords },
+                                             TrackCase { "Chords", "Bass", Part::bass }, TrackCase { "Melody", "Bass", Part::bass },
+                                             TrackCase { "Chords", "Motif", Part::riff }, TrackCase { "Chords", "Drums", Part::drums }));
 
 TEST (ArrangerSingleTrackRequests, CarryTheStoredSettings)
 {
     ScriptedTracks arranger;
-    const auto values = makeParams ({ { "genre", "Trap" }, { "numBars", 4 }, { "loopDurationSeconds", 8.0 }, { "energy", "Low" },
-                                      { "bassPattern", "Roots" }, { "inputType", "Melody" } });
+    const auto values = makeParams ({ { "genre", "Trap" },
+                                      { "numBars", 4 },
+                                      { "loopDurationSeconds", 8.0 },
+                                      { "energy", "Low" },
+                                      { "bassPattern", "Roots" },
+                                      { "inputType", "Melody" } });
 
     arranger.regenerate (melodyInput(), values, "Chords");
     arranger.regenerate (melodyInput(), values, "Motif");
@@ -144,7 +147,8 @@ TEST (ArrangerSingleTrackRequests, InASongTheWholeSongIsRebuiltAndOnlyTheTrackKe
 TEST (ArrangerSingleTrackRequests, InASongATrackThatIsNotThereIsReportedMissing)
 {
     ScriptedTracks arranger;
-    const auto chordsOfAChordInput = arranger.regenerate (chordProgressionInput(), makeParams ({ { "structure", "Song" }, { "numBars", 1 } }), "Chords");
+    const auto chordsOfAChordInput =
+        arranger.regenerate (chordProgressionInput(), makeParams ({ { "structure", "Song" }, { "numBars", 1 } }), "Chords");
 
     EXPECT_FALSE (chordsOfAChordInput.success);
     EXPECT_EQ (chordsOfAChordInput.errorMessage, "Song regen: track 'Chords' not found");
@@ -164,7 +168,9 @@ void PrintTo (const RealTrackCase& c, std::ostream* os)
     *os << c.track << " from " << c.inputType;
 }
 
-class ArrangerRealSingleTrack : public ::testing::TestWithParam<RealTrackCase> {};
+class ArrangerRealSingleTrack : public ::testing::TestWithParam<RealTrackCase>
+{
+};
 
 TEST_P (ArrangerRealSingleTrack, RegeneratesEveryTrackTypeWithTheRealGenerators)
 {
@@ -183,7 +189,8 @@ TEST_P (ArrangerRealSingleTrack, RegeneratesEveryTrackTypeWithTheRealGenerators)
     EXPECT_EQ (fileNamesIn (outputFolder()).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P (Tracks, ArrangerRealSingleTrack, ::testing::Values (
-    RealTrackCase { "Chords", "Melody" }, RealTrackCase { "Chords", "Bass" }, RealTrackCase { "Chords", "Motif" },
-    RealTrackCase { "Chords", "Drums" }, RealTrackCase { "Melody", "Chords" }, RealTrackCase { "Melody", "Bass" }));
+INSTANTIATE_TEST_SUITE_P (Tracks, ArrangerRealSingleTrack,
+                          ::testing::Values (RealTrackCase { "Chords", "Melody" }, RealTrackCase { "Chords", "Bass" },
+                                             RealTrackCase { "Chords", "Motif" }, RealTrackCase { "Chords", "Drums" },
+                                             RealTrackCase { "Melody", "Chords" }, RealTrackCase { "Melody", "Bass" }));
 } // namespace

@@ -1,8 +1,8 @@
+#include "../AlgorithmFamilyContract.h"
+#include "algorithms/band/ArrangerAlgorithm.h"
 #include "algorithms/registry/AlgorithmManager.h"
 #include "algorithms/registry/BuiltInAlgorithms.h"
-#include "algorithms/band/ArrangerAlgorithm.h"
 #include "helpers/AlgorithmTestFiles.h"
-#include "../AlgorithmFamilyContract.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,16 @@ using namespace orvantis::test::algorithms;
 
 namespace
 {
-INSTANTIATE_TEST_SUITE_P (Band, AlgorithmFamily, ::testing::Values (
-    AlgorithmFamilyMember { "riffgenerator", [] { return std::make_unique<RiffGeneratorAlgorithm>(); }, [] { return chordProgressionInput(); }, { "Riff1", "Riff2" } },
-    AlgorithmFamilyMember { "motifextractor", [] { return std::make_unique<MotifExtractorAlgorithm>(); }, [] { return chordProgressionInput(); }, { "Motif1", "Motif2" } }),
-    nameOf);
+INSTANTIATE_TEST_SUITE_P (Band, AlgorithmFamily,
+                          ::testing::Values (AlgorithmFamilyMember { "riffgenerator",
+                                                                     [] { return std::make_unique<RiffGeneratorAlgorithm>(); },
+                                                                     [] { return chordProgressionInput(); },
+                                                                     { "Riff1", "Riff2" } },
+                                             AlgorithmFamilyMember { "motifextractor",
+                                                                     [] { return std::make_unique<MotifExtractorAlgorithm>(); },
+                                                                     [] { return chordProgressionInput(); },
+                                                                     { "Motif1", "Motif2" } }),
+                          nameOf);
 
 TEST (BandArranger, IsRegisteredUnderItsIdInPlaceOfAStandIn)
 {

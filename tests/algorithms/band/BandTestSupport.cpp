@@ -40,7 +40,9 @@ class RecordingArranger::Recorder : public BaseAlgorithm
 {
 public:
     Recorder (RecordingArranger& ownerToUse, Part partToUse, BaseAlgorithm& realToUse)
-        : owner (ownerToUse), part (partToUse), real (realToUse)
+        : owner (ownerToUse),
+          part (partToUse),
+          real (realToUse)
     {
     }
 
@@ -50,7 +52,8 @@ public:
     juce::String getInfoText() const override { return real.getInfoText(); }
     int getExpectedVariantCount() const override { return 1; }
 
-    std::vector<Result> process (const juce::File& input, const juce::File& outputDir, const Parameters& params, int variationCount) override
+    std::vector<Result> process (const juce::File& input, const juce::File& outputDir, const Parameters& params,
+                                 int variationCount) override
     {
         owner.calls.push_back ({ part, input, params.values, params.seed });
         const auto script = owner.scripts.find (part);
@@ -107,8 +110,6 @@ RecordingArranger::Script RecordingArranger::writes (std::vector<double> startBe
 RecordingArranger::Script RecordingArranger::fails (const juce::String& message)
 {
     return [message] (const juce::File&, const juce::File&, const Parameters&)
-    {
-        return std::vector<Result> { ScriptedAlgorithm::failedResult ({}, message) };
-    };
+    { return std::vector<Result> { ScriptedAlgorithm::failedResult ({}, message) }; };
 }
 } // namespace orvantis::test::band

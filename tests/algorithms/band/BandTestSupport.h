@@ -1,8 +1,8 @@
 #pragma once
 
+#include "algorithms/band/ArrangerAlgorithm.h"
 #include "algorithms/toolkit/BaseAlgorithm.h"
 #include "algorithms/toolkit/MidiPattern.h"
-#include "algorithms/band/ArrangerAlgorithm.h"
 #include "helpers/AlgorithmTestFiles.h"
 #include "helpers/MidiFixtures.h"
 

@@ -19,20 +19,13 @@ TEST_P (GenreFromString, ReadsTheLowerCasedNameExactly)
     EXPECT_EQ (MusicGenre::genreFromString (GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Names,
-                          GenreFromString,
-                          ::testing::Values (GenreCase { "Hip-Hop", MusicGenre::HipHop },
-                                             GenreCase { "HIPHOP", MusicGenre::HipHop },
-                                             GenreCase { "hiphop", MusicGenre::HipHop },
-                                             GenreCase { "hip hop", MusicGenre::House },
-                                             GenreCase { " techno", MusicGenre::House },
-                                             GenreCase { "Techno", MusicGenre::Techno },
-                                             GenreCase { "trap", MusicGenre::Trap },
-                                             GenreCase { "R&B", MusicGenre::RnB },
-                                             GenreCase { "RnB", MusicGenre::RnB },
-                                             GenreCase { "House", MusicGenre::House },
-                                             GenreCase { "Lo-Fi", MusicGenre::House },
-                                             GenreCase { "Jazz", MusicGenre::House },
+INSTANTIATE_TEST_SUITE_P (Names, GenreFromString,
+                          ::testing::Values (GenreCase { "Hip-Hop", MusicGenre::HipHop }, GenreCase { "HIPHOP", MusicGenre::HipHop },
+                                             GenreCase { "hiphop", MusicGenre::HipHop }, GenreCase { "hip hop", MusicGenre::House },
+                                             GenreCase { " techno", MusicGenre::House }, GenreCase { "Techno", MusicGenre::Techno },
+                                             GenreCase { "trap", MusicGenre::Trap }, GenreCase { "R&B", MusicGenre::RnB },
+                                             GenreCase { "RnB", MusicGenre::RnB }, GenreCase { "House", MusicGenre::House },
+                                             GenreCase { "Lo-Fi", MusicGenre::House }, GenreCase { "Jazz", MusicGenre::House },
                                              GenreCase { "", MusicGenre::House }));
 
 TEST (GenreFromIndex, KeepsTheFiveGenresAndTurnsAnythingElseIntoHouse)

@@ -20,11 +20,9 @@ struct InstrumentRule
 };
 
 const InstrumentRule rules[] = {
-    { Kick, 85, 127, 2, 8, { 0 } },         { Snare, 45, 127, 2, 6, { 4, 12 } },
-    { Clap, 50, 127, 2, 6, { 4, 12 } },     { Crash, 90, 127, 1, 3, {} },
-    { HiHatClosed, 60, 105, 4, 16, {} },    { HiHatOpen, 90, 125, 1, 4, {} },
-    { Ride, 75, 110, 2, 4, { 0, 8 } },      { Rimshot, 60, 100, 1, 4, {} },
-    { Tom, 80, 127, 1, 4, {} },
+    { Kick, 85, 127, 2, 8, { 0 } },    { Snare, 45, 127, 2, 6, { 4, 12 } }, { Clap, 50, 127, 2, 6, { 4, 12 } },
+    { Crash, 90, 127, 1, 3, {} },      { HiHatClosed, 60, 105, 4, 16, {} }, { HiHatOpen, 90, 125, 1, 4, {} },
+    { Ride, 75, 110, 2, 4, { 0, 8 } }, { Rimshot, 60, 100, 1, 4, {} },      { Tom, 80, 127, 1, 4, {} },
 };
 
 TEST (DrumPatternLibrary, EveryRowKeepsToItsInstrumentsRules)
@@ -103,7 +101,9 @@ struct TellingRow
     std::array<int, stepsPerBar> velocities;
 };
 
-class DrumPatternTellingRows : public ::testing::TestWithParam<TellingRow> {};
+class DrumPatternTellingRows : public ::testing::TestWithParam<TellingRow>
+{
+};
 
 TEST_P (DrumPatternTellingRows, HoldTheirNamedVelocities)
 {
@@ -115,18 +115,20 @@ TEST_P (DrumPatternTellingRows, HoldTheirNamedVelocities)
         EXPECT_EQ (entry.velocities[s], row.velocities[s]) << "step " << s;
 }
 
-INSTANTIATE_TEST_SUITE_P (Rows, DrumPatternTellingRows, ::testing::Values (
-    TellingRow { House, Kick, 0, "Four On Floor Classic", { 127, 0, 0, 0, 127, 0, 0, 0, 127, 0, 0, 0, 127, 0, 0, 0 } },
-    TellingRow { House, Clap, 1, "Disco Clap", { 0, 0, 90, 0, 110, 0, 0, 0, 0, 0, 100, 0, 110, 0, 0, 0 } },
-    TellingRow { House, HiHatOpen, 0, "House Open Accent", { 0, 0, 110, 0, 0, 0, 110, 0, 0, 0, 110, 0, 0, 0, 110, 0 } },
-    TellingRow { House, Ride, 0, "House Ride", { 100, 0, 0, 0, 80, 0, 0, 0, 100, 0, 0, 0, 80, 0, 0, 0 } },
-    TellingRow { House, Rimshot, 0, "House Rim", { 0, 0, 80, 0, 0, 0, 0, 90, 0, 0, 80, 0, 0, 0, 0, 0 } },
-    TellingRow { House, Tom, 3, "Deep Tom Fill", { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 105, 110, 115, 120, 0 } },
-    TellingRow { Techno, Crash, 3, "Underground Crash", { 127, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 115 } },
-    TellingRow { HipHop, Kick, 0, "Boom Bap Classic", { 127, 0, 0, 0, 0, 0, 0, 0, 127, 0, 0, 0, 0, 0, 0, 0 } },
-    TellingRow { HipHop, Snare, 2, "Ghost Note Groove", { 0, 0, 60, 0, 127, 0, 0, 0, 0, 0, 70, 0, 127, 0, 0, 0 } },
-    TellingRow { Trap, HiHatClosed, 0, "Trap Hi-Hat Roll", { 100, 85, 100, 85, 100, 85, 100, 85, 100, 85, 100, 85, 100, 85, 100, 85 } },
-    TellingRow { RnB, HiHatClosed, 4, "Syncopated Hats", { 100, 80, 0, 100, 0, 100, 90, 0, 100, 75, 0, 100, 0, 100, 85, 0 } }));
+INSTANTIATE_TEST_SUITE_P (
+    Rows, DrumPatternTellingRows,
+    ::testing::Values (
+        TellingRow { House, Kick, 0, "Four On Floor Classic", { 127, 0, 0, 0, 127, 0, 0, 0, 127, 0, 0, 0, 127, 0, 0, 0 } },
+        TellingRow { House, Clap, 1, "Disco Clap", { 0, 0, 90, 0, 110, 0, 0, 0, 0, 0, 100, 0, 110, 0, 0, 0 } },
+        TellingRow { House, HiHatOpen, 0, "House Open Accent", { 0, 0, 110, 0, 0, 0, 110, 0, 0, 0, 110, 0, 0, 0, 110, 0 } },
+        TellingRow { House, Ride, 0, "House Ride", { 100, 0, 0, 0, 80, 0, 0, 0, 100, 0, 0, 0, 80, 0, 0, 0 } },
+        TellingRow { House, Rimshot, 0, "House Rim", { 0, 0, 80, 0, 0, 0, 0, 90, 0, 0, 80, 0, 0, 0, 0, 0 } },
+        TellingRow { House, Tom, 3, "Deep Tom Fill", { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 105, 110, 115, 120, 0 } },
+        TellingRow { Techno, Crash, 3, "Underground Crash", { 127, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 115 } },
+        TellingRow { HipHop, Kick, 0, "Boom Bap Classic", { 127, 0, 0, 0, 0, 0, 0, 0, 127, 0, 0, 0, 0, 0, 0, 0 } },
+        TellingRow { HipHop, Snare, 2, "Ghost Note Groove", { 0, 0, 60, 0, 127, 0, 0, 0, 0, 0, 70, 0, 127, 0, 0, 0 } },
+        TellingRow { Trap, HiHatClosed, 0, "Trap Hi-Hat Roll", { 100, 85, 100, 85, 100, 85, 100, 85, 100, 85, 100, 85, 100, 85, 100, 85 } },
+        TellingRow { RnB, HiHatClosed, 4, "Syncopated Hats", { 100, 80, 0, 100, 0, 100, 90, 0, 100, 75, 0, 100, 0, 100, 85, 0 } }));
 
 struct MaskCase
 {
@@ -135,17 +137,20 @@ struct MaskCase
     std::uint16_t mask;
 };
 
-class DrumInstrumentMasks : public ::testing::TestWithParam<MaskCase> {};
+class DrumInstrumentMasks : public ::testing::TestWithParam<MaskCase>
+{
+};
 
 TEST_P (DrumInstrumentMasks, PresetsReplaceTheGenresInstruments)
 {
     EXPECT_EQ (activeInstruments (GetParam().genre, GetParam().preset), GetParam().mask);
 }
 
-INSTANTIATE_TEST_SUITE_P (Masks, DrumInstrumentMasks, ::testing::Values (
-    MaskCase { House, "", 0x3D }, MaskCase { Techno, "", 0x5D }, MaskCase { HipHop, "", 0xBB },
-    MaskCase { Trap, "", 0x1F }, MaskCase { RnB, "", 0xBB }, MaskCase { House, "Snare only", 0x02 },
-    MaskCase { Trap, "Clap only", 0x04 }, MaskCase { House, "snare only", 0x3D }, MaskCase { RnB, "Fill", 0xBB }));
+INSTANTIATE_TEST_SUITE_P (Masks, DrumInstrumentMasks,
+                          ::testing::Values (MaskCase { House, "", 0x3D }, MaskCase { Techno, "", 0x5D }, MaskCase { HipHop, "", 0xBB },
+                                             MaskCase { Trap, "", 0x1F }, MaskCase { RnB, "", 0xBB },
+                                             MaskCase { House, "Snare only", 0x02 }, MaskCase { Trap, "Clap only", 0x04 },
+                                             MaskCase { House, "snare only", 0x3D }, MaskCase { RnB, "Fill", 0xBB }));
 
 TEST (DrumPatternLibrary, NoGenreOrPresetReachesTheTom)
 {
@@ -156,9 +161,9 @@ TEST (DrumPatternLibrary, NoGenreOrPresetReachesTheTom)
 
 TEST (DrumPatternLibrary, InstrumentsCarryTheirMappingNamesAndGeneralMidiNotes)
 {
-    const std::vector<std::pair<std::string, int>> expected { { "Kick", 36 }, { "Snare", 38 }, { "Clap", 39 },
+    const std::vector<std::pair<std::string, int>> expected { { "Kick", 36 },  { "Snare", 38 },        { "Clap", 39 },
                                                               { "Crash", 49 }, { "HiHat Closed", 42 }, { "HiHat Open", 46 },
-                                                              { "Ride", 51 }, { "Rimshot", 37 }, { "Tom", 45 } };
+                                                              { "Ride", 51 },  { "Rimshot", 37 },      { "Tom", 45 } };
 
     for (size_t k = 0; k < expected.size(); ++k)
     {

@@ -111,7 +111,9 @@ void PrintTo (const BarCase& c, std::ostream* os)
     *os << "last event " << c.lastEventTick << ", numBars " << c.numBars.toString();
 }
 
-class DrumPatternBars : public ::testing::TestWithParam<BarCase> {};
+class DrumPatternBars : public ::testing::TestWithParam<BarCase>
+{
+};
 
 TEST_P (DrumPatternBars, FollowTheInputUnlessABarCountIsGiven)
 {
@@ -130,9 +132,9 @@ TEST_P (DrumPatternBars, FollowTheInputUnlessABarCountIsGiven)
     EXPECT_EQ (midi.getTrack (0)->getEndTime(), GetParam().expectedBars * 1920.0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Lengths, DrumPatternBars, ::testing::Values (
-    BarCase { 0, {}, 1 }, BarCase { 3840, {}, 2 }, BarCase { 3841, {}, 3 }, BarCase { 100, 3, 3 },
-    BarCase { 100, 100000, 256 }, BarCase { 100, -2, 1 }));
+INSTANTIATE_TEST_SUITE_P (Lengths, DrumPatternBars,
+                          ::testing::Values (BarCase { 0, {}, 1 }, BarCase { 3840, {}, 2 }, BarCase { 3841, {}, 3 }, BarCase { 100, 3, 3 },
+                                             BarCase { 100, 100000, 256 }, BarCase { 100, -2, 1 }));
 
 TEST (DrumPattern, SeveralVariantsAreNumberedAndNoneGivesNothing)
 {

@@ -48,13 +48,13 @@ TEST (MotifExtractor, AFigureRepeatedWithATranspositionIsFound)
 TEST (MotifExtractor, GapsMatchOnAThirtySecondGrid)
 {
     auto notes = repeatedFigure ({ 0, 0 });
-    notes[5].startTick += 5;  // 245 instead of 240
+    notes[5].startTick += 5; // 245 instead of 240
     notes[6].startTick += 5;
 
     ASSERT_EQ (Motif::extractMotifs (notes, 3, 8, 480)[0].occurrenceCount, 2);
 
     auto off = repeatedFigure ({ 0, 0 });
-    off[5].startTick += 31;   // more than half a grid step of 60
+    off[5].startTick += 31; // more than half a grid step of 60
     off[6].startTick += 31;
     EXPECT_EQ (Motif::extractMotifs (off, 3, 3, 480)[0].score, 0);
 }
@@ -65,7 +65,9 @@ struct FallbackCase
     int expectedLength;
 };
 
-class MotifFallback : public ::testing::TestWithParam<FallbackCase> {};
+class MotifFallback : public ::testing::TestWithParam<FallbackCase>
+{
+};
 
 TEST_P (MotifFallback, APhraseWithoutRepeatsTakesItsFirstNotes)
 {
@@ -115,18 +117,21 @@ struct SchemeCase
     Motif::Scheme scheme;
 };
 
-class MotifSchemes : public ::testing::TestWithParam<SchemeCase> {};
+class MotifSchemes : public ::testing::TestWithParam<SchemeCase>
+{
+};
 
 TEST_P (MotifSchemes, AreChosenBySubstringIgnoringCase)
 {
     EXPECT_EQ (Motif::schemeFor (GetParam().text), GetParam().scheme);
 }
 
-INSTANTIATE_TEST_SUITE_P (Texts, MotifSchemes, ::testing::Values (
-    SchemeCase { "CallResponse", Motif::Scheme::call }, SchemeCase { "abab", Motif::Scheme::alternating },
-    SchemeCase { "ABAB Call", Motif::Scheme::alternating }, SchemeCase { "AABA", Motif::Scheme::call },
-    SchemeCase { "Progressive", Motif::Scheme::progressive }, SchemeCase { "abcd", Motif::Scheme::progressive },
-    SchemeCase { "Random", Motif::Scheme::sequential }, SchemeCase { "", Motif::Scheme::sequential }));
+INSTANTIATE_TEST_SUITE_P (
+    Texts, MotifSchemes,
+    ::testing::Values (SchemeCase { "CallResponse", Motif::Scheme::call }, SchemeCase { "abab", Motif::Scheme::alternating },
+                       SchemeCase { "ABAB Call", Motif::Scheme::alternating }, SchemeCase { "AABA", Motif::Scheme::call },
+                       SchemeCase { "Progressive", Motif::Scheme::progressive }, SchemeCase { "abcd", Motif::Scheme::progressive },
+                       SchemeCase { "Random", Motif::Scheme::sequential }, SchemeCase { "", Motif::Scheme::sequential }));
 
 /** A motif of two notes a half note apart, replayed from the sorted list (statement length
     480 + 480 = 960 at 480 ticks per quarter note). */
@@ -155,8 +160,8 @@ TEST (MotifArrangement, OneMotifFillsFourBarsWithOneRepetition)
     const auto arranged = Motif::arrange ({ twoNoteMotif() }, notes, 480, 4, "Sequential");
 
     EXPECT_EQ (arranged.targetLength, 7680);
-    EXPECT_EQ (startsOf (arranged.notes), (std::vector<int> { 0, 480, 960, 1440, 1920, 2400, 2880, 3360,
-                                                               3840, 4320, 4800, 5280, 5760, 6240, 6720, 7200 }));
+    EXPECT_EQ (startsOf (arranged.notes),
+               (std::vector<int> { 0, 480, 960, 1440, 1920, 2400, 2880, 3360, 3840, 4320, 4800, 5280, 5760, 6240, 6720, 7200 }));
 }
 
 TEST (MotifArrangement, OneBarDropsTheLateStatementsAndShortensTheOverhang)
@@ -195,8 +200,9 @@ TEST (MotifArrangement, WithoutABarCountTheTargetIsTheLatestNoteEnd)
 
 TEST (MotifArrangement, AStatementReplaysTheChordTonesOfItsTopLineOnTheSameChannel)
 {
-    const std::vector<Note> notes { { 48, 0, 400, 80, 0 }, { 52, 0, 400, 80, 0 }, { 55, 0, 400, 80, 1 }, { 60, 0, 400, 90, 0 },
-                                    { 62, 480, 400, 90, 0 } };
+    const std::vector<Note> notes {
+        { 48, 0, 400, 80, 0 }, { 52, 0, 400, 80, 0 }, { 55, 0, 400, 80, 1 }, { 60, 0, 400, 90, 0 }, { 62, 480, 400, 90, 0 }
+    };
     Motif::MotifPattern motif;
     motif.length = 2;
     motif.occurrences.push_back ({ 0, 0, 60, { 3, 4 } });

@@ -45,9 +45,8 @@ TEST (RiffGenerator, PresetOnePlaysItsWorkedExample)
     const Riff::ChordTones tones { { 0, { 48, 55, 60, 64 } } };
     const auto notes = played (Riff::buildRiff (tones, preset (1), 4, 480));
 
-    const std::vector<Played> expected { { 48, 240, 120, 82 },         { 55, 720, 120, 88 },
-                                         { 48, 1920 + 240, 120, 82 },  { 55, 1920 + 720, 120, 88 },
-                                         { 64, 5760 + 240, 120, 82 },  { 60, 5760 + 720, 120, 88 },
+    const std::vector<Played> expected { { 48, 240, 120, 82 },        { 55, 720, 120, 88 },        { 48, 1920 + 240, 120, 82 },
+                                         { 55, 1920 + 720, 120, 88 }, { 64, 5760 + 240, 120, 82 }, { 60, 5760 + 720, 120, 88 },
                                          { 55, 5760 + 1200, 120, 94 } };
     EXPECT_EQ (notes, expected);
 }
@@ -59,7 +58,9 @@ struct BarCase
     std::vector<int> pitches;
 };
 
-class RiffBarTones : public ::testing::TestWithParam<BarCase> {};
+class RiffBarTones : public ::testing::TestWithParam<BarCase>
+{
+};
 
 TEST_P (RiffBarTones, ABarWithFewTonesRepeatsTheTopOne)
 {
@@ -74,15 +75,15 @@ TEST_P (RiffBarTones, ABarWithFewTonesRepeatsTheTopOne)
     EXPECT_EQ (pitches, c.pitches);
 }
 
-INSTANTIATE_TEST_SUITE_P (Bars, RiffBarTones, ::testing::Values (
-    BarCase { 3, 0, { 57, 57, 50 } },   // A bar, three notes descending
-    BarCase { 1, 3, { 57, 50, 50 } },   // B bar, ascending 50 57 57 mirrored
-    BarCase { 0, 2, { 57, 57 } },       // B bar of "A_BA", arch 0 0 mirrored
-    BarCase { 2, 1, {} }));             // silent bar of "A_B_"
+INSTANTIATE_TEST_SUITE_P (Bars, RiffBarTones,
+                          ::testing::Values (BarCase { 3, 0, { 57, 57, 50 } }, // A bar, three notes descending
+                                             BarCase { 1, 3, { 57, 50, 50 } }, // B bar, ascending 50 57 57 mirrored
+                                             BarCase { 0, 2, { 57, 57 } },     // B bar of "A_BA", arch 0 0 mirrored
+                                             BarCase { 2, 1, {} }));           // silent bar of "A_B_"
 
 TEST (RiffGenerator, ChordTonesAreTheFourLongestPitchesOfEachBar)
 {
-    const std::vector<MidiAlgorithms::NoteEvent> notes { { 60, 0, 900, 90, 0 },   { 64, 0, 800, 90, 0 },  { 67, 0, 700, 90, 0 },
+    const std::vector<MidiAlgorithms::NoteEvent> notes { { 60, 0, 900, 90, 0 },   { 64, 0, 800, 90, 0 },    { 67, 0, 700, 90, 0 },
                                                          { 71, 100, 100, 90, 0 }, { 48, 200, 1200, 90, 0 }, { 62, 4000, 10, 90, 0 } };
     const auto tones = Riff::detectChordTones (notes, 1920);
 

@@ -49,7 +49,8 @@ TEST (AcidBassRun, AFixedSeedRepeatsTheLinesAndVariantsDiffer)
 TEST (AcidBassRun, TheLineReplacesTheChordsOverTheWholeLoop)
 {
     AcidBassAlgorithm algorithm;
-    const auto results = run (algorithm, chordProgressionInput(), makeParams ({ { "melodySource", "Chords" }, { "noteDensity", 60 } }), 1, 3);
+    const auto results =
+        run (algorithm, chordProgressionInput(), makeParams ({ { "melodySource", "Chords" }, { "noteDensity", 60 } }), 1, 3);
     ASSERT_TRUE (results[0].success);
 
     const auto notes = notesOfTrack (results[0].outputFile, 1);
@@ -118,7 +119,8 @@ TEST (AcidBassContext, AMelodyBarTakesItsMostFrequentPitchClassAsRoot)
 
 TEST (AcidBassContext, SuppliedChordsAtTempoZeroAreTimedAt120)
 {
-    auto params = AcidBassAlgorithm::readParams (makeParams ({ { "precomputedChords", makeChords ({ { 0.0, 1.0 }, { 1.0, 2.0 } }) }, { "chordTempo", 0 } }));
+    auto params = AcidBassAlgorithm::readParams (
+        makeParams ({ { "precomputedChords", makeChords ({ { 0.0, 1.0 }, { 1.0, 2.0 } }) }, { "chordTempo", 0 } }));
     const auto context = AcidBassAlgorithm::buildChordContext ({ note (60, 0, 480) }, 1920, 480, params);
 
     ASSERT_EQ (context.size(), 2u);
@@ -151,12 +153,14 @@ TEST (AcidBassSettings, ReadsAndClampsItsParameters)
     EXPECT_DOUBLE_EQ (defaults.noteDensity, 0.5);
     EXPECT_TRUE (defaults.precomputedChords.empty());
 
-    const auto given = AcidBassAlgorithm::readParams (makeParams ({ { "slideAmount", "80" }, { "noteDensity", "0.25" }, { "accentPattern", "Offbeat" } }));
+    const auto given =
+        AcidBassAlgorithm::readParams (makeParams ({ { "slideAmount", "80" }, { "noteDensity", "0.25" }, { "accentPattern", "Offbeat" } }));
     EXPECT_EQ (given.slideAmount, 80);
     EXPECT_DOUBLE_EQ (given.noteDensity, 0.25);
     EXPECT_EQ (given.accentPattern, "Offbeat");
 
-    const auto wild = AcidBassAlgorithm::readParams (makeParams ({ { "slideAmount", 500 }, { "noteDensity", -3 }, { "melodySource", juce::var() } }));
+    const auto wild =
+        AcidBassAlgorithm::readParams (makeParams ({ { "slideAmount", 500 }, { "noteDensity", -3 }, { "melodySource", juce::var() } }));
     EXPECT_EQ (wild.slideAmount, 100);
     EXPECT_DOUBLE_EQ (wild.noteDensity, 0.0);
     EXPECT_EQ (wild.melodySource, "Patterns");

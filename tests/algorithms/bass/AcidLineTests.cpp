@@ -20,7 +20,8 @@ std::vector<ChordInfo> progression()
     return { { 9, "Minor", 0, bar }, { 5, "Major", bar, 2 * bar }, { 0, "Major", 2 * bar, 3 * bar }, { 7, "Major", 3 * bar, 4 * bar } };
 }
 
-AcidBassAlgorithm::AcidParams paramsWith (const juce::String& source, int slide = 30, double density = 0.5, const juce::String& accent = "Classic 303")
+AcidBassAlgorithm::AcidParams paramsWith (const juce::String& source, int slide = 30, double density = 0.5,
+                                          const juce::String& accent = "Classic 303")
 {
     AcidBassAlgorithm::AcidParams params;
     params.melodySource = source;
@@ -38,7 +39,9 @@ int rootAt (const std::vector<ChordInfo>& context, int tick)
     return -1;
 }
 
-class AcidLineModes : public ::testing::TestWithParam<const char*> {};
+class AcidLineModes : public ::testing::TestWithParam<const char*>
+{
+};
 
 TEST_P (AcidLineModes, NotesStayInTheBassRangeAndInsideTheTrack)
 {
@@ -147,7 +150,8 @@ TEST (AcidLine, FourOnTheFloorAccentsEveryBeatOfThePhrase)
 {
     MidiAlgorithms::RandomGenerator random (6);
     juce::StringArray used;
-    const auto line = AcidLineGenerator::generate (progression(), phrase, 480, paramsWith ("Chords", 30, 1.0, "Four-on-Floor"), random, used);
+    const auto line =
+        AcidLineGenerator::generate (progression(), phrase, 480, paramsWith ("Chords", 30, 1.0, "Four-on-Floor"), random, used);
 
     ASSERT_EQ (line.size(), 32u);
     for (const auto& n : line)
@@ -201,7 +205,8 @@ TEST (AcidLine, LaterCopiesVaryTheirVelocitiesALittle)
             continue;
         }
 
-        const auto original = std::find_if (first.begin(), first.end(), [&] (const auto& f) { return f.startTick == n.startTick % phrase; });
+        const auto original =
+            std::find_if (first.begin(), first.end(), [&] (const auto& f) { return f.startTick == n.startTick % phrase; });
         ASSERT_NE (original, first.end());
         EXPECT_EQ (n.pitch, original->pitch);
         EXPECT_LE (std::abs (n.velocity - original->velocity), 10);

@@ -40,8 +40,8 @@ TEST (AcidPatternLibrary, HoldsSixtyEightPatternsInEightFamilies)
     }
 
     EXPECT_EQ (names.size(), 68u);
-    const std::map<juce::String, int> expected { { "chicago", 10 }, { "uk", 7 }, { "techno", 15 }, { "revival", 9 },
-                                                 { "modern", 11 }, { "trance", 4 }, { "cross", 4 }, { "template", 8 } };
+    const std::map<juce::String, int> expected { { "chicago", 10 }, { "uk", 7 },     { "techno", 15 }, { "revival", 9 },
+                                                 { "modern", 11 },  { "trance", 4 }, { "cross", 4 },   { "template", 8 } };
     EXPECT_EQ (families, expected);
 
     EXPECT_STREQ (patterns.front().name, "chicago_01");

@@ -33,7 +33,9 @@ void PrintTo (const RootCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class BassRootEstimation : public ::testing::TestWithParam<RootCase> {};
+class BassRootEstimation : public ::testing::TestWithParam<RootCase>
+{
+};
 
 TEST_P (BassRootEstimation, TakesTheChordsRoot)
 {
@@ -45,16 +47,16 @@ TEST_P (BassRootEstimation, TakesTheChordsRoot)
     EXPECT_EQ (BassFromChordAlgorithm::estimateRootNote (notes, c.hint).pitch, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Chords, BassRootEstimation, ::testing::Values (
-    RootCase { "HintOnTheLowestNote", { 43, 47, 50 }, 7, 43 },
-    RootCase { "HintOnTheThird", { 43, 47, 50 }, 11, 47 },
-    RootCase { "HintWithoutMatchFallsBackToAnalysis", { 43, 47, 50 }, 0, 43 },
-    RootCase { "RootPosition", { 48, 52, 55 }, -1, 48 },
-    RootCase { "ThirdWithoutFifthGivesTheLowest", { 52, 55, 60 }, -1, 52 },
-    RootCase { "ThirdWithItsFifthAbove", { 48, 52, 59 }, -1, 52 },
-    RootCase { "FewerThanThreePitchClasses", { 48, 55 }, -1, 48 },
-    RootCase { "HintTakesTheLowestMatch", { 60, 48, 55 }, 0, 48 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Chords, BassRootEstimation,
+                          ::testing::Values (RootCase { "HintOnTheLowestNote", { 43, 47, 50 }, 7, 43 },
+                                             RootCase { "HintOnTheThird", { 43, 47, 50 }, 11, 47 },
+                                             RootCase { "HintWithoutMatchFallsBackToAnalysis", { 43, 47, 50 }, 0, 43 },
+                                             RootCase { "RootPosition", { 48, 52, 55 }, -1, 48 },
+                                             RootCase { "ThirdWithoutFifthGivesTheLowest", { 52, 55, 60 }, -1, 52 },
+                                             RootCase { "ThirdWithItsFifthAbove", { 48, 52, 59 }, -1, 52 },
+                                             RootCase { "FewerThanThreePitchClasses", { 48, 55 }, -1, 48 },
+                                             RootCase { "HintTakesTheLowestMatch", { 60, 48, 55 }, 0, 48 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (BassRootEstimation, AnEmptyChordGivesAZeroNote)
 {
@@ -78,7 +80,9 @@ void PrintTo (const PitchCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class BassPitchChoice : public ::testing::TestWithParam<PitchCase> {};
+class BassPitchChoice : public ::testing::TestWithParam<PitchCase>
+{
+};
 
 TEST_P (BassPitchChoice, PlacesThePitchNearThePreviousNote)
 {
@@ -86,14 +90,12 @@ TEST_P (BassPitchChoice, PlacesThePitchNearThePreviousNote)
     EXPECT_EQ (BassFromChordAlgorithm::chooseBassPitch ({ note (c.root, 0, 480) }, c.previous, c.preferRoot, -1), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Placements, BassPitchChoice, ::testing::Values (
-    PitchCase { "SixBelowStays", 36, 30, true, 30 },
-    PitchCase { "SixAboveStays", 36, 42, true, 42 },
-    PitchCase { "AnOctaveHigherComesDown", 36, 54, true, 42 },
-    PitchCase { "CloserFifthWins", 36, 27, false, 34 },
-    PitchCase { "ClampedUpToTheRange", 28, 22, true, 28 },
-    PitchCase { "ClampedDownToTheRange", 58, 62, true, 60 },
-    PitchCase { "FarAwayPitchComesAllTheWay", 40, 124, true, 40 }),
+INSTANTIATE_TEST_SUITE_P (
+    Placements, BassPitchChoice,
+    ::testing::Values (PitchCase { "SixBelowStays", 36, 30, true, 30 }, PitchCase { "SixAboveStays", 36, 42, true, 42 },
+                       PitchCase { "AnOctaveHigherComesDown", 36, 54, true, 42 }, PitchCase { "CloserFifthWins", 36, 27, false, 34 },
+                       PitchCase { "ClampedUpToTheRange", 28, 22, true, 28 }, PitchCase { "ClampedDownToTheRange", 58, 62, true, 60 },
+                       PitchCase { "FarAwayPitchComesAllTheWay", 40, 124, true, 40 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (BassPitchChoice, AnEmptyChordKeepsThePreviousPitch)

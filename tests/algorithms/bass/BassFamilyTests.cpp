@@ -1,11 +1,11 @@
-#include "BassTestSupport.h"
 #include "../AlgorithmFamilyContract.h"
+#include "BassTestSupport.h"
 
 #include "algorithms/bass/AcidBassAlgorithm.h"
 #include "algorithms/bass/BassFromChordAlgorithm.h"
-#include "algorithms/toolkit/AlgorithmFileIO.h"
 #include "algorithms/bass/ChordMelodyShuffleAlgorithm.h"
 #include "algorithms/bass/ShrinkExpandAlgorithm.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +25,21 @@ std::vector<AlgorithmFamilyMember> family()
     return {
         { "shrinkexpand", [] { return std::make_unique<ShrinkExpandAlgorithm>(); }, input, {}, "Failed to create output file", 1 },
         { "bassfromchord", [] { return std::make_unique<BassFromChordAlgorithm>(); }, input, {}, "Failed to create output file", 1 },
-        { "chordmelodyshuffle", [] { return std::make_unique<ChordMelodyShuffleAlgorithm>(); }, input, {}, "Failed to write output file", 1 },
+        { "chordmelodyshuffle",
+          [] { return std::make_unique<ChordMelodyShuffleAlgorithm>(); },
+          input,
+          {},
+          "Failed to write output file",
+          1 },
         { "acidbass", [] { return std::make_unique<AcidBassAlgorithm>(); }, input, {}, "Failed to create output file", 1 },
     };
 }
 
 INSTANTIATE_TEST_SUITE_P (Bass, AlgorithmFamily, ::testing::ValuesIn (family()), nameOf);
 
-class BassFamily : public ::testing::TestWithParam<AlgorithmFamilyMember> {};
+class BassFamily : public ::testing::TestWithParam<AlgorithmFamilyMember>
+{
+};
 
 TEST_P (BassFamily, AnOutputFolderThatCannotHoldFilesFailsTheVariant)
 {
@@ -91,8 +98,16 @@ TEST_P (BassFamily, ConcurrentRunsOnOneObjectKeepTheirOwnSettings)
     const auto input = chordProgressionInput();
 
     // Each run's settings differ in every parameter these algorithms read.
-    const auto first = makeParams ({ { "expansionFactor", "0.5x" }, { "pattern", "Walking" }, { "depth", 0 }, { "melodySource", "Chords" }, { "accentPattern", "None" } });
-    const auto second = makeParams ({ { "expansionFactor", "3x" }, { "pattern", "Rolling 16th" }, { "depth", 100 }, { "melodySource", "Patterns" }, { "noteDensity", 90 } });
+    const auto first = makeParams ({ { "expansionFactor", "0.5x" },
+                                     { "pattern", "Walking" },
+                                     { "depth", 0 },
+                                     { "melodySource", "Chords" },
+                                     { "accentPattern", "None" } });
+    const auto second = makeParams ({ { "expansionFactor", "3x" },
+                                      { "pattern", "Rolling 16th" },
+                                      { "depth", 100 },
+                                      { "melodySource", "Patterns" },
+                                      { "noteDensity", 90 } });
 
     const auto expectedFirst = run (*algorithm, input, first, 2, 21);
 

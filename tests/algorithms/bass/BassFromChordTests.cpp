@@ -31,7 +31,9 @@ void PrintTo (const StyleCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class BassFromChordStyles : public ::testing::TestWithParam<StyleCase> {};
+class BassFromChordStyles : public ::testing::TestWithParam<StyleCase>
+{
+};
 
 TEST_P (BassFromChordStyles, LabelsEveryVariantByItsStyle)
 {
@@ -49,18 +51,18 @@ TEST_P (BassFromChordStyles, LabelsEveryVariantByItsStyle)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Patterns, BassFromChordStyles, ::testing::Values (
-    StyleCase { "Absent", juce::var(), 3, { "Root", "Root", "Root" } },
-    StyleCase { "Root", "Root", 1, { "Root" } },
-    StyleCase { "LowerCaseIsNotRecognised", "walking", 1, { "Root" } },
-    StyleCase { "Walking", "Walking", 1, { "Walking" } },
-    StyleCase { "Lowest", "Lowest", 1, { "Lowest" } },
-    StyleCase { "RollingAlternates", "Rolling", 3, { "Roll-8th", "Roll-16th", "Roll-8th" } },
-    StyleCase { "Rolling16th", "Rolling 16th", 3, { "Roll-16th", "Roll-16th", "Roll-16th" } },
-    StyleCase { "Tamrix", "Tamrix Style", 1, { "Tamrix" } },
-    StyleCase { "PitchBender", "Pitch Bender", 2, { "PitchBend", "PitchBend" } },
-    StyleCase { "NoVariants", "Walking", 0, {} }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Patterns, BassFromChordStyles,
+                          ::testing::Values (StyleCase { "Absent", juce::var(), 3, { "Root", "Root", "Root" } },
+                                             StyleCase { "Root", "Root", 1, { "Root" } },
+                                             StyleCase { "LowerCaseIsNotRecognised", "walking", 1, { "Root" } },
+                                             StyleCase { "Walking", "Walking", 1, { "Walking" } },
+                                             StyleCase { "Lowest", "Lowest", 1, { "Lowest" } },
+                                             StyleCase { "RollingAlternates", "Rolling", 3, { "Roll-8th", "Roll-16th", "Roll-8th" } },
+                                             StyleCase { "Rolling16th", "Rolling 16th", 3, { "Roll-16th", "Roll-16th", "Roll-16th" } },
+                                             StyleCase { "Tamrix", "Tamrix Style", 1, { "Tamrix" } },
+                                             StyleCase { "PitchBender", "Pitch Bender", 2, { "PitchBend", "PitchBend" } },
+                                             StyleCase { "NoVariants", "Walking", 0, {} }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (BassFromChordSettings, ReadsNumbersAndTextsAndClampsWhatIsOutOfRange)
 {
@@ -69,7 +71,8 @@ TEST (BassFromChordSettings, ReadsNumbersAndTextsAndClampsWhatIsOutOfRange)
     EXPECT_DOUBLE_EQ (BassFromChordAlgorithm::readSettings (makeParams ({ { "density", "lots" } })).density, 0.0);
     EXPECT_DOUBLE_EQ (BassFromChordAlgorithm::readSettings (makeParams ({ { "density", -40 } })).density, 0.0);
     EXPECT_DOUBLE_EQ (BassFromChordAlgorithm::readSettings (makeParams ({ { "density", 400 } })).density, 1.0);
-    EXPECT_DOUBLE_EQ (BassFromChordAlgorithm::readSettings (makeParams ({ { "density", std::numeric_limits<double>::infinity() } })).density, 0.5);
+    EXPECT_DOUBLE_EQ (
+        BassFromChordAlgorithm::readSettings (makeParams ({ { "density", std::numeric_limits<double>::infinity() } })).density, 0.5);
     EXPECT_DOUBLE_EQ (BassFromChordAlgorithm::readSettings (makeParams ({})).density, 0.5);
 
     EXPECT_EQ (BassFromChordAlgorithm::readSettings (makeParams ({ { "octave", " 2nd" } })).octave, 2);
@@ -109,7 +112,8 @@ TEST (BassFromChordSettings, SuppliedChordsAreCheckedOrderedAndFreedOfOverlaps)
 
 TEST (BassFromChordSettings, ChordTempoDefaultsTo120OnlyWithSuppliedChords)
 {
-    EXPECT_DOUBLE_EQ (BassFromChordAlgorithm::readSettings (makeParams ({ { "precomputedChords", makeChords ({ { 0, 2 } }) } })).chordTempo, 120.0);
+    EXPECT_DOUBLE_EQ (BassFromChordAlgorithm::readSettings (makeParams ({ { "precomputedChords", makeChords ({ { 0, 2 } }) } })).chordTempo,
+                      120.0);
     EXPECT_DOUBLE_EQ (BassFromChordAlgorithm::readSettings (makeParams ({ { "chordTempo", 90 } })).chordTempo, 0.0);
 }
 
@@ -141,7 +145,8 @@ TEST (BassFromChordRun, TheSameSeedGivesTheSameFilesAndEachVariantItsOwnGenerato
         EXPECT_EQ (eventsOf (first[i].outputFile), eventsOf (second[i].outputFile));
 
     MidiAlgorithms::RandomGenerator secondVariant (0x1234 ^ 0x3C6EF372FE94F82Aull);
-    const auto direct = algorithm.processVariant (input, outputFolder(), "Tamrix", secondVariant, BassFromChordAlgorithm::readSettings (values));
+    const auto direct =
+        algorithm.processVariant (input, outputFolder(), "Tamrix", secondVariant, BassFromChordAlgorithm::readSettings (values));
     EXPECT_EQ (eventsOf (direct.outputFile), eventsOf (first[1].outputFile));
 }
 

@@ -104,8 +104,8 @@ TEST (BassRolling, ZeroDensityKeepsOnlyTheFirstStep)
 TEST (BassRolling, ASingleHeldNoteAlternatesWithItsOctave)
 {
     MidiAlgorithms::RandomGenerator generator (2);
-    const auto notes = BassPatternStyles::rolling ({ groupOf ({ 40 }, 0, 1920) },
-                                                   paramsFor (BassFromChordAlgorithm::rolling8thStyle, 1.0), generator);
+    const auto notes =
+        BassPatternStyles::rolling ({ groupOf ({ 40 }, 0, 1920) }, paramsFor (BassFromChordAlgorithm::rolling8thStyle, 1.0), generator);
 
     ASSERT_EQ (notes.size(), 8u);
     for (size_t j = 0; j < notes.size(); ++j)
@@ -135,7 +135,9 @@ void PrintTo (const TamrixCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class BassTamrix : public ::testing::TestWithParam<TamrixCase> {};
+class BassTamrix : public ::testing::TestWithParam<TamrixCase>
+{
+};
 
 TEST_P (BassTamrix, StepsAndGateFollowTheDensity)
 {
@@ -144,7 +146,8 @@ TEST_P (BassTamrix, StepsAndGateFollowTheDensity)
     for (juce::uint64 seed = 1; seed <= 10; ++seed)
     {
         MidiAlgorithms::RandomGenerator generator (seed);
-        const auto notes = BassPatternStyles::tamrix ({ groupOf ({ 40 }, 0, 1920) }, paramsFor (BassFromChordAlgorithm::tamrixStyle, c.density), generator);
+        const auto notes = BassPatternStyles::tamrix ({ groupOf ({ 40 }, 0, 1920) },
+                                                      paramsFor (BassFromChordAlgorithm::tamrixStyle, c.density), generator);
 
         ASSERT_FALSE (notes.empty());
         EXPECT_EQ (notes[0].startTick, 0);
@@ -158,10 +161,9 @@ TEST_P (BassTamrix, StepsAndGateFollowTheDensity)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Densities, BassTamrix, ::testing::Values (
-    TamrixCase { "Dense", 0.8, 120, 119 },
-    TamrixCase { "Sparse", 0.3, 240, 239 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Densities, BassTamrix,
+                          ::testing::Values (TamrixCase { "Dense", 0.8, 120, 119 }, TamrixCase { "Sparse", 0.3, 240, 239 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (BassTamrix, ALeapGetsAnApproachNoteAnEighthTripletBefore)
 {
@@ -243,7 +245,9 @@ void PrintTo (const BendCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class BassPitchBender : public ::testing::TestWithParam<BendCase> {};
+class BassPitchBender : public ::testing::TestWithParam<BendCase>
+{
+};
 
 TEST_P (BassPitchBender, BendsTheNoteEndTowardsTheNextNote)
 {
@@ -259,12 +263,12 @@ TEST_P (BassPitchBender, BendsTheNoteEndTowardsTheNextNote)
     EXPECT_EQ (bends[1].value, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Bends, BassPitchBender, ::testing::Values (
-    BendCase { "RiseOfTwoAtFullDensity", 40, 42, 1.0, 16383 },
-    BendCase { "FallOfTwoAtFullDensity", 42, 40, 1.0, 0 },
-    BendCase { "FallOfOneAtHalfDensity", 41, 40, 0.5, 6144 },
-    BendCase { "LargeLeapBendsTwoSemitonesAtMost", 40, 52, 0.5, 12288 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Bends, BassPitchBender,
+                          ::testing::Values (BendCase { "RiseOfTwoAtFullDensity", 40, 42, 1.0, 16383 },
+                                             BendCase { "FallOfTwoAtFullDensity", 42, 40, 1.0, 0 },
+                                             BendCase { "FallOfOneAtHalfDensity", 41, 40, 0.5, 6144 },
+                                             BendCase { "LargeLeapBendsTwoSemitonesAtMost", 40, 52, 0.5, 12288 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (BassPitchBender, AShortNoteNeverBendsBeforeItsStart)
 {

@@ -37,7 +37,9 @@ TEST (ChordMelodyShuffleRun, ThreeVariantsAreLabelledAndWritten)
     {
         EXPECT_EQ (results[i].variantLabel, "Shuffle" + juce::String ((int) i + 1));
         EXPECT_TRUE (results[i].success) << results[i].errorMessage;
-        EXPECT_TRUE (juce::File (results[i].outputFile).getFileName().startsWith ("shuffle_ChordMelodyShuffle_Shuffle" + juce::String ((int) i + 1) + "_"));
+        EXPECT_TRUE (juce::File (results[i].outputFile)
+                         .getFileName()
+                         .startsWith ("shuffle_ChordMelodyShuffle_Shuffle" + juce::String ((int) i + 1) + "_"));
     }
 }
 
@@ -82,7 +84,9 @@ void PrintTo (const UnchangedCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class ChordMelodyShuffleDepth : public ::testing::TestWithParam<UnchangedCase> {};
+class ChordMelodyShuffleDepth : public ::testing::TestWithParam<UnchangedCase>
+{
+};
 
 TEST_P (ChordMelodyShuffleDepth, NoDepthCopiesEveryTrackAndStillSucceeds)
 {
@@ -99,11 +103,10 @@ TEST_P (ChordMelodyShuffleDepth, NoDepthCopiesEveryTrackAndStillSucceeds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Depths, ChordMelodyShuffleDepth, ::testing::Values (
-    UnchangedCase { "Zero", 0 },
-    UnchangedCase { "Negative", -5 },
-    UnchangedCase { "TextWithoutDigits", "deep" }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Depths, ChordMelodyShuffleDepth,
+                          ::testing::Values (UnchangedCase { "Zero", 0 }, UnchangedCase { "Negative", -5 },
+                                             UnchangedCase { "TextWithoutDigits", "deep" }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (ChordMelodyShuffleSettings, ReadsModeDepthKeepEndAndChordsAsTheirTextsSay)
 {
@@ -123,7 +126,8 @@ TEST (ChordMelodyShuffleSettings, ReadsModeDepthKeepEndAndChordsAsTheirTextsSay)
     EXPECT_TRUE (notAnArray.precomputedChords.empty());
     EXPECT_DOUBLE_EQ (notAnArray.chordTempo, 120.0);
 
-    const auto chords = Algorithm::readSettings (makeParams ({ { "precomputedChords", makeChords ({ { 0, 1 }, { 1, 2 } }) }, { "chordTempo", 100 } }));
+    const auto chords =
+        Algorithm::readSettings (makeParams ({ { "precomputedChords", makeChords ({ { 0, 1 }, { 1, 2 } }) }, { "chordTempo", 100 } }));
     ASSERT_EQ (chords.precomputedChords.size(), 2u);
     EXPECT_EQ (chords.precomputedChords[1].root, 1);
     EXPECT_EQ (chords.precomputedChords[1].type, "Major");
@@ -153,7 +157,9 @@ TEST (ChordMelodyShuffleRun, NotesOutsideEverySuppliedChordStayWhereTheyAre)
 
     ChordMelodyShuffleAlgorithm algorithm;
     const auto input = writeInput (notes, "tail.mid");
-    const auto values = makeParams ({ { "precomputedChords", makeChords ({ { 0, 2 }, { 2, 4 }, { 4, 6 }, { 6, 8 } }) }, { "chordTempo", 120 }, { "keepEnd", "false" } });
+    const auto values = makeParams ({ { "precomputedChords", makeChords ({ { 0, 2 }, { 2, 4 }, { 4, 6 }, { 6, 8 } }) },
+                                      { "chordTempo", 120 },
+                                      { "keepEnd", "false" } });
     const auto results = run (algorithm, input, values, 2);
 
     for (const auto& result : results)

@@ -1,7 +1,7 @@
 #include "BassTestSupport.h"
 
-#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/bass/ShrinkExpandAlgorithm.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,9 @@ void PrintTo (const FactorCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class ShrinkExpandFactorReading : public ::testing::TestWithParam<FactorCase> {};
+class ShrinkExpandFactorReading : public ::testing::TestWithParam<FactorCase>
+{
+};
 
 TEST_P (ShrinkExpandFactorReading, ReadsTheFactorAndNamesTheVariant)
 {
@@ -36,23 +38,22 @@ TEST_P (ShrinkExpandFactorReading, ReadsTheFactorAndNamesTheVariant)
     EXPECT_EQ (ShrinkExpandAlgorithm::labelFor (factor), juce::String (c.label));
 }
 
-INSTANTIATE_TEST_SUITE_P (Factors, ShrinkExpandFactorReading, ::testing::Values (
-    FactorCase { "OneX", makeParams ({ { "expansionFactor", "1x" } }), 1.25, "1_25x" },
-    FactorCase { "One", makeParams ({ { "expansionFactor", "1" } }), 1.25, "1_25x" },
-    FactorCase { "AbsentKey", makeParams ({}), 1.25, "1_25x" },
-    FactorCase { "NoObject", juce::var(), 1.25, "1_25x" },
-    FactorCase { "TwoWithSpaces", makeParams ({ { "expansionFactor", "  2X  " } }), 2.0, "2x" },
-    FactorCase { "TwoPointOhOhFive", makeParams ({ { "expansionFactor", "2.005x" } }), 2.005, "2_005x" },
-    FactorCase { "TwoPointOhTwo", makeParams ({ { "expansionFactor", "2.02x" } }), 1.25, "1_25x" },
-    FactorCase { "NotANumber", makeParams ({ { "expansionFactor", "fast" } }), 1.25, "1_25x" },
-    FactorCase { "NumberHalf", makeParams ({ { "expansionFactor", 0.5 } }), 0.5, "0_5x" },
-    FactorCase { "NaN", makeParams ({ { "expansionFactor", std::nan ("") } }), 1.25, "1_25x" },
-    FactorCase { "BareTenth", juce::var ("0.1x"), 0.1, "0_1x" },
-    FactorCase { "BareQuarter", juce::var ("0.25x"), 0.25, "0_25x" },
-    FactorCase { "BareThreeQuarters", juce::var ("0.75x"), 0.75, "0_75x" },
-    FactorCase { "BareOneAndAHalf", juce::var ("1.5x"), 1.5, "1_5x" },
-    FactorCase { "BareInteger", juce::var (3), 3.0, "3x" },
-    FactorCase { "BareDouble", juce::var (4.0), 4.0, "4x" }),
+INSTANTIATE_TEST_SUITE_P (
+    Factors, ShrinkExpandFactorReading,
+    ::testing::Values (FactorCase { "OneX", makeParams ({ { "expansionFactor", "1x" } }), 1.25, "1_25x" },
+                       FactorCase { "One", makeParams ({ { "expansionFactor", "1" } }), 1.25, "1_25x" },
+                       FactorCase { "AbsentKey", makeParams ({}), 1.25, "1_25x" }, FactorCase { "NoObject", juce::var(), 1.25, "1_25x" },
+                       FactorCase { "TwoWithSpaces", makeParams ({ { "expansionFactor", "  2X  " } }), 2.0, "2x" },
+                       FactorCase { "TwoPointOhOhFive", makeParams ({ { "expansionFactor", "2.005x" } }), 2.005, "2_005x" },
+                       FactorCase { "TwoPointOhTwo", makeParams ({ { "expansionFactor", "2.02x" } }), 1.25, "1_25x" },
+                       FactorCase { "NotANumber", makeParams ({ { "expansionFactor", "fast" } }), 1.25, "1_25x" },
+                       FactorCase { "NumberHalf", makeParams ({ { "expansionFactor", 0.5 } }), 0.5, "0_5x" },
+                       FactorCase { "NaN", makeParams ({ { "expansionFactor", std::nan ("") } }), 1.25, "1_25x" },
+                       FactorCase { "BareTenth", juce::var ("0.1x"), 0.1, "0_1x" },
+                       FactorCase { "BareQuarter", juce::var ("0.25x"), 0.25, "0_25x" },
+                       FactorCase { "BareThreeQuarters", juce::var ("0.75x"), 0.75, "0_75x" },
+                       FactorCase { "BareOneAndAHalf", juce::var ("1.5x"), 1.5, "1_5x" },
+                       FactorCase { "BareInteger", juce::var (3), 3.0, "3x" }, FactorCase { "BareDouble", juce::var (4.0), 4.0, "4x" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 MidiAlgorithms::MidiPattern patternOf (std::vector<MidiAlgorithms::NoteEvent> notes, int length)

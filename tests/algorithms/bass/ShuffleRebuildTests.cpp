@@ -58,7 +58,8 @@ TEST (ShuffleMainPath, TheOrderAlwaysChangesAndTheEndStaysWithKeepEnd)
 {
     for (juce::uint64 seed = 1; seed <= 40; ++seed)
     {
-        const std::vector<Segment> segments { barSegment (0, 40, "A"), barSegment (1, 50, "B"), barSegment (2, 60, "C"), barSegment (3, 70, "D") };
+        const std::vector<Segment> segments { barSegment (0, 40, "A"), barSegment (1, 50, "B"), barSegment (2, 60, "C"),
+                                              barSegment (3, 70, "D") };
         MidiAlgorithms::RandomGenerator random (seed);
         const auto notes = ShuffleReorderer::shuffleMainPath (segments, true, ShuffleReorderer::detectedAttemptLimit, random);
 
@@ -96,7 +97,8 @@ TEST (ShuffleRebuild, ANoteSoundingPastItsSlotIsCutAtTheSlotEnd)
 
 TEST (ShuffleRebuild, NotesThatWouldStartPastAShorterSlotAreLeftOutAndNotCounted)
 {
-    const std::vector<Segment> unshuffled { { 0, 480, { note (50, 0, 480) }, "A" }, { 480, 1920, { note (60, 480, 240), note (62, 1200, 240) }, "B" } };
+    const std::vector<Segment> unshuffled { { 0, 480, { note (50, 0, 480) }, "A" },
+                                            { 480, 1920, { note (60, 480, 240), note (62, 1200, 240) }, "B" } };
     const std::vector<Segment> working { unshuffled[1], unshuffled[0] };
     int length = 0;
     const auto notes = ShuffleReorderer::rebuildByShiftNoScale (working, unshuffled, length);

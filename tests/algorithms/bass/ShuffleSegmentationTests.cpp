@@ -169,7 +169,9 @@ TEST (ShufflePhraseSegments, ALongRestSplitsThePhrases)
 
 TEST (ShuffleTinySegments, ATinySegmentMergesIntoTheNextOrAtTheEndIntoThePrevious)
 {
-    std::vector<Segment> segments { { 0, 20, { note (60, 0, 20) }, "A" }, { 20, 960, { note (62, 20, 900) }, "B" }, { 960, 980, { note (64, 960, 20) }, "C" } };
+    std::vector<Segment> segments { { 0, 20, { note (60, 0, 20) }, "A" },
+                                    { 20, 960, { note (62, 20, 900) }, "B" },
+                                    { 960, 980, { note (64, 960, 20) }, "C" } };
     ShuffleSegmentDetector::mergeTinySegments (segments, 480);
 
     ASSERT_EQ (segments.size(), 1u);
@@ -184,7 +186,8 @@ TEST (ShuffleTinySegments, ATinySegmentMergesIntoTheNextOrAtTheEndIntoThePreviou
 TEST (ShuffleSuppliedChords, AtTempoZeroTheyAreTimedAt120)
 {
     std::vector<NoteEvent> uncovered;
-    const auto segments = ShuffleSegmentDetector::segmentsFromChords (melody ({ 0, 480 }), 480, { { 9, "min", 0.0, 0.5 }, { 2, "min", 0.5, 1.0 } }, 0.0, uncovered);
+    const auto segments = ShuffleSegmentDetector::segmentsFromChords (melody ({ 0, 480 }), 480,
+                                                                      { { 9, "min", 0.0, 0.5 }, { 2, "min", 0.5, 1.0 } }, 0.0, uncovered);
 
     ASSERT_EQ (segments.size(), 2u);
     EXPECT_EQ (segments[0].endTick, 480);
@@ -196,7 +199,8 @@ TEST (ShuffleSuppliedChords, ANoteAcrossChordsIsSplitAndANoteOutsideThemIsKeptAs
 {
     std::vector<NoteEvent> uncovered;
     const std::vector<NoteEvent> notes { note (48, 0, 1920), note (60, 1000, 400), note (72, 2500, 100) };
-    const auto segments = ShuffleSegmentDetector::segmentsFromChords (notes, 480, { { 0, "Major", 0.0, 1.125 }, { 7, "Major", 1.125, 2.0 } }, 120.0, uncovered);
+    const auto segments = ShuffleSegmentDetector::segmentsFromChords (
+        notes, 480, { { 0, "Major", 0.0, 1.125 }, { 7, "Major", 1.125, 2.0 } }, 120.0, uncovered);
 
     ASSERT_EQ (segments.size(), 2u);
     EXPECT_EQ (segments[0].endTick, 1080);
@@ -217,7 +221,8 @@ TEST (ShuffleSuppliedChords, ANoteAcrossChordsIsSplitAndANoteOutsideThemIsKeptAs
 TEST (ShuffleSuppliedChords, OverlappingChordsNeverTakeANoteTwice)
 {
     std::vector<NoteEvent> uncovered;
-    const auto segments = ShuffleSegmentDetector::segmentsFromChords (melody ({ 0, 600 }), 480, { { 0, "Major", 0.0, 1.0 }, { 5, "Major", 0.5, 1.5 } }, 120.0, uncovered);
+    const auto segments = ShuffleSegmentDetector::segmentsFromChords (
+        melody ({ 0, 600 }), 480, { { 0, "Major", 0.0, 1.0 }, { 5, "Major", 0.5, 1.5 } }, 120.0, uncovered);
 
     int notes = 0;
     for (const auto& segment : segments)

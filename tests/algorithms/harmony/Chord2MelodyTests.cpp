@@ -1,10 +1,10 @@
-#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/harmony/Chord2MelodyAlgorithm.h"
 #include "algorithms/harmony/MelodyLibrary.h"
+#include "algorithms/toolkit/MidiConverter.h"
+#include "helpers/AlgorithmTestFiles.h"
 #include "helpers/DebugLogging.h"
 #include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
-#include "helpers/AlgorithmTestFiles.h"
 
 #include <thread>
 
@@ -49,8 +49,12 @@ void expectNoSamePitchOverlap (const Notes& notes)
 //==============================================================================
 TEST (Chord2MelodyParameters, AreClampedAndReadAsTextOrNumbers)
 {
-    const auto p = C2M::readParams (makeParams ({ { "density", 150 }, { "noteLength", "-5" }, { "lowNote", 200 },
-                                                  { "highNote", "-3" }, { "source", "patterns" }, { "phrasing", "Tight" } }));
+    const auto p = C2M::readParams (makeParams ({ { "density", 150 },
+                                                  { "noteLength", "-5" },
+                                                  { "lowNote", 200 },
+                                                  { "highNote", "-3" },
+                                                  { "source", "patterns" },
+                                                  { "phrasing", "Tight" } }));
     EXPECT_DOUBLE_EQ (p.density, 1.0);
     EXPECT_DOUBLE_EQ (p.noteLength, 0.0);
     EXPECT_EQ (p.lowNote, 127);
@@ -91,7 +95,9 @@ struct InferCase
     std::vector<int> roots;
 };
 
-class InferredChords : public ::testing::TestWithParam<InferCase> {};
+class InferredChords : public ::testing::TestWithParam<InferCase>
+{
+};
 
 TEST_P (InferredChords, TakeTheMostStartedPitchClassOfEachBar)
 {
@@ -106,12 +112,13 @@ TEST_P (InferredChords, TakeTheMostStartedPitchClassOfEachBar)
     EXPECT_EQ (roots, c.roots);
 }
 
-INSTANTIATE_TEST_SUITE_P (Bars, InferredChords, ::testing::Values (
-    InferCase { "TwoEOneG", { { 64, 0, 100, 90, 0 }, { 67, 480, 100, 90, 0 }, { 76, 960, 100, 90, 0 } }, { 4 } },
-    InferCase { "TieTakesTheLowerClass", { { 67, 0, 100, 90, 0 }, { 60, 480, 100, 90, 0 } }, { 0 } },
-    // An empty bar continues the previous bar's root; bars before the first note take its root.
-    InferCase { "EmptyBarsContinue", { { 62, 1920, 100, 90, 0 }, { 69, 5760, 100, 90, 0 } }, { 2, 2, 2, 9 } },
-    InferCase { "NoNotesAtAll", {}, { 0, 0 } }),
+INSTANTIATE_TEST_SUITE_P (
+    Bars, InferredChords,
+    ::testing::Values (InferCase { "TwoEOneG", { { 64, 0, 100, 90, 0 }, { 67, 480, 100, 90, 0 }, { 76, 960, 100, 90, 0 } }, { 4 } },
+                       InferCase { "TieTakesTheLowerClass", { { 67, 0, 100, 90, 0 }, { 60, 480, 100, 90, 0 } }, { 0 } },
+                       // An empty bar continues the previous bar's root; bars before the first note take its root.
+                       InferCase { "EmptyBarsContinue", { { 62, 1920, 100, 90, 0 }, { 69, 5760, 100, 90, 0 } }, { 2, 2, 2, 9 } },
+                       InferCase { "NoNotesAtAll", {}, { 0, 0 } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (Chord2MelodyChords, ASingleMelodyNoteGivesOneChordOnItsPitchClass)
@@ -152,7 +159,7 @@ TEST (Chord2MelodyPatternMode, StartsNearTheAnchorInTheScale)
     MidiAlgorithms::RandomGenerator random (17);
     juce::StringArray used;
     // A C major scale fits these notes best.
-    const Notes input { { 60, 0, 480, 90, 0 }, { 62, 480, 480, 90, 0 }, { 64, 960, 480, 90, 0 }, { 65, 1440, 480, 90, 0 },
+    const Notes input { { 60, 0, 480, 90, 0 },    { 62, 480, 480, 90, 0 },  { 64, 960, 480, 90, 0 },  { 65, 1440, 480, 90, 0 },
                         { 67, 1920, 480, 90, 0 }, { 69, 2400, 480, 90, 0 }, { 71, 2880, 480, 90, 0 }, { 72, 3360, 480, 90, 0 } };
     const auto scale = C2M::chooseScale (input);
     EXPECT_EQ (scale.root % 12, 0);
@@ -210,8 +217,12 @@ TEST (Chord2MelodyPatternMode, VariantsTakeDifferentPatternsUntilTheLibraryIsUse
 
 TEST (Chord2MelodyPatternMode, IsTheSameForTheSameSeed)
 {
-    const auto make = [] { MidiAlgorithms::RandomGenerator random (99); juce::StringArray used;
-                           return C2M::patternMelody ({ { 60, 0, 1920, 90, 0 } }, twoChords(), 480, 3840, defaults(), random, used); };
+    const auto make = []
+    {
+        MidiAlgorithms::RandomGenerator random (99);
+        juce::StringArray used;
+        return C2M::patternMelody ({ { 60, 0, 1920, 90, 0 } }, twoChords(), 480, 3840, defaults(), random, used);
+    };
     const auto a = make(), b = make();
     ASSERT_EQ (a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i)
@@ -239,7 +250,8 @@ TEST (Chord2MelodyGeneratedMode, UsesOnlyTonesOfTheChordsWithTheirOwnThirds)
 
                 if (note.startTick >= 1920)
                 {
-                    EXPECT_TRUE (pitchClass == 9 || pitchClass == 0 || pitchClass == 4 || pitchClass == 7 || pitchClass == 11 || pitchClass == 2)
+                    EXPECT_TRUE (pitchClass == 9 || pitchClass == 0 || pitchClass == 4 || pitchClass == 7 || pitchClass == 11
+                                 || pitchClass == 2)
                         << minorName << " " << note.pitch;
                 }
             }
@@ -336,8 +348,18 @@ TEST (Chord2Melody, OneObjectServesOverlappingRuns)
 
     C2M algorithm;
     std::vector<BaseAlgorithm::Result> a, b;
-    std::thread first ([&] { for (int i = 0; i < 10; ++i) a = run (algorithm, input, makeParams ({ { "precomputedChords", chords } }), 2); });
-    std::thread second ([&] { for (int i = 0; i < 10; ++i) b = run (algorithm, input, {}, 2); });
+    std::thread first (
+        [&]
+        {
+            for (int i = 0; i < 10; ++i)
+                a = run (algorithm, input, makeParams ({ { "precomputedChords", chords } }), 2);
+        });
+    std::thread second (
+        [&]
+        {
+            for (int i = 0; i < 10; ++i)
+                b = run (algorithm, input, {}, 2);
+        });
     first.join();
     second.join();
 
@@ -373,11 +395,15 @@ TEST (Chord2MelodyPhrasing, TightShortensPhraseEndsAndOpensGaps)
 
 TEST (Chord2MelodyPhrasing, LooseKeepsAShortNoteAtThirtyTicks)
 {
-    const auto file = writeTracks ({ [] { juce::MidiMessageSequence s;
-                                          s.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0);
-                                          s.addEvent (juce::MidiMessage::noteOff (1, 60), 20);
-                                          s.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 90), 480); // never ended
-                                          return s; }() }, "loose.mid");
+    const auto file = writeTracks ({ []
+                                     {
+                                         juce::MidiMessageSequence s;
+                                         s.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0);
+                                         s.addEvent (juce::MidiMessage::noteOff (1, 60), 20);
+                                         s.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 90), 480); // never ended
+                                         return s;
+                                     }() },
+                                   "loose.mid");
     C2M::applyPhrasing (file, "Loose");
     const auto notes = notesOfTrack (file, 0);
     ASSERT_EQ (notes.size(), 2u);
@@ -452,7 +478,8 @@ TEST (Chord2Melody, LogsTheRunAtDebugLevel)
     run (algorithm, input, {}, 1);
     run (algorithm, input, makeParams ({ { "source", "Random" } }), 1);
 
-    EXPECT_TRUE (logContains ("Chord2Mel: Processing chords.mid source=Patterns density=0.50 noteLength=0.60 range=48-72 phrasing=None/Legato variations=1"));
+    EXPECT_TRUE (logContains (
+        "Chord2Mel: Processing chords.mid source=Patterns density=0.50 noteLength=0.60 range=48-72 phrasing=None/Legato variations=1"));
     EXPECT_TRUE (logContains ("Chord2Mel [Patterns]: Using '"));
     EXPECT_TRUE (logContains (", lowNote=48 highNote=72, "));
     EXPECT_TRUE (logContains ("Chord2Mel [Generated]: Input = chords, found "));

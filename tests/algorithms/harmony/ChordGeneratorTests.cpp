@@ -1,10 +1,10 @@
+#include "algorithms/harmony/ChordGeneratorAlgorithm.h"
 #include "algorithms/toolkit/AlgorithmFileIO.h"
 #include "algorithms/toolkit/MidiConverter.h"
-#include "algorithms/harmony/ChordGeneratorAlgorithm.h"
+#include "helpers/AlgorithmTestFiles.h"
 #include "helpers/DebugLogging.h"
 #include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
-#include "helpers/AlgorithmTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +132,8 @@ TEST (ChordGenerator, SeventhComplexityNeedsTheSeventhPrefix)
     const auto chordSize = [] (const char* complexity)
     {
         MidiAlgorithms::RandomGenerator random (5);
-        return pitchesByStart (Gen::harmoniseTrack (cMajorMelody(), 480, params ("Follow melody", "None", complexity), random, 0))[0].size();
+        return pitchesByStart (Gen::harmoniseTrack (cMajorMelody(), 480, params ("Follow melody", "None", complexity), random, 0))[0]
+            .size();
     };
 
     EXPECT_EQ (chordSize ("7th (4)"), 4u);
@@ -160,7 +161,16 @@ TEST (ChordGenerator, LowerCaseSubtleSubstitutesNothingButStillDrawsPerChord)
     MidiAlgorithms::RandomGenerator reference (9);
     for (int i = 0; i < 16; ++i)
         reference.next();
-    EXPECT_EQ (lowered.front().velocity, juce::jlimit (40, 120, 100 + [&] { const auto k = reference.drawInt (0, 6); reference.next(); return reference.drawInt (-(10 + k), 11 + k); }()));
+    EXPECT_EQ (lowered.front().velocity,
+               juce::jlimit (
+                   40, 120,
+                   100 +
+                       [&]
+                       {
+                           const auto k = reference.drawInt (0, 6);
+                           reference.next();
+                           return reference.drawInt (-(10 + k), 11 + k);
+                       }()));
 }
 
 TEST (ChordGenerator, SubstitutionsStayDiatonic)
@@ -180,7 +190,8 @@ TEST (ChordGenerator, HumanisedVelocitiesAndOctavesStayInTheirRanges)
     for (juce::uint64 seed = 1; seed <= 40; ++seed)
     {
         MidiAlgorithms::RandomGenerator random (seed);
-        for (const auto& note : Gen::harmoniseTrack (quarterNotes ({ 60, 64, 67, 72, 60, 64, 67, 72 }, 127), 480, params ("Block Chords"), random, 0))
+        for (const auto& note :
+             Gen::harmoniseTrack (quarterNotes ({ 60, 64, 67, 72, 60, 64, 67, 72 }, 127), 480, params ("Block Chords"), random, 0))
         {
             EXPECT_GE (note.velocity, 40);
             EXPECT_LE (note.velocity, 120);
@@ -194,8 +205,8 @@ TEST (ChordGenerator, NotesOfOnePitchNeverOverlap)
 {
     // "Sustained 2 bar" reaches into the next bar, where the same chord sounds again.
     MidiAlgorithms::RandomGenerator random (4);
-    const auto chords = Gen::harmoniseTrack (quarterNotes ({ 60, 64, 67, 72, 60, 64, 67, 72, 60, 64, 67, 72 }), 480,
-                                             params ("Sustained 2 bar"), random, 0);
+    const auto chords =
+        Gen::harmoniseTrack (quarterNotes ({ 60, 64, 67, 72, 60, 64, 67, 72, 60, 64, 67, 72 }), 480, params ("Sustained 2 bar"), random, 0);
     std::map<int, int> lastEnd;
 
     for (const auto& note : chords)
@@ -216,7 +227,9 @@ struct MelodyCase
     std::vector<int> expectedStarts;
 };
 
-class MelodyExtraction : public ::testing::TestWithParam<MelodyCase> {};
+class MelodyExtraction : public ::testing::TestWithParam<MelodyCase>
+{
+};
 
 TEST_P (MelodyExtraction, KeepsTheTopNoteOfEachOnset)
 {
@@ -227,17 +240,23 @@ TEST_P (MelodyExtraction, KeepsTheTopNoteOfEachOnset)
     EXPECT_EQ (starts, c.expectedStarts);
 }
 
-INSTANTIATE_TEST_SUITE_P (Passes, MelodyExtraction, ::testing::Values (
-    MelodyCase { "OnTheBeat", { { 60, 0, 480, 90, 0 }, { 64, 0, 480, 90, 0 }, { 62, 480, 480, 90, 0 }, { 65, 700, 100, 90, 0 } }, { 0, 480 } },
-    // Only one on-beat note: notes within a 32nd of a beat snap to it.
-    MelodyCase { "Snapped", { { 60, 0, 240, 90, 0 }, { 62, 500, 240, 90, 0 }, { 64, 1430, 240, 90, 0 }, { 65, 1200, 100, 90, 0 } }, { 0, 480, 1440 } },
-    // Nothing near a beat: every note falls to its 32nd.
-    MelodyCase { "Quantised", { { 60, 10, 100, 90, 0 }, { 62, 250, 100, 90, 0 }, { 64, 301, 100, 90, 0 } }, { 0, 240, 300 } }),
+INSTANTIATE_TEST_SUITE_P (
+    Passes, MelodyExtraction,
+    ::testing::Values (
+        MelodyCase {
+            "OnTheBeat", { { 60, 0, 480, 90, 0 }, { 64, 0, 480, 90, 0 }, { 62, 480, 480, 90, 0 }, { 65, 700, 100, 90, 0 } }, { 0, 480 } },
+        // Only one on-beat note: notes within a 32nd of a beat snap to it.
+        MelodyCase { "Snapped",
+                     { { 60, 0, 240, 90, 0 }, { 62, 500, 240, 90, 0 }, { 64, 1430, 240, 90, 0 }, { 65, 1200, 100, 90, 0 } },
+                     { 0, 480, 1440 } },
+        // Nothing near a beat: every note falls to its 32nd.
+        MelodyCase { "Quantised", { { 60, 10, 100, 90, 0 }, { 62, 250, 100, 90, 0 }, { 64, 301, 100, 90, 0 } }, { 0, 240, 300 } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (ChordGenerator, TheTopNoteWinsItsOnset)
 {
-    const auto melody = Gen::extractMelodyNotes ({ { 60, 0, 480, 90, 0 }, { 67, 0, 480, 90, 0 }, { 64, 0, 480, 90, 0 }, { 62, 480, 480, 90, 0 } }, 480);
+    const auto melody =
+        Gen::extractMelodyNotes ({ { 60, 0, 480, 90, 0 }, { 67, 0, 480, 90, 0 }, { 64, 0, 480, 90, 0 }, { 62, 480, 480, 90, 0 } }, 480);
     ASSERT_EQ (melody.size(), 2u);
     EXPECT_EQ (melody[0].pitch, 67);
 }
@@ -319,8 +338,8 @@ TEST (ChordGenerator, AnOutputFolderThatCannotBeWrittenFailsTheVariant)
 
 TEST (ChordGenerator, ReadsOnlyItsThreeKeys)
 {
-    const auto p = Gen::readParams (makeParams ({ { "rhythmPattern", "House Stab" }, { "harmonicVariation", "Full" },
-                                                  { "complexity", "7TH (4)" }, { "voicingRange", "high" } }));
+    const auto p = Gen::readParams (makeParams (
+        { { "rhythmPattern", "House Stab" }, { "harmonicVariation", "Full" }, { "complexity", "7TH (4)" }, { "voicingRange", "high" } }));
     EXPECT_EQ (p.rhythmPattern, "House Stab");
     EXPECT_EQ (p.harmonicVariation, "Full");
     EXPECT_EQ (p.complexity, "7th (4)");

@@ -7,9 +7,9 @@ namespace
 using Library = ChordMarkovLibrary;
 using Genre = MusicGenre::Genre;
 
-constexpr Genre allGenres[] { MusicGenre::House, MusicGenre::Techno, MusicGenre::HipHop,
-                              MusicGenre::Trap, MusicGenre::RnB };
-constexpr Library::Mood allMoods[] { Library::none, Library::dark, Library::driving, Library::uplifting, Library::dreamy, Library::aggressive };
+constexpr Genre allGenres[] { MusicGenre::House, MusicGenre::Techno, MusicGenre::HipHop, MusicGenre::Trap, MusicGenre::RnB };
+constexpr Library::Mood allMoods[] { Library::none,      Library::dark,   Library::driving,
+                                     Library::uplifting, Library::dreamy, Library::aggressive };
 
 TEST (ChordMarkovLibrary, EveryTransitionRowSumsToOne)
 {
@@ -134,13 +134,14 @@ struct NameCase
 
 TEST (ChordMarkovLibrary, ReadsModeAndMoodNames)
 {
-    for (const auto& c : { NameCase { "Dorian", Library::dorian }, NameCase { "Aeolian", Library::minor }, NameCase { "MAJOR", Library::major },
-                           NameCase { "lydian", Library::lydian }, NameCase { "", Library::minor }, NameCase { "Phrygian", Library::phrygian },
-                           NameCase { "Mixolydian", Library::mixolydian } })
+    for (const auto& c : { NameCase { "Dorian", Library::dorian }, NameCase { "Aeolian", Library::minor },
+                           NameCase { "MAJOR", Library::major }, NameCase { "lydian", Library::lydian }, NameCase { "", Library::minor },
+                           NameCase { "Phrygian", Library::phrygian }, NameCase { "Mixolydian", Library::mixolydian } })
         EXPECT_EQ ((int) Library::modeFromString (c.text), c.value) << c.text;
 
-    for (const auto& c : { NameCase { "AGGRO", Library::aggressive }, NameCase { "calm", Library::none }, NameCase { "Dreamy", Library::dreamy },
-                           NameCase { "aggressive", Library::aggressive }, NameCase { "Dark", Library::dark } })
+    for (const auto& c :
+         { NameCase { "AGGRO", Library::aggressive }, NameCase { "calm", Library::none }, NameCase { "Dreamy", Library::dreamy },
+           NameCase { "aggressive", Library::aggressive }, NameCase { "Dark", Library::dark } })
         EXPECT_EQ ((int) Library::moodFromString (c.text), c.value) << c.text;
 
     EXPECT_EQ (Library::MOOD_DREAMY.complexityHint, 2);

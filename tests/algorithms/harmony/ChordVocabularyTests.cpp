@@ -16,7 +16,9 @@ struct QualityCase
     const char* expected;
 };
 
-class ChordQualityForDegree : public ::testing::TestWithParam<QualityCase> {};
+class ChordQualityForDegree : public ::testing::TestWithParam<QualityCase>
+{
+};
 
 TEST_P (ChordQualityForDegree, FollowsTheRowsOfTheKeyAndComplexity)
 {
@@ -24,18 +26,17 @@ TEST_P (ChordQualityForDegree, FollowsTheRowsOfTheKeyAndComplexity)
     EXPECT_EQ (Gen::getChordQualityForDegree (c.degree, c.mode, c.complexity), juce::String (c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ChordQualityForDegree, ::testing::Values (
-    QualityCase { 4, "Major", "7th (4)", "dominant7" },
-    QualityCase { 6, "Minor", "triads", "major" },
-    QualityCase { 0, "major", "9th", "minor9" },      // lower-case "major" counts as minor
-    QualityCase { 1, "Major", "sevenths", "minor" },  // no "7th" prefix: triads
-    QualityCase { 11, "Major", "triads", "major" },   // 11 modulo 7 is 4
-    QualityCase { 6, "Major", "9th", "minor9" },
-    QualityCase { 1, "Minor", "9th (5)", "minor9" },
-    QualityCase { 6, "Major", "triads", "diminished" },
-    QualityCase { -1, "Major", "triads", "diminished" }, // a negative degree wraps like any other
-    QualityCase { -7, "Minor", "7th", "minor7" },
-    QualityCase { std::numeric_limits<int>::min(), "Major", "triads", "minor" }));
+INSTANTIATE_TEST_SUITE_P (Table, ChordQualityForDegree,
+                          ::testing::Values (QualityCase { 4, "Major", "7th (4)", "dominant7" },
+                                             QualityCase { 6, "Minor", "triads", "major" },
+                                             QualityCase { 0, "major", "9th", "minor9" },     // lower-case "major" counts as minor
+                                             QualityCase { 1, "Major", "sevenths", "minor" }, // no "7th" prefix: triads
+                                             QualityCase { 11, "Major", "triads", "major" },  // 11 modulo 7 is 4
+                                             QualityCase { 6, "Major", "9th", "minor9" }, QualityCase { 1, "Minor", "9th (5)", "minor9" },
+                                             QualityCase { 6, "Major", "triads", "diminished" },
+                                             QualityCase { -1, "Major", "triads", "diminished" }, // a negative degree wraps like any other
+                                             QualityCase { -7, "Minor", "7th", "minor7" },
+                                             QualityCase { std::numeric_limits<int>::min(), "Major", "triads", "minor" }));
 
 struct VoicingCase
 {
@@ -45,7 +46,9 @@ struct VoicingCase
     Voicing expected;
 };
 
-class CloseVoicing : public ::testing::TestWithParam<VoicingCase> {};
+class CloseVoicing : public ::testing::TestWithParam<VoicingCase>
+{
+};
 
 TEST_P (CloseVoicing, PlacesTheChordInsideTheWindow)
 {
@@ -53,17 +56,14 @@ TEST_P (CloseVoicing, PlacesTheChordInsideTheWindow)
     EXPECT_EQ (Gen::buildChordVoicing (c.root, c.quality, c.window), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, CloseVoicing, ::testing::Values (
-    VoicingCase { 0, "major", "mid", { 48, 52, 55 } },
-    VoicingCase { 7, "major", "mid", { 55, 59, 62 } },
-    VoicingCase { 60, "major", "mid", { 60, 64, 67 } },
-    VoicingCase { 11, "major9", "mid", { 59, 61, 63, 66, 70 } },
-    VoicingCase { 0, "no such chord", "wide", { 48, 52, 55 } },
-    VoicingCase { 9, "Minor", "mid", { 57, 60, 64 } },  // a detector name keeps its minor third
-    VoicingCase { 9, "m7", "low", { 45, 48, 52, 55 } },
-    VoicingCase { 2, "sus4", "high", { 62, 67, 69 } },
-    VoicingCase { -3, "minor", "mid", { 57, 60, 64 } },
-    VoicingCase { 1000000000, "major", "mid", { 52, 56, 59 } }));
+INSTANTIATE_TEST_SUITE_P (
+    Table, CloseVoicing,
+    ::testing::Values (VoicingCase { 0, "major", "mid", { 48, 52, 55 } }, VoicingCase { 7, "major", "mid", { 55, 59, 62 } },
+                       VoicingCase { 60, "major", "mid", { 60, 64, 67 } }, VoicingCase { 11, "major9", "mid", { 59, 61, 63, 66, 70 } },
+                       VoicingCase { 0, "no such chord", "wide", { 48, 52, 55 } },
+                       VoicingCase { 9, "Minor", "mid", { 57, 60, 64 } }, // a detector name keeps its minor third
+                       VoicingCase { 9, "m7", "low", { 45, 48, 52, 55 } }, VoicingCase { 2, "sus4", "high", { 62, 67, 69 } },
+                       VoicingCase { -3, "minor", "mid", { 57, 60, 64 } }, VoicingCase { 1000000000, "major", "mid", { 52, 56, 59 } }));
 
 TEST (VoicingCandidates, ListEveryInversionAndOctaveInOrder)
 {
@@ -118,7 +118,9 @@ struct RhythmCase
     int length;
 };
 
-class RhythmLayout : public ::testing::TestWithParam<RhythmCase> {};
+class RhythmLayout : public ::testing::TestWithParam<RhythmCase>
+{
+};
 
 TEST_P (RhythmLayout, RepeatsTheChordAtThePatternsOnsets)
 {
@@ -136,16 +138,16 @@ TEST_P (RhythmLayout, RepeatsTheChordAtThePatternsOnsets)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, RhythmLayout, ::testing::Values (
-    RhythmCase { "Block Chords", 0, 480, { 0, 480, 960, 1440 }, 360 },
-    RhythmCase { "Block Chords", 1, 480, { 0, 960, 1440 }, 252 },
-    RhythmCase { "Block Chords", 2, 480, { 0, 480, 1440 }, 467 },   // 360 x 1.3 in single precision
-    RhythmCase { "Block Chords", 3, 480, { 0, 960 }, 384 },
-    RhythmCase { "Block Chords", 4, 480, { 0, 480, 960, 1440 }, 360 },
-    RhythmCase { "Sustained 1 bar", 2, 480, { 0 }, 2495 },
-    RhythmCase { "Offbeat Stabs", 0, 960, { 480, 1440, 2400, 3360 }, 240 },
-    RhythmCase { "Trance Gate", 5, 480, { 0, 240, 720, 960, 1440, 1680 }, 120 },
-    RhythmCase { "Block Chords", -3, 480, { 0, 480, 960, 1440 }, 360 }));
+INSTANTIATE_TEST_SUITE_P (Table, RhythmLayout,
+                          ::testing::Values (RhythmCase { "Block Chords", 0, 480, { 0, 480, 960, 1440 }, 360 },
+                                             RhythmCase { "Block Chords", 1, 480, { 0, 960, 1440 }, 252 },
+                                             RhythmCase { "Block Chords", 2, 480, { 0, 480, 1440 }, 467 }, // 360 x 1.3 in single precision
+                                             RhythmCase { "Block Chords", 3, 480, { 0, 960 }, 384 },
+                                             RhythmCase { "Block Chords", 4, 480, { 0, 480, 960, 1440 }, 360 },
+                                             RhythmCase { "Sustained 1 bar", 2, 480, { 0 }, 2495 },
+                                             RhythmCase { "Offbeat Stabs", 0, 960, { 480, 1440, 2400, 3360 }, 240 },
+                                             RhythmCase { "Trance Gate", 5, 480, { 0, 240, 720, 960, 1440, 1680 }, 120 },
+                                             RhythmCase { "Block Chords", -3, 480, { 0, 480, 960, 1440 }, 360 }));
 
 TEST (RhythmLayout, LeavesTheChordAsItIsWithoutAPatternToApply)
 {
@@ -175,7 +177,9 @@ struct TypeCase
     std::vector<int> intervals;
 };
 
-class ChordTypes : public ::testing::TestWithParam<TypeCase> {};
+class ChordTypes : public ::testing::TestWithParam<TypeCase>
+{
+};
 
 TEST_P (ChordTypes, AreReadOneWayWhateverTheSpelling)
 {
@@ -187,25 +191,27 @@ TEST_P (ChordTypes, AreReadOneWayWhateverTheSpelling)
     EXPECT_EQ (std::vector<int> (entry->intervals.begin(), entry->intervals.begin() + entry->size), c.intervals);
 }
 
-INSTANTIATE_TEST_SUITE_P (Spellings, ChordTypes, ::testing::Values (
-    TypeCase { "m", 3, { 0, 3, 7 } }, TypeCase { "min", 3, { 0, 3, 7 } }, TypeCase { "minor", 3, { 0, 3, 7 } },
-    TypeCase { "Minor", 3, { 0, 3, 7 } }, TypeCase { " MINOR ", 3, { 0, 3, 7 } },
-    TypeCase { "dim", 3, { 0, 3, 6 } }, TypeCase { "Dim", 3, { 0, 3, 6 } },
-    TypeCase { "m7", 3, { 0, 3, 7, 10 } }, TypeCase { "minor7", 3, { 0, 3, 7, 10 } }, TypeCase { "Min7", 3, { 0, 3, 7, 10 } },
-    TypeCase { "m7b5", 3, { 0, 3, 6, 10 } }, TypeCase { "HalfDim7", 3, { 0, 3, 6, 10 } },
-    TypeCase { "MinMaj7", 3, { 0, 3, 7, 11 } }, TypeCase { "Min9", 3, { 0, 3, 7, 10, 14 } }, TypeCase { "Min11", 3, { 0, 3, 7, 10, 14, 17 } },
-    TypeCase { "Dim7", 3, { 0, 3, 6, 9 } },
-    TypeCase { "Major", 4, { 0, 4, 7 } }, TypeCase { "Aug", 4, { 0, 4, 8 } }, TypeCase { "Dom7", 4, { 0, 4, 7, 10 } },
-    TypeCase { "Maj7", 4, { 0, 4, 7, 11 } }, TypeCase { "M7", 4, { 0, 4, 7, 11 } }, TypeCase { "Add9", 4, { 0, 4, 7, 14 } },
-    TypeCase { "Maj9", 4, { 0, 4, 7, 11, 14 } }, TypeCase { "Dom9", 4, { 0, 4, 7, 10, 14 } },
-    TypeCase { "Sus2", 2, { 0, 2, 7 } }, TypeCase { "Sus4", 5, { 0, 5, 7 } },
-    TypeCase { "halfDiminished7", 3, { 0, 3, 6, 10 } }, TypeCase { "diminished7", 3, { 0, 3, 6, 9 } }));
+INSTANTIATE_TEST_SUITE_P (
+    Spellings, ChordTypes,
+    ::testing::Values (TypeCase { "m", 3, { 0, 3, 7 } }, TypeCase { "min", 3, { 0, 3, 7 } }, TypeCase { "minor", 3, { 0, 3, 7 } },
+                       TypeCase { "Minor", 3, { 0, 3, 7 } }, TypeCase { " MINOR ", 3, { 0, 3, 7 } }, TypeCase { "dim", 3, { 0, 3, 6 } },
+                       TypeCase { "Dim", 3, { 0, 3, 6 } }, TypeCase { "m7", 3, { 0, 3, 7, 10 } }, TypeCase { "minor7", 3, { 0, 3, 7, 10 } },
+                       TypeCase { "Min7", 3, { 0, 3, 7, 10 } }, TypeCase { "m7b5", 3, { 0, 3, 6, 10 } },
+                       TypeCase { "HalfDim7", 3, { 0, 3, 6, 10 } }, TypeCase { "MinMaj7", 3, { 0, 3, 7, 11 } },
+                       TypeCase { "Min9", 3, { 0, 3, 7, 10, 14 } }, TypeCase { "Min11", 3, { 0, 3, 7, 10, 14, 17 } },
+                       TypeCase { "Dim7", 3, { 0, 3, 6, 9 } }, TypeCase { "Major", 4, { 0, 4, 7 } }, TypeCase { "Aug", 4, { 0, 4, 8 } },
+                       TypeCase { "Dom7", 4, { 0, 4, 7, 10 } }, TypeCase { "Maj7", 4, { 0, 4, 7, 11 } },
+                       TypeCase { "M7", 4, { 0, 4, 7, 11 } }, TypeCase { "Add9", 4, { 0, 4, 7, 14 } },
+                       TypeCase { "Maj9", 4, { 0, 4, 7, 11, 14 } }, TypeCase { "Dom9", 4, { 0, 4, 7, 10, 14 } },
+                       TypeCase { "Sus2", 2, { 0, 2, 7 } }, TypeCase { "Sus4", 5, { 0, 5, 7 } },
+                       TypeCase { "halfDiminished7", 3, { 0, 3, 6, 10 } }, TypeCase { "diminished7", 3, { 0, 3, 6, 9 } }));
 
 TEST (ChordTypes, KnowEveryDetectorTemplateAndEveryGeneratorQuality)
 {
-    for (auto name : { "Major", "Minor", "Dim", "Aug", "Sus2", "Sus4", "Dom7", "Maj7", "Min7", "HalfDim7", "Dim7", "MinMaj7",
-                       "Add9", "Min9", "Maj9", "Dom9", "Min11", "major", "minor", "diminished", "augmented", "major7", "minor7",
-                       "dominant7", "diminished7", "halfDiminished7", "major9", "minor9", "dominant9" })
+    for (auto name : { "Major",       "Minor",           "Dim",    "Aug",        "Sus2",      "Sus4",   "Dom7",   "Maj7",
+                       "Min7",        "HalfDim7",        "Dim7",   "MinMaj7",    "Add9",      "Min9",   "Maj9",   "Dom9",
+                       "Min11",       "major",           "minor",  "diminished", "augmented", "major7", "minor7", "dominant7",
+                       "diminished7", "halfDiminished7", "major9", "minor9",     "dominant9" })
         EXPECT_NE (ChordTypeVocabulary::find (name), nullptr) << name;
 
     EXPECT_EQ (ChordTypeVocabulary::find ("wibble"), nullptr);

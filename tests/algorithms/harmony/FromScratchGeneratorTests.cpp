@@ -57,9 +57,11 @@ int sampleOfTick (int tick, double bpm, double rate)
 }
 
 juce::MidiBuffer chords (int key, ChordMarkovLibrary::ScaleMode mode, MusicGenre::Genre genre, int bars, const char* rhythm,
-                         juce::Random& random, bool humanize = false, const char* genreName = "House", double bpm = 120.0, double rate = 48000.0)
+                         juce::Random& random, bool humanize = false, const char* genreName = "House", double bpm = 120.0,
+                         double rate = 48000.0)
 {
-    return ChordFromScratchGenerator::generate (key, mode, genre, ChordMarkovLibrary::none, bars, rhythm, "triads", bpm, rate, random, genreName, humanize);
+    return ChordFromScratchGenerator::generate (key, mode, genre, ChordMarkovLibrary::none, bars, rhythm, "triads", bpm, rate, random,
+                                                genreName, humanize);
 }
 
 //==============================================================================
@@ -86,11 +88,12 @@ TEST (ChordFromScratch, SustainedBarsEndOnTheHouseCadence)
 
 TEST (ChordFromScratch, VoicesTheKeysChordsInTheMiddleRegister)
 {
-    EXPECT_EQ (ChordGeneratorAlgorithm::buildChordVoicing (9, ChordGeneratorAlgorithm::getChordQualityForDegree (0, "Minor", "triads"), "mid"),
-               (std::vector<int> { 57, 60, 64 }));
+    EXPECT_EQ (
+        ChordGeneratorAlgorithm::buildChordVoicing (9, ChordGeneratorAlgorithm::getChordQualityForDegree (0, "Minor", "triads"), "mid"),
+        (std::vector<int> { 57, 60, 64 }));
 
-    for (auto mode : { ChordMarkovLibrary::major, ChordMarkovLibrary::minor, ChordMarkovLibrary::dorian,
-                       ChordMarkovLibrary::mixolydian, ChordMarkovLibrary::phrygian, ChordMarkovLibrary::lydian })
+    for (auto mode : { ChordMarkovLibrary::major, ChordMarkovLibrary::minor, ChordMarkovLibrary::dorian, ChordMarkovLibrary::mixolydian,
+                       ChordMarkovLibrary::phrygian, ChordMarkovLibrary::lydian })
     {
         juce::Random random (11);
         const auto notes = notesOf (chords (2, mode, MusicGenre::Techno, 8, "Block Chords", random));
@@ -107,13 +110,14 @@ TEST (ChordFromScratch, VoicesTheKeysChordsInTheMiddleRegister)
 TEST (ChordFromScratch, PlacesTicksAtTheirSamples)
 {
     juce::Random random (8);
-    const auto notes = notesOf (chords (0, ChordMarkovLibrary::major, MusicGenre::RnB, 2, "Block Chords", random, false, "RnB", 120.0, 48000.0));
+    const auto notes =
+        notesOf (chords (0, ChordMarkovLibrary::major, MusicGenre::RnB, 2, "Block Chords", random, false, "RnB", 120.0, 48000.0));
     std::set<int> onsets;
     for (const auto& note : notes)
         onsets.insert (note.onSample);
 
-    EXPECT_TRUE (onsets.count (24000));  // tick 480
-    EXPECT_TRUE (onsets.count (96000));  // tick 1920, the second bar
+    EXPECT_TRUE (onsets.count (24000)); // tick 480
+    EXPECT_TRUE (onsets.count (96000)); // tick 1920, the second bar
     EXPECT_EQ (*onsets.rbegin(), sampleOfTick (1920 + 1440, 120.0, 48000.0));
 }
 
@@ -188,7 +192,8 @@ TEST (ChordFromScratch, NothingToMakeLeavesTheGeneratorUntouched)
                                            std::tuple { 4, std::nan (""), 48000.0 } })
     {
         juce::Random random (9), reference (9);
-        EXPECT_TRUE (chords (0, ChordMarkovLibrary::major, MusicGenre::House, bars, "Block Chords", random, false, "House", bpm, rate).isEmpty());
+        EXPECT_TRUE (
+            chords (0, ChordMarkovLibrary::major, MusicGenre::House, bars, "Block Chords", random, false, "House", bpm, rate).isEmpty());
         EXPECT_EQ (random.nextInt(), reference.nextInt());
     }
 }
@@ -196,13 +201,15 @@ TEST (ChordFromScratch, NothingToMakeLeavesTheGeneratorUntouched)
 TEST (ChordFromScratch, OutOfRangeModeGenreAndKeyStillGiveChords)
 {
     juce::Random random (2);
-    const auto buffer = ChordFromScratchGenerator::generate (-13, static_cast<ChordMarkovLibrary::ScaleMode> (40), static_cast<MusicGenre::Genre> (9),
-                                                             static_cast<ChordMarkovLibrary::Mood> (77), 4, "Block Chords", "7th", 120.0, 44100.0, random, "", false);
+    const auto buffer = ChordFromScratchGenerator::generate (-13, static_cast<ChordMarkovLibrary::ScaleMode> (40),
+                                                             static_cast<MusicGenre::Genre> (9), static_cast<ChordMarkovLibrary::Mood> (77),
+                                                             4, "Block Chords", "7th", 120.0, 44100.0, random, "", false);
     EXPECT_EQ (notesOf (buffer).size(), 4u * 4u * 4u);
 }
 
 //==============================================================================
-juce::MidiBuffer melody (int key, const char* mode, const char* lengths, const char* phrasing, int bars, juce::Random& random, double bpm = 120.0, double rate = 48000.0)
+juce::MidiBuffer melody (int key, const char* mode, const char* lengths, const char* phrasing, int bars, juce::Random& random,
+                         double bpm = 120.0, double rate = 48000.0)
 {
     return MelodyFromScratchGenerator::generate (key, mode, lengths, phrasing, bars, bpm, rate, random);
 }
@@ -328,13 +335,14 @@ namespace
 TEST (FromScratch, AHugeBarCountIsCutToTheLongestClip)
 {
     juce::Random random (1);
-    const auto chordNotes = notesOf (ChordFromScratchGenerator::generate (0, ChordMarkovLibrary::major, MusicGenre::Techno, ChordMarkovLibrary::none,
-                                                                          std::numeric_limits<int>::max(), "Sustained 1 bar", "triads", 60.0, 480.0,
-                                                                          random, "Techno", false));
+    const auto chordNotes = notesOf (ChordFromScratchGenerator::generate (
+        0, ChordMarkovLibrary::major, MusicGenre::Techno, ChordMarkovLibrary::none, std::numeric_limits<int>::max(), "Sustained 1 bar",
+        "triads", 60.0, 480.0, random, "Techno", false));
     EXPECT_EQ (chordNotes.size(), (size_t) ChordFromScratchGenerator::maximumBars * 3);
     EXPECT_LT (chordNotes.back().onSample, ChordFromScratchGenerator::maximumBars * 1920);
 
-    const auto melodyNotes = notesOf (MelodyFromScratchGenerator::generate (0, "major", "Short", "None", std::numeric_limits<int>::max(), 60.0, 480.0, random));
+    const auto melodyNotes =
+        notesOf (MelodyFromScratchGenerator::generate (0, "major", "Short", "None", std::numeric_limits<int>::max(), 60.0, 480.0, random));
     EXPECT_LE (melodyNotes.size(), (size_t) MelodyFromScratchGenerator::maximumBars * 7);
     EXPECT_LT (melodyNotes.back().onSample, MelodyFromScratchGenerator::maximumBars * 1920);
 }

@@ -133,8 +133,16 @@ TEST (MelodyLibrary, ShapesFollowTheirCategoryNames)
         for (size_t i = 0; i < steps.size(); ++i)
         {
             position += steps[i];
-            if (position > highest) { highest = position; peak = i + 1; }
-            if (position < lowest) { lowest = position; trough = i + 1; }
+            if (position > highest)
+            {
+                highest = position;
+                peak = i + 1;
+            }
+            if (position < lowest)
+            {
+                lowest = position;
+                trough = i + 1;
+            }
         }
 
         const auto lastPoint = steps.size();
@@ -154,7 +162,8 @@ TEST (MelodyLibrary, ShapesFollowTheirCategoryNames)
         // Waves turn: steps go both ways.
         if (name.startsWith ("wave_") || name.startsWith ("hr_wave_"))
         {
-            EXPECT_TRUE (*std::min_element (steps.begin(), steps.end()) < 0 && *std::max_element (steps.begin(), steps.end()) > 0) << pattern.name;
+            EXPECT_TRUE (*std::min_element (steps.begin(), steps.end()) < 0 && *std::max_element (steps.begin(), steps.end()) > 0)
+                << pattern.name;
         }
     }
 }
@@ -191,7 +200,8 @@ TEST (MelodyLibrary, KeepsItsTellingRows)
 
     for (const auto& row : rows)
     {
-        const auto found = std::find_if (patterns.begin(), patterns.end(), [&] (const Entry& e) { return juce::String (e.name) == row.name; });
+        const auto found =
+            std::find_if (patterns.begin(), patterns.end(), [&] (const Entry& e) { return juce::String (e.name) == row.name; });
         ASSERT_NE (found, patterns.end()) << row.name;
         EXPECT_EQ (stepsOf (*found), row.steps) << row.name;
     }
@@ -201,9 +211,7 @@ TEST (MelodyLibrary, DriftCyclesThePattern)
 {
     const auto& patterns = MelodyLibrary::getPatterns();
     const auto byName = [&] (const char* name) -> const Entry&
-    {
-        return *std::find_if (patterns.begin(), patterns.end(), [&] (const Entry& e) { return juce::String (e.name) == name; });
-    };
+    { return *std::find_if (patterns.begin(), patterns.end(), [&] (const Entry& e) { return juce::String (e.name) == name; }); };
 
     EXPECT_EQ (MelodyLibrary::drift (byName ("chromatic_07"), 8), 8);
     EXPECT_EQ (MelodyLibrary::drift (byName ("chromatic_07"), 12), 12);

@@ -39,8 +39,9 @@ TEST (MarkovChainTable, CountsRepeatedSuccessionsAndNormalisesThem)
 {
     // C on a bar line, D on beat 2, twice, then E: the state "C on the bar" is followed by the
     // same D twice; that D is followed once by C and once by E.
-    const std::vector<NoteEvent> notes { { 60, 0, 400, 100, 0 }, { 62, 480, 400, 100, 0 }, { 60, 1920, 400, 100, 0 },
-                                         { 62, 2400, 400, 100, 0 }, { 64, 3840, 400, 100, 0 } };
+    const std::vector<NoteEvent> notes {
+        { 60, 0, 400, 100, 0 }, { 62, 480, 400, 100, 0 }, { 60, 1920, 400, 100, 0 }, { 62, 2400, 400, 100, 0 }, { 64, 3840, 400, 100, 0 }
+    };
     const auto table = MarkovChainModel::buildTransitionTable (notes, 480);
     ASSERT_EQ (table.size(), 2u);
 
@@ -95,7 +96,9 @@ TEST (MarkovChainKey, ALowConfidenceEstimateIsLoggedAndStillUsed)
     EXPECT_TRUE (logContains ("Markov: low-confidence key estimate; using 1 "));
 }
 
-class MarkovWalk : public ::testing::TestWithParam<juce::uint64> {};
+class MarkovWalk : public ::testing::TestWithParam<juce::uint64>
+{
+};
 
 TEST_P (MarkovWalk, KeepsTheSourceRhythmRangeAndChannelsFromTickZero)
 {

@@ -29,12 +29,14 @@ struct FilterCase
 {
     const char* type;
     double strength;
-    size_t expectedKept;   ///< exact count, or npos when only a range is sure
+    size_t expectedKept; ///< exact count, or npos when only a range is sure
     size_t minimumKept;
     size_t maximumKept;
 };
 
-class MarkovFilter : public ::testing::TestWithParam<FilterCase> {};
+class MarkovFilter : public ::testing::TestWithParam<FilterCase>
+{
+};
 
 TEST_P (MarkovFilter, KeepsNotesUnchangedAndInOrder)
 {
@@ -55,10 +57,11 @@ TEST_P (MarkovFilter, KeepsNotesUnchangedAndInOrder)
     size_t from = 0;
     for (const auto& k : kept)
     {
-        const auto found = std::find_if (notes.begin() + (long) from, notes.end(), [&] (const NoteEvent& n)
-        {
-            return n.pitch == k.pitch && n.startTick == k.startTick && n.velocity == k.velocity && n.durationTicks == k.durationTicks;
-        });
+        const auto found = std::find_if (notes.begin() + (long) from, notes.end(),
+                                         [&] (const NoteEvent& n) {
+                                             return n.pitch == k.pitch && n.startTick == k.startTick && n.velocity == k.velocity
+                                                 && n.durationTicks == k.durationTicks;
+                                         });
         ASSERT_NE (found, notes.end());
         from = (size_t) (found - notes.begin()) + 1;
     }
@@ -66,22 +69,18 @@ TEST_P (MarkovFilter, KeepsNotesUnchangedAndInOrder)
 
 constexpr auto any = std::string::npos;
 
-INSTANTIATE_TEST_SUITE_P (Rules, MarkovFilter, ::testing::Values (
-    FilterCase { "random", 1.0, 0, 0, 0 },
-    FilterCase { "random", 0.0, 16, 16, 16 },
-    FilterCase { "Random", 1.0, 16, 16, 16 },
-    FilterCase { "weak-velocity", 0.0, any, 8, 16 },
-    FilterCase { "offbeat", 0.0, 16, 16, 16 },
-    FilterCase { "density-based", 1.0, any, 0, 16 },
-    FilterCase { "melodic-contour", 0.5, 16, 16, 16 },
-    FilterCase { "melodic-contour", 1.0, 0, 0, 0 },
-    FilterCase { "harmonic-importance", 0.0, 16, 16, 16 },
-    FilterCase { "harmonic-importance", 1.0, any, 0, 16 },
-    FilterCase { "no such rule", 1.0, 16, 16, 16 }),
+INSTANTIATE_TEST_SUITE_P (
+    Rules, MarkovFilter,
+    ::testing::Values (FilterCase { "random", 1.0, 0, 0, 0 }, FilterCase { "random", 0.0, 16, 16, 16 },
+                       FilterCase { "Random", 1.0, 16, 16, 16 }, FilterCase { "weak-velocity", 0.0, any, 8, 16 },
+                       FilterCase { "offbeat", 0.0, 16, 16, 16 }, FilterCase { "density-based", 1.0, any, 0, 16 },
+                       FilterCase { "melodic-contour", 0.5, 16, 16, 16 }, FilterCase { "melodic-contour", 1.0, 0, 0, 0 },
+                       FilterCase { "harmonic-importance", 0.0, 16, 16, 16 }, FilterCase { "harmonic-importance", 1.0, any, 0, 16 },
+                       FilterCase { "no such rule", 1.0, 16, 16, 16 }),
     [] (const auto& info)
     {
         auto name = juce::String (info.param.type).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")
-                    + juce::String ((int) (info.param.strength * 10));
+            + juce::String ((int) (info.param.strength * 10));
         return name.toStdString();
     });
 
@@ -141,8 +140,9 @@ TEST (MarkovFilterRules, DensityDropsLonelyNotesHalfAsOftenAsCrowdedOnes)
 
 TEST (MarkovFilterRules, TheContourRuleOnlyEverDropsSharpInnerTurns)
 {
-    const std::vector<NoteEvent> notes { { 60, 0, 100, 90, 0 }, { 72, 100, 100, 90, 0 }, { 60, 200, 100, 90, 0 },
-                                         { 62, 300, 100, 90, 0 }, { 74, 400, 100, 90, 0 } };
+    const std::vector<NoteEvent> notes {
+        { 60, 0, 100, 90, 0 }, { 72, 100, 100, 90, 0 }, { 60, 200, 100, 90, 0 }, { 62, 300, 100, 90, 0 }, { 74, 400, 100, 90, 0 }
+    };
 
     for (juce::uint64 seed = 1; seed <= 30; ++seed)
     {

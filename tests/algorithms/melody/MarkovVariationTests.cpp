@@ -1,7 +1,7 @@
 #include "MelodyTestSupport.h"
 
-#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/melody/MelodyVariationMarkovAlgorithm.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "helpers/DebugLogging.h"
 #include "helpers/LogReader.h"
 
@@ -31,7 +31,9 @@ void PrintTo (const ParamsCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class MarkovSettings : public ::testing::TestWithParam<ParamsCase> {};
+class MarkovSettings : public ::testing::TestWithParam<ParamsCase>
+{
+};
 
 TEST_P (MarkovSettings, AreReadAsTheParametersSayAndBrokenOnesTakeTheDefault)
 {
@@ -51,26 +53,27 @@ TEST_P (MarkovSettings, AreReadAsTheParametersSayAndBrokenOnesTakeTheDefault)
 
 const auto nan = std::numeric_limits<double>::quiet_NaN();
 
-INSTANTIATE_TEST_SUITE_P (Keys, MarkovSettings, ::testing::Values (
-    ParamsCase { "nothing", makeParams ({}), 0.45, 0.0, "random", 0.35 },
-    ParamsCase { "notAnObject", juce::var ("50"), 0.45, 0.0, "random", 0.35 },
-    ParamsCase { "variationNumber", makeParams ({ { "variation", 80 } }), 0.72, 0.0, "random", 0.35 },
-    ParamsCase { "variationText", makeParams ({ { "variation", "80" } }), 0.72, 0.0, "random", 0.35 },
-    ParamsCase { "variationWords", makeParams ({ { "variation", "lots" } }), 0.0, 0.0, "random", 0.35 },
-    ParamsCase { "variationBool", makeParams ({ { "variation", true } }), 0.45, 0.0, "random", 0.35 },
-    ParamsCase { "variationNaN", makeParams ({ { "variation", nan } }), 0.45, 0.0, "random", 0.35 },
-    ParamsCase { "variationTooLarge", makeParams ({ { "variation", 250 } }), 0.45, 0.0, "random", 0.35 },
-    ParamsCase { "variationNegative", makeParams ({ { "variation", -5 } }), 0.45, 0.0, "random", 0.35 },
-    ParamsCase { "densityZero", makeParams ({ { "density", 0 } }), 0.45, 1.0, "density-based", 0.35 },
-    ParamsCase { "densityText", makeParams ({ { "density", "40" } }), 0.45, 0.6, "density-based", 0.35 },
-    ParamsCase { "densityFull", makeParams ({ { "density", 100 } }), 0.45, 0.0, "random", 0.35 },
-    ParamsCase { "densityAbove", makeParams ({ { "density", 180 } }), 0.45, -0.8, "random", 0.35 },
-    ParamsCase { "densityNegative", makeParams ({ { "density", -20 } }), 0.45, 0.0, "random", 0.35 },
-    ParamsCase { "densityBool", makeParams ({ { "density", false } }), 0.45, 0.0, "random", 0.35 },
-    ParamsCase { "free", makeParams ({ { "tonality", "Free" } }), 0.45, 0.0, "random", 0.0 },
-    ParamsCase { "inKey", makeParams ({ { "tonality", "In Key" } }), 0.45, 0.0, "random", 0.7 },
-    ParamsCase { "inKeyLowerCase", makeParams ({ { "tonality", "in key" } }), 0.45, 0.0, "random", 0.35 },
-    ParamsCase { "tonalityBool", makeParams ({ { "tonality", true } }), 0.45, 0.0, "random", 0.35 }),
+INSTANTIATE_TEST_SUITE_P (
+    Keys, MarkovSettings,
+    ::testing::Values (ParamsCase { "nothing", makeParams ({}), 0.45, 0.0, "random", 0.35 },
+                       ParamsCase { "notAnObject", juce::var ("50"), 0.45, 0.0, "random", 0.35 },
+                       ParamsCase { "variationNumber", makeParams ({ { "variation", 80 } }), 0.72, 0.0, "random", 0.35 },
+                       ParamsCase { "variationText", makeParams ({ { "variation", "80" } }), 0.72, 0.0, "random", 0.35 },
+                       ParamsCase { "variationWords", makeParams ({ { "variation", "lots" } }), 0.0, 0.0, "random", 0.35 },
+                       ParamsCase { "variationBool", makeParams ({ { "variation", true } }), 0.45, 0.0, "random", 0.35 },
+                       ParamsCase { "variationNaN", makeParams ({ { "variation", nan } }), 0.45, 0.0, "random", 0.35 },
+                       ParamsCase { "variationTooLarge", makeParams ({ { "variation", 250 } }), 0.45, 0.0, "random", 0.35 },
+                       ParamsCase { "variationNegative", makeParams ({ { "variation", -5 } }), 0.45, 0.0, "random", 0.35 },
+                       ParamsCase { "densityZero", makeParams ({ { "density", 0 } }), 0.45, 1.0, "density-based", 0.35 },
+                       ParamsCase { "densityText", makeParams ({ { "density", "40" } }), 0.45, 0.6, "density-based", 0.35 },
+                       ParamsCase { "densityFull", makeParams ({ { "density", 100 } }), 0.45, 0.0, "random", 0.35 },
+                       ParamsCase { "densityAbove", makeParams ({ { "density", 180 } }), 0.45, -0.8, "random", 0.35 },
+                       ParamsCase { "densityNegative", makeParams ({ { "density", -20 } }), 0.45, 0.0, "random", 0.35 },
+                       ParamsCase { "densityBool", makeParams ({ { "density", false } }), 0.45, 0.0, "random", 0.35 },
+                       ParamsCase { "free", makeParams ({ { "tonality", "Free" } }), 0.45, 0.0, "random", 0.0 },
+                       ParamsCase { "inKey", makeParams ({ { "tonality", "In Key" } }), 0.45, 0.0, "random", 0.7 },
+                       ParamsCase { "inKeyLowerCase", makeParams ({ { "tonality", "in key" } }), 0.45, 0.0, "random", 0.35 },
+                       ParamsCase { "tonalityBool", makeParams ({ { "tonality", true } }), 0.45, 0.0, "random", 0.35 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (MarkovSettingsLog, TheSettingsLineIsWrittenEvenForNoVariants)

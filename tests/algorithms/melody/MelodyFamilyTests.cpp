@@ -1,5 +1,5 @@
-#include "MelodyTestSupport.h"
 #include "../AlgorithmFamilyContract.h"
+#include "MelodyTestSupport.h"
 
 #include "algorithms/melody/MelodyVariationMarkovAlgorithm.h"
 #include "algorithms/melody/MelodyVariationYAlgorithm.h"
@@ -15,7 +15,9 @@ using namespace orvantis::test::melody;
 
 namespace
 {
-class MelodyFamily : public ::testing::TestWithParam<AlgorithmFamilyMember> {};
+class MelodyFamily : public ::testing::TestWithParam<AlgorithmFamilyMember>
+{
+};
 
 TEST_P (MelodyFamily, ThreeVariantsAreLabelledAndWrittenWithTheInputsTracksAndResolution)
 {
@@ -75,8 +77,8 @@ TEST_P (MelodyFamily, TinyAndTimecodeResolutionsAreReadAt480WithoutHanging)
     for (const auto& c : { TimeFormatCase { "coarse", 2, 2 }, TimeFormatCase { "one", 1, 1 }, TimeFormatCase { "timecode", -1, 480 } })
     {
         SCOPED_TRACE (c.name);
-        const auto input = writeTracks ({ makeSequence (eightBarMelody(), c.ticksPerQuarterOfTheNotes) },
-                                        juce::String (c.name) + ".mid", c.timeFormat);
+        const auto input =
+            writeTracks ({ makeSequence (eightBarMelody(), c.ticksPerQuarterOfTheNotes) }, juce::String (c.name) + ".mid", c.timeFormat);
         const auto algorithm = GetParam().make();
         const auto results = run (*algorithm, input, makeParams ({}), 1, 8);
 
@@ -94,7 +96,9 @@ std::vector<AlgorithmFamilyMember> family()
     const auto input = [] { return melodyInput(); };
     return {
         { "melodyvariationmarkov", [] { return std::make_unique<MelodyVariationMarkovAlgorithm>(); }, input, { "v1", "v2", "v3" } },
-        { "melodyvariationy", [] { return std::make_unique<MelodyVariationYAlgorithm>(); }, input,
+        { "melodyvariationy",
+          [] { return std::make_unique<MelodyVariationYAlgorithm>(); },
+          input,
           { "v1_moderate", "v2_moderate", "v3_moderate" } },
     };
 }

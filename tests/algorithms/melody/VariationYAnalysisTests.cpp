@@ -1,7 +1,7 @@
 #include "MelodyTestSupport.h"
 
-#include "algorithms/toolkit/ScaleIntervals.h"
 #include "algorithms/melody/MelodyPatternAnalyzer.h"
+#include "algorithms/toolkit/ScaleIntervals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "MelodyTestSupport.h"
 
-#include "algorithms/toolkit/ScaleIntervals.h"
 #include "algorithms/melody/ChordGroupVariation.h"
 #include "algorithms/melody/ChordTrackStrategies.h"
 #include "algorithms/melody/MelodicAnswerGenerator.h"
 #include "algorithms/melody/MelodyDeveloper.h"
 #include "algorithms/melody/MelodyPatternAnalyzer.h"
+#include "algorithms/toolkit/ScaleIntervals.h"
 
 #include "helpers/DebugLogging.h"
 #include "helpers/LogReader.h"
@@ -66,7 +66,9 @@ TEST (VariationYSteps, PitchesMoveByScaleDegreesAcrossOctaves)
             << c.pitch << " by " << c.steps << " on " << c.root;
 }
 
-class VariationYAnswer : public ::testing::TestWithParam<juce::uint64> {};
+class VariationYAnswer : public ::testing::TestWithParam<juce::uint64>
+{
+};
 
 TEST_P (VariationYAnswer, KeepsTheNoteCountOrderAndChannelsAndThePreservedRhythm)
 {
@@ -151,8 +153,8 @@ TEST (VariationYChords, ChordsMoveAsBlocksInsideTheWindowAndLoosenVelocities)
                 const auto i = c * 4 + v;
                 EXPECT_EQ (varied[i].pitch - notes[i].pitch, shift);
                 EXPECT_EQ (varied[i].startTick, notes[i].startTick);
-                EXPECT_GE (varied[i].pitch, 41);  // lowest 48 - 7
-                EXPECT_LE (varied[i].pitch, 76);  // highest 64 + 12
+                EXPECT_GE (varied[i].pitch, 41); // lowest 48 - 7
+                EXPECT_LE (varied[i].pitch, 76); // highest 64 + 12
                 EXPECT_GE (varied[i].velocity, 40);
             }
         }
@@ -290,7 +292,8 @@ TEST (VariationYDevelopment, ARegisterWalkStaysBetween48And84)
 
         MidiAlgorithms::RandomGenerator random (seed);
         const auto developed = MelodyDeveloper::developMelody (notes, cMajorMelody(), random, "strong", true, 100.0);
-        const auto allInRegister = std::all_of (developed.begin(), developed.end(), [] (const NoteEvent& n) { return n.pitch >= 48 && n.pitch <= 84; });
+        const auto allInRegister =
+            std::all_of (developed.begin(), developed.end(), [] (const NoteEvent& n) { return n.pitch >= 48 && n.pitch <= 84; });
         EXPECT_TRUE (allInRegister) << seed;
         ++walks;
     }
@@ -369,6 +372,7 @@ TEST (VariationYMixed, TheMelodyIsAnsweredTheChordsVariedAndBothMerged)
     const auto merged = ChordTrackStrategies::continueMixedContent (analysis, random, true, 50.0);
 
     ASSERT_EQ (merged.size(), 6u);
-    EXPECT_TRUE (std::is_sorted (merged.begin(), merged.end(), [] (const NoteEvent& a, const NoteEvent& b) { return a.startTick < b.startTick; }));
+    EXPECT_TRUE (
+        std::is_sorted (merged.begin(), merged.end(), [] (const NoteEvent& a, const NoteEvent& b) { return a.startTick < b.startTick; }));
 }
 } // namespace

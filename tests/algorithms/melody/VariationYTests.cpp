@@ -1,7 +1,7 @@
 #include "MelodyTestSupport.h"
 
-#include "algorithms/toolkit/ScaleIntervals.h"
 #include "algorithms/melody/MelodyVariationYAlgorithm.h"
+#include "algorithms/toolkit/ScaleIntervals.h"
 #include "helpers/DebugLogging.h"
 #include "helpers/LogReader.h"
 
@@ -33,7 +33,9 @@ void PrintTo (const SettingsCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class VariationYSettings : public ::testing::TestWithParam<SettingsCase> {};
+class VariationYSettings : public ::testing::TestWithParam<SettingsCase>
+{
+};
 
 TEST_P (VariationYSettings, AreReadOnceAndBrokenOnesTakeTheDefault)
 {
@@ -48,22 +50,23 @@ TEST_P (VariationYSettings, AreReadOnceAndBrokenOnesTakeTheDefault)
 
 const auto inf = std::numeric_limits<double>::infinity();
 
-INSTANTIATE_TEST_SUITE_P (Keys, VariationYSettings, ::testing::Values (
-    SettingsCase { "defaults", makeParams ({}), 50.0, "moderate", true, "In Key" },
-    SettingsCase { "subtleEdge", makeParams ({ { "intensity", 33 } }), 33.0, "subtle", true, "In Key" },
-    SettingsCase { "moderateStart", makeParams ({ { "intensity", "33.5" } }), 33.5, "moderate", true, "In Key" },
-    SettingsCase { "moderateEdge", makeParams ({ { "intensity", 66 } }), 66.0, "moderate", true, "In Key" },
-    SettingsCase { "strongStart", makeParams ({ { "intensity", 66.01 } }), 66.01, "strong", true, "In Key" },
-    SettingsCase { "words", makeParams ({ { "intensity", "much" } }), 0.0, "subtle", true, "In Key" },
-    SettingsCase { "tooMuch", makeParams ({ { "intensity", 400 } }), 100.0, "strong", true, "In Key" },
-    SettingsCase { "negative", makeParams ({ { "intensity", -30 } }), 0.0, "subtle", true, "In Key" },
-    SettingsCase { "infinite", makeParams ({ { "intensity", inf } }), 50.0, "moderate", true, "In Key" },
-    SettingsCase { "boolIntensity", makeParams ({ { "intensity", true } }), 50.0, "moderate", true, "In Key" },
-    SettingsCase { "rhythmFree", makeParams ({ { "rhythm", "Free" } }), 50.0, "moderate", false, "In Key" },
-    SettingsCase { "rhythmLowerCase", makeParams ({ { "rhythm", "preserve" } }), 50.0, "moderate", false, "In Key" },
-    SettingsCase { "rhythmBool", makeParams ({ { "rhythm", true } }), 50.0, "moderate", true, "In Key" },
-    SettingsCase { "tonalityFree", makeParams ({ { "tonality", "Free" } }), 50.0, "moderate", true, "Free" },
-    SettingsCase { "tonalityBool", makeParams ({ { "tonality", false } }), 50.0, "moderate", true, "In Key" }),
+INSTANTIATE_TEST_SUITE_P (
+    Keys, VariationYSettings,
+    ::testing::Values (SettingsCase { "defaults", makeParams ({}), 50.0, "moderate", true, "In Key" },
+                       SettingsCase { "subtleEdge", makeParams ({ { "intensity", 33 } }), 33.0, "subtle", true, "In Key" },
+                       SettingsCase { "moderateStart", makeParams ({ { "intensity", "33.5" } }), 33.5, "moderate", true, "In Key" },
+                       SettingsCase { "moderateEdge", makeParams ({ { "intensity", 66 } }), 66.0, "moderate", true, "In Key" },
+                       SettingsCase { "strongStart", makeParams ({ { "intensity", 66.01 } }), 66.01, "strong", true, "In Key" },
+                       SettingsCase { "words", makeParams ({ { "intensity", "much" } }), 0.0, "subtle", true, "In Key" },
+                       SettingsCase { "tooMuch", makeParams ({ { "intensity", 400 } }), 100.0, "strong", true, "In Key" },
+                       SettingsCase { "negative", makeParams ({ { "intensity", -30 } }), 0.0, "subtle", true, "In Key" },
+                       SettingsCase { "infinite", makeParams ({ { "intensity", inf } }), 50.0, "moderate", true, "In Key" },
+                       SettingsCase { "boolIntensity", makeParams ({ { "intensity", true } }), 50.0, "moderate", true, "In Key" },
+                       SettingsCase { "rhythmFree", makeParams ({ { "rhythm", "Free" } }), 50.0, "moderate", false, "In Key" },
+                       SettingsCase { "rhythmLowerCase", makeParams ({ { "rhythm", "preserve" } }), 50.0, "moderate", false, "In Key" },
+                       SettingsCase { "rhythmBool", makeParams ({ { "rhythm", true } }), 50.0, "moderate", true, "In Key" },
+                       SettingsCase { "tonalityFree", makeParams ({ { "tonality", "Free" } }), 50.0, "moderate", true, "Free" },
+                       SettingsCase { "tonalityBool", makeParams ({ { "tonality", false } }), 50.0, "moderate", true, "In Key" }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (VariationYSettingsChords, SuppliedChordsAreReadWithTheirTempoAndBrokenOnesLeftOut)
@@ -75,7 +78,8 @@ TEST (VariationYSettingsChords, SuppliedChordsAreReadWithTheirTempoAndBrokenOnes
     chords.add (makeParams ({ { "root", 7 }, { "type", "Major" }, { "startTime", 3.0 }, { "endTime", 1.0 } }));
     chords.add (juce::var ("not a chord"));
 
-    const auto settings = MelodyVariationYAlgorithm::readSettings (makeParams ({ { "precomputedChords", chords }, { "chordTempo", "90" } }));
+    const auto settings =
+        MelodyVariationYAlgorithm::readSettings (makeParams ({ { "precomputedChords", chords }, { "chordTempo", "90" } }));
     ASSERT_EQ (settings.precomputedChords.size(), 1u);
     EXPECT_EQ (settings.precomputedChords[0].root, 2);
     EXPECT_EQ (settings.precomputedChords[0].type, "Minor");
@@ -172,10 +176,18 @@ TEST (VariationYRun, ADrumTrackIsHumanisedAndAMelodyVaried)
 TEST (VariationYRun, InKeyPullsEveryNoteIntoTheTracksScale)
 {
     // Chromatic chord moves would leave the key; "In Key" brings every note back into it.
-    const auto input = writeTracks ({ makeSequence ({ { 60, 0, 4, 90 }, { 64, 0, 4, 90 }, { 67, 0, 4, 90 },
-                                                      { 65, 4, 4, 90 }, { 69, 4, 4, 90 }, { 72, 4, 4, 90 },
-                                                      { 67, 8, 4, 90 }, { 71, 8, 4, 90 }, { 74, 8, 4, 90 },
-                                                      { 60, 12, 4, 90 }, { 64, 12, 4, 90 }, { 67, 12, 4, 90 } }) },
+    const auto input = writeTracks ({ makeSequence ({ { 60, 0, 4, 90 },
+                                                      { 64, 0, 4, 90 },
+                                                      { 67, 0, 4, 90 },
+                                                      { 65, 4, 4, 90 },
+                                                      { 69, 4, 4, 90 },
+                                                      { 72, 4, 4, 90 },
+                                                      { 67, 8, 4, 90 },
+                                                      { 71, 8, 4, 90 },
+                                                      { 74, 8, 4, 90 },
+                                                      { 60, 12, 4, 90 },
+                                                      { 64, 12, 4, 90 },
+                                                      { 67, 12, 4, 90 } }) },
                                     "chords.mid");
     MelodyVariationYAlgorithm algorithm;
 
@@ -249,7 +261,8 @@ TEST (VariationYRun, EveryVariantsSeedCarriesTheTagAndItsOwnGoldenRatioStep)
     for (int i = 0; i < 3; ++i)
     {
         const auto marker = "[" + juce::String (i + 1) + "/3] seed=";
-        const auto line = logMessages().joinIntoString ("\n").fromFirstOccurrenceOf (marker, false, false).upToFirstOccurrenceOf ("\n", false, false);
+        const auto line =
+            logMessages().joinIntoString ("\n").fromFirstOccurrenceOf (marker, false, false).upToFirstOccurrenceOf ("\n", false, false);
         const auto seed = (juce::uint64) line.getLargeIntValue();
 
         // Without its step every seed is the clock's 16 bits under the tag's hash byte (214 for

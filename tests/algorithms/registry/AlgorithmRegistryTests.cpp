@@ -21,9 +21,12 @@ struct RegistryEntry
 constexpr RegistryEntry registryTable[] = {
     { "shrinkexpand", "Shrink or Expand", "ShrinkExpand", 1, true, "Shorten or lengthen notes" },
     { "bassfromchord", "Bass from Chord", "BassFromChord", 3, false, "Extract bass notes from chord progressions" },
-    { "melodyvariationmarkov", "Melody Variation Markov", "MelodyVariationMarkov", 3, false, "Introduce melody variations based on statistical analysis" },
-    { "melodyvariationy", "Melody Variation Y", "MelodyVariationY", 3, false, "Generate natural melodic variations inspired by your melodies" },
-    { "chordmelodyshuffle", "Shuffle Chords, Melodies or Drums", "ChordMelodyShuffle", 3, true, "Intelligently detects and shuffles chord progressions, melodic phrases, or drum patterns" },
+    { "melodyvariationmarkov", "Melody Variation Markov", "MelodyVariationMarkov", 3, false,
+      "Introduce melody variations based on statistical analysis" },
+    { "melodyvariationy", "Melody Variation Y", "MelodyVariationY", 3, false,
+      "Generate natural melodic variations inspired by your melodies" },
+    { "chordmelodyshuffle", "Shuffle Chords, Melodies or Drums", "ChordMelodyShuffle", 3, true,
+      "Intelligently detects and shuffles chord progressions, melodic phrases, or drum patterns" },
     { "acidbass", "Acid Pattern Generator", "AcidBass", 1, true, "Generate TB-303 style acid basslines" },
     { "chordgen", "Chord Generator", "ChordGen", 1, true, "Generate chords from melody" },
     { "motifextractor", "Motif Extractor", "MotifExtract", 1, true, "Extract and arrange musical motifs" },
@@ -123,10 +126,12 @@ TEST (AlgorithmRegistry, GivesEachObjectItsOwnRunLock)
     // A run on one object does not hold up a run on another.
     std::lock_guard<std::mutex> bassRun (manager.runLock (bass));
     bool riffLocked = false;
-    std::thread other ([&] {
-        std::unique_lock<std::mutex> riffRun (manager.runLock (riff), std::try_to_lock);
-        riffLocked = riffRun.owns_lock();
-    });
+    std::thread other (
+        [&]
+        {
+            std::unique_lock<std::mutex> riffRun (manager.runLock (riff), std::try_to_lock);
+            riffLocked = riffRun.owns_lock();
+        });
     other.join();
     EXPECT_TRUE (riffLocked);
 }

@@ -87,9 +87,14 @@ struct TextureCase
 };
 
 /** Names the case in test output instead of dumping its bytes. */
-void PrintTo (const TextureCase& c, std::ostream* os) { *os << "duration " << c.duration; }
+void PrintTo (const TextureCase& c, std::ostream* os)
+{
+    *os << "duration " << c.duration;
+}
 
-class NoteTextureThreshold : public ::testing::TestWithParam<TextureCase> {};
+class NoteTextureThreshold : public ::testing::TestWithParam<TextureCase>
+{
+};
 
 TEST_P (NoteTextureThreshold, StaccatoBelowSevenTenthsOfTheGap)
 {
@@ -135,8 +140,8 @@ TEST (ChordBoundaries, ToleranceGroupsNeedTwoNotesAndMeasureFromTheirFirst)
 {
     std::vector<NoteEvent> notes;
     strike (notes, { 60 }, 0, 100);
-    strike (notes, { 64 }, 120, 100);   // within 120 of the group's first note
-    strike (notes, { 67 }, 240, 100);   // 240 after it: a group of its own, alone
+    strike (notes, { 64 }, 120, 100); // within 120 of the group's first note
+    strike (notes, { 67 }, 240, 100); // 240 after it: a group of its own, alone
     strike (notes, { 60, 64 }, 960, 100);
     const auto segments = runTemporalTolerance (toProcessedNotes (notes), 120);
 
@@ -184,9 +189,14 @@ struct FilterCase
 };
 
 /** Names the case in test output instead of dumping its bytes. */
-void PrintTo (const FilterCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const FilterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class BoundaryFilter : public ::testing::TestWithParam<FilterCase> {};
+class BoundaryFilter : public ::testing::TestWithParam<FilterCase>
+{
+};
 } // namespace
 
 TEST_P (BoundaryFilter, KeepsByProbabilityEvidenceAndSpacing)
@@ -196,14 +206,16 @@ TEST_P (BoundaryFilter, KeepsByProbabilityEvidenceAndSpacing)
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, BoundaryFilter,
-    ::testing::Values (
-        FilterCase { "strongIgnoresSpacing", { boundary (0, 0.9f), boundary (10, 0.78f) }, { 0, 10 } },
-        FilterCase { "middleNeedsSpacing", { boundary (0, 0.9f), boundary (59, 0.7f), boundary (120, 0.7f) }, { 0, 120 } },
-        FilterCase { "spacingOfExactlyAnEighth", { boundary (0, 0.9f), boundary (60, 0.62f) }, { 0, 60 } },
-        FilterCase { "weakNeedsEvidence", { boundary (0, 0.9f), boundary (100, 0.55f), boundary (200, 0.55f, 1), boundary (300, 0.55f, 0, 0.75f) }, { 0, 200, 300 } },
-        FilterCase { "firstJudgedAlone", { boundary (5, 0.6f, 1) }, { 5 } },
-        FilterCase { "firstWithoutEvidence", { boundary (5, 0.6f, 0, 0.5f) }, {} },
-        FilterCase { "tooWeak", { boundary (0, 0.51f, 1, 1.0f) }, {} },
-        FilterCase { "notANumber", { boundary (0, std::nanf ("")) }, {} },
-        FilterCase { "orderedByTick", { boundary (500, 0.9f), boundary (0, 0.9f) }, { 0, 500 } }),
+    ::testing::Values (FilterCase { "strongIgnoresSpacing", { boundary (0, 0.9f), boundary (10, 0.78f) }, { 0, 10 } },
+                       FilterCase { "middleNeedsSpacing", { boundary (0, 0.9f), boundary (59, 0.7f), boundary (120, 0.7f) }, { 0, 120 } },
+                       FilterCase { "spacingOfExactlyAnEighth", { boundary (0, 0.9f), boundary (60, 0.62f) }, { 0, 60 } },
+                       FilterCase {
+                           "weakNeedsEvidence",
+                           { boundary (0, 0.9f), boundary (100, 0.55f), boundary (200, 0.55f, 1), boundary (300, 0.55f, 0, 0.75f) },
+                           { 0, 200, 300 } },
+                       FilterCase { "firstJudgedAlone", { boundary (5, 0.6f, 1) }, { 5 } },
+                       FilterCase { "firstWithoutEvidence", { boundary (5, 0.6f, 0, 0.5f) }, {} },
+                       FilterCase { "tooWeak", { boundary (0, 0.51f, 1, 1.0f) }, {} },
+                       FilterCase { "notANumber", { boundary (0, std::nanf ("")) }, {} },
+                       FilterCase { "orderedByTick", { boundary (500, 0.9f), boundary (0, 0.9f) }, { 0, 500 } }),
     [] (const auto& info) { return std::string (info.param.name); });

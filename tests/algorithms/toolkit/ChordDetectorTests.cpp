@@ -180,9 +180,14 @@ struct ProgressionCase
 };
 
 /** Names the case in test output instead of dumping its bytes. */
-void PrintTo (const ProgressionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const ProgressionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class ChordProgressionTest : public ::testing::TestWithParam<ProgressionCase> {};
+class ChordProgressionTest : public ::testing::TestWithParam<ProgressionCase>
+{
+};
 
 TEST_P (ChordProgressionTest, CountsChordGroupsAgainstAllGroups)
 {
@@ -193,21 +198,19 @@ TEST_P (ChordProgressionTest, CountsChordGroupsAgainstAllGroups)
     EXPECT_EQ (ChordDetector::isChordProgression (notes, GetParam().ticksPerQuarter), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Cases, ChordProgressionTest,
-    ::testing::Values (
-        ProgressionCase { "empty", {}, 480, false },
-        ProgressionCase { "oneTriad", { 0, 0, 0 }, 480, true },
-        ProgressionCase { "oneInterval", { 0, 0 }, 480, false },
-        ProgressionCase { "twoIntervals", { 0, 0, 480, 480 }, 480, false },
-        ProgressionCase { "twoTriads", { 0, 0, 0, 480, 480, 480 }, 480, true },
-        ProgressionCase { "melody", { 0, 240, 480, 720, 960 }, 480, false },
-        ProgressionCase { "unsortedTriads", { 480, 0, 480, 0, 0, 480 }, 480, true },
-        // 60 ticks after the group's first note still belong to it; 61 open a new group.
-        ProgressionCase { "windowInclusive", { 0, 60, 480, 540, 600 }, 480, true },
-        ProgressionCase { "windowExceeded", { 0, 61, 480, 541, 600 }, 480, false },
-        // Groups are measured from their first note: 0 and 40 together, 80 opens the next.
-        ProgressionCase { "chainOf40", { 0, 40, 80, 120, 160, 200 }, 480, true },
-        ProgressionCase { "tinyResolution", { 0, 1, 10, 10, 20, 20, 20 }, 7, false },
-        ProgressionCase { "tinyResolutionEqualStarts", { 0, 0, 10, 10, 20, 20, 20 }, 7, true }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, ChordProgressionTest,
+                          ::testing::Values (ProgressionCase { "empty", {}, 480, false },
+                                             ProgressionCase { "oneTriad", { 0, 0, 0 }, 480, true },
+                                             ProgressionCase { "oneInterval", { 0, 0 }, 480, false },
+                                             ProgressionCase { "twoIntervals", { 0, 0, 480, 480 }, 480, false },
+                                             ProgressionCase { "twoTriads", { 0, 0, 0, 480, 480, 480 }, 480, true },
+                                             ProgressionCase { "melody", { 0, 240, 480, 720, 960 }, 480, false },
+                                             ProgressionCase { "unsortedTriads", { 480, 0, 480, 0, 0, 480 }, 480, true },
+                                             // 60 ticks after the group's first note still belong to it; 61 open a new group.
+                                             ProgressionCase { "windowInclusive", { 0, 60, 480, 540, 600 }, 480, true },
+                                             ProgressionCase { "windowExceeded", { 0, 61, 480, 541, 600 }, 480, false },
+                                             // Groups are measured from their first note: 0 and 40 together, 80 opens the next.
+                                             ProgressionCase { "chainOf40", { 0, 40, 80, 120, 160, 200 }, 480, true },
+                                             ProgressionCase { "tinyResolution", { 0, 1, 10, 10, 20, 20, 20 }, 7, false },
+                                             ProgressionCase { "tinyResolutionEqualStarts", { 0, 0, 10, 10, 20, 20, 20 }, 7, true }),
+                          [] (const auto& info) { return std::string (info.param.name); });

@@ -28,9 +28,14 @@ struct MatchCase
 };
 
 /** Names the case in test output instead of dumping its bytes. */
-void PrintTo (const MatchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const MatchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class TemplateMatching : public ::testing::TestWithParam<MatchCase> {};
+class TemplateMatching : public ::testing::TestWithParam<MatchCase>
+{
+};
 } // namespace
 
 TEST_P (TemplateMatching, ReproducesTheWorkedScores)
@@ -44,18 +49,16 @@ TEST_P (TemplateMatching, ReproducesTheWorkedScores)
     EXPECT_NEAR (match.confidence, c.expectedConfidence, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    WorkedExamples, TemplateMatching,
-    ::testing::Values (
-        MatchCase { "silence", Chroma {}, {}, true, -1, 0, "Major", -0.03f, 0.0f },
-        MatchCase { "cMajor", evenly ({ 0, 4, 7 }), {}, true, -1, 0, "Major", 1.97f, 1.0f },
-        MatchCase { "cMaj7", evenly ({ 0, 4, 7, 11 }), {}, true, -1, 0, "Maj7", 1.96f, 1.0f },
-        MatchCase { "aMin7", evenly ({ 9, 0, 4, 7 }), {}, true, -1, 9, "Min7", 1.96f, 1.0f },
-        MatchCase { "aMin7RootC", evenly ({ 9, 0, 4, 7 }), { 0 }, false, 0, 0, "Major", 1.445f, 1.0f },
-        MatchCase { "cMajorRootA", evenly ({ 0, 4, 7 }), { 9 }, false, 9, 9, "Min7", 1.96f, 1.0f },
-        MatchCase { "fifthRootC", evenly ({ 0, 7 }), { 0 }, false, 0, 0, "Major", 1.97f, 1.0f },
-        MatchCase { "noRootAllowed", evenly ({ 0, 4, 7 }), {}, false, -1, 0, "Major", -1.0e9f, 0.0f }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (WorkedExamples, TemplateMatching,
+                          ::testing::Values (MatchCase { "silence", Chroma {}, {}, true, -1, 0, "Major", -0.03f, 0.0f },
+                                             MatchCase { "cMajor", evenly ({ 0, 4, 7 }), {}, true, -1, 0, "Major", 1.97f, 1.0f },
+                                             MatchCase { "cMaj7", evenly ({ 0, 4, 7, 11 }), {}, true, -1, 0, "Maj7", 1.96f, 1.0f },
+                                             MatchCase { "aMin7", evenly ({ 9, 0, 4, 7 }), {}, true, -1, 9, "Min7", 1.96f, 1.0f },
+                                             MatchCase { "aMin7RootC", evenly ({ 9, 0, 4, 7 }), { 0 }, false, 0, 0, "Major", 1.445f, 1.0f },
+                                             MatchCase { "cMajorRootA", evenly ({ 0, 4, 7 }), { 9 }, false, 9, 9, "Min7", 1.96f, 1.0f },
+                                             MatchCase { "fifthRootC", evenly ({ 0, 7 }), { 0 }, false, 0, 0, "Major", 1.97f, 1.0f },
+                                             MatchCase { "noRootAllowed", evenly ({ 0, 4, 7 }), {}, false, -1, 0, "Major", -1.0e9f, 0.0f }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (TemplateMatching, ScoresAChordOnItsOwnTemplateAboveItsTriad)
 {
@@ -80,8 +83,8 @@ TEST (TemplateMatching, APreferredRootWinsATie)
 
 TEST (TemplateMatching, TableHoldsTheSeventeenTemplatesInOrder)
 {
-    const char* names[] = { "Major", "Minor", "Dim", "Aug", "Sus2", "Sus4", "Dom7", "Maj7", "Min7",
-                            "HalfDim7", "Dim7", "MinMaj7", "Add9", "Min9", "Maj9", "Dom9", "Min11" };
+    const char* names[] = { "Major",    "Minor", "Dim",     "Aug",  "Sus2", "Sus4", "Dom7", "Maj7", "Min7",
+                            "HalfDim7", "Dim7",  "MinMaj7", "Add9", "Min9", "Maj9", "Dom9", "Min11" };
     ASSERT_EQ (chordTemplates.size(), std::size (names));
 
     for (size_t i = 0; i < chordTemplates.size(); ++i)

@@ -32,9 +32,14 @@ struct KeyCase
 };
 
 /** Names the case in test output instead of dumping its bytes. */
-void PrintTo (const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class KeyDetection : public ::testing::TestWithParam<KeyCase> {};
+class KeyDetection : public ::testing::TestWithParam<KeyCase>
+{
+};
 } // namespace
 
 TEST_P (KeyDetection, ReproducesTheWorkedEstimates)
@@ -50,16 +55,15 @@ TEST_P (KeyDetection, ReproducesTheWorkedEstimates)
     EXPECT_EQ (key.lowConfidence, c.lowConfidence);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    WorkedExamples, KeyDetection,
-    ::testing::Values (
-        KeyCase { "empty", {}, 0, "Major", 0.0, 0.0, 0.0, true },
-        KeyCase { "cMajorTriad", notesOf ({ 60, 64, 67 }, 480), 0, "Major", 0.834, 0.074, 3.0, false },
-        KeyCase { "singleA", notesOf ({ 69 }, 8 * 480), 9, "Major", 0.684, 0.0003, 8.0, true },
-        KeyCase { "cMajorScale", notesOf ({ 60, 62, 64, 65, 67, 69, 71, 72 }, 480), 0, "Major", 0.901, 0.145, 8.0, false },
-        KeyCase { "halfABeat", notesOf ({ 60, 64, 67 }, 80), 0, "Major", 0.834, 0.074, 0.5, true },
-        KeyCase { "allZeroDurations", notesOf ({ 60, 64, 67 }, 0), 0, "Major", 0.0, 0.0, 0.0, true }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (WorkedExamples, KeyDetection,
+                          ::testing::Values (KeyCase { "empty", {}, 0, "Major", 0.0, 0.0, 0.0, true },
+                                             KeyCase { "cMajorTriad", notesOf ({ 60, 64, 67 }, 480), 0, "Major", 0.834, 0.074, 3.0, false },
+                                             KeyCase { "singleA", notesOf ({ 69 }, 8 * 480), 9, "Major", 0.684, 0.0003, 8.0, true },
+                                             KeyCase { "cMajorScale", notesOf ({ 60, 62, 64, 65, 67, 69, 71, 72 }, 480), 0, "Major", 0.901,
+                                                       0.145, 8.0, false },
+                                             KeyCase { "halfABeat", notesOf ({ 60, 64, 67 }, 80), 0, "Major", 0.834, 0.074, 0.5, true },
+                                             KeyCase { "allZeroDurations", notesOf ({ 60, 64, 67 }, 0), 0, "Major", 0.0, 0.0, 0.0, true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (KeyDetection, TransposingMovesTheTonicAndKeepsTheFit)
 {

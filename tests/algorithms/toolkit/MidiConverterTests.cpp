@@ -68,16 +68,22 @@ struct OpenNoteCase
 };
 
 /** Names the case in test output instead of dumping its bytes. */
-void PrintTo (const OpenNoteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const OpenNoteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class MidiConverterOpenNotes : public ::testing::TestWithParam<OpenNoteCase> {};
+class MidiConverterOpenNotes : public ::testing::TestWithParam<OpenNoteCase>
+{
+};
 
 TEST_P (MidiConverterOpenNotes, LastAQuarterCutAtTheFirstBarLineAfterThePhrase)
 {
     const auto& c = GetParam();
     const auto pattern = MidiConverter::fromJuce (c.sequence, c.ticksPerQuarter);
 
-    const auto found = std::find_if (pattern.notes.begin(), pattern.notes.end(), [&] (const NoteEvent& n) { return n.startTick == c.expectedStart && n.pitch == 72; });
+    const auto found = std::find_if (pattern.notes.begin(), pattern.notes.end(),
+                                     [&] (const NoteEvent& n) { return n.startTick == c.expectedStart && n.pitch == 72; });
     ASSERT_NE (found, pattern.notes.end());
     EXPECT_EQ (found->durationTicks, c.expectedDuration);
 }
@@ -90,10 +96,16 @@ INSTANTIATE_TEST_SUITE_P (
         // Phrase of 3840 ticks in 4/4: cut at the bar line 3840.
         OpenNoteCase { "cutAtBar", sequenceOf ({ on (1, 60, 0), on (1, 72, 3600), off (1, 60, 3840) }), 480, 3600, 240 },
         // 3/4: bars of 1440; phrase ends at 2800, bar line at 2880.
-        OpenNoteCase { "threeFour", sequenceOf ({ at (juce::MidiMessage::timeSignatureMetaEvent (3, 4), 0), on (1, 60, 0), on (1, 72, 2700), off (1, 60, 2800) }), 480, 2700, 180 },
+        OpenNoteCase {
+            "threeFour",
+            sequenceOf ({ at (juce::MidiMessage::timeSignatureMetaEvent (3, 4), 0), on (1, 60, 0), on (1, 72, 2700), off (1, 60, 2800) }),
+            480, 2700, 180 },
         // A time signature is a bar line of its own: 4/4 from 0, 3/4 from 1000, so lines at 1000, 2440.
-        OpenNoteCase { "changeOffTheGrid", sequenceOf ({ at (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0), at (juce::MidiMessage::timeSignatureMetaEvent (3, 4), 1000),
-                                                         on (1, 60, 0), on (1, 72, 2300), off (1, 60, 2350) }), 480, 2300, 140 },
+        OpenNoteCase { "changeOffTheGrid",
+                       sequenceOf ({ at (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0),
+                                     at (juce::MidiMessage::timeSignatureMetaEvent (3, 4), 1000), on (1, 60, 0), on (1, 72, 2300),
+                                     off (1, 60, 2350) }),
+                       480, 2300, 140 },
         // A note-off at the same tick is passed over; with no later one the note is open.
         OpenNoteCase { "sameTickOff", sequenceOf ({ on (1, 72, 0), off (1, 72, 0), on (1, 60, 0), off (1, 60, 100) }), 480, 0, 480 },
         // ticksPerQuarter below 1: one tick.
@@ -141,7 +153,8 @@ TEST (MidiConverterFromJuce, VelocityZeroNoteOnEndsANoteAndIsNoNote)
 
 TEST (MidiConverterFromJuce, OnlyNotesOnTheDrumChannelMarkDrums)
 {
-    const auto controllerOnly = MidiConverter::fromJuce (sequenceOf ({ at (juce::MidiMessage::controllerEvent (10, 7, 100), 0), on (1, 60, 0), off (1, 60, 10) }), 480);
+    const auto controllerOnly = MidiConverter::fromJuce (
+        sequenceOf ({ at (juce::MidiMessage::controllerEvent (10, 7, 100), 0), on (1, 60, 0), off (1, 60, 10) }), 480);
     EXPECT_FALSE (controllerOnly.hasDrums);
     ASSERT_EQ (controllerOnly.controlChanges.size(), 1u);
     EXPECT_EQ (controllerOnly.controlChanges[0].channel, 9);
@@ -155,12 +168,11 @@ TEST (MidiConverterFromJuce, OnlyNotesOnTheDrumChannelMarkDrums)
 
 TEST (MidiConverterFromJuce, ReadsTempoAndTimeSignaturesAndDropsPitchBends)
 {
-    const auto pattern = MidiConverter::fromJuce (sequenceOf ({ at (juce::MidiMessage::tempoMetaEvent (400000), 0),
-                                                                 at (juce::MidiMessage::tempoMetaEvent (0), 960),
-                                                                 at (juce::MidiMessage::timeSignatureMetaEvent (6, 8), 0),
-                                                                 at (juce::MidiMessage::pitchWheel (1, 10000), 10),
-                                                                 at (juce::MidiMessage::programChange (1, 5), 10) }),
-                                                  480);
+    const auto pattern = MidiConverter::fromJuce (
+        sequenceOf ({ at (juce::MidiMessage::tempoMetaEvent (400000), 0), at (juce::MidiMessage::tempoMetaEvent (0), 960),
+                      at (juce::MidiMessage::timeSignatureMetaEvent (6, 8), 0), at (juce::MidiMessage::pitchWheel (1, 10000), 10),
+                      at (juce::MidiMessage::programChange (1, 5), 10) }),
+        480);
     ASSERT_EQ (pattern.tempoEvents.size(), 2u);
     EXPECT_DOUBLE_EQ (pattern.tempoEvents[0].bpm, 150.0);
     EXPECT_EQ (pattern.tempoEvents[1].tick, 960);
@@ -177,10 +189,10 @@ TEST (MidiConverterFromJuce, SkipsTruncatedMetaEventsInsteadOfReadingPastThem)
 {
     const juce::uint8 shortTempo[] = { 0xff, 0x51, 0x01, 0x07 };
     const juce::uint8 hugeDenominator[] = { 0xff, 0x58, 0x04, 0x04, 0x28, 0x18, 0x08 };
-    const auto pattern = MidiConverter::fromJuce (sequenceOf ({ juce::MidiMessage (shortTempo, 4, 0.0),
-                                                                 juce::MidiMessage (hugeDenominator, 7, 0.0),
-                                                                 on (1, 60, 0), off (1, 60, 480) }),
-                                                  480);
+    const auto pattern =
+        MidiConverter::fromJuce (sequenceOf ({ juce::MidiMessage (shortTempo, 4, 0.0), juce::MidiMessage (hugeDenominator, 7, 0.0),
+                                               on (1, 60, 0), off (1, 60, 480) }),
+                                 480);
     EXPECT_TRUE (pattern.tempoEvents.empty());
     EXPECT_TRUE (pattern.timeSignatures.empty());
     ASSERT_EQ (pattern.notes.size(), 1u);
@@ -196,7 +208,8 @@ TEST (MidiConverterFromJuce, EmptySequenceGivesAnEmptyPattern)
 
 TEST (MidiConverterFromJuce, NotesComeOutSortedByStart)
 {
-    const auto pattern = MidiConverter::fromJuce (sequenceOf ({ on (2, 64, 480), off (2, 64, 600), on (1, 60, 0), off (1, 60, 100), on (1, 62, 240), off (1, 62, 300) }), 480);
+    const auto pattern = MidiConverter::fromJuce (
+        sequenceOf ({ on (2, 64, 480), off (2, 64, 600), on (1, 60, 0), off (1, 60, 100), on (1, 62, 240), off (1, 62, 300) }), 480);
     ASSERT_EQ (pattern.notes.size(), 3u);
     EXPECT_EQ (pattern.notes[0].startTick, 0);
     EXPECT_EQ (pattern.notes[1].startTick, 240);
@@ -227,9 +240,9 @@ TEST (MidiConverterToJuce, SkipsUnwritableNotesAndClampsTheRest)
     MidiPattern pattern;
     pattern.notes = {
         { 128, 0, 100, 100, 0 }, { -1, 0, 100, 100, 0 }, { 60, 0, 0, 100, 0 }, // skipped
-        { 61, 0, 100, 200, 16 },  // channel 15, velocity 127
-        { 62, 10, 100, 90, -1 },  // channel 0
-        { 63, 20, 100, 0, 0 },    // velocity 0 would read back as a note-off: written as 1
+        { 61, 0, 100, 200, 16 },                                               // channel 15, velocity 127
+        { 62, 10, 100, 90, -1 },                                               // channel 0
+        { 63, 20, 100, 0, 0 },                                                 // velocity 0 would read back as a note-off: written as 1
     };
     const auto messages = messagesOf (MidiConverter::toJuce (pattern));
 
@@ -289,8 +302,8 @@ TEST (MidiConverterRoundTrip, AMidiFileSurvivesFromJuceAndToJuceWithoutLosingANo
 {
     using namespace orvantis::test;
     auto notes = fourBarChordProgression();
-    notes.push_back ({ 38, 0.5, 0.25, 110, 10 });   // a drum hit
-    notes.push_back ({ 72, 15.75, 0.25, 1, 16 });   // quietest velocity, last channel
+    notes.push_back ({ 38, 0.5, 0.25, 110, 10 }); // a drum hit
+    notes.push_back ({ 72, 15.75, 0.25, 1, 16 }); // quietest velocity, last channel
     const auto original = home().getChildFile ("original.mid");
     ASSERT_TRUE (writeMidiFile (original, notes, 96.0, 480));
 
@@ -325,7 +338,8 @@ TEST (MidiConverterRoundTrip, AMidiFileSurvivesFromJuceAndToJuceWithoutLosingANo
 
         auto sortedKey = [] (std::vector<NoteEvent> v)
         {
-            std::sort (v.begin(), v.end(), [] (const NoteEvent& a, const NoteEvent& b)
+            std::sort (v.begin(), v.end(),
+                       [] (const NoteEvent& a, const NoteEvent& b)
                        { return std::tie (a.startTick, a.pitch, a.channel) < std::tie (b.startTick, b.pitch, b.channel); });
             return v;
         };

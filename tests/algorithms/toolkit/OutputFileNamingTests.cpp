@@ -54,9 +54,14 @@ struct NamingCase
 };
 
 /** Names the case in test output instead of dumping its bytes. */
-void PrintTo (const NamingCase& c, std::ostream* os) { *os << c.inputName; }
+void PrintTo (const NamingCase& c, std::ostream* os)
+{
+    *os << c.inputName;
+}
 
-class OutputFileNaming : public ::testing::TestWithParam<NamingCase> {};
+class OutputFileNaming : public ::testing::TestWithParam<NamingCase>
+{
+};
 } // namespace
 
 TEST_P (OutputFileNaming, BuildsTheNameFromBaseTagSuffixStampAndRandomPart)
@@ -75,21 +80,20 @@ TEST_P (OutputFileNaming, BuildsTheNameFromBaseTagSuffixStampAndRandomPart)
     EXPECT_TRUE (parts.counter.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Names, OutputFileNaming,
-    ::testing::Values (
-        NamingCase { "take.mid", "Riff", "", "take_Riff", ".mid" },
-        NamingCase { "phrase.mid", "Band", "Melody", "phrase_Band_Melody", ".mid" },
-        NamingCase { "abcdefghijklmnopqrstuvwxy.mid", "ChordGen", "", "abcdefghijklmnopqrst_ChordGen", ".mid" },
-        NamingCase { "my take (2).mid", "Riff", "", "mytake2_Riff", ".mid" },
-        NamingCase { "\xc3\xa9\xc3\xa0\xc3\xbc.mid", "Riff", "", "output_Riff", ".mid" },
-        NamingCase { "noextension", "AcidBass", "", "noextension_AcidBass", ".mid" },
-        NamingCase { "", "AcidBass", "", "output_AcidBass", ".mid" },
-        NamingCase { "endsindot.", "Riff", "", "endsindot_Riff", "." },
-        NamingCase { "song.v2.midi", "Riff", "x", "songv2_Riff_x", ".midi" },
-        // The base is cut to 20 characters before it is cleaned, so it may end up shorter.
-        NamingCase { "a b c d e f g h i j k l.mid", "Riff", "", "abcdefghij_Riff", ".mid" },
-        NamingCase { "keep_these-chars.mid", "Riff", "", "keep_these-chars_Riff", ".mid" }));
+INSTANTIATE_TEST_SUITE_P (Names, OutputFileNaming,
+                          ::testing::Values (NamingCase { "take.mid", "Riff", "", "take_Riff", ".mid" },
+                                             NamingCase { "phrase.mid", "Band", "Melody", "phrase_Band_Melody", ".mid" },
+                                             NamingCase { "abcdefghijklmnopqrstuvwxy.mid", "ChordGen", "", "abcdefghijklmnopqrst_ChordGen",
+                                                          ".mid" },
+                                             NamingCase { "my take (2).mid", "Riff", "", "mytake2_Riff", ".mid" },
+                                             NamingCase { "\xc3\xa9\xc3\xa0\xc3\xbc.mid", "Riff", "", "output_Riff", ".mid" },
+                                             NamingCase { "noextension", "AcidBass", "", "noextension_AcidBass", ".mid" },
+                                             NamingCase { "", "AcidBass", "", "output_AcidBass", ".mid" },
+                                             NamingCase { "endsindot.", "Riff", "", "endsindot_Riff", "." },
+                                             NamingCase { "song.v2.midi", "Riff", "x", "songv2_Riff_x", ".midi" },
+                                             // The base is cut to 20 characters before it is cleaned, so it may end up shorter.
+                                             NamingCase { "a b c d e f g h i j k l.mid", "Riff", "", "abcdefghij_Riff", ".mid" },
+                                             NamingCase { "keep_these-chars.mid", "Riff", "", "keep_these-chars_Riff", ".mid" }));
 
 TEST (OutputFileNamingClashes, TakesTheCountersInOrderThenAFreshRandomPart)
 {
@@ -137,7 +141,8 @@ TEST (OutputFileNamingClashes, NeverReturnsANameThatAlreadyExisted)
         ASSERT_TRUE (seen.insert (file.getFileName()).second) << file.getFileName();
     }
 
-    const auto counters = std::count_if (seen.begin(), seen.end(), [] (const juce::String& name) { return split (name, ".mid").counter.isNotEmpty(); });
+    const auto counters =
+        std::count_if (seen.begin(), seen.end(), [] (const juce::String& name) { return split (name, ".mid").counter.isNotEmpty(); });
     EXPECT_GT (counters, 0) << "no clash happened, so the counters went untested";
 }
 
@@ -158,7 +163,10 @@ TEST (OutputFileNamingClashes, TwoThreadsNeverGetTheSameName)
     };
 
     std::thread a (worker), b (worker), c (worker), d (worker);
-    a.join(); b.join(); c.join(); d.join();
+    a.join();
+    b.join();
+    c.join();
+    d.join();
 
     const std::set<juce::String> distinct (names.begin(), names.end());
     EXPECT_EQ (distinct.size(), names.size());

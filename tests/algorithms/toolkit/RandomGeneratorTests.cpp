@@ -77,9 +77,14 @@ struct DrawCase
 };
 
 /** Names the case in test output instead of dumping its bytes. */
-void PrintTo (const DrawCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo (const DrawCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class UniformIntDraw : public ::testing::TestWithParam<DrawCase> {};
+class UniformIntDraw : public ::testing::TestWithParam<DrawCase>
+{
+};
 
 TEST_P (UniformIntDraw, KeepsTheLowBitsAndRejectsValuesOutOfRange)
 {
@@ -90,18 +95,21 @@ TEST_P (UniformIntDraw, KeepsTheLowBitsAndRejectsValuesOutOfRange)
         EXPECT_EQ (MidiAlgorithms::drawUniformInt (engine, c.low, c.high), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Draws, UniformIntDraw,
-    ::testing::Values (
-        // Outputs of MT19937 seeded 5489: 3499211612 (0xD091BB5C), 581869302 (0x22AE9EF6), ...
-        // 0..9 keeps four bits: 0xC = 12 is rejected, 0x6 accepted.
-        DrawCase { "rejectsTwelve", 5489, 0, 9, { 6 } },
-        DrawCase { "zeroToNine", 12345, 0, 9, { 2, 5, 1, 4, 9, 5, 2, 1 } },
-        DrawCase { "negativeLow", 12345, -5, 5, { -3, 0, -4, -1, 4 } },
-        // The whole 32-bit range takes every output as it is.
-        DrawCase { "fullRange", 5489, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                   { (int) ((juce::int64) 3499211612u + std::numeric_limits<int>::min()), (int) ((juce::int64) 581869302u + std::numeric_limits<int>::min()) } }),
-    [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Draws, UniformIntDraw,
+                          ::testing::Values (
+                              // Outputs of MT19937 seeded 5489: 3499211612 (0xD091BB5C), 581869302 (0x22AE9EF6), ...
+                              // 0..9 keeps four bits: 0xC = 12 is rejected, 0x6 accepted.
+                              DrawCase { "rejectsTwelve", 5489, 0, 9, { 6 } },
+                              DrawCase { "zeroToNine", 12345, 0, 9, { 2, 5, 1, 4, 9, 5, 2, 1 } },
+                              DrawCase { "negativeLow", 12345, -5, 5, { -3, 0, -4, -1, 4 } },
+                              // The whole 32-bit range takes every output as it is.
+                              DrawCase { "fullRange",
+                                         5489,
+                                         std::numeric_limits<int>::min(),
+                                         std::numeric_limits<int>::max(),
+                                         { (int) ((juce::int64) 3499211612u + std::numeric_limits<int>::min()),
+                                           (int) ((juce::int64) 581869302u + std::numeric_limits<int>::min()) } }),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (UniformIntDraw, ARangeOfOneValueConsumesNoOutput)
 {
@@ -114,7 +122,7 @@ TEST (UniformIntDraw, ARangeOfOneValueConsumesNoOutput)
 TEST (UniformIntDraw, AdvancesTheSameStreamAsNext)
 {
     RandomGenerator mixed (2024), reference (2024);
-    mixed.drawInt (0, 1);   // one output (a range of two needs one bit, never rejected)
+    mixed.drawInt (0, 1); // one output (a range of two needs one bit, never rejected)
     reference.engine();
     EXPECT_EQ (mixed.next(), reference.next());
 }

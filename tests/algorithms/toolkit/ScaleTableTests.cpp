@@ -26,7 +26,8 @@ TEST (ScaleTable, WalksTheEightScalesInTextOrder)
     for (const auto& [name, intervals] : SCALE_INTERVALS)
         names.add (name);
 
-    EXPECT_EQ (names, juce::StringArray ({ "Dorian", "Harmonic Minor", "Lydian", "Major", "Melodic Minor", "Minor", "Mixolydian", "Phrygian" }));
+    EXPECT_EQ (names,
+               juce::StringArray ({ "Dorian", "Harmonic Minor", "Lydian", "Major", "Melodic Minor", "Minor", "Mixolydian", "Phrygian" }));
 }
 
 TEST (ScaleTable, EveryScaleHasSevenAscendingStepsFromTheRoot)

@@ -66,8 +66,8 @@ TEST (ToolkitLogging, ChordDetectionLogsItsSegmentsOnOneLine)
     const auto segments = MidiAlgorithms::ChordDetector::detect (notes, 480, 3840);
     ASSERT_EQ (segments.size(), 2u);
 
-    const auto expected = "[ChordDetector] 2 segments (sustained, D/G=0.94): CMajor(0-1920 c="
-                          + juce::String (segments[0].confidence, 2) + ") GDom7(1920-3840 c=0.50)";
+    const auto expected = "[ChordDetector] 2 segments (sustained, D/G=0.94): CMajor(0-1920 c=" + juce::String (segments[0].confidence, 2)
+        + ") GDom7(1920-3840 c=0.50)";
     EXPECT_TRUE (orvantis::test::logContains (expected)) << expected << "\n" << orvantis::test::logMessages().joinIntoString ("\n");
 }
 

@@ -44,8 +44,7 @@ std::vector<std::pair<int, std::vector<juce::uint8>>> noteTrackOf (const juce::M
     for (const auto* holder : *file.getTrack (1))
     {
         const auto* raw = holder->message.getRawData();
-        events.push_back ({ juce::roundToInt (holder->message.getTimeStamp()),
-                            { raw, raw + holder->message.getRawDataSize() } });
+        events.push_back ({ juce::roundToInt (holder->message.getTimeStamp()), { raw, raw + holder->message.getRawDataSize() } });
     }
     return events;
 }
@@ -76,15 +75,9 @@ TEST (AlgorithmInputFile, HalfSecondNoteAtOneHundredTwentyIsTheSixtyThreeByteFil
     ASSERT_TRUE (path.isNotEmpty());
 
     const std::vector<juce::uint8> expected {
-        0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x01, 0x00, 0x02, 0x01, 0xE0,
-        0x4D, 0x54, 0x72, 0x6B, 0x00, 0x00, 0x00, 0x13,
-        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
-        0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x01, 0x60,
-        0x00, 0xFF, 0x2F, 0x00,
-        0x4D, 0x54, 0x72, 0x6B, 0x00, 0x00, 0x00, 0x0E,
-        0x00, 0x90, 0x3C, 0x64,
-        0x83, 0x60, 0x80, 0x3C, 0x00,
-        0x8B, 0x20, 0xFF, 0x2F, 0x00,
+        0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x01, 0x00, 0x02, 0x01, 0xE0, 0x4D, 0x54, 0x72, 0x6B, 0x00, 0x00, 0x00,
+        0x13, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x01, 0x60, 0x00, 0xFF, 0x2F, 0x00, 0x4D,
+        0x54, 0x72, 0x6B, 0x00, 0x00, 0x00, 0x0E, 0x00, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x80, 0x3C, 0x00, 0x8B, 0x20, 0xFF, 0x2F, 0x00,
     };
 
     EXPECT_EQ (bytesOf (path), expected);
@@ -103,7 +96,12 @@ TEST (AlgorithmInputFile, WithoutALoopTheTrackEndsAtItsLastEvent)
 
 TEST (AlgorithmInputFile, TempoIsTheRecordingTempoElseTheHostTempoElseOneHundredTwenty)
 {
-    struct Case { double recording, host; std::vector<juce::uint8> tempoBytes; int noteOffTick; };
+    struct Case
+    {
+        double recording, host;
+        std::vector<juce::uint8> tempoBytes;
+        int noteOffTick;
+    };
     const Case cases[] = {
         { 0.0, 90.0, { 0x0A, 0x2C, 0x2A }, 360 },
         { 0.0, 0.0, { 0x07, 0xA1, 0x20 }, 480 },
@@ -280,7 +278,9 @@ struct BadFileCase
     const char* reason;
 };
 
-class AlgorithmResultFileRejects : public ::testing::TestWithParam<BadFileCase> {};
+class AlgorithmResultFileRejects : public ::testing::TestWithParam<BadFileCase>
+{
+};
 
 TEST_P (AlgorithmResultFileRejects, UnusableFilesFailWithAReason)
 {
@@ -299,16 +299,23 @@ TEST_P (AlgorithmResultFileRejects, UnusableFilesFailWithAReason)
 
 INSTANTIATE_TEST_SUITE_P (
     Table, AlgorithmResultFileRejects,
-    ::testing::Values (
-        BadFileCase { "Missing", {}, false, "not found" },
-        BadFileCase { "Empty", {}, true, "empty" },
-        BadFileCase { "NotMidi", { 'R', 'I', 'F', 'F', 0, 0, 0, 4, 'W', 'A', 'V', 'E' }, true, "not a standard MIDI file" },
-        BadFileCase { "TruncatedTrack", { 0x4D, 0x54, 0x68, 0x64, 0, 0, 0, 6, 0, 1, 0, 1, 0x01, 0xE0,
-                                          0x4D, 0x54, 0x72, 0x6B, 0, 0, 0, 0x20, 0x00, 0x90 }, true, "not a standard MIDI file" },
-        BadFileCase { "ZeroDivision", { 0x4D, 0x54, 0x68, 0x64, 0, 0, 0, 6, 0, 0, 0, 1, 0x00, 0x00,
-                                        0x4D, 0x54, 0x72, 0x6B, 0, 0, 0, 8, 0x00, 0x90, 0x3C, 0x64, 0x00, 0xFF, 0x2F, 0x00 }, true, "time format 0" },
-        BadFileCase { "Smpte", { 0x4D, 0x54, 0x68, 0x64, 0, 0, 0, 6, 0, 0, 0, 1, 0xE7, 0x28,
-                                 0x4D, 0x54, 0x72, 0x6B, 0, 0, 0, 8, 0x00, 0x90, 0x3C, 0x64, 0x00, 0xFF, 0x2F, 0x00 }, true, "ticks per quarter note" }),
+    ::testing::Values (BadFileCase { "Missing", {}, false, "not found" }, BadFileCase { "Empty", {}, true, "empty" },
+                       BadFileCase { "NotMidi", { 'R', 'I', 'F', 'F', 0, 0, 0, 4, 'W', 'A', 'V', 'E' }, true, "not a standard MIDI file" },
+                       BadFileCase { "TruncatedTrack",
+                                     { 0x4D, 0x54, 0x68, 0x64, 0,    0,    0, 6, 0, 1,    0,    1,
+                                       0x01, 0xE0, 0x4D, 0x54, 0x72, 0x6B, 0, 0, 0, 0x20, 0x00, 0x90 },
+                                     true,
+                                     "not a standard MIDI file" },
+                       BadFileCase { "ZeroDivision",
+                                     { 0x4D, 0x54, 0x68, 0x64, 0, 0, 0, 6,    0,    0,    0,    1,    0x00, 0x00, 0x4D,
+                                       0x54, 0x72, 0x6B, 0,    0, 0, 8, 0x00, 0x90, 0x3C, 0x64, 0x00, 0xFF, 0x2F, 0x00 },
+                                     true,
+                                     "time format 0" },
+                       BadFileCase { "Smpte",
+                                     { 0x4D, 0x54, 0x68, 0x64, 0, 0, 0, 6,    0,    0,    0,    1,    0xE7, 0x28, 0x4D,
+                                       0x54, 0x72, 0x6B, 0,    0, 0, 8, 0x00, 0x90, 0x3C, 0x64, 0x00, 0xFF, 0x2F, 0x00 },
+                                     true,
+                                     "ticks per quarter note" }),
     [] (const ::testing::TestParamInfo<BadFileCase>& info) { return std::string (info.param.name); });
 
 TEST (AlgorithmResultFile, FolderOrRelativePathIsNotAFile)
@@ -338,7 +345,9 @@ struct TrimCase
     std::vector<std::pair<int, std::vector<int>>> expected;
 };
 
-class TrimToDuration : public ::testing::TestWithParam<TrimCase> {};
+class TrimToDuration : public ::testing::TestWithParam<TrimCase>
+{
+};
 
 TEST_P (TrimToDuration, CutsAtTheLoopEndAndClosesTheNotes)
 {
@@ -357,22 +366,37 @@ TEST_P (TrimToDuration, CutsAtTheLoopEndAndClosesTheNotes)
 
 INSTANTIATE_TEST_SUITE_P (
     Table, TrimToDuration,
-    ::testing::Values (
-        TrimCase { "NoteOverTheEnd", { { 100, { 0x90, 60, 100 } }, { 300, { 0x80, 60, 64 } } }, 200,
-                   { { 100, { 0x90, 60, 100 } }, { 200, { 0x80, 60, 0 } } } },
-        TrimCase { "NoteOnAtTheEnd", { { 200, { 0x90, 60, 100 } }, { 300, { 0x80, 60, 0 } } }, 200, {} },
-        TrimCase { "NoteOffAtTheEndStays", { { 0, { 0x91, 62, 100 } }, { 200, { 0x81, 62, 0 } } }, 200,
-                   { { 0, { 0x91, 62, 100 } }, { 200, { 0x81, 62, 0 } } } },
-        TrimCase { "OverlappingStrikes",
-                   { { 10, { 0x90, 60, 100 } }, { 20, { 0x90, 60, 100 } }, { 30, { 0x80, 60, 0 } }, { 300, { 0x80, 60, 0 } } }, 200,
-                   { { 10, { 0x90, 60, 100 } }, { 20, { 0x90, 60, 100 } }, { 30, { 0x80, 60, 0 } }, { 200, { 0x80, 60, 0 } } } },
-        TrimCase { "OrphanNoteOffIsDropped", { { 50, { 0x80, 60, 0 } }, { 60, { 0x90, 61, 0 } } }, 200, {} },
-        TrimCase { "OtherMessagesUpToTheEnd", { { 0, { 0xB0, 7, 100 } }, { 200, { 0xB0, 7, 90 } }, { 201, { 0xB0, 7, 80 } } }, 200,
-                   { { 0, { 0xB0, 7, 100 } }, { 200, { 0xB0, 7, 90 } } } },
-        TrimCase { "ClosesChannelsInOrder", { { 0, { 0x92, 40, 1 } }, { 1, { 0x90, 50, 1 } }, { 2, { 0x90, 45, 1 } } }, 100,
-                   { { 0, { 0x92, 40, 1 } }, { 1, { 0x90, 50, 1 } }, { 2, { 0x90, 45, 1 } },
-                     { 100, { 0x80, 45, 0 } }, { 100, { 0x80, 50, 0 } }, { 100, { 0x82, 40, 0 } } } },
-        TrimCase { "ZeroKeepsEverything", { { 100, { 0x90, 60, 100 } }, { 300, { 0x80, 60, 64 } } }, 0,
-                   { { 100, { 0x90, 60, 100 } }, { 300, { 0x80, 60, 64 } } } },
-        TrimCase { "NegativeKeepsEverything", { { 500, { 0x90, 60, 100 } } }, -5, { { 500, { 0x90, 60, 100 } } } }),
+    ::testing::Values (TrimCase { "NoteOverTheEnd",
+                                  { { 100, { 0x90, 60, 100 } }, { 300, { 0x80, 60, 64 } } },
+                                  200,
+                                  { { 100, { 0x90, 60, 100 } }, { 200, { 0x80, 60, 0 } } } },
+                       TrimCase { "NoteOnAtTheEnd", { { 200, { 0x90, 60, 100 } }, { 300, { 0x80, 60, 0 } } }, 200, {} },
+                       TrimCase { "NoteOffAtTheEndStays",
+                                  { { 0, { 0x91, 62, 100 } }, { 200, { 0x81, 62, 0 } } },
+                                  200,
+                                  { { 0, { 0x91, 62, 100 } }, { 200, { 0x81, 62, 0 } } } },
+                       TrimCase {
+                           "OverlappingStrikes",
+                           { { 10, { 0x90, 60, 100 } }, { 20, { 0x90, 60, 100 } }, { 30, { 0x80, 60, 0 } }, { 300, { 0x80, 60, 0 } } },
+                           200,
+                           { { 10, { 0x90, 60, 100 } }, { 20, { 0x90, 60, 100 } }, { 30, { 0x80, 60, 0 } }, { 200, { 0x80, 60, 0 } } } },
+                       TrimCase { "OrphanNoteOffIsDropped", { { 50, { 0x80, 60, 0 } }, { 60, { 0x90, 61, 0 } } }, 200, {} },
+                       TrimCase { "OtherMessagesUpToTheEnd",
+                                  { { 0, { 0xB0, 7, 100 } }, { 200, { 0xB0, 7, 90 } }, { 201, { 0xB0, 7, 80 } } },
+                                  200,
+                                  { { 0, { 0xB0, 7, 100 } }, { 200, { 0xB0, 7, 90 } } } },
+                       TrimCase { "ClosesChannelsInOrder",
+                                  { { 0, { 0x92, 40, 1 } }, { 1, { 0x90, 50, 1 } }, { 2, { 0x90, 45, 1 } } },
+                                  100,
+                                  { { 0, { 0x92, 40, 1 } },
+                                    { 1, { 0x90, 50, 1 } },
+                                    { 2, { 0x90, 45, 1 } },
+                                    { 100, { 0x80, 45, 0 } },
+                                    { 100, { 0x80, 50, 0 } },
+                                    { 100, { 0x82, 40, 0 } } } },
+                       TrimCase { "ZeroKeepsEverything",
+                                  { { 100, { 0x90, 60, 100 } }, { 300, { 0x80, 60, 64 } } },
+                                  0,
+                                  { { 100, { 0x90, 60, 100 } }, { 300, { 0x80, 60, 64 } } } },
+                       TrimCase { "NegativeKeepsEverything", { { 500, { 0x90, 60, 100 } } }, -5, { { 500, { 0x90, 60, 100 } } } }),
     [] (const ::testing::TestParamInfo<TrimCase>& info) { return std::string (info.param.name); });

@@ -35,13 +35,14 @@ struct RunnerHarness : orvantis::test::RequestRunnerHarness
     /** An algorithm that writes one result per entry of `labels` with `notes`. */
     ScriptedAlgorithm& addWriting (const juce::String& id, juce::StringArray labels, std::vector<FixtureNote> notes = { { 60, 0.0, 1.0 } })
     {
-        return add (id, [labels, notes] (const juce::File& in, const juce::File& out, const BaseAlgorithm::Parameters&, int)
-        {
-            std::vector<BaseAlgorithm::Result> results;
-            for (const auto& label : labels)
-                results.push_back (ScriptedAlgorithm::writeResult (in, out, "test", label, notes));
-            return results;
-        });
+        return add (id,
+                    [labels, notes] (const juce::File& in, const juce::File& out, const BaseAlgorithm::Parameters&, int)
+                    {
+                        std::vector<BaseAlgorithm::Result> results;
+                        for (const auto& label : labels)
+                            results.push_back (ScriptedAlgorithm::writeResult (in, out, "test", label, notes));
+                        return results;
+                    });
     }
 
     /** Runs one request to its completion on the message loop. */
@@ -87,12 +88,16 @@ TEST (AlgorithmRequestRunner, LoopLengthFollowsTheRecordingTempoOverTheHostTempo
     EXPECT_DOUBLE_EQ (generations[0].loopEndTime, 8.0);
     EXPECT_EQ (largestPosition (generations[0].midi), 8 * 44100);
     EXPECT_TRUE (orvantis::test::logContains ("declaredDur=4.000s correctedDur=8.000s"));
-    EXPECT_TRUE (orvantis::test::logContains ("Algorithm output trimmed: " + generations[0].id + " duration=10.000s -> 8.000s target=8.000s (raw=4.000s)"));
+    EXPECT_TRUE (orvantis::test::logContains ("Algorithm output trimmed: " + generations[0].id
+                                              + " duration=10.000s -> 8.000s target=8.000s (raw=4.000s)"));
 }
 
 TEST (AlgorithmRequestRunner, MissingTempoLeavesTheLoopLengthAsDeclared)
 {
-    struct Case { double recordingTempo, hostTempo; };
+    struct Case
+    {
+        double recordingTempo, hostTempo;
+    };
     for (const auto c : { Case { 0.0, 60.0 }, Case { 120.0, 0.0 }, Case { -1.0, -1.0 } })
     {
         RunnerHarness harness;
@@ -217,14 +222,15 @@ TEST (AlgorithmRequestRunner, LabelsEnterTheNamesOfTheAlgorithmsThatUseThem)
 TEST (AlgorithmRequestRunner, FailedResultCostsItsPauseButMakesNoGeneration)
 {
     RunnerHarness harness;
-    harness.add ("chordgen", [] (const juce::File& in, const juce::File& out, const BaseAlgorithm::Parameters&, int)
-    {
-        return std::vector<BaseAlgorithm::Result> {
-            ScriptedAlgorithm::writeResult (in, out, "test", "one", { { 60, 0.0, 1.0 } }),
-            ScriptedAlgorithm::failedResult ("two", "Exception: out of notes"),
-            ScriptedAlgorithm::writeResult (in, out, "test", "three", { { 62, 0.0, 1.0 } }),
-        };
-    });
+    harness.add ("chordgen",
+                 [] (const juce::File& in, const juce::File& out, const BaseAlgorithm::Parameters&, int)
+                 {
+                     return std::vector<BaseAlgorithm::Result> {
+                         ScriptedAlgorithm::writeResult (in, out, "test", "one", { { 60, 0.0, 1.0 } }),
+                         ScriptedAlgorithm::failedResult ("two", "Exception: out of notes"),
+                         ScriptedAlgorithm::writeResult (in, out, "test", "three", { { 62, 0.0, 1.0 } }),
+                     };
+                 });
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     const auto generations = harness.run ({ "chordgen" });
@@ -238,25 +244,27 @@ TEST (AlgorithmRequestRunner, FailedResultCostsItsPauseButMakesNoGeneration)
 
 TEST (AlgorithmRequestRunner, VariationCountIsReadAsANumberAndCapped)
 {
-    struct Case { juce::var value; bool present; int expected; };
+    struct Case
+    {
+        juce::var value;
+        bool present;
+        int expected;
+    };
     const Case cases[] = {
-        { juce::var ("3"), true, 3 },
-        { juce::var (5), true, 5 },
-        { juce::var (1000), true, AlgorithmRequestRunner::maxVariationCount },
-        { juce::var (0), true, 0 },
-        { juce::var (-2), true, -2 },
-        { juce::var(), false, 1 },
+        { juce::var ("3"), true, 3 }, { juce::var (5), true, 5 },   { juce::var (1000), true, AlgorithmRequestRunner::maxVariationCount },
+        { juce::var (0), true, 0 },   { juce::var (-2), true, -2 }, { juce::var(), false, 1 },
     };
 
     for (const auto& c : cases)
     {
         RunnerHarness harness;
         int seen = -100;
-        harness.add ("chordgen", [&seen] (const juce::File&, const juce::File&, const BaseAlgorithm::Parameters&, int count)
-        {
-            seen = count;
-            return std::vector<BaseAlgorithm::Result>();
-        });
+        harness.add ("chordgen",
+                     [&seen] (const juce::File&, const juce::File&, const BaseAlgorithm::Parameters&, int count)
+                     {
+                         seen = count;
+                         return std::vector<BaseAlgorithm::Result>();
+                     });
 
         harness.run ({ "chordgen" }, c.present ? object ({ { "variationCount", c.value } }) : object ({}));
         EXPECT_EQ (seen, c.expected) << c.value.toString();
@@ -268,13 +276,16 @@ TEST (AlgorithmRequestRunner, AlgorithmGetsTheParametersAndASeedFromItsTag)
     RunnerHarness harness;
     BaseAlgorithm::Parameters seen;
     juce::File seenInput, seenFolder;
-    harness.add ("chordgen", [&] (const juce::File& in, const juce::File& out, const BaseAlgorithm::Parameters& p, int)
-    {
-        seen = p;
-        seenInput = in;
-        seenFolder = out;
-        return std::vector<BaseAlgorithm::Result>();
-    }, "cg");
+    harness.add (
+        "chordgen",
+        [&] (const juce::File& in, const juce::File& out, const BaseAlgorithm::Parameters& p, int)
+        {
+            seen = p;
+            seenInput = in;
+            seenFolder = out;
+            return std::vector<BaseAlgorithm::Result>();
+        },
+        "cg");
 
     harness.run ({ "chordgen" }, object ({ { "mood", "dark" } }));
 
@@ -298,19 +309,25 @@ TEST (AlgorithmRequestRunner, LaterEditsOfTheCallersObjectReachNeitherTheRunNorT
     RunnerHarness harness;
     std::atomic<bool> release { false };
     juce::String seenMood;
-    harness.add ("chordgen", [&] (const juce::File& in, const juce::File& out, const BaseAlgorithm::Parameters& p, int)
-    {
-        while (! release.load())
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        seenMood = p.values["mood"].toString();
-        return std::vector<BaseAlgorithm::Result> { ScriptedAlgorithm::writeResult (in, out, "test", "a", { { 60, 0.0, 1.0 } }) };
-    });
+    harness.add (
+        "chordgen",
+        [&] (const juce::File& in, const juce::File& out, const BaseAlgorithm::Parameters& p, int)
+        {
+            while (! release.load())
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            seenMood = p.values["mood"].toString();
+            return std::vector<BaseAlgorithm::Result> { ScriptedAlgorithm::writeResult (in, out, "test", "a", { { 60, 0.0, 1.0 } }) };
+        });
 
     auto params = object ({ { "mood", "dark" } });
     bool done = false;
     juce::Array<Generation> generations;
     harness.runner->executeAlgorithmsAsync (orvantis::test::makeBuffer ({ { 60, 0.0, 1.0 } }), { "chordgen" }, params,
-                                            [&] (juce::Array<Generation> list) { generations = list; done = true; });
+                                            [&] (juce::Array<Generation> list)
+                                            {
+                                                generations = list;
+                                                done = true;
+                                            });
 
     params.getDynamicObject()->setProperty ("mood", "bright");
     release = true;
@@ -324,11 +341,12 @@ TEST (AlgorithmRequestRunner, LaterEditsOfTheCallersObjectReachNeitherTheRunNorT
 TEST (AlgorithmRequestRunner, RunsOnOneRegisteredObjectNeverOverlap)
 {
     RunnerHarness harness;
-    auto& algorithm = harness.add ("chordgen", [] (const juce::File&, const juce::File&, const BaseAlgorithm::Parameters&, int)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (40));
-        return std::vector<BaseAlgorithm::Result>();
-    });
+    auto& algorithm = harness.add ("chordgen",
+                                   [] (const juce::File&, const juce::File&, const BaseAlgorithm::Parameters&, int)
+                                   {
+                                       std::this_thread::sleep_for (std::chrono::milliseconds (40));
+                                       return std::vector<BaseAlgorithm::Result>();
+                                   });
 
     int completed = 0;
     for (int i = 0; i < 4; ++i)
@@ -346,20 +364,23 @@ struct UnusableResultCase
     std::function<juce::String (const juce::File& folder)> makeFile; // returns the path reported as the result
 };
 
-class AlgorithmRequestRunnerUnusableResult : public ::testing::TestWithParam<UnusableResultCase> {};
+class AlgorithmRequestRunnerUnusableResult : public ::testing::TestWithParam<UnusableResultCase>
+{
+};
 
 TEST_P (AlgorithmRequestRunnerUnusableResult, GivesNoGenerationAndAReason)
 {
     RunnerHarness harness;
     const auto makeFile = GetParam().makeFile;
-    harness.add ("chordgen", [makeFile] (const juce::File&, const juce::File& out, const BaseAlgorithm::Parameters&, int)
-    {
-        BaseAlgorithm::Result result;
-        result.success = true;
-        result.variantLabel = "bad";
-        result.outputFile = makeFile (out);
-        return std::vector<BaseAlgorithm::Result> { result };
-    });
+    harness.add ("chordgen",
+                 [makeFile] (const juce::File&, const juce::File& out, const BaseAlgorithm::Parameters&, int)
+                 {
+                     BaseAlgorithm::Result result;
+                     result.success = true;
+                     result.variantLabel = "bad";
+                     result.outputFile = makeFile (out);
+                     return std::vector<BaseAlgorithm::Result> { result };
+                 });
 
     const auto generations = harness.run ({ "chordgen" });
 
@@ -369,35 +390,38 @@ TEST_P (AlgorithmRequestRunnerUnusableResult, GivesNoGenerationAndAReason)
     EXPECT_TRUE (orvantis::test::logContains ("Algorithm execution completed, generated 0 variations"));
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Table, AlgorithmRequestRunnerUnusableResult,
-    ::testing::Values (
-        UnusableResultCase { "Missing", [] (const juce::File& folder) { return folder.getChildFile ("never-written.mid").getFullPathName(); } },
-        UnusableResultCase { "NoPath", [] (const juce::File&) { return juce::String(); } },
-        UnusableResultCase { "Empty", [] (const juce::File& folder)
-                             {
-                                 auto file = folder.getChildFile ("empty.mid");
-                                 file.create();
-                                 return file.getFullPathName();
-                             } },
-        UnusableResultCase { "NotMidi", [] (const juce::File& folder)
-                             {
-                                 auto file = folder.getChildFile ("text.mid");
-                                 file.replaceWithText ("these are not the notes you are looking for");
-                                 return file.getFullPathName();
-                             } },
-        UnusableResultCase { "Smpte", [] (const juce::File& folder)
-                             {
-                                 juce::MidiFile midi;
-                                 orvantis::test::setTimecodeFormat (midi);
-                                 midi.addTrack (orvantis::test::makeSequence ({ { 60, 0.0, 1.0 } }));
-                                 auto file = folder.getChildFile ("smpte.mid");
-                                 file.deleteFile();
-                                 juce::FileOutputStream out (file);
-                                 midi.writeTo (out);
-                                 return file.getFullPathName();
-                             } }),
-    [] (const ::testing::TestParamInfo<UnusableResultCase>& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Table, AlgorithmRequestRunnerUnusableResult,
+                          ::testing::Values (UnusableResultCase { "Missing",
+                                                                  [] (const juce::File& folder)
+                                                                  { return folder.getChildFile ("never-written.mid").getFullPathName(); } },
+                                             UnusableResultCase { "NoPath", [] (const juce::File&) { return juce::String(); } },
+                                             UnusableResultCase { "Empty",
+                                                                  [] (const juce::File& folder)
+                                                                  {
+                                                                      auto file = folder.getChildFile ("empty.mid");
+                                                                      file.create();
+                                                                      return file.getFullPathName();
+                                                                  } },
+                                             UnusableResultCase { "NotMidi",
+                                                                  [] (const juce::File& folder)
+                                                                  {
+                                                                      auto file = folder.getChildFile ("text.mid");
+                                                                      file.replaceWithText ("these are not the notes you are looking for");
+                                                                      return file.getFullPathName();
+                                                                  } },
+                                             UnusableResultCase { "Smpte",
+                                                                  [] (const juce::File& folder)
+                                                                  {
+                                                                      juce::MidiFile midi;
+                                                                      orvantis::test::setTimecodeFormat (midi);
+                                                                      midi.addTrack (orvantis::test::makeSequence ({ { 60, 0.0, 1.0 } }));
+                                                                      auto file = folder.getChildFile ("smpte.mid");
+                                                                      file.deleteFile();
+                                                                      juce::FileOutputStream out (file);
+                                                                      midi.writeTo (out);
+                                                                      return file.getFullPathName();
+                                                                  } }),
+                          [] (const ::testing::TestParamInfo<UnusableResultCase>& info) { return std::string (info.param.name); });
 
 TEST (AlgorithmRequestRunner, InputThatCannotBeWrittenCompletesEmptyWithoutRunning)
 {
@@ -424,22 +448,24 @@ TEST (AlgorithmRequestRunner, DestroyingTheRunnerWaitsForTheRunningAlgorithmAndD
     auto harness = std::make_unique<RunnerHarness>();
     std::atomic<bool> started { false }, finished { false };
     auto& second = harness->addWriting ("acidbass", { "b" });
-    harness->add ("chordgen", [&] (const juce::File&, const juce::File&, const BaseAlgorithm::Parameters&, int)
-    {
-        started = true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (300));
-        finished = true;
-        return std::vector<BaseAlgorithm::Result>();
-    });
+    harness->add ("chordgen",
+                  [&] (const juce::File&, const juce::File&, const BaseAlgorithm::Parameters&, int)
+                  {
+                      started = true;
+                      std::this_thread::sleep_for (std::chrono::milliseconds (300));
+                      finished = true;
+                      return std::vector<BaseAlgorithm::Result>();
+                  });
 
     bool completed = false;
-    harness->runner->executeAlgorithmsAsync ({}, { "chordgen", "acidbass" }, {}, [&completed] (juce::Array<Generation>) { completed = true; });
+    harness->runner->executeAlgorithmsAsync ({}, { "chordgen", "acidbass" }, {},
+                                             [&completed] (juce::Array<Generation>) { completed = true; });
 
     while (! started.load())
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
-    harness->runner->shutdown (20); // a deadline shorter than the run
-    EXPECT_TRUE (finished.load());  // ... yet the run ended before the processor could go away
+    harness->runner->shutdown (20);    // a deadline shorter than the run
+    EXPECT_TRUE (finished.load());     // ... yet the run ended before the processor could go away
     EXPECT_EQ (second.runs.load(), 0); // and the request did not go on with its next algorithm
 
     harness.reset();
@@ -466,7 +492,14 @@ TEST (AlgorithmRequestRunner, RequestAfterShutdownDoesNotRun)
 //==============================================================================
 TEST (GenerationNaming, EveryAlgorithmNamesItsGenerations)
 {
-    struct Case { const char* id; const char* label; int number; const char* type; const char* file; };
+    struct Case
+    {
+        const char* id;
+        const char* label;
+        int number;
+        const char* type;
+        const char* file;
+    };
     const Case cases[] = {
         { "shrinkexpand", "0_5x", 3, "Shrink/Expand 0.5x", "ShrinkExpand_0_5x-03.mid" },
         { "bassfromchord", "walking_bass", 12, "Bass From Chord walking_bass", "BassFromChord_walking_bass-12.mid" },

@@ -21,7 +21,12 @@ TEST (BackgroundJobs, OwnerWaitsForTheJobsItStarted)
     std::atomic<int> finished { 0 };
 
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE (owner.launch ("test job", [&finished] (const BackgroundJobs::Ticket&) { sleepMs (50); ++finished; }));
+        ASSERT_TRUE (owner.launch ("test job",
+                                   [&finished] (const BackgroundJobs::Ticket&)
+                                   {
+                                       sleepMs (50);
+                                       ++finished;
+                                   }));
 
     EXPECT_TRUE (owner.waitForJobs (orvantis::test::EventDeadline::milliseconds));
     EXPECT_EQ (finished.load(), 3);
@@ -33,7 +38,12 @@ TEST (BackgroundJobs, WaitWithADeadlineReturnsFalseWhileAJobStillRuns)
     BackgroundJobs::Owner owner;
     std::atomic<bool> release { false };
 
-    owner.launch ("slow job", [&release] (const BackgroundJobs::Ticket&) { while (! release.load()) sleepMs (1); });
+    owner.launch ("slow job",
+                  [&release] (const BackgroundJobs::Ticket&)
+                  {
+                      while (! release.load())
+                          sleepMs (1);
+                  });
 
     EXPECT_FALSE (owner.waitForJobs (30));
     EXPECT_EQ (owner.getNumRunningJobs(), 1);
@@ -49,20 +59,21 @@ TEST (BackgroundJobs, RetiringCancelsTheJobsAndWaitsForTheirAccessPastTheDeadlin
     std::atomic<bool> insideAccess { false };
     auto owner = std::make_unique<BackgroundJobs::Owner>();
 
-    owner->launch ("job", [&] (const BackgroundJobs::Ticket& ticket)
-    {
-        {
-            const auto access = ticket.access();
-            ASSERT_TRUE (access);
-            insideAccess = true;
-            sleepMs (300);
-            accessEnded = true;
-        }
+    owner->launch ("job",
+                   [&] (const BackgroundJobs::Ticket& ticket)
+                   {
+                       {
+                           const auto access = ticket.access();
+                           ASSERT_TRUE (access);
+                           insideAccess = true;
+                           sleepMs (300);
+                           accessEnded = true;
+                       }
 
-        sawCancel = ticket.isCancelled();
-        sleepMs (200);
-        EXPECT_FALSE (ticket.access()); // the owner is gone now
-    });
+                       sawCancel = ticket.isCancelled();
+                       sleepMs (200);
+                       EXPECT_FALSE (ticket.access()); // the owner is gone now
+                   });
 
     while (! insideAccess.load())
         sleepMs (1);
@@ -81,11 +92,12 @@ TEST (BackgroundJobs, CompletionPostedForAGoneOwnerIsDropped)
     bool called = false;
     {
         BackgroundJobs::Owner owner;
-        owner.launch ("job", [&] (const BackgroundJobs::Ticket& ticket)
-        {
-            ticket.postToMessageThread ([&called] { called = true; });
-            posted = true;
-        });
+        owner.launch ("job",
+                      [&] (const BackgroundJobs::Ticket& ticket)
+                      {
+                          ticket.postToMessageThread ([&called] { called = true; });
+                          posted = true;
+                      });
 
         while (! posted.load())
             sleepMs (1);
@@ -101,14 +113,16 @@ TEST (BackgroundJobs, CompletionReachesTheMessageThreadWhileTheOwnerLives)
     bool onMessageThread = false;
     bool called = false;
 
-    owner.launch ("job", [&] (const BackgroundJobs::Ticket& ticket)
-    {
-        ticket.postToMessageThread ([&]
-        {
-            onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
-            called = true;
-        });
-    });
+    owner.launch ("job",
+                  [&] (const BackgroundJobs::Ticket& ticket)
+                  {
+                      ticket.postToMessageThread (
+                          [&]
+                          {
+                              onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+                              called = true;
+                          });
+                  });
 
     EXPECT_TRUE (orvantis::test::runMessageLoopUntil ([&called] { return called; }));
     EXPECT_TRUE (onMessageThread);

@@ -102,8 +102,9 @@ TEST (GenerationManager, BatchDropsTheOldestNonFavouritesUntilItFits)
         batch.add (makeGeneration ("b" + juce::String (i)));
     manager.addGenerations (batch);
 
-    EXPECT_EQ (recorder.calls, juce::StringArray ({ "removed g3", "removed g4", "removed g5", "removed g6", "removed g7",
-                                                     "batch b0,b1,b2,b3,b4,b5,b6,b7,b8,b9" }));
+    EXPECT_EQ (recorder.calls,
+               juce::StringArray (
+                   { "removed g3", "removed g4", "removed g5", "removed g6", "removed g7", "batch b0,b1,b2,b3,b4,b5,b6,b7,b8,b9" }));
     EXPECT_EQ (manager.getNumGenerations(), 200);
     EXPECT_EQ (idsOf (manager).joinIntoString (",").substring (0, 17), "g0,g1,g2,g8,g9,g1");
 }

@@ -37,13 +37,16 @@ struct RejectionCase
     const char* error;
 };
 
-class LoopCanonicalizationRejects : public ::testing::TestWithParam<RejectionCase> {};
+class LoopCanonicalizationRejects : public ::testing::TestWithParam<RejectionCase>
+{
+};
 } // namespace
 
 TEST_P (LoopCanonicalizationRejects, BadArgumentsWithTheirReason)
 {
     const auto& c = GetParam();
-    const auto result = canonicalizeLoopForPlayback (notes ({ { 60, 0, 100 } }), c.sourceRate, c.targetRate, c.loopStart, c.loopEnd, c.window, 64);
+    const auto result =
+        canonicalizeLoopForPlayback (notes ({ { 60, 0, 100 } }), c.sourceRate, c.targetRate, c.loopStart, c.loopEnd, c.window, 64);
 
     EXPECT_FALSE (result.success);
     EXPECT_EQ (result.error, juce::String (c.error));
@@ -52,24 +55,24 @@ TEST_P (LoopCanonicalizationRejects, BadArgumentsWithTheirReason)
 
 INSTANTIATE_TEST_SUITE_P (
     Table, LoopCanonicalizationRejects,
-    ::testing::Values (
-        RejectionCase { "ZeroSourceRate", 0.0, 48000.0, 0.0, 2.0, 7.0, "invalid sourceSampleRate" },
-        RejectionCase { "NanSourceRate", notANumber, 48000.0, 0.0, 2.0, 7.0, "invalid sourceSampleRate" },
-        RejectionCase { "InfiniteTargetRate", 44100.0, infinity, 0.0, 2.0, 7.0, "invalid targetSampleRate" },
-        RejectionCase { "NegativeTargetRate", 44100.0, -1.0, 0.0, 2.0, 7.0, "invalid targetSampleRate" },
-        RejectionCase { "NanLoopStart", 44100.0, 48000.0, notANumber, 2.0, 7.0, "non-finite loop bounds" },
-        RejectionCase { "InfiniteLoopEnd", 44100.0, 48000.0, 0.0, infinity, 7.0, "non-finite loop bounds" },
-        RejectionCase { "LoopOf40Ms", 48000.0, 48000.0, 1.0, 1.04, 7.0, "loop too short to tile" },
-        RejectionCase { "ReversedLoop", 48000.0, 48000.0, 2.0, 1.0, 7.0, "loop too short to tile" },
-        RejectionCase { "ZeroWindow", 48000.0, 48000.0, 0.0, 2.0, 0.0, "invalid windowSeconds" },
-        RejectionCase { "NanWindow", 48000.0, 48000.0, 0.0, 2.0, notANumber, "invalid windowSeconds" },
-        RejectionCase { "WindowBeyondSamplePositions", 48000.0, 48000.0, 0.0, 2.0, 1.0e6, "invalid windowSeconds" },
-        RejectionCase { "WindowBelowOneSample", 48000.0, 48000.0, 0.0, 2.0, 1.0e-6, "computed zero samples" }),
+    ::testing::Values (RejectionCase { "ZeroSourceRate", 0.0, 48000.0, 0.0, 2.0, 7.0, "invalid sourceSampleRate" },
+                       RejectionCase { "NanSourceRate", notANumber, 48000.0, 0.0, 2.0, 7.0, "invalid sourceSampleRate" },
+                       RejectionCase { "InfiniteTargetRate", 44100.0, infinity, 0.0, 2.0, 7.0, "invalid targetSampleRate" },
+                       RejectionCase { "NegativeTargetRate", 44100.0, -1.0, 0.0, 2.0, 7.0, "invalid targetSampleRate" },
+                       RejectionCase { "NanLoopStart", 44100.0, 48000.0, notANumber, 2.0, 7.0, "non-finite loop bounds" },
+                       RejectionCase { "InfiniteLoopEnd", 44100.0, 48000.0, 0.0, infinity, 7.0, "non-finite loop bounds" },
+                       RejectionCase { "LoopOf40Ms", 48000.0, 48000.0, 1.0, 1.04, 7.0, "loop too short to tile" },
+                       RejectionCase { "ReversedLoop", 48000.0, 48000.0, 2.0, 1.0, 7.0, "loop too short to tile" },
+                       RejectionCase { "ZeroWindow", 48000.0, 48000.0, 0.0, 2.0, 0.0, "invalid windowSeconds" },
+                       RejectionCase { "NanWindow", 48000.0, 48000.0, 0.0, 2.0, notANumber, "invalid windowSeconds" },
+                       RejectionCase { "WindowBeyondSamplePositions", 48000.0, 48000.0, 0.0, 2.0, 1.0e6, "invalid windowSeconds" },
+                       RejectionCase { "WindowBelowOneSample", 48000.0, 48000.0, 0.0, 2.0, 1.0e-6, "computed zero samples" }),
     [] (const ::testing::TestParamInfo<RejectionCase>& info) { return std::string (info.param.name); });
 
 TEST (LoopCanonicalization, TwoSecondLoopInASevenSecondWindowTilesFourPassesAndCutsTheLast)
 {
-    const auto result = canonicalizeLoopForPlayback (notes ({ { 60, 0, 48000 }, { 62, 48000, 95000 } }), 48000.0, 48000.0, 0.0, 2.0, 7.0, 64);
+    const auto result =
+        canonicalizeLoopForPlayback (notes ({ { 60, 0, 48000 }, { 62, 48000, 95000 } }), 48000.0, 48000.0, 0.0, 2.0, 7.0, 64);
 
     ASSERT_TRUE (result.success) << result.error;
     EXPECT_EQ (result.loopSamples, 96000);
@@ -182,8 +185,8 @@ TEST (LoopCanonicalization, NoteOnOnTheLoopEndIsLeftOutAndANoteOffThereStays)
 
 TEST (LoopCanonicalization, EventsOutsideTheRegionAreLeftOut)
 {
-    const auto result = canonicalizeLoopForPlayback (notes ({ { 50, 0, 1000 }, { 60, 50000, 60000 }, { 70, 200000, 201000 } }),
-                                                     48000.0, 48000.0, 1.0, 2.0, 1.0, 64);
+    const auto result = canonicalizeLoopForPlayback (notes ({ { 50, 0, 1000 }, { 60, 50000, 60000 }, { 70, 200000, 201000 } }), 48000.0,
+                                                     48000.0, 1.0, 2.0, 1.0, 64);
     ASSERT_TRUE (result.success);
 
     const auto events = eventsOf (result.midi);

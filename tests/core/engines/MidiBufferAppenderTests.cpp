@@ -19,7 +19,7 @@ TEST (MidiBufferAppender, BuildsExactlyTheBufferThatSortedInsertionBuilds)
         { juce::MidiMessage::controllerEvent (1, 64, 127), 10 },
         { juce::MidiMessage::programChange (3, 5), 10 },
         { juce::MidiMessage::channelPressureChange (1, 40), 12 },
-        { juce::MidiMessage::noteOff (1, 60), 5 },           // earlier than the last: sorted in
+        { juce::MidiMessage::noteOff (1, 60), 5 },               // earlier than the last: sorted in
         { juce::MidiMessage (sysex, (int) sizeof (sysex)), 20 }, // a system message
         { juce::MidiMessage::pitchWheel (1, 12000), 20 },
         { juce::MidiMessage::noteOff (2, 64), 100000 },

@@ -13,8 +13,8 @@ using orvantis::test::TimedMidiEvent;
 
 std::vector<TimedMidiEvent> render (PlaybackEngine& engine, int numBlocks, int blockSize, double hostTempo = 120.0)
 {
-    return BlockDriver::renderBlocks ([&] (juce::MidiBuffer& out, int n) { engine.fillNextBlock (out, n, hostTempo); },
-                                      numBlocks, blockSize);
+    return BlockDriver::renderBlocks ([&] (juce::MidiBuffer& out, int n) { engine.fillNextBlock (out, n, hostTempo); }, numBlocks,
+                                      blockSize);
 }
 
 juce::MidiBuffer noteBuffer (std::initializer_list<std::tuple<int, int, int>> notes, int channel = 1)
@@ -29,10 +29,22 @@ juce::MidiBuffer noteBuffer (std::initializer_list<std::tuple<int, int, int>> no
     return buffer;
 }
 
-bool isNoteOn (const juce::MidiMessage& m) { return m.isNoteOn (false); }
-bool isNoteOff (const juce::MidiMessage& m) { return m.isNoteOff (true); }
-bool isAllNotesOff (const juce::MidiMessage& m) { return m.isControllerOfType (123); }
-bool isSustainOff (const juce::MidiMessage& m) { return m.isControllerOfType (64) && m.getControllerValue() == 0; }
+bool isNoteOn (const juce::MidiMessage& m)
+{
+    return m.isNoteOn (false);
+}
+bool isNoteOff (const juce::MidiMessage& m)
+{
+    return m.isNoteOff (true);
+}
+bool isAllNotesOff (const juce::MidiMessage& m)
+{
+    return m.isControllerOfType (123);
+}
+bool isSustainOff (const juce::MidiMessage& m)
+{
+    return m.isControllerOfType (64) && m.getControllerValue() == 0;
+}
 
 std::vector<juce::int64> timesOf (const std::vector<TimedMidiEvent>& events)
 {
@@ -121,12 +133,12 @@ TEST (PlaybackEngine, HalfTheHostTempoDoublesEveryTimeAndTheLoopLength)
 
 TEST (PlaybackEngine, TempoRuleFallsBackForMissingTempos)
 {
-    struct Case { double recording, host, expectedRecording, expectedScale; };
+    struct Case
+    {
+        double recording, host, expectedRecording, expectedScale;
+    };
     const Case cases[] = {
-        { 0.0, 90.0, 120.0, 120.0 / 90.0 },
-        { -5.0, 0.0, 120.0, 1.0 },
-        { 100.0, 0.0, 100.0, 1.0 },
-        { 140.0, 70.0, 140.0, 2.0 },
+        { 0.0, 90.0, 120.0, 120.0 / 90.0 },   { -5.0, 0.0, 120.0, 1.0 }, { 100.0, 0.0, 100.0, 1.0 }, { 140.0, 70.0, 140.0, 2.0 },
         { std::nan (""), 120.0, 120.0, 1.0 },
     };
 
@@ -148,7 +160,9 @@ struct LoopGridCase
     int blockSize;
 };
 
-class LoopGrid : public ::testing::TestWithParam<LoopGridCase> {};
+class LoopGrid : public ::testing::TestWithParam<LoopGridCase>
+{
+};
 
 TEST_P (LoopGrid, EveryPassStartsOnAMultipleOfTheLoopLength)
 {
@@ -280,7 +294,11 @@ TEST (PlaybackEngine, RepositionResumesWithEveryNoteOfAChordOnThePosition)
 
 TEST (PlaybackEngine, RepositionTakesThePositionModuloTheScaledLoop)
 {
-    struct Case { double hostTempo; juce::int64 position, expected; };
+    struct Case
+    {
+        double hostTempo;
+        juce::int64 position, expected;
+    };
     const Case cases[] = {
         { 120.0, 10000, 2000 }, // loop of 4000 samples
         { 60.0, 10000, 2000 },  // scaled loop of 8000 samples
@@ -460,25 +478,26 @@ TEST (PlaybackEngine, NoNoteIsLeftHangingWhileAnotherThreadRestartsStopsAndMoves
     std::atomic<bool> done { false };
     int sounding[16][128] {};
 
-    std::thread audio ([&]
-    {
-        juce::MidiBuffer out;
-        while (! done.load())
+    std::thread audio (
+        [&]
         {
-            out.clear();
-            engine.fillNextBlock (out, 256, 120.0);
-            for (const auto metadata : out)
+            juce::MidiBuffer out;
+            while (! done.load())
             {
-                const auto m = metadata.getMessage();
-                if (m.isNoteOn())
-                    sounding[m.getChannel() - 1][m.getNoteNumber()] = 1;
-                else if (m.isNoteOff())
-                    sounding[m.getChannel() - 1][m.getNoteNumber()] = 0;
-                // All-notes-off is not counted: many instruments ignore it, so every note
-                // must get its own note-off.
+                out.clear();
+                engine.fillNextBlock (out, 256, 120.0);
+                for (const auto metadata : out)
+                {
+                    const auto m = metadata.getMessage();
+                    if (m.isNoteOn())
+                        sounding[m.getChannel() - 1][m.getNoteNumber()] = 1;
+                    else if (m.isNoteOff())
+                        sounding[m.getChannel() - 1][m.getNoteNumber()] = 0;
+                    // All-notes-off is not counted: many instruments ignore it, so every note
+                    // must get its own note-off.
+                }
             }
-        }
-    });
+        });
 
     juce::Random random (42);
     const auto until = juce::Time::getMillisecondCounter() + 300;
@@ -486,10 +505,18 @@ TEST (PlaybackEngine, NoNoteIsLeftHangingWhileAnotherThreadRestartsStopsAndMoves
     {
         switch (random.nextInt (4))
         {
-            case 0: engine.play (clip, 120.0, 120.0); break;
-            case 1: engine.playWithLoopRegion (clip, 0.1, 0.6, 120.0, 100.0); break;
-            case 2: engine.setSamplePosition (random.nextInt (40000)); break;
-            default: engine.stop(); break;
+        case 0:
+            engine.play (clip, 120.0, 120.0);
+            break;
+        case 1:
+            engine.playWithLoopRegion (clip, 0.1, 0.6, 120.0, 100.0);
+            break;
+        case 2:
+            engine.setSamplePosition (random.nextInt (40000));
+            break;
+        default:
+            engine.stop();
+            break;
         }
         std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (500)));
     }

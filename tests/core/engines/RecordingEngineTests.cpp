@@ -67,7 +67,8 @@ TEST (RecordingEngine, AppendedBlocksLandAfterTheSamplesRecordedSoFar)
     engine.startRecording (100.0, 8.0, 48000.0);
 
     engine.appendBlock (block ({ { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 10 } }), 512);
-    engine.appendBlock (block ({ { juce::MidiMessage::noteOff (1, 60), 3 }, { juce::MidiMessage::noteOn (1, 62, (juce::uint8) 80), -4 } }), 256);
+    engine.appendBlock (block ({ { juce::MidiMessage::noteOff (1, 60), 3 }, { juce::MidiMessage::noteOn (1, 62, (juce::uint8) 80), -4 } }),
+                        256);
 
     EXPECT_EQ (engine.recordedSamples.load(), 768);
     EXPECT_EQ (eventsOf (engine.getTake()), (std::vector<Event> { { 10, 0x90, 60, 90 }, { 515, 0x80, 60, 0 } }));
@@ -82,9 +83,9 @@ TEST (RecordingEngine, StopClosesTheNotesLeftSoundingAtTheEndOfTheTake)
                             { juce::MidiMessage::noteOn (3, 64, (juce::uint8) 100), 0 },
                             { juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), 1 },
                             { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 2 },
-                            { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3 },  // struck twice: one note-off
+                            { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 3 }, // struck twice: one note-off
                             { juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 4 },
-                            { juce::MidiMessage::noteOn (1, 62, (juce::uint8) 0), 5 },    // velocity 0 closes it
+                            { juce::MidiMessage::noteOn (1, 62, (juce::uint8) 0), 5 }, // velocity 0 closes it
                             { juce::MidiMessage::controllerEvent (1, 64, 127), 6 },
                         }),
                         1000);
@@ -140,11 +141,12 @@ TEST (RecordingEngine, BlocksAppendedWhileTheTakeIsBusyAreKept)
 
     // Another thread reads the take without pause while the audio thread appends.
     std::atomic<bool> done { false };
-    std::thread reader ([&]
-    {
-        while (! done.load())
-            juce::ignoreUnused (engine.getTake());
-    });
+    std::thread reader (
+        [&]
+        {
+            while (! done.load())
+                juce::ignoreUnused (engine.getTake());
+        });
 
     constexpr int numBlocks = 2000;
     for (int i = 0; i < numBlocks; ++i)
@@ -170,14 +172,15 @@ TEST (RecordingEngine, ALongRecordingKeepsEveryEventWhileTheMessageThreadMakesRo
     engine.startRecording (120.0, 0.0, 44100.0);
 
     std::atomic<bool> done { false };
-    std::thread messageThread ([&]
-    {
-        while (! done.load())
+    std::thread messageThread (
+        [&]
         {
-            engine.keepRoomForRecording();
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-    });
+            while (! done.load())
+            {
+                engine.keepRoomForRecording();
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
 
     constexpr int numBlocks = 3000, eventsPerBlock = 20, blockSize = 64;
     juce::MidiBuffer dense;
@@ -209,8 +212,7 @@ TEST (RecordingEngine, SettingATakeStopsWithoutACallback)
     int calls = 0;
     engine.onStateChanged = [&calls] (RecordState) { ++calls; };
 
-    engine.setTake (block ({ { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0 },
-                             { juce::MidiMessage::noteOff (1, 60), 22050 } }),
+    engine.setTake (block ({ { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 0 }, { juce::MidiMessage::noteOff (1, 60), 22050 } }),
                     96.0);
 
     EXPECT_EQ (engine.state.load(), RecordState::Stopped);
@@ -230,11 +232,12 @@ TEST (RecordStateNotifier, SeveralChangesBeforeDeliveryGiveOneCallWithTheLatestS
     std::vector<RecordState> told;
     notifier.onRecordStateChanged = [&told] (RecordState s) { told.push_back (s); };
 
-    std::thread audio ([&notifier]
-    {
-        notifier.notify (RecordState::Recording);
-        notifier.notify (RecordState::Stopped);
-    });
+    std::thread audio (
+        [&notifier]
+        {
+            notifier.notify (RecordState::Recording);
+            notifier.notify (RecordState::Stopped);
+        });
     audio.join();
 
     orvantis::test::runMessageLoopUntil ([&told] { return ! told.empty(); });

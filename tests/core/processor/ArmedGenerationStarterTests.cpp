@@ -14,14 +14,14 @@ namespace
 struct StarterRig
 {
     /** Runs `job` once on a thread marked as the audio thread, as a block would. */
-    template <typename Job>
-    void onAudioThread (Job&& job)
+    template <typename Job> void onAudioThread (Job&& job)
     {
-        std::thread audio ([&]
-        {
-            const OVLogger::ScopedRealtimeContext realtime;
-            job();
-        });
+        std::thread audio (
+            [&]
+            {
+                const OVLogger::ScopedRealtimeContext realtime;
+                job();
+            });
         audio.join();
     }
 
@@ -61,11 +61,12 @@ TEST (ArmedGenerationStarter, EveryHandOffTheAudioThreadLetsGoIsDestroyedOnTheMe
     // back when the message thread's next turn has built engines for the next start.
     bool took = false;
     ArmedGenerationStarter::Group group;
-    rig.onAudioThread ([&]
-    {
-        took = rig.starter.takeGroup (group);
-        rig.starter.finishStart();
-    });
+    rig.onAudioThread (
+        [&]
+        {
+            took = rig.starter.takeGroup (group);
+            rig.starter.finishStart();
+        });
     ASSERT_TRUE (took);
     EXPECT_EQ (group.numStreams, 2);
     EXPECT_NE (group.engines[0], nullptr);
@@ -97,24 +98,26 @@ TEST (ArmedGenerationStarter, HandOffsThatFindTheQueueFullWaitOnTheMessageSideIn
 
     int slotSeen = 0;
     bool requestedSeen = true;
-    rig.onAudioThread ([&]
-    {
-        rig.starter.takeHandOffs();
-        slotSeen = rig.starter.getTargetSlot();
-        requestedSeen = rig.starter.isStartRequested();
-    });
-    EXPECT_EQ (slotSeen, 3);  // the last arming that fitted
+    rig.onAudioThread (
+        [&]
+        {
+            rig.starter.takeHandOffs();
+            slotSeen = rig.starter.getTargetSlot();
+            requestedSeen = rig.starter.isStartRequested();
+        });
+    EXPECT_EQ (slotSeen, 3); // the last arming that fitted
     EXPECT_FALSE (requestedSeen);
     EXPECT_EQ (rig.starter.getNumWaitingToSend(), extra + 1);
 
     rig.starter.exchangeHandOffs();
     EXPECT_EQ (rig.starter.getNumWaitingToSend(), 0);
-    rig.onAudioThread ([&]
-    {
-        rig.starter.takeHandOffs();
-        slotSeen = rig.starter.getTargetSlot();
-        requestedSeen = rig.starter.isStartRequested();
-    });
+    rig.onAudioThread (
+        [&]
+        {
+            rig.starter.takeHandOffs();
+            slotSeen = rig.starter.getTargetSlot();
+            requestedSeen = rig.starter.isStartRequested();
+        });
     EXPECT_EQ (slotSeen, (ArmedGenerationStarter::queueSize + extra - 1) % 2 == 0 ? -1 : 3);
     EXPECT_TRUE (requestedSeen);
     EXPECT_EQ (rig.starter.getTargetSlot(), slotSeen);

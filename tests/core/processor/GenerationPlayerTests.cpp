@@ -1,3 +1,4 @@
+#include "ReceiverTap.h"
 #include "core/processor/GenerationPlayer.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/DebugLogging.h"
@@ -5,7 +6,6 @@
 #include "helpers/LogReader.h"
 #include "helpers/MidiFixtures.h"
 #include "settings/OVLogger.h"
-#include "ReceiverTap.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace
 {
 constexpr double rate = 44100.0;
 constexpr int blockSize = 512;
-constexpr double loopSeconds = 2.0;  // fourQuarterNotes() at 120 BPM: one bar
+constexpr double loopSeconds = 2.0; // fourQuarterNotes() at 120 BPM: one bar
 
 /** Samples from the start of the block at `fromPpq` to `ppq`, at 120 BPM. */
 juce::int64 samplesBetween (double fromPpq, double ppq)
@@ -65,8 +65,8 @@ struct PlayerRig
     /** `numBlocks` blocks; the host output's events at absolute times from the first of them. */
     std::vector<TimedMidiEvent> run (int numBlocks)
     {
-        return BlockDriver::renderBlocks ([this] (juce::MidiBuffer& out, int numSamples) { block (out, numSamples); },
-                                          numBlocks, blockSize);
+        return BlockDriver::renderBlocks ([this] (juce::MidiBuffer& out, int numSamples) { block (out, numSamples); }, numBlocks,
+                                          blockSize);
     }
 
     FakePlayHead playHead;
@@ -87,8 +87,8 @@ struct PlayerRig
 
     // Built before the starter, which refers to its engine; it names the starter and the
     // scheduler only once blocks run.
-    GenerationPlayer player { { starter, ids, routes, streamSet, liveScheduler, masterPhrase, masterEngine,
-                                recordingEngine, sampleRate, hostTempo, syncToDaw, playBoth } };
+    GenerationPlayer player { { starter, ids, routes, streamSet, liveScheduler, masterPhrase, masterEngine, recordingEngine, sampleRate,
+                                hostTempo, syncToDaw, playBoth } };
     ArmedGenerationStarter starter { { player.getEngine(), streamSet, ids, sampleRate, hostTempo } };
     LiveClipScheduler liveScheduler { { streamSet, registry, transport, playheads, sampleRate, hostTempo, syncToDaw } };
 };
@@ -103,7 +103,7 @@ TEST (GenerationPlayer, StartsInItsLoopAtTheHostsPlace)
         const char* name;
         bool playing;
         bool hostLoops;
-        std::vector<std::pair<double, int>> firstNotes;  ///< (host ppq, pitch) of the first three
+        std::vector<std::pair<double, int>> firstNotes; ///< (host ppq, pitch) of the first three
         const char* logLine;
     };
 
@@ -178,10 +178,11 @@ TEST (GenerationPlayer, AStartOnAnotherDestinationClosesTheOldOne)
         EXPECT_EQ (receiver.takeAllNotesOffRequest(), c.receiverAskedToSilence);
         EXPECT_EQ (rig.player.getTargetSlot(), c.to);
 
-        const bool secondHeardOnHost = ! filterEvents (hostEvents, [] (const juce::MidiMessage& m)
-                                                       { return m.isNoteOn() && m.getNoteNumber() == 72; }).empty();
-        const bool secondHeardOnReceiver = std::any_of (receiverEvents.begin(), receiverEvents.end(), [] (const juce::MidiMessage& m)
-                                                        { return m.isNoteOn() && m.getNoteNumber() == 72; });
+        const bool secondHeardOnHost =
+            ! filterEvents (hostEvents, [] (const juce::MidiMessage& m) { return m.isNoteOn() && m.getNoteNumber() == 72; }).empty();
+        const bool secondHeardOnReceiver =
+            std::any_of (receiverEvents.begin(), receiverEvents.end(),
+                         [] (const juce::MidiMessage& m) { return m.isNoteOn() && m.getNoteNumber() == 72; });
         EXPECT_EQ (secondHeardOnHost, c.to == host);
         EXPECT_EQ (secondHeardOnReceiver, c.to == tap);
     }

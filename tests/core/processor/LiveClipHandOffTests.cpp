@@ -1,11 +1,11 @@
+#include "HostSteps.h"
+#include "ReceiverTap.h"
 #include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/DebugLogging.h"
 #include "helpers/LogReader.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
-#include "HostSteps.h"
-#include "ReceiverTap.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ TEST (LiveClipHandOff, ChangesBetweenTwoBlocksEndInTheNewestMixInPhase)
     processor.setLiveClip (clip ("r", 62, receiver.slot()));
     processor.setLiveClip (clip ("r", 64, receiver.slot()));
 
-    driver.run (200);   // one bar is 88200 samples, 173 blocks
+    driver.run (200); // one bar is 88200 samples, 173 blocks
     EXPECT_EQ (pitchesOf (receiver.drain()), (std::set<int> { 64 }));
 }
 
@@ -142,7 +142,8 @@ TEST (LiveClipHandOff, AFullQueueDelaysTheNewestRebuildButDoesNotLoseIt)
     EXPECT_EQ (processor.getLiveProgressForGenId ("a"), 0.0f);
 
     // The message thread's turn sends the newest, which the next bar plays.
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return processor.getLiveRebuildCounts().destroyedOnMessageThread >= LiveClipScheduler::orderRoom; }));
+    ASSERT_TRUE (
+        runMessageLoopUntil ([&] { return processor.getLiveRebuildCounts().destroyedOnMessageThread >= LiveClipScheduler::orderRoom; }));
     EXPECT_EQ (processor.getLiveProgressForGenId ("a"), 0.0f);
 
     const auto notes = driver.runUntilPpq (8.5);
@@ -160,7 +161,7 @@ TEST (LiveClipHandOff, ProgressReadsZeroWhileTheOrderWaitsInPhaseAndTheClipsOnce
     BlockDriver driver (processor, rate, 500);
     processor.setLiveModeEnabled (true);
     processor.setLiveClip (clip ("host", 48, -1, 4.0));
-    driver.run (60);   // the host slot's engine is now at sample 30000
+    driver.run (60); // the host slot's engine is now at sample 30000
 
     // Due 58200 samples later, at the host slot's next bar: block 117 from here.
     processor.setLiveClip (clip ("slot-one", 61, 1));
@@ -262,14 +263,15 @@ TEST (LiveClipHandOff, OrdersAreDestroyedOnTheMessageThreadWhileBlocksRun)
 
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
-        while (running.load())
+    std::thread audio (
+        [&]
         {
-            driver.processBlock();
-            ++blocks;
-        }
-    });
+            while (running.load())
+            {
+                driver.processBlock();
+                ++blocks;
+            }
+        });
 
     juce::Random random (11);
     const auto deadline = juce::Time::getMillisecondCounter() + 1200;
@@ -280,10 +282,19 @@ TEST (LiveClipHandOff, OrdersAreDestroyedOnTheMessageThreadWhileBlocksRun)
 
         switch (round % 8)
         {
-            case 0:  processor.setSyncToDawEnabled (random.nextBool()); break;
-            case 5:  processor.removeLiveClip (id); break;
-            case 7:  if (random.nextInt (4) == 0) processor.stopPlayback(); break;
-            default: processor.setLiveClip (clip (id, 40 + random.nextInt (40), slot, 1.0 + random.nextInt (3))); break;
+        case 0:
+            processor.setSyncToDawEnabled (random.nextBool());
+            break;
+        case 5:
+            processor.removeLiveClip (id);
+            break;
+        case 7:
+            if (random.nextInt (4) == 0)
+                processor.stopPlayback();
+            break;
+        default:
+            processor.setLiveClip (clip (id, 40 + random.nextInt (40), slot, 1.0 + random.nextInt (3)));
+            break;
         }
 
         juce::ignoreUnused (processor.getLiveProgressForGenId (id), processor.getLivePlaybackTimeForGenId (id),

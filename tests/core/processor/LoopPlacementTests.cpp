@@ -5,10 +5,14 @@
 
 TEST (BarGrid, BarLineTestKeepsTheSignOfThePosition)
 {
-    struct Case { double ppq; bool atBarLine; };
+    struct Case
+    {
+        double ppq;
+        bool atBarLine;
+    };
     const Case cases[] = {
-        { 0.0, true }, { 0.1499, true }, { 0.15, false }, { 3.99, false }, { 4.1, true },
-        { 8.2, false }, { -0.5, true }, { -3.9, true }, { 1000.05, true },
+        { 0.0, true },  { 0.1499, true }, { 0.15, false }, { 3.99, false },   { 4.1, true },
+        { 8.2, false }, { -0.5, true },   { -3.9, true },  { 1000.05, true },
     };
 
     for (const auto& c : cases)
@@ -19,14 +23,17 @@ TEST (BarGrid, BarLineTestKeepsTheSignOfThePosition)
 
 TEST (LoopPlacement, FollowingTheHostUsesThePositionWithinTheLoop)
 {
-    struct Case { double ppq, loopStart, loopEnd; bool looping; double loopSeconds, tempo, expected; };
+    struct Case
+    {
+        double ppq, loopStart, loopEnd;
+        bool looping;
+        double loopSeconds, tempo, expected;
+    };
     const Case cases[] = {
-        { 10.0, 0, 0, false, 2.0, 120.0, 1.0 },
-        { 9.0, 8, 16, true, 2.0, 120.0, 0.5 },
-        { 9.0, 16, 8, true, 2.0, 120.0, 0.5 },     // a host loop that ends before it starts is ignored
-        { 6.0, 0, 0, false, 2.0, 60.0, 0.0 },      // 2 beats long at 60 BPM
-        { 7.0, 0, 0, false, 2.0, 60.0, 1.0 },
-        { 5.0, 0, 0, false, 0.0, 120.0, 0.0 },
+        { 10.0, 0, 0, false, 2.0, 120.0, 1.0 }, { 9.0, 8, 16, true, 2.0, 120.0, 0.5 },
+        { 9.0, 16, 8, true, 2.0, 120.0, 0.5 }, // a host loop that ends before it starts is ignored
+        { 6.0, 0, 0, false, 2.0, 60.0, 0.0 },  // 2 beats long at 60 BPM
+        { 7.0, 0, 0, false, 2.0, 60.0, 1.0 },   { 5.0, 0, 0, false, 0.0, 120.0, 0.0 },
         { 5.0, 0, 0, false, 2.0, 0.0, 0.0 },
     };
 
@@ -39,16 +46,16 @@ TEST (LoopPlacement, FollowingTheHostUsesThePositionWithinTheLoop)
 
 TEST (LoopPlacement, StartSampleIsOnTheScaledTimelineAndInsideTheLoop)
 {
-    struct Case { double seconds, loopSeconds, rate, scale; long long expected; };
+    struct Case
+    {
+        double seconds, loopSeconds, rate, scale;
+        long long expected;
+    };
     const Case cases[] = {
-        { 1.0, 2.0, 44100.0, 1.0, 44100 },
-        { 1.0, 2.0, 44100.0, 2.0, 88200 },     // clip at twice the host's tempo: twice as many host samples
-        { 1.0, 2.0, 44100.0, 0.5, 22050 },
-        { 2.0, 2.0, 44100.0, 1.0, 88199 },     // exactly at the loop end: the last sample
-        { 5.0, 2.0, 44100.0, 1.0, 88199 },
-        { -0.5, 2.0, 44100.0, 1.0, 0 },
-        { 1.0, 0.0, 44100.0, 1.0, 0 },
-        { 1.0, 2.0, 44100.0, 0.0, 44100 },     // no usable scale reads as 1
+        { 1.0, 2.0, 44100.0, 1.0, 44100 }, { 1.0, 2.0, 44100.0, 2.0, 88200 }, // clip at twice the host's tempo: twice as many host samples
+        { 1.0, 2.0, 44100.0, 0.5, 22050 }, { 2.0, 2.0, 44100.0, 1.0, 88199 }, // exactly at the loop end: the last sample
+        { 5.0, 2.0, 44100.0, 1.0, 88199 }, { -0.5, 2.0, 44100.0, 1.0, 0 },
+        { 1.0, 0.0, 44100.0, 1.0, 0 },     { 1.0, 2.0, 44100.0, 0.0, 44100 }, // no usable scale reads as 1
     };
 
     for (const auto& c : cases)

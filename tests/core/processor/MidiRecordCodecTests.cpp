@@ -118,7 +118,9 @@ TEST (MidiRecordCodec, OverlongRecordIsSkippedAndTheListGoesOn)
         juce::MemoryOutputStream out (bytes, false);
         out.writeInt (10);
         out.writeInt (3);
-        out.writeByte ((char) 0x90); out.writeByte (60); out.writeByte (100);
+        out.writeByte ((char) 0x90);
+        out.writeByte (60);
+        out.writeByte (100);
 
         // A system-exclusive message of 300 bytes: beyond what the reader takes.
         out.writeInt (20);
@@ -130,7 +132,9 @@ TEST (MidiRecordCodec, OverlongRecordIsSkippedAndTheListGoesOn)
 
         out.writeInt (30);
         out.writeInt (3);
-        out.writeByte ((char) 0x80); out.writeByte (60); out.writeByte (0);
+        out.writeByte ((char) 0x80);
+        out.writeByte (60);
+        out.writeByte (0);
     }
 
     juce::MidiBuffer back;
@@ -140,7 +144,12 @@ TEST (MidiRecordCodec, OverlongRecordIsSkippedAndTheListGoesOn)
 
 TEST (MidiRecordCodec, ZeroSizeOrCutShortRecordEndsTheList)
 {
-    struct Case { const char* label; int secondSize; int bytesAfterSecondHeader; };
+    struct Case
+    {
+        const char* label;
+        int secondSize;
+        int bytesAfterSecondHeader;
+    };
     const Case cases[] = {
         { "size 0", 0, 3 },
         { "negative size", -5, 3 },
@@ -155,7 +164,9 @@ TEST (MidiRecordCodec, ZeroSizeOrCutShortRecordEndsTheList)
             juce::MemoryOutputStream out (bytes, false);
             out.writeInt (10);
             out.writeInt (3);
-            out.writeByte ((char) 0x90); out.writeByte (60); out.writeByte (100);
+            out.writeByte ((char) 0x90);
+            out.writeByte (60);
+            out.writeByte (100);
             out.writeInt (20);
             out.writeInt (c.secondSize);
             for (int i = 0; i < c.bytesAfterSecondHeader; ++i)
@@ -177,7 +188,9 @@ TEST (MidiRecordCodec, TimedRecordWithBrokenTimeIsDropped)
         {
             out.writeDouble (seconds);
             out.writeInt (3);
-            out.writeByte ((char) 0x90); out.writeByte (60); out.writeByte (100);
+            out.writeByte ((char) 0x90);
+            out.writeByte (60);
+            out.writeByte (100);
         }
     }
 

@@ -42,14 +42,18 @@ protected:
 
 TEST_F (PreviewNotes, LimitsNoteVelocityAndSlot)
 {
-    struct Case { int note; int velocity; int slot; int expectedNote; int expectedVelocity; int expectedSlot; };
+    struct Case
+    {
+        int note;
+        int velocity;
+        int slot;
+        int expectedNote;
+        int expectedVelocity;
+        int expectedSlot;
+    };
     const Case cases[] = {
-        { -5, 100, -1, 0, 100, -1 },
-        { 200, 100, -1, 127, 100, -1 },
-        { 64, 200, 2, 64, 127, 2 },
-        { 65, 0, 5, 65, 0, -1 },
-        { 66, 50, -7, 66, 50, -1 },
-        { 67, 50, 4, 67, 50, 4 },
+        { -5, 100, -1, 0, 100, -1 }, { 200, 100, -1, 127, 100, -1 }, { 64, 200, 2, 64, 127, 2 },
+        { 65, 0, 5, 65, 0, -1 },     { 66, 50, -7, 66, 50, -1 },     { 67, 50, 4, 67, 50, 4 },
     };
 
     for (const auto& c : cases)

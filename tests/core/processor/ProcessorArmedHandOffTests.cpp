@@ -1,9 +1,9 @@
+#include "HostSteps.h"
+#include "ReceiverTap.h"
 #include "core/processor/ArmedGenerationStarter.h"
 #include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
-#include "HostSteps.h"
-#include "ReceiverTap.h"
 
 #include "helpers/TestHome.h"
 
@@ -88,7 +88,13 @@ TEST (ProcessorArmedHandOff, ReArmingBeforeTheBarStartsTheNewArmingWhole)
 // made: a stop after an arming wins, an arming after a stop plays.
 TEST (ProcessorArmedHandOff, RequestsBetweenTwoBlocksTakeEffectInTheirOrder)
 {
-    enum class Step { arm, start, stop, disarm };
+    enum class Step
+    {
+        arm,
+        start,
+        stop,
+        disarm
+    };
 
     struct Case
     {
@@ -116,10 +122,18 @@ TEST (ProcessorArmedHandOff, RequestsBetweenTwoBlocksTakeEffectInTheirOrder)
         {
             switch (step)
             {
-                case Step::arm:    processor.armGenerationForSync (noteAt (64, 10), 120.0, 2.0, "row", -1); break;
-                case Step::start:  processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock); break;
-                case Step::stop:   processor.stopPlayback(); break;
-                case Step::disarm: processor.clearPendingGeneration(); break;
+            case Step::arm:
+                processor.armGenerationForSync (noteAt (64, 10), 120.0, 2.0, "row", -1);
+                break;
+            case Step::start:
+                processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
+                break;
+            case Step::stop:
+                processor.stopPlayback();
+                break;
+            case Step::disarm:
+                processor.clearPendingGeneration();
+                break;
             }
         }
 
@@ -215,16 +229,17 @@ TEST (ProcessorArmedHandOff, ReArmingWhileBlocksRunNeverMixesOneArmingsSlotWithA
     std::atomic<int> blocks { 0 };
     std::set<int> heardAtHost;
 
-    std::thread audio ([&]
-    {
-        while (running.load())
+    std::thread audio (
+        [&]
         {
-            for (const auto metadata : driver.processBlock())
-                if (metadata.getMessage().isNoteOn())
-                    heardAtHost.insert (metadata.getMessage().getNoteNumber());
-            ++blocks;
-        }
-    });
+            while (running.load())
+            {
+                for (const auto metadata : driver.processBlock())
+                    if (metadata.getMessage().isNoteOn())
+                        heardAtHost.insert (metadata.getMessage().getNoteNumber());
+                ++blocks;
+            }
+        });
 
     std::set<int> heardAtReceiver;
     const auto collectReceiver = [&]
@@ -236,8 +251,8 @@ TEST (ProcessorArmedHandOff, ReArmingWhileBlocksRunNeverMixesOneArmingsSlotWithA
     for (int round = 0; round < 600; ++round)
     {
         const bool toHost = round % 2 == 0;
-        processor.armGenerationForSync (noteAt ((toHost ? 40 : 80) + round % 8, 0, 500), 120.0, 0.05,
-                                        "round-" + juce::String (round), toHost ? -1 : receiver.slot());
+        processor.armGenerationForSync (noteAt ((toHost ? 40 : 80) + round % 8, 0, 500), 120.0, 0.05, "round-" + juce::String (round),
+                                        toHost ? -1 : receiver.slot());
         processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
         if (round % 50 == 0)
             giveTheMessageThreadATurn (1);

@@ -1,8 +1,8 @@
+#include "ReceiverTap.h"
 #include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/DebugLogging.h"
 #include "helpers/MidiFixtures.h"
-#include "ReceiverTap.h"
 
 #include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
@@ -79,7 +79,11 @@ TEST (ProcessorBlock, RecordsTheHostsMidiWhileTheTransportPlaysAndStopsWithIt)
 
 TEST (ProcessorBlock, AutoRecordThatHearsNoNotesKeepsThePreviousTake)
 {
-    struct Case { const char* label; bool sendNote; };
+    struct Case
+    {
+        const char* label;
+        bool sendNote;
+    };
     for (const auto& c : { Case { "silent pass", false }, Case { "pass with a note", true } })
     {
         OrvantisAudioProcessor processor;

@@ -1,10 +1,10 @@
 // The processor as the window reaches it: the one arming rule, adding and arming, and the
 // playback snapshot a UI tick reads.
 
+#include "ReceiverTap.h"
 #include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
-#include "ReceiverTap.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,19 @@ TEST (ProcessorDoorway, AGenerationPlaysOnItsReceiverOnlyInReceiverModeAndOnlyWh
     ReceiverTap receiver;
     ASSERT_GE (receiver.slot(), 0);
 
-    enum class Names { nothing, theReceiver, aGoneReceiver };
-    struct Case { const char* name; bool receiverMode; Names names; int expected; };
+    enum class Names
+    {
+        nothing,
+        theReceiver,
+        aGoneReceiver
+    };
+    struct Case
+    {
+        const char* name;
+        bool receiverMode;
+        Names names;
+        int expected;
+    };
     const Case cases[] = {
         { "receiver mode off", false, Names::theReceiver, -1 },
         { "no receiver named", true, Names::nothing, -1 },
@@ -46,8 +57,8 @@ TEST (ProcessorDoorway, AGenerationPlaysOnItsReceiverOnlyInReceiverModeAndOnlyWh
         OrvantisAudioProcessor processor;
         processor.setReceiverModeEnabled (c.receiverMode);
         const auto uuid = c.names == Names::theReceiver ? receiver.getUuid()
-                        : c.names == Names::aGoneReceiver ? juce::Uuid().toString()
-                                                          : juce::String();
+            : c.names == Names::aGoneReceiver           ? juce::Uuid().toString()
+                                                        : juce::String();
         EXPECT_EQ (processor.slotForGeneration (generationOf (60, uuid)), c.expected) << c.name;
     }
 }

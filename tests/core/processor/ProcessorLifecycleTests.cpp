@@ -96,8 +96,8 @@ TEST (ProcessorLifecycle, StartupLinesNameTheBuildTheHostAndTheMachine)
     }
 
     const auto messages = logMessages();
-    const auto pluginLine = messages.indexOf ("Orvantis Master Instrument v1.1.6 (" + juce::String (__DATE__) + ") | Unknown | Undefined | JUCE "
-                                              + juce::SystemStats::getJUCEVersion());
+    const auto pluginLine = messages.indexOf ("Orvantis Master Instrument v1.1.6 (" + juce::String (__DATE__)
+                                              + ") | Unknown | Undefined | JUCE " + juce::SystemStats::getJUCEVersion());
     ASSERT_GE (pluginLine, 0) << messages.joinIntoString ("\n");
 
     const auto& systemLine = messages[pluginLine + 1];
@@ -148,11 +148,12 @@ TEST (ProcessorLifecycle, AlgorithmRequestRunsOnItsOwnThreadAndReturnsGeneration
     bool done = false;
     juce::Array<Generation> result;
 
-    processor.executeAlgorithmsAsync (fourQuarterNotes(), { "shrinkexpand" }, params, [&] (juce::Array<Generation> generations)
-    {
-        result = generations;
-        done = true;
-    });
+    processor.executeAlgorithmsAsync (fourQuarterNotes(), { "shrinkexpand" }, params,
+                                      [&] (juce::Array<Generation> generations)
+                                      {
+                                          result = generations;
+                                          done = true;
+                                      });
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return done; }));
     ASSERT_FALSE (result.isEmpty());

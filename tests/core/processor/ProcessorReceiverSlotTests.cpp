@@ -1,9 +1,9 @@
+#include "ReceiverTap.h"
 #include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/DebugLogging.h"
-#include "helpers/MidiFixtures.h"
-#include "ReceiverTap.h"
 #include "helpers/LogReader.h"
+#include "helpers/MidiFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,8 @@ TEST (ProcessorReceiverSlot, ASlotThatAnotherInstanceWritesIsRefusedAndShownUnav
         EXPECT_EQ (countNoteOns (messages, pitch), 0) << pitch << " came through a refused route";
 
     EXPECT_TRUE (f.second.getArmedGenerationId().isEmpty());
-    EXPECT_TRUE (logContains ("[Registry] slot " + juce::String (f.receiver.slot())
-                              + " is written by another Orvantis instance: routing refused"));
+    EXPECT_TRUE (
+        logContains ("[Registry] slot " + juce::String (f.receiver.slot()) + " is written by another Orvantis instance: routing refused"));
     EXPECT_TRUE (isWritable (*f.first, f.receiver.slot()));
     EXPECT_FALSE (isWritable (f.second, f.receiver.slot()));
 }

@@ -200,17 +200,23 @@ TEST (ProcessorRingReset, ResetsWhileBothAudioThreadsRunLeaveTheRingUsable)
 
     std::atomic<bool> running { true };
     std::atomic<int> receiverPasses { 0 };
-    std::thread hostAudio ([&] { while (running) driver.processBlock(); });
-    std::thread receiverAudio ([&]
-    {
-        ReceiverRingReader reader;
-        while (running)
+    std::thread hostAudio (
+        [&]
         {
-            juce::MidiBuffer midi;
-            reader.renderBlock (receiver.record(), midi, 512);
-            ++receiverPasses;
-        }
-    });
+            while (running)
+                driver.processBlock();
+        });
+    std::thread receiverAudio (
+        [&]
+        {
+            ReceiverRingReader reader;
+            while (running)
+            {
+                juce::MidiBuffer midi;
+                reader.renderBlock (receiver.record(), midi, 512);
+                ++receiverPasses;
+            }
+        });
 
     for (int i = 0; i < 300; ++i)
     {

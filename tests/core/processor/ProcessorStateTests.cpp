@@ -122,10 +122,14 @@ TEST (ProcessorState, FreshInstanceGetsEveryFieldBack)
     EXPECT_EQ (restored.getRecordState(), RecordState::Stopped);
     EXPECT_EQ (restored.getRecordingTempo(), 133.0);
     EXPECT_EQ (MidiRecordCodec::encodeSampleRecords (restored.copyMasterTake()),
-               MidiRecordCodec::encodeSampleRecords ([] { juce::MidiBuffer b;
-                                                          b.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 15);
-                                                          b.addEvent (juce::MidiMessage::noteOff (1, 60), 44099);
-                                                          return b; }()));
+               MidiRecordCodec::encodeSampleRecords (
+                   []
+                   {
+                       juce::MidiBuffer b;
+                       b.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 15);
+                       b.addEvent (juce::MidiMessage::noteOff (1, 60), 44099);
+                       return b;
+                   }()));
     EXPECT_EQ (restored.getRecordedSamples(), 44099);
     EXPECT_FALSE (restored.isPadToBar());
     EXPECT_FALSE (restored.isAutoRecordOnPlay());
@@ -160,8 +164,9 @@ TEST (ProcessorState, ChunkIsTheFrameworksXmlWrappingOnOneLine)
     EXPECT_EQ (bytes[block.getSize() - 1], 0);
 
     const auto text = juce::String::fromUTF8 ((const char*) bytes + 8, (int) block.getSize() - 9);
-    EXPECT_EQ (text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OrvantisState padToBar=\"1\" autoRecordOnPlay=\"1\" "
-                     "recordingDuration=\"0.0\" loopStart=\"0.0\" loopEnd=\"0.0\"><Generations/></OrvantisState>");
+    EXPECT_EQ (text,
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <OrvantisState padToBar=\"1\" autoRecordOnPlay=\"1\" "
+               "recordingDuration=\"0.0\" loopStart=\"0.0\" loopEnd=\"0.0\"><Generations/></OrvantisState>");
 }
 
 TEST (ProcessorState, BrokenTruncatedOrForeignChunksChangeNothing)
@@ -189,9 +194,22 @@ TEST (ProcessorState, BrokenTruncatedOrForeignChunksChangeNothing)
         garbage.append (&i, 1);
 
     const auto foreign = chunkOf (R"(<ReceiverState name="Bass" uuid="0123"/>)");
-    const auto notXml = [] { juce::MemoryBlock b; juce::MemoryOutputStream out (b, false); out.writeInt (0x21324356); out.writeInt (5); out.write ("hello", 5); out.writeByte (0); return b; }();
+    const auto notXml = []
+    {
+        juce::MemoryBlock b;
+        juce::MemoryOutputStream out (b, false);
+        out.writeInt (0x21324356);
+        out.writeInt (5);
+        out.write ("hello", 5);
+        out.writeByte (0);
+        return b;
+    }();
 
-    struct Case { const char* label; juce::MemoryBlock chunk; };
+    struct Case
+    {
+        const char* label;
+        juce::MemoryBlock chunk;
+    };
     const Case cases[] = {
         { "eight bytes", juce::MemoryBlock (before.getData(), 8) },
         { "another magic", otherMagic },
@@ -220,7 +238,7 @@ TEST (ProcessorState, RestoreKeepsFavouritesBeyondTheCap)
     OrvantisAudioProcessor source;
     juce::Array<Generation> list;
     for (int i = 0; i < 250; ++i)
-        list.add (makeGeneration (i, i >= 200));   // the last 50 are favourites
+        list.add (makeGeneration (i, i >= 200)); // the last 50 are favourites
 
     {
         auto xml = std::make_unique<juce::XmlElement> ("OrvantisState");
@@ -295,7 +313,11 @@ TEST (ProcessorState, AttributesAreReadByNameWithTheirDefaults)
     auto generation = makeGeneration (7);
     processor.getGenerationManager().addGeneration (generation);
 
-    struct Case { const char* label; const char* xml; };
+    struct Case
+    {
+        const char* label;
+        const char* xml;
+    };
     const Case withoutGenerations[] = {
         { "true reads as on", R"(<Other padToBar="true" autoRecordOnPlay="no" loopStart="9"/>)" },
     };
@@ -313,7 +335,8 @@ TEST (ProcessorState, AttributesAreReadByNameWithTheirDefaults)
     EXPECT_EQ (processor.getGenerationManager().getGenerations().size(), 1) << "no Generations element: the list stays";
     EXPECT_EQ (processor.getRecordState(), RecordState::Idle);
 
-    const auto chunk = chunkOf (R"(<OrvantisState recordedMidi=""><generations><Gen id="a"/><Whatever id="b" midi="***" parameters="{bad"/></generations></OrvantisState>)");
+    const auto chunk = chunkOf (
+        R"(<OrvantisState recordedMidi=""><generations><Gen id="a"/><Whatever id="b" midi="***" parameters="{bad"/></generations></OrvantisState>)");
     processor.getGenerationManager().getUndoManager().beginNewTransaction();
     processor.getGenerationManager().removeGenerationsUndoable ({ generation.id });
     ASSERT_TRUE (processor.getGenerationManager().getUndoManager().canUndo());
@@ -377,11 +400,12 @@ TEST (ProcessorState, AStateSavedWhileThePanelMovesTheLoopHoldsOneWholeTiming)
 
     // Every write keeps length = start + 1 = end - 1: a save mixing two writes breaks that.
     processor.setMasterInputTiming (1.0, 0.0, 2.0);
-    std::thread panel ([&]
-    {
-        for (int i = 0; ! done.load(); i = (i + 1) % 1000)
-            processor.setMasterInputTiming (i + 1.0, i, i + 2.0);
-    });
+    std::thread panel (
+        [&]
+        {
+            for (int i = 0; ! done.load(); i = (i + 1) % 1000)
+                processor.setMasterInputTiming (i + 1.0, i, i + 2.0);
+        });
 
     for (int save = 0; save < 300; ++save)
     {

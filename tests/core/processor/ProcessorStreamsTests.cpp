@@ -1,9 +1,9 @@
+#include "HostSteps.h"
+#include "ReceiverTap.h"
 #include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/DebugLogging.h"
 #include "helpers/MidiFixtures.h"
-#include "HostSteps.h"
-#include "ReceiverTap.h"
 
 #include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
@@ -16,7 +16,8 @@ namespace
 {
 constexpr double rate = 44100.0;
 
-OrvantisAudioProcessor::LiveClipState clip (const juce::String& id, int note, double loopSeconds, int slot, double sampleRate = 0.0, int position = 0)
+OrvantisAudioProcessor::LiveClipState clip (const juce::String& id, int note, double loopSeconds, int slot, double sampleRate = 0.0,
+                                            int position = 0)
 {
     OrvantisAudioProcessor::LiveClipState state;
     state.generationId = id;
@@ -141,7 +142,7 @@ TEST (ProcessorStreams, LiveClipJoinsThePhaseOfTheSlotAlreadyPlaying)
     BlockDriver driver (processor, rate, 500);
     processor.setLiveModeEnabled (true);
     processor.setLiveClip (clip ("host-clip", 60, 4.0, -1));
-    driver.run (60);   // the host slot's engine is now at sample 30000
+    driver.run (60); // the host slot's engine is now at sample 30000
 
     processor.setLiveClip (clip ("slot-one", 61, 2.0, 1));
     flushLog();
@@ -250,7 +251,7 @@ TEST (ProcessorStreams, ReceiverLagShowsInTheBlocksBehind)
     driver.run (10);
 
     EXPECT_EQ (processor.blocksBehindForSlot (-1), 0);
-    EXPECT_EQ (processor.blocksBehindForSlot (receiver.slot()), 1);   // never consumed
+    EXPECT_EQ (processor.blocksBehindForSlot (receiver.slot()), 1); // never consumed
     receiver.markConsumed (9);
     EXPECT_EQ (processor.blocksBehindForSlot (receiver.slot()), 1);
     receiver.markConsumed (3);

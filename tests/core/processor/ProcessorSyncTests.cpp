@@ -1,8 +1,8 @@
+#include "ReceiverTap.h"
 #include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/DebugLogging.h"
 #include "helpers/MidiFixtures.h"
-#include "ReceiverTap.h"
 
 #include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
@@ -66,7 +66,11 @@ TEST (ProcessorSync, ArmedGenerationStartsOnTheNextBarLineAtTheHostsPlaceInItsLo
 
 TEST (ProcessorSync, ArmedGenerationLoopsInStepWithTheBarsFor64Bars)
 {
-    struct Case { double generationTempo; double hostTempo; };
+    struct Case
+    {
+        double generationTempo;
+        double hostTempo;
+    };
     for (const auto& c : { Case { 120.0, 120.0 }, Case { 100.0, 120.0 }, Case { 120.0, 97.0 } })
     {
         SyncFixture f (0.0, c.hostTempo);
@@ -355,7 +359,7 @@ TEST (ProcessorSync, ArmedGenerationMadeAtAnotherRateIsConvertedBeforeItPlays)
 
     juce::MidiBuffer at48k;
     at48k.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    at48k.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 24000);   // half a second at 48 kHz
+    at48k.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100), 24000); // half a second at 48 kHz
     at48k.addEvent (juce::MidiMessage::noteOff (1, 62), 36000);
 
     f.processor.armGenerationForSync (at48k, 120.0, 2.0, "restored", -1, 48000.0);

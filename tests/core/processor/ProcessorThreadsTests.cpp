@@ -1,8 +1,8 @@
+#include "ReceiverTap.h"
 #include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/DebugLogging.h"
 #include "helpers/MidiFixtures.h"
-#include "ReceiverTap.h"
 
 #include "helpers/TestHome.h"
 
@@ -42,24 +42,25 @@ TEST (ProcessorThreads, MessageThreadRequestsWhileBlocksRunLeaveNoNoteHanging)
     std::atomic<int> blocks { 0 };
     std::array<std::array<int, 128>, 16> sounding {};
 
-    std::thread audio ([&]
-    {
-        while (running.load())
+    std::thread audio (
+        [&]
         {
-            for (const auto metadata : driver.processBlock())
+            while (running.load())
             {
-                const auto message = metadata.getMessage();
-                auto& channel = sounding[(size_t) message.getChannel() - 1];
-                if (message.isNoteOn())
-                    ++channel[(size_t) message.getNoteNumber()];
-                else if (message.isNoteOff())
-                    channel[(size_t) message.getNoteNumber()] = juce::jmax (0, channel[(size_t) message.getNoteNumber()] - 1);
-                else if (message.isAllNotesOff())
-                    channel.fill (0);
+                for (const auto metadata : driver.processBlock())
+                {
+                    const auto message = metadata.getMessage();
+                    auto& channel = sounding[(size_t) message.getChannel() - 1];
+                    if (message.isNoteOn())
+                        ++channel[(size_t) message.getNoteNumber()];
+                    else if (message.isNoteOff())
+                        channel[(size_t) message.getNoteNumber()] = juce::jmax (0, channel[(size_t) message.getNoteNumber()] - 1);
+                    else if (message.isAllNotesOff())
+                        channel.fill (0);
+                }
+                ++blocks;
             }
-            ++blocks;
-        }
-    });
+        });
 
     juce::Random random (7);
     const auto deadline = juce::Time::getMillisecondCounter() + 1500;
@@ -69,27 +70,53 @@ TEST (ProcessorThreads, MessageThreadRequestsWhileBlocksRunLeaveNoNoteHanging)
     {
         switch (round++ % 12)
         {
-            case 0:  processor.playGenerationsParallel ({ { chords (40), -1 }, { chords (50), receiver.slot() } }, 120.0, 2.0); break;
-            case 1:  processor.armGenerationForSync (chords (60), 120.0, 2.0, "armed", -1); processor.requestArmedStart(); break;
-            case 2:  processor.previewMidiNote (random.nextInt (128), 90, -1); break;
-            case 3:  processor.stopAllParallelPlayback(); break;
-            case 4:  processor.setLiveModeEnabled (true); break;
-            case 5:
-            {
-                OrvantisAudioProcessor::LiveClipState clip;
-                clip.generationId = "clip" + juce::String (random.nextInt (3));
-                clip.midi = chords (70);
-                clip.loopLengthSeconds = 1.0 + random.nextInt (3);
-                clip.slot = random.nextBool() ? -1 : receiver.slot();
-                processor.setLiveClip (clip);
-                break;
-            }
-            case 6:  processor.removeLiveClip ("clip" + juce::String (random.nextInt (3))); break;
-            case 7:  processor.setLiveModeEnabled (false); break;
-            case 8:  { juce::MemoryBlock state; processor.getStateInformation (state); break; }
-            case 9:  processor.requestAlignedPlayback (chords (80), 2.0); break;
-            case 10: processor.stopMasterPhrase(); break;
-            default: processor.stopPlayback(); break;
+        case 0:
+            processor.playGenerationsParallel ({ { chords (40), -1 }, { chords (50), receiver.slot() } }, 120.0, 2.0);
+            break;
+        case 1:
+            processor.armGenerationForSync (chords (60), 120.0, 2.0, "armed", -1);
+            processor.requestArmedStart();
+            break;
+        case 2:
+            processor.previewMidiNote (random.nextInt (128), 90, -1);
+            break;
+        case 3:
+            processor.stopAllParallelPlayback();
+            break;
+        case 4:
+            processor.setLiveModeEnabled (true);
+            break;
+        case 5:
+        {
+            OrvantisAudioProcessor::LiveClipState clip;
+            clip.generationId = "clip" + juce::String (random.nextInt (3));
+            clip.midi = chords (70);
+            clip.loopLengthSeconds = 1.0 + random.nextInt (3);
+            clip.slot = random.nextBool() ? -1 : receiver.slot();
+            processor.setLiveClip (clip);
+            break;
+        }
+        case 6:
+            processor.removeLiveClip ("clip" + juce::String (random.nextInt (3)));
+            break;
+        case 7:
+            processor.setLiveModeEnabled (false);
+            break;
+        case 8:
+        {
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+            break;
+        }
+        case 9:
+            processor.requestAlignedPlayback (chords (80), 2.0);
+            break;
+        case 10:
+            processor.stopMasterPhrase();
+            break;
+        default:
+            processor.stopPlayback();
+            break;
         }
 
         juce::ignoreUnused (processor.getCurrentPlaybackTimeSeconds(), processor.getParallelPlaybackProgress(),

@@ -17,8 +17,7 @@ struct Collector : MidiRing::RecordSink
 };
 } // namespace
 
-ReceiverTap::ReceiverTap (const juce::String& name)
-    : uuid (juce::Uuid().toString())
+ReceiverTap::ReceiverTap (const juce::String& name) : uuid (juce::Uuid().toString())
 {
     claimedSlot = registry.registerReceiver (name, uuid, false);
 }

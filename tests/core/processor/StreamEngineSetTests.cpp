@@ -64,16 +64,17 @@ TEST (HandOffQueue, OneThreadPushesWhileAnotherFreesAndNothingIsLostOrFreedTwice
     constexpr int numObjects = 20000;
     std::atomic<bool> pushed { false };
 
-    std::thread producer ([&]
-    {
-        for (int i = 0; i < numObjects; ++i)
+    std::thread producer (
+        [&]
         {
-            auto object = std::make_unique<Counted> (live);
-            while (! queue.push (object))
-                std::this_thread::yield();
-        }
-        pushed = true;
-    });
+            for (int i = 0; i < numObjects; ++i)
+            {
+                auto object = std::make_unique<Counted> (live);
+                while (! queue.push (object))
+                    std::this_thread::yield();
+            }
+            pushed = true;
+        });
 
     int released = 0;
     while (! pushed.load() || queue.getNumWaiting() > 0)

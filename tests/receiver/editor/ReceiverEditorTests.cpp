@@ -11,7 +11,10 @@ namespace
 {
 const juce::StringArray defaults { "Arp", "Bass", "Chords", "Keys", "Lead", "Pad", "Pluck", "Strings", "Synth" };
 
-juce::File presetsFile() { return home().getChildFile (".config/orvantis/receiver_config.json"); }
+juce::File presetsFile()
+{
+    return home().getChildFile (".config/orvantis/receiver_config.json");
+}
 
 juce::StringArray storedPresets()
 {
@@ -41,8 +44,8 @@ void click (OrvantisReceiverEditor& editor, juce::Point<float> position)
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent event (source, position, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                  &editor, &editor, now, position, now, 1, false);
+    const juce::MouseEvent event (source, position, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &editor, &editor,
+                                  now, position, now, 1, false);
     editor.mouseDown (event);
 }
 
@@ -54,10 +57,7 @@ void typeName (OrvantisReceiverEditor& editor, const juce::String& text)
 class ReceiverEditorTest : public ::testing::Test
 {
 protected:
-    std::unique_ptr<OrvantisReceiverEditor> openEditor()
-    {
-        return std::make_unique<OrvantisReceiverEditor> (receiver);
-    }
+    std::unique_ptr<OrvantisReceiverEditor> openEditor() { return std::make_unique<OrvantisReceiverEditor> (receiver); }
 
     OrvantisReceiverProcessor receiver { "Orvantis Receiver" };
 };
@@ -90,7 +90,9 @@ TEST_F (ReceiverEditorTest, WithoutAPresetsFileShowsTheNineDefaultsInThreeRows)
     EXPECT_FALSE (presetsFile().exists());
 }
 
-class UnusablePresetsFile : public ReceiverEditorTest, public ::testing::WithParamInterface<const char*> {};
+class UnusablePresetsFile : public ReceiverEditorTest, public ::testing::WithParamInterface<const char*>
+{
+};
 
 TEST_P (UnusablePresetsFile, GivesTheDefaults)
 {
@@ -100,8 +102,8 @@ TEST_P (UnusablePresetsFile, GivesTheDefaults)
 }
 
 INSTANTIATE_TEST_SUITE_P (Contents, UnusablePresetsFile,
-                          ::testing::Values ("{\"presets\": []}", "not json at all", "{\"presets\": \"Bass\"}",
-                                             "{\"other\": [\"Bass\"]}", "[\"Bass\"]", "", "{\"presets\": [\"Bass\""));
+                          ::testing::Values ("{\"presets\": []}", "not json at all", "{\"presets\": \"Bass\"}", "{\"other\": [\"Bass\"]}",
+                                             "[\"Bass\"]", "", "{\"presets\": [\"Bass\""));
 
 TEST_F (ReceiverEditorTest, KeepsOnlyTheFirstNineOfALongerList)
 {
@@ -143,7 +145,9 @@ TEST_F (ReceiverEditorTest, PresetsAreComparedWithTheirLetterCase)
     EXPECT_EQ (editor->getPresetNames(), juce::StringArray ("pad", "Arp", "Bass", "Chords", "Keys", "Lead", "Pad", "Pluck", "Strings"));
 }
 
-class DefaultNameTyped : public ReceiverEditorTest, public ::testing::WithParamInterface<const char*> {};
+class DefaultNameTyped : public ReceiverEditorTest, public ::testing::WithParamInterface<const char*>
+{
+};
 
 TEST_P (DefaultNameTyped, RenamesButLeavesThePresetsAndTheFieldEmpty)
 {
@@ -274,7 +278,7 @@ TEST_F (ReceiverEditorTest, DrawsTheConnectionStateAndTheActivityMeter)
 
     auto shot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     EXPECT_EQ (shot.getPixelAt (2, 2), juce::Colour (0xff232323));
-    EXPECT_EQ (shot.getPixelAt (23, 227), juce::Colour (0xff4caf50)); // connected: the green dot
+    EXPECT_EQ (shot.getPixelAt (23, 227), juce::Colour (0xff4caf50));  // connected: the green dot
     EXPECT_EQ (shot.getPixelAt (140, 227), juce::Colour (0xff2a2a2a)); // an idle meter
     EXPECT_EQ (shot.getPixelAt (100, 207), juce::Colour (0xff2a2a2a)); // the separator
 

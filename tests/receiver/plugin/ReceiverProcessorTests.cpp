@@ -86,8 +86,9 @@ TEST (ReceiverProcessor, FirstInstanceTakesSlotZeroUnderTheGenericName)
     EXPECT_TRUE (receiver->isConnected());
 
     const auto lines = logMessages();
-    const auto registered = lines.indexOf ("[SharedRegistry] REGISTER slot=0, name=\"Receiver\", uuid=" + receiver->getUuid()
-                                           + ", count=1, version=1, activeSlots=[#0:Receiver:" + receiver->getUuid().substring (0, 8) + "]");
+    const auto registered =
+        lines.indexOf ("[SharedRegistry] REGISTER slot=0, name=\"Receiver\", uuid=" + receiver->getUuid()
+                       + ", count=1, version=1, activeSlots=[#0:Receiver:" + receiver->getUuid().substring (0, 8) + "]");
     const auto constructed = lines.indexOf ("[OrvantisReceiver] ctor register -> slot=0, name=\"Receiver 1\", uuid=" + receiver->getUuid());
     EXPECT_GE (registered, 0);
     EXPECT_GT (constructed, registered);
@@ -186,8 +187,9 @@ TEST (ReceiverProcessor, TwoBlocksDrainedAtOnceKeepTheirOrder)
     main.sendMidi (0, second, 2); // the receiver missed a block
 
     const auto played = eventsOf (runBlock (*receiver));
-    const std::vector<Event> expected { { 10, { 0x90, 60, 100 } }, { 400, { 0x80, 60, 0 } },
-                                        { 400, { 0x90, 60, 90 } }, { 450, { 0x80, 60, 0 } } };
+    const std::vector<Event> expected {
+        { 10, { 0x90, 60, 100 } }, { 400, { 0x80, 60, 0 } }, { 400, { 0x90, 60, 90 } }, { 450, { 0x80, 60, 0 } }
+    };
     EXPECT_EQ (played, expected);
 
     main.requestAllNotesOff (0);
@@ -334,7 +336,9 @@ TEST (ReceiverProcessor, AStateOfOnlyANameKeepsTheUuidAndSlot)
     EXPECT_EQ (slotName (main, 0), "");
 }
 
-class InvalidStoredUuid : public ::testing::TestWithParam<const char*> {};
+class InvalidStoredUuid : public ::testing::TestWithParam<const char*>
+{
+};
 
 TEST_P (InvalidStoredUuid, IsNotAdopted)
 {
@@ -380,14 +384,16 @@ TEST (ReceiverProcessor, ADuplicatedTrackInAnotherProcessGetsAUuidOfItsOwn)
     const juce::String shared = "00112233445566778899aabbccddeeff";
     const auto ready = home().getChildFile ("ready");
 
-    ForkedProcess other ([&] {
-        OrvantisReceiverProcessor twin ("Orvantis Receiver");
-        const auto state = makeState ("Arp", shared);
-        twin.setStateInformation (state.getData(), (int) state.getSize());
-        ready.create();
-        juce::Thread::sleep (20000);
-        return 0;
-    });
+    ForkedProcess other (
+        [&]
+        {
+            OrvantisReceiverProcessor twin ("Orvantis Receiver");
+            const auto state = makeState ("Arp", shared);
+            twin.setStateInformation (state.getData(), (int) state.getSize());
+            ready.create();
+            juce::Thread::sleep (20000);
+            return 0;
+        });
 
     ASSERT_TRUE (pollUntil ([&] { return ready.exists(); }));
 
@@ -469,17 +475,19 @@ TEST (ReceiverProcessor, DestructionEndsInTimeWhileAnotherProcessHoldsTheRegistr
     const auto unlocked = home().getChildFile ("unlocked");
 
     // The other process holds the lock until the test is done: destruction must not wait for it.
-    ForkedProcess holder ([&] {
-        SharedReceiverRegistry registry;
-        pollUntil ([&] { return go.exists(); });
-        if (! registry.getRegistryLock().enter())
-            return 3;
-        locked.create();
-        pollUntil ([&] { return release.exists(); });
-        registry.getRegistryLock().exit();
-        unlocked.create();
-        return 0;
-    });
+    ForkedProcess holder (
+        [&]
+        {
+            SharedReceiverRegistry registry;
+            pollUntil ([&] { return go.exists(); });
+            if (! registry.getRegistryLock().enter())
+                return 3;
+            locked.create();
+            pollUntil ([&] { return release.exists(); });
+            registry.getRegistryLock().exit();
+            unlocked.create();
+            return 0;
+        });
 
     auto receiver = makeReceiver();
     ASSERT_EQ (receiver->getCurrentSlot(), 0);
@@ -524,17 +532,19 @@ TEST (ReceiverProcessor, NameAndUuidChangeSafelyWhileTheAudioThreadPlays)
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
 
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> audio (2, 64);
-        juce::MidiBuffer midi;
-        midi.ensureSize (4096);
-        while (! stop)
+    std::thread audio (
+        [&]
         {
-            midi.clear();
-            receiver->processBlock (audio, midi);
-            ++blocks;
-        }
-    });
+            juce::AudioBuffer<float> audio (2, 64);
+            juce::MidiBuffer midi;
+            midi.ensureSize (4096);
+            while (! stop)
+            {
+                midi.clear();
+                receiver->processBlock (audio, midi);
+                ++blocks;
+            }
+        });
 
     for (int i = 0; i < 200; ++i)
     {

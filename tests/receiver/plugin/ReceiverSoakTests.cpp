@@ -14,11 +14,14 @@ namespace
 constexpr int receiverCount = 5;
 constexpr int soakSeconds = 30;
 constexpr int writerBlockMs = 10;
-constexpr int eventsPerBlock = 20;   // 2000 events per second to every receiver
+constexpr int eventsPerBlock = 20; // 2000 events per second to every receiver
 constexpr int samplesBetweenEvents = 22;
 constexpr int receiverBlockSamples = 512;
 
-juce::File soakFolder() { return home().getChildFile ("soak"); }
+juce::File soakFolder()
+{
+    return home().getChildFile ("soak");
+}
 
 /** The k-th note-on/note-off pair every receiver gets. */
 std::array<juce::uint8, 3> pairMessage (int k, bool on)
@@ -138,14 +141,16 @@ TEST (ReceiverSoak, FiveReceiverProcessesGetEveryEventOnceInOrder)
     SharedReceiverRegistry main;
     std::array<int, receiverCount> slots {};
 
-    ASSERT_TRUE (pollUntil ([&] {
-        const auto list = main.getReceivers();
-        int named = 0;
-        for (const auto& r : list)
-            if (r.name.startsWith ("Soak "))
-                slots[(size_t) r.name.getTrailingIntValue()] = r.slot, ++named;
-        return named == receiverCount;
-    }));
+    ASSERT_TRUE (pollUntil (
+        [&]
+        {
+            const auto list = main.getReceivers();
+            int named = 0;
+            for (const auto& r : list)
+                if (r.name.startsWith ("Soak "))
+                    slots[(size_t) r.name.getTrailingIntValue()] = r.slot, ++named;
+            return named == receiverCount;
+        }));
 
     const auto figures = runWriter (main, slots);
     EXPECT_EQ (main.getReceivers().size(), receiverCount);
@@ -207,8 +212,8 @@ TEST (ReceiverSoak, FiveReceiverProcessesGetEveryEventOnceInOrder)
     }
 
     std::cout << "[ soak ] " << receiverCount << " receivers, " << figures.seconds << " s, " << figures.blocks << " blocks, "
-              << figures.eventsPerReceiver << " events each (" << (double) figures.eventsPerReceiver / figures.seconds
-              << " per second), " << figures.eventsPerReceiver * receiverCount << " in all; largest lag "
-              << figures.maxLagBlocks << " blocks; dropped blocks " << stats.blocksDropped << "; events played later than written "
+              << figures.eventsPerReceiver << " events each (" << (double) figures.eventsPerReceiver / figures.seconds << " per second), "
+              << figures.eventsPerReceiver * receiverCount << " in all; largest lag " << figures.maxLagBlocks << " blocks; dropped blocks "
+              << stats.blocksDropped << "; events played later than written "
               << "(two writer blocks in one receiver block) " << movedLater << std::endl;
 }

@@ -30,9 +30,14 @@ struct GhostCase
     const char* expectedReason; ///< nullptr: the slot is kept
 };
 
-void PrintTo (const GhostCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo (const GhostCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
-class DeadReceiverCleanup : public ::testing::TestWithParam<GhostCase> {};
+class DeadReceiverCleanup : public ::testing::TestWithParam<GhostCase>
+{
+};
 } // namespace
 
 TEST_P (DeadReceiverCleanup, JudgesEachClaimedSlotByItsSignsOfLife)
@@ -49,9 +54,9 @@ TEST_P (DeadReceiverCleanup, JudgesEachClaimedSlotByItsSignsOfLife)
     if (c.pidFileText == nullptr)
         pidFile.deleteFile();
     else
-        pidFile.replaceWithText (juce::String (c.pidFileText) == "self" ? ownId()
-                                 : juce::String (c.pidFileText) == "ended" ? endedId
-                                                                           : juce::String (c.pidFileText));
+        pidFile.replaceWithText (juce::String (c.pidFileText) == "self"        ? ownId()
+                                     : juce::String (c.pidFileText) == "ended" ? endedId
+                                                                               : juce::String (c.pidFileText));
 
     const auto now = juce::Time::currentTimeMillis();
     slot.heartbeatMs = c.heartbeatAgeMs < 0 ? 0 : now - c.heartbeatAgeMs;
@@ -87,19 +92,18 @@ TEST_P (DeadReceiverCleanup, JudgesEachClaimedSlotByItsSignsOfLife)
     EXPECT_TRUE (logContains ("[SharedRegistry] CLEANUP summary -> count=0, version=2, activeSlots=[none]"));
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Signs, DeadReceiverCleanup,
-    ::testing::Values (GhostCase { "Alive", 100, "self", nullptr },
-                       GhostCase { "HeartbeatTenSecondsOldIsKept", 9950, "self", nullptr },
-                       GhostCase { "HeartbeatZeroEvenWhenTheProcessLives", -1, "self", "heartbeat-stale(0ms)" },
-                       GhostCase { "HeartbeatJustOverTenSeconds", 10001, "self", "heartbeat-stale(10001ms)" },
-                       GhostCase { "HeartbeatAMinuteOld", 60000, "self", "heartbeat-stale(60000ms)" },
-                       GhostCase { "PidFileMissing", 100, nullptr, "pid-file-missing" },
-                       GhostCase { "PidOfAnEndedProcess", 100, "ended", "pid-dead-or-invalid(<ended>)" },
-                       GhostCase { "PidOfLetters", 100, "abc", "pid-dead-or-invalid(0)" },
-                       GhostCase { "NegativePid", 100, "-12", "pid-dead-or-invalid(-12)" },
-                       GhostCase { "EmptyPidFile", 100, "", "pid-dead-or-invalid(0)" }),
-    [] (const auto& info) { return std::string (info.param.label); });
+INSTANTIATE_TEST_SUITE_P (Signs, DeadReceiverCleanup,
+                          ::testing::Values (GhostCase { "Alive", 100, "self", nullptr },
+                                             GhostCase { "HeartbeatTenSecondsOldIsKept", 9950, "self", nullptr },
+                                             GhostCase { "HeartbeatZeroEvenWhenTheProcessLives", -1, "self", "heartbeat-stale(0ms)" },
+                                             GhostCase { "HeartbeatJustOverTenSeconds", 10001, "self", "heartbeat-stale(10001ms)" },
+                                             GhostCase { "HeartbeatAMinuteOld", 60000, "self", "heartbeat-stale(60000ms)" },
+                                             GhostCase { "PidFileMissing", 100, nullptr, "pid-file-missing" },
+                                             GhostCase { "PidOfAnEndedProcess", 100, "ended", "pid-dead-or-invalid(<ended>)" },
+                                             GhostCase { "PidOfLetters", 100, "abc", "pid-dead-or-invalid(0)" },
+                                             GhostCase { "NegativePid", 100, "-12", "pid-dead-or-invalid(-12)" },
+                                             GhostCase { "EmptyPidFile", 100, "", "pid-dead-or-invalid(0)" }),
+                          [] (const auto& info) { return std::string (info.param.label); });
 
 TEST (DeadReceiverCleanupPass, APidFileWithBlanksAroundALiveIdKeepsTheSlot)
 {

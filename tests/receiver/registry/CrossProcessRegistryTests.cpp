@@ -12,7 +12,10 @@ using namespace orvantis::test;
 
 namespace
 {
-juce::File peers() { return home().getChildFile ("peers"); }
+juce::File peers()
+{
+    return home().getChildFile ("peers");
+}
 
 int slotOf (int index)
 {
@@ -99,9 +102,14 @@ struct KilledReceiverCase
     const char* reason; ///< "pid" stands for pid-dead-or-invalid(<the peer's id>)
 };
 
-void PrintTo (const KilledReceiverCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo (const KilledReceiverCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
-class KilledReceiver : public ::testing::TestWithParam<KilledReceiverCase> {};
+class KilledReceiver : public ::testing::TestWithParam<KilledReceiverCase>
+{
+};
 
 TEST_P (KilledReceiver, IsFreedByTheMainSidesCleanup)
 {
@@ -121,8 +129,8 @@ TEST_P (KilledReceiver, IsFreedByTheMainSidesCleanup)
 
     main.cleanupDeadReceivers();
 
-    const juce::String reason = juce::String (GetParam().reason) == "pid" ? "pid-dead-or-invalid(" + juce::String (peerId) + ")"
-                                                                          : juce::String (GetParam().reason);
+    const juce::String reason =
+        juce::String (GetParam().reason) == "pid" ? "pid-dead-or-invalid(" + juce::String (peerId) + ")" : juce::String (GetParam().reason);
     EXPECT_EQ (main.getSlotForUuid (uuidOf (0)), -1);
     EXPECT_EQ (main.getSlotForUuid (uuidOf (1)), slotOf (1)); // the live one stays
     EXPECT_TRUE (logContains ("[SharedRegistry] CLEANUP removed ghost slot=" + juce::String (slot) + ", reason=" + reason)) << reason;
@@ -135,10 +143,12 @@ INSTANTIATE_TEST_SUITE_P (
     Signs, KilledReceiver,
     ::testing::Values (KilledReceiverCase { "ProcessGone", [] (RegistryData&, int) {}, "pid" },
                        KilledReceiverCase { "PidFileMissing",
-                                            [] (RegistryData&, int slot) { SharedReceiverRegistry::getPidFilePath ((unsigned int) slot).deleteFile(); },
+                                            [] (RegistryData&, int slot)
+                                            { SharedReceiverRegistry::getPidFilePath ((unsigned int) slot).deleteFile(); },
                                             "pid-file-missing" },
                        KilledReceiverCase { "HeartbeatStale",
-                                            [] (RegistryData& data, int slot) { data.slots[slot].heartbeatMs = juce::Time::currentTimeMillis() - 60000; },
+                                            [] (RegistryData& data, int slot)
+                                            { data.slots[slot].heartbeatMs = juce::Time::currentTimeMillis() - 60000; },
                                             "heartbeat-stale(6" }),
     [] (const auto& info) { return std::string (info.param.label); });
 
@@ -208,10 +218,12 @@ TEST (CrossProcessRegistry, ARenameReachesTheMainSidesList)
     const auto version = main.getData()->header.version.load();
     peers().getChildFile ("rename-0").replaceWithText ("Bass");
 
-    EXPECT_TRUE (pollUntil ([&] {
-        const auto receivers = main.getReceivers();
-        return receivers.size() == 1 && receivers[0].name == "Bass" && receivers[0].uuid == uuidOf (0);
-    }));
+    EXPECT_TRUE (pollUntil (
+        [&]
+        {
+            const auto receivers = main.getReceivers();
+            return receivers.size() == 1 && receivers[0].name == "Bass" && receivers[0].uuid == uuidOf (0);
+        }));
     EXPECT_GT (main.getData()->header.version.load(), version);
 
     stopPeers (processes);

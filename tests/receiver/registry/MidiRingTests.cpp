@@ -194,7 +194,9 @@ struct CorruptHeaderCase
     juce::uint32 writePos;
 };
 
-class MidiRingCorruption : public ::testing::TestWithParam<CorruptHeaderCase> {};
+class MidiRingCorruption : public ::testing::TestWithParam<CorruptHeaderCase>
+{
+};
 
 TEST_P (MidiRingCorruption, EndsThePassAtTheWriterAndKeepsWhatCameBefore)
 {
@@ -220,8 +222,7 @@ TEST_P (MidiRingCorruption, EndsThePassAtTheWriterAndKeepsWhatCameBefore)
 }
 
 INSTANTIATE_TEST_SUITE_P (BadHeaders, MidiRingCorruption,
-                          ::testing::Values (CorruptHeaderCase { "SizeZero", 9, 0, 100 },
-                                             CorruptHeaderCase { "Size300", 9, 300, 400 },
+                          ::testing::Values (CorruptHeaderCase { "SizeZero", 9, 0, 100 }, CorruptHeaderCase { "Size300", 9, 300, 400 },
                                              CorruptHeaderCase { "Size257", 9, 257, 4000 },
                                              CorruptHeaderCase { "PastThePublishedEnd", 9, 200, 50 }),
                           [] (const auto& info) { return std::string (info.param.label); });

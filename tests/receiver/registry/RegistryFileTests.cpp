@@ -8,7 +8,10 @@ using namespace orvantis::test;
 
 namespace
 {
-juce::File registryFile() { return home().getChildFile (".cache/Orvantis/receivers.dat"); }
+juce::File registryFile()
+{
+    return home().getChildFile (".cache/Orvantis/receivers.dat");
+}
 
 bool isAllZero (const juce::MemoryBlock& block)
 {
@@ -67,7 +70,9 @@ struct DamagedFileCase
     void (*damage)();
 };
 
-class DamagedRegistryFile : public ::testing::TestWithParam<DamagedFileCase> {};
+class DamagedRegistryFile : public ::testing::TestWithParam<DamagedFileCase>
+{
+};
 
 TEST_P (DamagedRegistryFile, IsReplacedByAnEmptyRegistry)
 {
@@ -90,14 +95,14 @@ void writeBytes (size_t size, juce::uint8 value)
     registryFile().replaceWithData (block.getData(), block.getSize());
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Cases, DamagedRegistryFile,
-    ::testing::Values (DamagedFileCase { "Truncated", [] { writeBytes (21047, 0xff); } },
-                       DamagedFileCase { "Oversized", [] { writeBytes (21049, 0xff); } },
-                       DamagedFileCase { "Empty", [] { writeBytes (0, 0); } },
-                       DamagedFileCase { "Garbage", [] { registryFile().replaceWithText ("not a registry at all"); } },
-                       DamagedFileCase { "EmptyFolder", [] { registryFile().createDirectory(); } }),
-    [] (const auto& info) { return std::string (info.param.label); });
+INSTANTIATE_TEST_SUITE_P (Cases, DamagedRegistryFile,
+                          ::testing::Values (DamagedFileCase { "Truncated", [] { writeBytes (21047, 0xff); } },
+                                             DamagedFileCase { "Oversized", [] { writeBytes (21049, 0xff); } },
+                                             DamagedFileCase { "Empty", [] { writeBytes (0, 0); } },
+                                             DamagedFileCase { "Garbage",
+                                                               [] { registryFile().replaceWithText ("not a registry at all"); } },
+                                             DamagedFileCase { "EmptyFolder", [] { registryFile().createDirectory(); } }),
+                          [] (const auto& info) { return std::string (info.param.label); });
 
 TEST (RegistryFile, AFolderThatHoldsFilesLeavesTheRegistryUnmapped)
 {

@@ -333,13 +333,15 @@ TEST_F (SlotOperations, ALockHeldTooLongFailsTheChangeInsteadOfHanging)
     other.setLockWaitLimit (100);
     ASSERT_TRUE (registry.getRegistryLock().enter());
 
-    std::thread waiting ([&] {
-        const auto start = juce::Time::getMillisecondCounter();
-        EXPECT_EQ (other.registerReceiver ("y", uuidNumber (2), false), -1);
-        EXPECT_FALSE (other.touchReceiverSlot (0, uuidNumber (1)));
-        other.cleanupDeadReceivers();
-        EXPECT_LT (juce::Time::getMillisecondCounter() - start, (juce::uint32) EventDeadline::milliseconds);
-    });
+    std::thread waiting (
+        [&]
+        {
+            const auto start = juce::Time::getMillisecondCounter();
+            EXPECT_EQ (other.registerReceiver ("y", uuidNumber (2), false), -1);
+            EXPECT_FALSE (other.touchReceiverSlot (0, uuidNumber (1)));
+            other.cleanupDeadReceivers();
+            EXPECT_LT (juce::Time::getMillisecondCounter() - start, (juce::uint32) EventDeadline::milliseconds);
+        });
     waiting.join();
     registry.getRegistryLock().exit();
 

@@ -82,12 +82,13 @@ TEST (AlgorithmPanelEditors, AFirstStartShowsEveryDefaultAndItsVaryState)
         EXPECT_EQ (row.getHandedOnValue().toString(), expected.shown) << expected.card << " " << expected.key;
         EXPECT_EQ (row.isVaried(), expected.varied) << expected.card << " " << expected.key;
         if (*row.spec.stateKey != 0)
-            EXPECT_EQ (panel.getParameterStates()[expected.card][row.spec.stateKey].vary, expected.varied) << expected.card << " " << expected.key;
+            EXPECT_EQ (panel.getParameterStates()[expected.card][row.spec.stateKey].vary, expected.varied)
+                << expected.card << " " << expected.key;
     }
 
     EXPECT_EQ (rangeButtonText (panel), "C2 - C4");
-    for (const auto* card : { "shrinkexpand", "acidbass", "melodyvariationmarkov", "melodyvariationy", "bassfromchord", "chordmelodyshuffle",
-                              "chord2melody" })
+    for (const auto* card :
+         { "shrinkexpand", "acidbass", "melodyvariationmarkov", "melodyvariationy", "bassfromchord", "chordmelodyshuffle", "chord2melody" })
         EXPECT_TRUE (panel.anyTogglesEnabled (card)) << card;
     EXPECT_FALSE (panel.anyTogglesEnabled ("chordgen"));
     EXPECT_FALSE (panel.anyTogglesEnabled ("motifextractor"));
@@ -100,15 +101,34 @@ TEST (AlgorithmPanelEditors, OnceUpTheSettingsHoldTheEditorsValuesButNoVaryKeys)
     PanelFixture fixture;
     fixture.settle();
 
-    struct Stored { const char* card; const char* key; double value; };
+    struct Stored
+    {
+        const char* card;
+        const char* key;
+        double value;
+    };
     const Stored stored[] {
-        { "shrinkexpand", "factor", 5 },        { "acidbass", "melodySource", 0 },      { "acidbass", "accentPattern", 2 },
-        { "acidbass", "slideAmount", 30 },      { "acidbass", "noteDensity", 0.5 },     { "chordgen", "rhythmPattern", 1 },
-        { "chordgen", "harmonicVariation", 1 }, { "chordgen", "complexity", 1 },        { "motifextractor", "arrangement", 1 },
-        { "motifextractor", "maxLength", 8 },   { "motifextractor", "minLength", 4 },   { "melodyvariationmarkov", "variation", 50 },
-        { "melodyvariationmarkov", "tonality", 2 }, { "melodyvariationmarkov", "density", 100 }, { "melodyvariationy", "intensity", 50 },
-        { "bassfromchord", "pattern", 1 },      { "bassfromchord", "density", 50 },     { "chordmelodyshuffle", "mode", 1 },
-        { "chordmelodyshuffle", "depth", 100 }, { "chord2melody", "source", 0 },        { "chord2melody", "density", 50 },
+        { "shrinkexpand", "factor", 5 },
+        { "acidbass", "melodySource", 0 },
+        { "acidbass", "accentPattern", 2 },
+        { "acidbass", "slideAmount", 30 },
+        { "acidbass", "noteDensity", 0.5 },
+        { "chordgen", "rhythmPattern", 1 },
+        { "chordgen", "harmonicVariation", 1 },
+        { "chordgen", "complexity", 1 },
+        { "motifextractor", "arrangement", 1 },
+        { "motifextractor", "maxLength", 8 },
+        { "motifextractor", "minLength", 4 },
+        { "melodyvariationmarkov", "variation", 50 },
+        { "melodyvariationmarkov", "tonality", 2 },
+        { "melodyvariationmarkov", "density", 100 },
+        { "melodyvariationy", "intensity", 50 },
+        { "bassfromchord", "pattern", 1 },
+        { "bassfromchord", "density", 50 },
+        { "chordmelodyshuffle", "mode", 1 },
+        { "chordmelodyshuffle", "depth", 100 },
+        { "chord2melody", "source", 0 },
+        { "chord2melody", "density", 50 },
         { "chord2melody", "noteLength", 60 },
     };
     for (const auto& s : stored)
@@ -128,9 +148,9 @@ struct RestoreCase
 {
     const char* card;
     const char* settingsKey;
-    const char* storedJson;   ///< the value as it stands in the hand-edited file
-    const char* shown;        ///< what the editor then hands on
-    double writtenBack;       ///< what the settings hold once the window is up (a chip index it cannot show stays)
+    const char* storedJson; ///< the value as it stands in the hand-edited file
+    const char* shown;      ///< what the editor then hands on
+    double writtenBack;     ///< what the settings hold once the window is up (a chip index it cannot show stays)
 };
 
 std::ostream& operator<< (std::ostream& out, const RestoreCase& c)
@@ -157,34 +177,24 @@ TEST_P (AlgorithmPanelRestore, AHandEditedValueIsShownOrReplacedByTheDefault)
 
 INSTANTIATE_TEST_SUITE_P (
     EveryKindOfEditor, AlgorithmPanelRestore,
-    ::testing::Values (RestoreCase { "shrinkexpand", "factor", "9", "4x", 9 },
-                       RestoreCase { "shrinkexpand", "factor", "0", "1.25x", 5 },
-                       RestoreCase { "shrinkexpand", "factor", "12", "1.25x", 5 },
-                       RestoreCase { "shrinkexpand", "factor", "\"two\"", "1.25x", 5 },
-                       RestoreCase { "acidbass", "melodySource", "1", "Random", 1 },
-                       RestoreCase { "acidbass", "melodySource", "5", "Patterns", 5 },
-                       RestoreCase { "acidbass", "accentPattern", "4", "Offbeat", 4 },
-                       RestoreCase { "acidbass", "slideAmount", "-1", "30", 30 },
-                       RestoreCase { "acidbass", "slideAmount", "150", "100", 100 },
-                       RestoreCase { "acidbass", "noteDensity", "0.456", "0.46", 0.46 },
-                       RestoreCase { "chordgen", "rhythmPattern", "9", "Trance Gate", 9 },
-                       RestoreCase { "chordgen", "complexity", "-3", "Triad (3 notes)", 1 },
-                       RestoreCase { "motifextractor", "arrangement", "3", "Call-Response", 3 },
-                       RestoreCase { "motifextractor", "maxLength", "3", "8", 8 },
-                       RestoreCase { "motifextractor", "maxLength", "20", "16", 16 },
-                       RestoreCase { "motifextractor", "minLength", "2.5", "4", 4 },
-                       RestoreCase { "melodyvariationmarkov", "tonality", "3", "In Key", 3 },
-                       RestoreCase { "melodyvariationmarkov", "tonality", "0", "Loose", 2 },
-                       RestoreCase { "melodyvariationmarkov", "variation", "12.4", "12", 12 },
-                       RestoreCase { "melodyvariationy", "intensity", "80", "80", 80 },
-                       RestoreCase { "bassfromchord", "pattern", "7", "Pitch Bender", 7 },
-                       RestoreCase { "bassfromchord", "pattern", "8", "Root Notes", 1 },
-                       RestoreCase { "chordmelodyshuffle", "depth", "150", "100", 100 },
-                       RestoreCase { "chordmelodyshuffle", "depth", "-1", "100", 100 },
-                       RestoreCase { "chordmelodyshuffle", "mode", "4", "Phrases", 4 },
-                       RestoreCase { "chord2melody", "source", "1", "Random", 1 },
-                       RestoreCase { "chord2melody", "source", "2", "Patterns", 2 },
-                       RestoreCase { "chord2melody", "noteLength", "20", "20", 20 }));
+    ::testing::Values (
+        RestoreCase { "shrinkexpand", "factor", "9", "4x", 9 }, RestoreCase { "shrinkexpand", "factor", "0", "1.25x", 5 },
+        RestoreCase { "shrinkexpand", "factor", "12", "1.25x", 5 }, RestoreCase { "shrinkexpand", "factor", "\"two\"", "1.25x", 5 },
+        RestoreCase { "acidbass", "melodySource", "1", "Random", 1 }, RestoreCase { "acidbass", "melodySource", "5", "Patterns", 5 },
+        RestoreCase { "acidbass", "accentPattern", "4", "Offbeat", 4 }, RestoreCase { "acidbass", "slideAmount", "-1", "30", 30 },
+        RestoreCase { "acidbass", "slideAmount", "150", "100", 100 }, RestoreCase { "acidbass", "noteDensity", "0.456", "0.46", 0.46 },
+        RestoreCase { "chordgen", "rhythmPattern", "9", "Trance Gate", 9 },
+        RestoreCase { "chordgen", "complexity", "-3", "Triad (3 notes)", 1 },
+        RestoreCase { "motifextractor", "arrangement", "3", "Call-Response", 3 },
+        RestoreCase { "motifextractor", "maxLength", "3", "8", 8 }, RestoreCase { "motifextractor", "maxLength", "20", "16", 16 },
+        RestoreCase { "motifextractor", "minLength", "2.5", "4", 4 }, RestoreCase { "melodyvariationmarkov", "tonality", "3", "In Key", 3 },
+        RestoreCase { "melodyvariationmarkov", "tonality", "0", "Loose", 2 },
+        RestoreCase { "melodyvariationmarkov", "variation", "12.4", "12", 12 },
+        RestoreCase { "melodyvariationy", "intensity", "80", "80", 80 }, RestoreCase { "bassfromchord", "pattern", "7", "Pitch Bender", 7 },
+        RestoreCase { "bassfromchord", "pattern", "8", "Root Notes", 1 }, RestoreCase { "chordmelodyshuffle", "depth", "150", "100", 100 },
+        RestoreCase { "chordmelodyshuffle", "depth", "-1", "100", 100 }, RestoreCase { "chordmelodyshuffle", "mode", "4", "Phrases", 4 },
+        RestoreCase { "chord2melody", "source", "1", "Random", 1 }, RestoreCase { "chord2melody", "source", "2", "Patterns", 2 },
+        RestoreCase { "chord2melody", "noteLength", "20", "20", 20 }));
 
 //==============================================================================
 TEST (AlgorithmPanelEditors, StoredVaryStatesAreShownAndActOnTheNextGenerate)
@@ -349,7 +359,12 @@ TEST (AlgorithmPanelEditors, ATypedValueIsSnappedToTheStepAndKeptInTheRange)
 
 TEST (AlgorithmPanelEditors, SliderValuesGoOutAsTheAlgorithmsReadThem)
 {
-    struct Case { double value; int decimals; const char* text; };
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char* text;
+    };
     for (const auto& c : { Case { 50.0, 0, "50" }, Case { 49.99, 0, "49" }, Case { -3.7, 0, "-3" }, Case { 0.5, 2, "0.50" },
                            Case { 0.125, 2, "0.13" }, Case { 0.455, 2, "0.46" }, Case { 0.0625, 2, "0.06" }, Case { -0.125, 2, "-0.13" } })
         EXPECT_EQ (AlgorithmParameterRow::formatSliderValue (c.value, c.decimals), c.text) << c.value;
@@ -358,7 +373,12 @@ TEST (AlgorithmPanelEditors, SliderValuesGoOutAsTheAlgorithmsReadThem)
 //==============================================================================
 TEST (AlgorithmPanelEditors, AStoredNoteRangeIsBroughtIntoWhatThePickerCanShow)
 {
-    struct Case { const char* json; int low, high, preset; const char* text; };
+    struct Case
+    {
+        const char* json;
+        int low, high, preset;
+        const char* text;
+    };
     const Case cases[] {
         { "{}", 48, 72, 1, "C2 - C4" },
         { R"({ "lowNote": 40, "highNote": 70, "noteRangePreset": 4 })", 40, 70, 4, "E1 - A#3" },

@@ -1,7 +1,6 @@
 #include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
-#include "ui/shell/PluginEditor.h"
 #include "ui/UiTestSupport.h"
 #include "ui/algorithms/AlgorithmGenerateController.h"
 #include "ui/algorithms/AlgorithmPanel.h"
@@ -9,6 +8,7 @@
 #include "ui/generations/GenerationsTable.h"
 #include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
+#include "ui/shell/PluginEditor.h"
 #include "ui/views/PianoRoll.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,10 @@ constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
 constexpr double tempo = 120.0;
 
-double samplesPerBeat() { return sampleRate * 60.0 / tempo; }
+double samplesPerBeat()
+{
+    return sampleRate * 60.0 / tempo;
+}
 
 /** Two bars a producer might play in: a chord on every half bar and a melody over it. */
 std::vector<FixtureNote> playedPhrase()
@@ -48,7 +51,7 @@ struct MainLoop
         driver.playHead().setTempo (tempo);
         editor = std::make_unique<OrvantisAudioProcessorEditor> (processor);
         pro().getGenerateController().setAlertPresenter ([this] (const juce::String& title, const juce::String& message)
-                                                     { alerts.add (title + ": " + message); });
+                                                         { alerts.add (title + ": " + message); });
     }
 
     ~MainLoop() { editor.reset(); }

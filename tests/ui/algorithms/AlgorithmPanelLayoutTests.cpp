@@ -92,12 +92,16 @@ TEST (AlgorithmPanelLayout, RowsWithTheirOwnWidthsKeepThem)
     PanelFixture fixture;
     auto& panel = *fixture.panel;
 
-    struct Case { const char* card; const char* key; R editor; int varyX; };
+    struct Case
+    {
+        const char* card;
+        const char* key;
+        R editor;
+        int varyX;
+    };
     const Case cases[] {
-        { "shrinkexpand", "factor", R (68, 8, 100, 28), 212 },
-        { "bassfromchord", "octave", R (68, 72, 120, 28), 212 },
-        { "chordmelodyshuffle", "keepEnd", R (68, 72, 44, 24), 212 },
-        { "chord2melody", "density", R (68, 40, 140, 28), 220 },
+        { "shrinkexpand", "factor", R (68, 8, 100, 28), 212 },        { "bassfromchord", "octave", R (68, 72, 120, 28), 212 },
+        { "chordmelodyshuffle", "keepEnd", R (68, 72, 44, 24), 212 }, { "chord2melody", "density", R (68, 40, 140, 28), 220 },
         { "chord2melody", "noteLength", R (68, 72, 140, 28), 220 },
     };
 

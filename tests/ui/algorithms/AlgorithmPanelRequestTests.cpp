@@ -9,8 +9,8 @@ using namespace orvantis::test;
 
 namespace
 {
-const juce::StringArray gridOrder { "chordmelodyshuffle", "melodyvariationmarkov", "melodyvariationy", "acidbass", "chord2melody",
-                                    "chordgen", "bassfromchord", "motifextractor", "shrinkexpand" };
+const juce::StringArray gridOrder { "chordmelodyshuffle", "melodyvariationmarkov", "melodyvariationy", "acidbass",    "chord2melody",
+                                    "chordgen",           "bassfromchord",         "motifextractor",   "shrinkexpand" };
 
 juce::var storedCount()
 {
@@ -29,8 +29,10 @@ struct HeldRequests
 
     GenerateRequestDispatcher::RequestSender sender()
     {
-        return [this] (const juce::MidiBuffer&, const juce::StringArray& ids, const juce::var& params, GenerateRequestDispatcher::Completion done)
-        { requests.push_back ({ ids, params, std::move (done) }); };
+        return [this] (const juce::MidiBuffer&, const juce::StringArray& ids, const juce::var& params,
+                       GenerateRequestDispatcher::Completion done) {
+            requests.push_back ({ ids, params, std::move (done) });
+        };
     }
 
     std::vector<Request> requests;
@@ -110,7 +112,7 @@ TEST (AlgorithmPanelRequests, GenerateSendsTheEditorsValuesAndHoldsTheButtonUnti
     fixture.row ("motifextractor", "maxLength").slider->setValue (5.0, juce::sendNotificationSync);
     fixture.row ("motifextractor", "minLength").slider->setValue (7.0, juce::sendNotificationSync);
     fixture.row ("acidbass", "accentPattern").list->setSelectedId (3, juce::sendNotificationSync);
-    clickAt (*fixture.row ("acidbass", "accentPattern").varySwitch, { 5, 5 });  // off: no card varies
+    clickAt (*fixture.row ("acidbass", "accentPattern").varySwitch, { 5, 5 }); // off: no card varies
 
     panel.getGenerateButton()->onClick();
     ASSERT_EQ (held.requests.size(), 1u);

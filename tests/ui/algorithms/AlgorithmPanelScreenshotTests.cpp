@@ -2,9 +2,9 @@
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
 #include "ui/UiTestSupport.h"
-#include "ui/shell/PluginEditor.h"
 #include "ui/algorithms/AlgorithmGenerateController.h"
 #include "ui/master/LeftPanel.h"
+#include "ui/shell/PluginEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +44,11 @@ struct CardShot
 };
 
 const CardShot cardShots[] {
-    { "chordmelodyshuffle", "shuffle" }, { "melodyvariationmarkov", "markov" }, { "melodyvariationy", "variation-y" },
-    { "acidbass", "acid" },              { "chord2melody", "chord2melody" },    { "chordgen", "chords" },
-    { "bassfromchord", "bass" },         { "motifextractor", "motif" },         { "shrinkexpand", "time-stretch" },
+    { "chordmelodyshuffle", "shuffle" },   { "melodyvariationmarkov", "markov" },
+    { "melodyvariationy", "variation-y" }, { "acidbass", "acid" },
+    { "chord2melody", "chord2melody" },    { "chordgen", "chords" },
+    { "bassfromchord", "bass" },           { "motifextractor", "motif" },
+    { "shrinkexpand", "time-stretch" },
 };
 } // namespace
 
@@ -127,7 +129,8 @@ TEST (AlgorithmPanelScreenshots, ARunningRequest)
     EXPECT_EQ (image.getWidth(), 420);
 
     juce::StringArray alerts;
-    fixture.panel->getGenerateController().setAlertPresenter ([&alerts] (const juce::String& title, const juce::String&) { alerts.add (title); });
+    fixture.panel->getGenerateController().setAlertPresenter ([&alerts] (const juce::String& title, const juce::String&)
+                                                              { alerts.add (title); });
     for (auto& done : held)
         done ({ makeTestGeneration ("result") });
     runMessageLoopUntil ([&] { return fixture.panel->getGenerateButton()->isEnabled(); });

@@ -7,8 +7,8 @@ using namespace orvantis::test;
 
 namespace
 {
-const juce::StringArray gridOrder { "chordmelodyshuffle", "melodyvariationmarkov", "melodyvariationy", "acidbass", "chord2melody",
-                                    "chordgen", "bassfromchord", "motifextractor", "shrinkexpand" };
+const juce::StringArray gridOrder { "chordmelodyshuffle", "melodyvariationmarkov", "melodyvariationy", "acidbass",    "chord2melody",
+                                    "chordgen",           "bassfromchord",         "motifextractor",   "shrinkexpand" };
 
 bool isHint (const juce::String& text)
 {
@@ -20,7 +20,7 @@ bool isHint (const juce::String& text)
 bool headerShown (const AlgorithmPanel& panel)
 {
     return panel.getEditingLabel().isVisible() && panel.getEditingNameLabel().isVisible() && panel.getPreviousButton().isVisible()
-           && panel.getNextButton().isVisible() && panel.getEditingCounterLabel().isVisible() && ! panel.getPlaceholderLabel().isVisible();
+        && panel.getNextButton().isVisible() && panel.getEditingCounterLabel().isVisible() && ! panel.getPlaceholderLabel().isVisible();
 }
 
 juce::StringArray highlighted (const AlgorithmPanel& panel)

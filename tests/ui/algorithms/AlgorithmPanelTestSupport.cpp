@@ -1,8 +1,8 @@
 #include "AlgorithmPanelTestSupport.h"
 
-#include "ui/UiTestSupport.h"
 #include "helpers/TestHome.h"
 #include "settings/SettingsTree.h"
+#include "ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "core/processor/PluginProcessor.h"
 #include "helpers/TestHome.h"
 #include "settings/SettingsTree.h"
-#include "ui/widgets/OrvantisLookAndFeel.h"
 #include "ui/algorithms/AlgorithmPanel.h"
 #include "ui/views/PianoRoll.h"
+#include "ui/widgets/OrvantisLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -38,8 +38,8 @@ TEST (GenerationMidiExport, WritesAFormatOneFileWithATempoTrackAndTheNotesAtThei
     const auto* b = static_cast<const juce::uint8*> (bytes.getData());
     ASSERT_GT (bytes.getSize(), 41u);
     EXPECT_EQ (juce::String::fromUTF8 ((const char*) b, 4), "MThd");
-    EXPECT_EQ (b[9], 1);   // format 1
-    EXPECT_EQ (b[11], 2);  // two tracks
+    EXPECT_EQ (b[9], 1);  // format 1
+    EXPECT_EQ (b[11], 2); // two tracks
     EXPECT_EQ ((b[12] << 8) | b[13], 480);
     EXPECT_EQ (b[21], 11); // the tempo track is 11 bytes
     EXPECT_EQ (b[26], 0x07);
@@ -80,8 +80,9 @@ TEST_P (ExportNames, AreCleanedToSafeFileNames)
 
 INSTANTIATE_TEST_SUITE_P (Untrusted, ExportNames,
                           ::testing::Values (NameCase { "bass(alt).mid", "bass_alt_" }, NameCase { "chords.take.mid", "chords_take" },
-                                             NameCase { "my loop.mid", "my loop" }, NameCase { "abc", "abc" },
-                                             NameCase { ".mid", "_mid" }, NameCase { "../../etc/passwd", "____" }, NameCase { "../../etc/passwd.mid", "______etc_passwd" },
+                                             NameCase { "my loop.mid", "my loop" }, NameCase { "abc", "abc" }, NameCase { ".mid", "_mid" },
+                                             NameCase { "../../etc/passwd", "____" },
+                                             NameCase { "../../etc/passwd.mid", "______etc_passwd" },
                                              NameCase { "/tmp/evil.mid", "_tmp_evil" }, NameCase { "", "track" },
                                              NameCase { "a\\b:c.mid", "a_b_c" }, NameCase { "   .mid", "track" }));
 
@@ -113,10 +114,8 @@ TEST (GenerationMidiExport, ExportKeepsEveryFileInsideTheFolderAndNeverReplacesO
 
 TEST (GenerationMidiExport, AMissingFolderIsReportedAsAFailure)
 {
-    const auto outcome = GenerationMidiExport::exportToFolder ({ generationNamed ("a") },
-                                                               juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                                                                   .getChildFile ("nowhere"),
-                                                               44100.0);
+    const auto outcome = GenerationMidiExport::exportToFolder (
+        { generationNamed ("a") }, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("nowhere"), 44100.0);
     EXPECT_TRUE (outcome.written.isEmpty());
     EXPECT_EQ (outcome.failures.size(), 1);
 }

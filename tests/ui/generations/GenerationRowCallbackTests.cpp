@@ -32,7 +32,7 @@ TEST (GenerationRowCallbacks, MovingThePlayingLoopSwitchesAtTheBarLine)
     TableRig rig;
     rig.addGenerations (1);
     rig.driver.playHead().setPlaying (true);
-    rig.driver.playHead().setPpqPosition (1.0);  // mid-bar
+    rig.driver.playHead().setPpqPosition (1.0); // mid-bar
     rig.driver.processBlock();
     rig.clickCell (0, &Row::getPlayArea);
     rig.driver.processBlock();
@@ -45,7 +45,7 @@ TEST (GenerationRowCallbacks, MovingThePlayingLoopSwitchesAtTheBarLine)
     rig.driver.processBlock();
     EXPECT_TRUE (rig.processor.isArmedStartRequested()) << "waits for the bar line";
     EXPECT_TRUE (rig.processor.getGenerationEngine().isPlaying.load()) << "the old loop plays on";
-    rig.driver.run (200);  // past the next bar line at 120 BPM
+    rig.driver.run (200); // past the next bar line at 120 BPM
     EXPECT_FALSE (rig.processor.isArmedStartRequested());
     EXPECT_TRUE (rig.processor.getGenerationEngine().isPlaying.load());
 }
@@ -103,7 +103,12 @@ TEST (GenerationRowCallbacks, ReuseAndRegenerateForwardToTheTable)
     rig.manager().addGenerations ({ g, makeRowGeneration ("llm", "") });
 
     double rate = 0, tempo = 0, loopEnd = -1;
-    rig.table->onSendToInput = [&] (const juce::MidiBuffer&, double r, double t, double e) { rate = r; tempo = t; loopEnd = e; };
+    rig.table->onSendToInput = [&] (const juce::MidiBuffer&, double r, double t, double e)
+    {
+        rate = r;
+        tempo = t;
+        loopEnd = e;
+    };
     juce::StringArray regenerated;
     rig.table->onRegenerate = [&] (const juce::String& algorithm, const juce::String& id) { regenerated.add (algorithm + "/" + id); };
 
@@ -121,7 +126,11 @@ TEST (GenerationRowCallbacks, RoutingThePlayingRowMovesItsSoundAtOnceAndReArmsIt
 {
     ReceiverTap tap ("Bass");
     ASSERT_GE (tap.slot(), 0);
-    struct { juce::String uuid; int slot; } bass;
+    struct
+    {
+        juce::String uuid;
+        int slot;
+    } bass;
     TableRig rig;
     bass.uuid = rig.table->registry.getReceivers()[0].uuid;
     bass.slot = tap.slot();
@@ -140,7 +149,7 @@ TEST (GenerationRowCallbacks, RoutingThePlayingRowMovesItsSoundAtOnceAndReArmsIt
 
     const auto received = [&]
     {
-        rig.driver.run (100);  // more than a whole loop
+        rig.driver.run (100); // more than a whole loop
         const auto messages = tap.drain();
         return std::count_if (messages.begin(), messages.end(), [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
     };
@@ -165,10 +174,20 @@ TEST (GenerationRowCallbacks, ChordDetectionLabelsAProgressionAndLeavesDrumsAndM
 {
     TableRig rig;
     auto progression = makeRowGeneration ("chords", "chordgen");
-    progression.midi = makeBuffer ({ { 60, 0, 4 }, { 64, 0, 4 }, { 67, 0, 4 },            // C
-                                     { 57, 4, 4 }, { 60, 4, 4 }, { 64, 4, 4 }, { 67, 4, 4 }, // Am7
-                                     { 53, 8, 4 }, { 57, 8, 4 }, { 60, 8, 4 },             // F
-                                     { 55, 12, 4 }, { 59, 12, 4 }, { 62, 12, 4 }, { 65, 12, 4 } }); // G7
+    progression.midi = makeBuffer ({ { 60, 0, 4 },
+                                     { 64, 0, 4 },
+                                     { 67, 0, 4 }, // C
+                                     { 57, 4, 4 },
+                                     { 60, 4, 4 },
+                                     { 64, 4, 4 },
+                                     { 67, 4, 4 }, // Am7
+                                     { 53, 8, 4 },
+                                     { 57, 8, 4 },
+                                     { 60, 8, 4 }, // F
+                                     { 55, 12, 4 },
+                                     { 59, 12, 4 },
+                                     { 62, 12, 4 },
+                                     { 65, 12, 4 } }); // G7
     auto drums = makeRowGeneration ("drums");
     drums.midi = makeBuffer ({ { 36, 0, 1, 100, 10 }, { 38, 1, 1, 100, 10 }, { 42, 1, 1, 100, 10 } });
     auto melody = makeRowGeneration ("melody");
@@ -194,8 +213,8 @@ TEST (GenerationRowCallbacks, ChordDetectionLabelsAProgressionAndLeavesDrumsAndM
 TEST (GenerationsTableGrouping, BySourceKeepsFirstAppearanceOrderAndCounts)
 {
     TableRig rig;
-    rig.manager().addGenerations ({ makeRowGeneration ("a1", "acidbass"), makeRowGeneration ("llm", ""),
-                                    makeRowGeneration ("a2", "acidbass") });
+    rig.manager().addGenerations (
+        { makeRowGeneration ("a1", "acidbass"), makeRowGeneration ("llm", ""), makeRowGeneration ("a2", "acidbass") });
     rig.table->setGroupingMode (1);
 
     const auto& groups = rig.table->getGroups();
@@ -214,8 +233,8 @@ TEST (GenerationsTableGrouping, BySourceKeepsFirstAppearanceOrderAndCounts)
 TEST (GenerationsTableGrouping, ClickingAHeaderCollapsesAndRestoresItsGroup)
 {
     TableRig rig;
-    rig.manager().addGenerations ({ makeRowGeneration ("a1", "acidbass"), makeRowGeneration ("a2", "acidbass"),
-                                    makeRowGeneration ("c", "chordgen") });
+    rig.manager().addGenerations (
+        { makeRowGeneration ("a1", "acidbass"), makeRowGeneration ("a2", "acidbass"), makeRowGeneration ("c", "chordgen") });
     rig.table->setGroupingMode (1);
     auto& content = rig.table->getContent();
     ASSERT_EQ (content.getHeight(), 32 + 90 + 32 + 45);
@@ -267,8 +286,8 @@ TEST (GenerationsTableGrouping, HeaderChipsSitRightAlignedAndRouteTheWholeGroup)
     FakeReceiver a ("A"), b ("B"), c ("C");
     TableRig rig;
     rig.table->setSize (600, 600);
-    rig.manager().addGenerations ({ makeRowGeneration ("a1", "acidbass"), makeRowGeneration ("c", "chordgen"),
-                                    makeRowGeneration ("a2", "acidbass") });
+    rig.manager().addGenerations (
+        { makeRowGeneration ("a1", "acidbass"), makeRowGeneration ("c", "chordgen"), makeRowGeneration ("a2", "acidbass") });
     rig.table->setReceiverMode (true);
     rig.table->setGroupingMode (1);
 
@@ -278,16 +297,16 @@ TEST (GenerationsTableGrouping, HeaderChipsSitRightAlignedAndRouteTheWholeGroup)
     EXPECT_EQ (chips[3].bounds.getX(), 523.0f);
     EXPECT_EQ (chips[2].uuid, b.uuid);
 
-    rig.clickCell (2, &Row::getPlayArea);  // an acid row plays
+    rig.clickCell (2, &Row::getPlayArea); // an acid row plays
     rig.driver.processBlock();
-    clickAt (rig.table->getContent(), { 497, 10 });  // receiver B in the "Acid Bass" header
+    clickAt (rig.table->getContent(), { 497, 10 }); // receiver B in the "Acid Bass" header
     EXPECT_EQ (rig.manager().getGenerations()[0].targetReceiverUuid, b.uuid);
     EXPECT_EQ (rig.manager().getGenerations()[2].targetReceiverUuid, b.uuid);
     EXPECT_TRUE (rig.manager().getGenerations()[1].targetReceiverUuid.isEmpty());
     EXPECT_EQ (rig.processor.getGenerationTargetSlot(), b.slot);
     EXPECT_EQ (rig.table->getGroups()[0].activeReceiverUuid, b.uuid);
 
-    clickAt (rig.table->getContent(), { 445, 10 });  // Master
+    clickAt (rig.table->getContent(), { 445, 10 }); // Master
     EXPECT_TRUE (rig.manager().getGenerations()[0].targetReceiverUuid.isEmpty());
     EXPECT_EQ (rig.processor.getGenerationTargetSlot(), -1);
 }
@@ -295,7 +314,11 @@ TEST (GenerationsTableGrouping, HeaderChipsSitRightAlignedAndRouteTheWholeGroup)
 TEST (GenerationsTableGrouping, ActiveReceiverIgnoresLeadingUnroutedAndReportsMixedAsMaster)
 {
     FakeReceiver a ("A"), b ("B");
-    struct Case { std::vector<juce::String> uuids; juce::String active; };
+    struct Case
+    {
+        std::vector<juce::String> uuids;
+        juce::String active;
+    };
     const std::vector<Case> cases { { { "", a.uuid, a.uuid }, a.uuid }, { { a.uuid, "" }, "" }, { { a.uuid, b.uuid }, "" } };
 
     for (const auto& c : cases)
@@ -321,7 +344,7 @@ TEST (GenerationsTable, ReconcileRoutesNewGenerationsLikeTheirAlgorithmsOthers)
     struct Case
     {
         const char* name;
-        std::vector<std::pair<juce::String, juce::String>> existing;  // algorithm, uuid
+        std::vector<std::pair<juce::String, juce::String>> existing; // algorithm, uuid
         juce::String newAlgorithm, expected;
     };
     const std::vector<Case> cases {
@@ -365,8 +388,8 @@ TEST (GenerationsTable, AReconcileReArmsTheArmedGenerationOnItsNewReceiver)
     rig.table->setReceiverMode (true);
 
     auto fresh = makeRowGeneration ("new");
-    rig.manager().addGeneration (fresh);  // routed to A by the reconcile
-    clickAt (rig.row (1), { 600, 20 });     // armed
+    rig.manager().addGeneration (fresh); // routed to A by the reconcile
+    clickAt (rig.row (1), { 600, 20 });  // armed
     ASSERT_EQ (rig.processor.getArmedGenerationId(), fresh.id);
 
     // A stray unrouted generation of the same algorithm triggers another reconcile that re-arms.
@@ -389,7 +412,7 @@ TEST (GenerationRowPainting, BackgroundsArmedBarAndInfoText)
     rig.manager().addGenerations ({ twoSeconds, fourSeconds, empty, lateLoop });
     rig.table->toggleExpandedRow (2);
     for (int i = 0; i < 3; ++i)
-        rig.row (i).clearFlash();  // added after the first build, so they flash
+        rig.row (i).clearFlash(); // added after the first build, so they flash
 
     EXPECT_EQ (argbAt (render (rig.row (0)), 690, 2), 0xff262626u) << "even";
     EXPECT_EQ (argbAt (render (rig.row (1)), 690, 2), 0xff1a1a1au) << "odd";
@@ -422,8 +445,9 @@ TEST (GenerationRowPainting, ParameterLinesFollowTheSummaryTable)
     rig.manager().addGenerations ({ chords, llm });
 
     const auto lines = rig.row (0).infoLines();
-    EXPECT_EQ (lines, juce::StringArray ({ "Algorithm:", "Acid", "Notes:", "4 (C3-C4)  1.0 bar", "RhythmPattern:", "Pulse",
-                                           "Chords:", "Triads" }));
+    EXPECT_EQ (
+        lines,
+        juce::StringArray ({ "Algorithm:", "Acid", "Notes:", "4 (C3-C4)  1.0 bar", "RhythmPattern:", "Pulse", "Chords:", "Triads" }));
     const auto llmLines = rig.row (1).infoLines();
     EXPECT_EQ (llmLines[5], "72%");
     EXPECT_EQ (llmLines[7], juce::String::repeatedString ("p", 30) + "...");
@@ -446,7 +470,7 @@ TEST (GenerationRowCallbacks, RoutingClaimsTheReceiversRingEvenWhenTheGeneration
     rig.addGenerations (1);
     rig.clickCell (0, &Row::getPlayArea);
     rig.driver.processBlock();
-    rig.processor.clearPendingGeneration();  // nothing armed any more; the engine plays on
+    rig.processor.clearPendingGeneration(); // nothing armed any more; the engine plays on
 
     ASSERT_TRUE (rig.processor.routePlayingGeneration (tap.slot()));
     rig.driver.run (100);
@@ -481,7 +505,7 @@ TEST (GenerationsTableGrouping, RoutingAReceiverGroupMovesItUnderTheNewReceiverA
     rig.manager().addGenerations ({ makeRowGeneration ("m"), onBass });
     rig.table->setReceiverMode (true);
     rig.table->setGroupingMode (2);
-    clickAt (rig.row (1), { 600, 20 });  // armed on Bass
+    clickAt (rig.row (1), { 600, 20 }); // armed on Bass
     ASSERT_EQ (rig.processor.getArmedGenerationId(), onBass.id);
 
     rig.table->routeGroup (rig.table->getGroups()[1], keys.uuid);

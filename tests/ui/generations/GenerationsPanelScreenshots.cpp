@@ -19,11 +19,12 @@ void save (const juce::Image& image, const juce::String& name)
 juce::Image chipsPicture (ReceiverChips& chips)
 {
     const auto image = render (chips);
-    return drawInto (chips.getWidth() * 3, chips.getHeight() * 3, [&] (juce::Graphics& g)
-    {
-        g.fillAll (juce::Colour (0xff1e1e1e));
-        g.drawImageTransformed (image, juce::AffineTransform::scale (3.0f));
-    });
+    return drawInto (chips.getWidth() * 3, chips.getHeight() * 3,
+                     [&] (juce::Graphics& g)
+                     {
+                         g.fillAll (juce::Colour (0xff1e1e1e));
+                         g.drawImageTransformed (image, juce::AffineTransform::scale (3.0f));
+                     });
 }
 
 juce::Array<SharedReceiverRegistry::ReceiverInfo> receivers (int count)
@@ -93,7 +94,6 @@ TEST (GenerationsPanelScreenshots, ReceiverChips)
 
         const auto chipImage = render (chips);
         const auto& first = chips.getChips().front().bounds;
-        EXPECT_EQ (argbAt (chipImage, (int) first.getX() + 2, (int) first.getCentreY()),
-                   count == 0 ? 0xffff8c00u : 0xff2a2a2au);
+        EXPECT_EQ (argbAt (chipImage, (int) first.getX() + 2, (int) first.getCentreY()), count == 0 ? 0xffff8c00u : 0xff2a2a2au);
     }
 }

@@ -88,7 +88,7 @@ TEST (GenerationsTableScreenshots, PlayingArmedAndLive)
     addVariedGenerations (rig, 6);
     rig.clickCell (1, &Row::getPlayArea);
     rig.driver.processBlock();
-    clickAt (rig.row (3), { 600, 20 });  // armed while row 1 plays: takes over in the next block
+    clickAt (rig.row (3), { 600, 20 }); // armed while row 1 plays: takes over in the next block
     rig.table->getPlayback().relocatePlayingRow (1);
     rig.table->rebuildRows (false);
     auto playing = shoot (rig);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/UiTestSupport.h"
 #include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
+#include "ui/UiTestSupport.h"
 #include "ui/generations/GenerationRowComponent.h"
 #include "ui/generations/GenerationsTable.h"
 

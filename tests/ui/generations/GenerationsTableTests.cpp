@@ -11,16 +11,19 @@ using Row = GenerationRowComponent;
 
 namespace
 {
-bool enginePlays (OrvantisAudioProcessor& p) { return p.getGenerationEngine().isPlaying.load(); }
+bool enginePlays (OrvantisAudioProcessor& p)
+{
+    return p.getGenerationEngine().isPlaying.load();
+}
 } // namespace
 
 //==============================================================================
 TEST (GenerationTiming, LoopLengthIsTheLoopRegionWhenSetElseTheClipInWholeBars)
 {
-    auto generation = makeRowGeneration ("a");  // last event at 2.0 s: one bar at 120 BPM
+    auto generation = makeRowGeneration ("a"); // last event at 2.0 s: one bar at 120 BPM
     EXPECT_DOUBLE_EQ (GenerationTiming::loopLengthSeconds (generation), 2.0);
 
-    generation.midi = makeBuffer ({ { 60, 0.0, 4.5 } });  // ends at 2.25 s
+    generation.midi = makeBuffer ({ { 60, 0.0, 4.5 } }); // ends at 2.25 s
     EXPECT_DOUBLE_EQ (GenerationTiming::loopLengthSeconds (generation), 4.0) << "rounded up to two bars";
 
     generation.loopStartTime = 1.0;
@@ -49,7 +52,7 @@ TEST (GenerationTiming, EffectiveSampleRateFallsBackToTheProcessorsThen44100)
 
 TEST (GenerationTiming, LoopRegionMidiStartsAtZeroAndClosesHeldNotes)
 {
-    auto generation = makeRowGeneration ("a");  // notes at 0, 0.5, 1.0, 1.5 s, 0.5 s each
+    auto generation = makeRowGeneration ("a"); // notes at 0, 0.5, 1.0, 1.5 s, 0.5 s each
     generation.loopStartTime = 0.5;
     generation.loopEndTime = 1.25;
 
@@ -65,11 +68,15 @@ TEST (GenerationTiming, LoopRegionMidiStartsAtZeroAndClosesHeldNotes)
 //==============================================================================
 TEST (ReceiverNaming, OneCaseInsensitiveRuleForGenericNames)
 {
-    struct Case { const char* name; bool generic; };
-    for (const auto& c : { Case { "Receiver 7", true }, Case { "Receiver 12", true }, Case { "receiver 3", true },
-                           Case { "RECEIVER", true }, Case { "  Receiver 2  ", true }, Case { "   ", true },
-                           Case { "Receiver 123", false }, Case { "Receivers", false }, Case { "Receiver  7", false },
-                           Case { "Receiver 7a", false }, Case { "Bass", false } })
+    struct Case
+    {
+        const char* name;
+        bool generic;
+    };
+    for (const auto& c :
+         { Case { "Receiver 7", true }, Case { "Receiver 12", true }, Case { "receiver 3", true }, Case { "RECEIVER", true },
+           Case { "  Receiver 2  ", true }, Case { "   ", true }, Case { "Receiver 123", false }, Case { "Receivers", false },
+           Case { "Receiver  7", false }, Case { "Receiver 7a", false }, Case { "Bass", false } })
         EXPECT_EQ (ReceiverNaming::isGenericReceiverName (c.name), c.generic) << "'" << c.name << "'";
 }
 
@@ -183,7 +190,7 @@ TEST (GenerationsTable, ExpandingARowScrollsItIntoViewAndCollapsingDoesNot)
     EXPECT_EQ (rig.row (1).getHeight(), 245);
     EXPECT_TRUE (rig.row (1).getPianoRoll().isVisible());
 
-    rig.table->toggleExpandedRow (15);  // top at 45 * 15 + 200
+    rig.table->toggleExpandedRow (15); // top at 45 * 15 + 200
     EXPECT_EQ (viewport.getViewPositionY(), rig.row (15).getY());
     rig.table->toggleExpandedRow (15);
     EXPECT_EQ (viewport.getViewPositionY(), 875) << "collapsing never scrolls";
@@ -196,7 +203,11 @@ TEST (GenerationsTable, ExpandingARowScrollsItIntoViewAndCollapsingDoesNot)
 // The play control: how a click sounds, and how the row looks, for each processor state.
 TEST (GenerationRow, PlayArmAndLiveStates)
 {
-    enum class Click { play, body };
+    enum class Click
+    {
+        play,
+        body
+    };
     struct Case
     {
         const char* name;
@@ -357,7 +368,11 @@ TEST (GenerationRow, TooltipsFollowTheCells)
     TableRig rig;
     rig.addGenerations (1);
     auto& row = rig.row (0);
-    const auto tipAt = [&] (juce::Point<int> p) { row.mouseMove (mouseAt (row, p, {})); return row.getTooltip(); };
+    const auto tipAt = [&] (juce::Point<int> p)
+    {
+        row.mouseMove (mouseAt (row, p, {}));
+        return row.getTooltip();
+    };
 
     EXPECT_EQ (tipAt (row.getExpandArea().getCentre()), "Click to show details");
     EXPECT_EQ (tipAt (row.getPlayArea().getCentre()), "Play this generation");
@@ -423,7 +438,7 @@ TEST (GenerationRow, ASecondClickCancelsAPendingSyncedStartButKeepsTheGeneration
     EXPECT_TRUE (rig.row (0).isPlayingHere()) << "the playing look while the start waits";
 
     rig.clickCell (0, &Row::getPlayArea);
-    rig.driver.run (200);  // past the bar line
+    rig.driver.run (200); // past the bar line
     EXPECT_FALSE (enginePlays (rig.processor));
     EXPECT_EQ (rig.processor.getArmedGenerationId(), rig.manager().getGenerations()[0].id);
     EXPECT_EQ (rig.table->getPlayback().getPlayingRow(), -1);
@@ -438,7 +453,7 @@ TEST (GenerationRow, DirectPlayToAReceiverReachesItsRingThroughTheAudioThread)
     rig.table->setReceiverMode (true);
     const auto uuid = rig.table->registry.getReceivers()[0].uuid;
     rig.row (0).getReceiverChips().onSelectionChanged (uuid);
-    EXPECT_EQ (rig.row (0).getReceiverChips().selectedUuid, juce::String());  // the chips follow at the next bind
+    EXPECT_EQ (rig.row (0).getReceiverChips().selectedUuid, juce::String()); // the chips follow at the next bind
     rig.table->rebuildRows (false);
     EXPECT_EQ (rig.row (0).getReceiverChips().selectedUuid, uuid);
 
@@ -493,8 +508,8 @@ TEST (GenerationRow, ADragFromTheGripHandsTheLoopOverOnceAndAClickThereDoesNotAr
     const auto dragTo = [&] (int dx)
     {
         auto e = mouseAt (row, grip + juce::Point<int> (dx, 0)).withNewPosition (grip.toFloat() + juce::Point<float> ((float) dx, 0.0f));
-        return juce::MouseEvent (e.source, e.position, e.mods, e.pressure, e.orientation, e.rotation, e.tiltX, e.tiltY,
-                                 e.eventComponent, e.originalComponent, e.eventTime, grip.toFloat(), e.mouseDownTime, 1, true);
+        return juce::MouseEvent (e.source, e.position, e.mods, e.pressure, e.orientation, e.rotation, e.tiltX, e.tiltY, e.eventComponent,
+                                 e.originalComponent, e.eventTime, grip.toFloat(), e.mouseDownTime, 1, true);
     };
 
     row.mouseDown (mouseAt (row, grip));

@@ -1,8 +1,8 @@
-#include "ui/UiTestSupport.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/ForkedProcess.h"
 #include "helpers/TestHome.h"
 #include "receiver/plugin/ReceiverPeer.h"
+#include "ui/UiTestSupport.h"
 
 #include "core/processor/PluginProcessor.h"
 #include "ui/generations/RightPanel.h"
@@ -47,8 +47,11 @@ TEST (ReceiverRouting, ASelectionRoutedToAReceiverProcessPlaysThereAndAHardReset
     // Forked first: the child must not inherit the processor's threads.
     ForkedProcess peer ([] { return runReceiverPeer (peers(), 0); });
     const auto slotFile = peers().getChildFile ("slot-0");
-    ASSERT_TRUE (pollUntil ([&] { return slotFile.existsAsFile() && slotFile.loadFileAsString().getIntValue() >= 0
-                                          && peers().getChildFile ("uuid-0").existsAsFile(); }));
+    ASSERT_TRUE (pollUntil (
+        [&] {
+            return slotFile.existsAsFile() && slotFile.loadFileAsString().getIntValue() >= 0
+                && peers().getChildFile ("uuid-0").existsAsFile();
+        }));
     const auto uuid = peers().getChildFile ("uuid-0").loadFileAsString().trim();
     const auto slot = slotFile.loadFileAsString().getIntValue();
 

@@ -1,16 +1,16 @@
-#include "ui/UiTestSupport.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/ForkedProcess.h"
 #include "helpers/LogReader.h"
+#include "ui/UiTestSupport.h"
 
 #include "core/processor/PluginProcessor.h"
+#include "helpers/TestHome.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
+#include "ui/generations/GenerationMidiExport.h"
 #include "ui/generations/ReceiverRegistryReset.h"
 #include "ui/generations/RightPanel.h"
 #include "ui/generations/TestPatternFiles.h"
-#include "ui/generations/GenerationMidiExport.h"
-#include "helpers/TestHome.h"
 #include "ui/views/ProcessorPlayback.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +85,11 @@ TEST_F (PanelFixture, DeleteAllKeepsFavouritesAndOnePressBringsAllTwoHundredBack
     ASSERT_EQ (manager().getNumGenerations(), 200);
 
     bool asked = false;
-    panel().confirmDeleteFavouritesForTesting = [&asked] { asked = true; return false; };
+    panel().confirmDeleteFavouritesForTesting = [&asked]
+    {
+        asked = true;
+        return false;
+    };
     panel().deleteAllPressed();
     EXPECT_TRUE (asked) << "with favourites present the user is asked";
     EXPECT_EQ (manager().getNumGenerations(), 4) << "favourites stay unless the user confirms";
@@ -136,7 +140,7 @@ TEST_F (PanelFixture, TheUndoWindowClosesAfterItsTimeAndAnEarlierResetNeverCutsA
     pump (1000);
     panel().deleteAllPressed(); // t = 2 s: deletes again
     EXPECT_EQ (manager().getNumGenerations(), 0);
-    pump (700);                 // past the first press's reset
+    pump (700); // past the first press's reset
     EXPECT_EQ (panel().getDeleteAllButton().getButtonText(), "Undo?");
     runMessageLoopUntil ([this] { return panel().getDeleteAllButton().getButtonText() == "Delete\nAll"; });
     EXPECT_EQ (panel().getDeleteAllButton().getButtonText(), "Delete\nAll");
@@ -278,9 +282,8 @@ TEST_P (HeaderLayout, FollowsTheWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P (Widths, HeaderLayout,
-                          ::testing::Values (HeaderCase { 535, false, 142 }, HeaderCase { 536, false, 106 },
-                                             HeaderCase { 695, false, 106 }, HeaderCase { 696, false, 70 },
-                                             HeaderCase { 753, true, 106 }, HeaderCase { 754, true, 70 }));
+                          ::testing::Values (HeaderCase { 535, false, 142 }, HeaderCase { 536, false, 106 }, HeaderCase { 695, false, 106 },
+                                             HeaderCase { 696, false, 70 }, HeaderCase { 753, true, 106 }, HeaderCase { 754, true, 70 }));
 
 //==============================================================================
 TEST_F (PanelFixture, TheLastReceiverLeavingTurnsRoutingAndGroupingOffAndItsReturnTurnsRoutingBackOn)
@@ -368,18 +371,19 @@ TEST (ReceiverRegistryReset, ASlotClaimedUnderTheLockIsKept)
 TEST (RightPanelRecovery, AKilledReceiverProcessLosesItsSlotWhenThePanelIsBuilt)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    ForkedProcess child ([home]
-    {
-        SharedReceiverRegistry registry;
-        const auto slot = registry.registerReceiver ("Doomed", "uuid-doomed", false);
-        home.getChildFile ("ready").replaceWithText (juce::String (slot));
-        for (int i = 0; i < 600; ++i)
+    ForkedProcess child (
+        [home]
         {
-            registry.touchReceiverSlot (slot, "uuid-doomed");
-            std::this_thread::sleep_for (std::chrono::milliseconds (50));
-        }
-        return 0;
-    });
+            SharedReceiverRegistry registry;
+            const auto slot = registry.registerReceiver ("Doomed", "uuid-doomed", false);
+            home.getChildFile ("ready").replaceWithText (juce::String (slot));
+            for (int i = 0; i < 600; ++i)
+            {
+                registry.touchReceiverSlot (slot, "uuid-doomed");
+                std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            }
+            return 0;
+        });
 
     ASSERT_TRUE (pollUntil ([home] { return home.getChildFile ("ready").existsAsFile(); }));
     SharedReceiverRegistry observer;

@@ -8,8 +8,8 @@
 #include "tests/helpers/LogReader.h"
 #include "tests/helpers/MidiFixtures.h"
 #include "tests/helpers/TestPhraseFiles.h"
-#include "ui/master/TestMidiMenu.h"
 #include "ui/master/LeftPanel.h"
+#include "ui/master/TestMidiMenu.h"
 #include "ui/views/MidiHistoryOverlay.h"
 
 #include <gtest/gtest.h>
@@ -74,9 +74,15 @@ struct PanelRig
     PianoRoll& roll() { return panel->getPianoRoll(); }
 };
 
-juce::Array<MidiHistoryEntry> history() { return SettingsManager::getInstance()->getMidiHistory(); }
+juce::Array<MidiHistoryEntry> history()
+{
+    return SettingsManager::getInstance()->getMidiHistory();
+}
 
-std::vector<FixtureNote> threeNotes() { return { { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 }, { 67, 2.0, 1.0 } }; }
+std::vector<FixtureNote> threeNotes()
+{
+    return { { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 }, { 67, 2.0, 1.0 } };
+}
 
 std::vector<int> noteOnTimes (const juce::MidiBuffer& midi)
 {
@@ -91,7 +97,12 @@ std::vector<int> noteOnTimes (const juce::MidiBuffer& midi)
 //==============================================================================
 TEST (LeftPanelCapture, ARecordingStoppedByItsButtonIsPaddedShownSavedAndWrittenOnce)
 {
-    struct Case { double tempo; double seconds; double padded; };
+    struct Case
+    {
+        double tempo;
+        double seconds;
+        double padded;
+    };
     int pitchOffset = 0;
     for (const auto c : { Case { 120.0, 4.0, 5.0 }, Case { 120.0, 4.3, 6.0 }, Case { 90.0, 4.0, 3.0 * 4.0 / 3.0 + 4.0 / 3.0 } })
     {
@@ -230,7 +241,15 @@ TEST (LeftPanelCapture, ATempoOfZeroOrLessReadsAs120Everywhere)
 
 TEST (LeftPanelCapture, AHistoryEntryIsScaledToTheHostTempoAndRateWithItsStoredLoop)
 {
-    struct Case { double storedTempo; double hostTempo; double storedRate; double loopStart, loopEnd; double timeScale; bool restored; };
+    struct Case
+    {
+        double storedTempo;
+        double hostTempo;
+        double storedRate;
+        double loopStart, loopEnd;
+        double timeScale;
+        bool restored;
+    };
     const Case cases[] = {
         { 100.0, 125.0, rate, 0.5, 2.5, 0.8, true },
         { 120.0, 120.0, 48000.0, 0.0, 0.0, rate / 48000.0, false },
@@ -246,8 +265,8 @@ TEST (LeftPanelCapture, AHistoryEntryIsScaledToTheHostTempoAndRateWithItsStoredL
             n.pitch += pitchOffset; // another phrase, not a duplicate of the last entry
         ++pitchOffset;
         const auto stored = makeBuffer (notes, c.storedTempo, c.storedRate);
-        SettingsManager::getInstance()->addMidiHistoryEntry (stored, c.storedRate, c.storedTempo, "MIDI Import", "old",
-                                                             c.loopStart, c.loopEnd);
+        SettingsManager::getInstance()->addMidiHistoryEntry (stored, c.storedRate, c.storedTempo, "MIDI Import", "old", c.loopStart,
+                                                             c.loopEnd);
         const auto entry = history()[0];
 
         rig.panel->showMidiHistoryOverlay(); // no editor around it: built, not shown
@@ -288,8 +307,7 @@ TEST (LeftPanelCapture, ALoopEditUpdatesTheEntryOfThisInputNotTheNewest)
     ASSERT_NE (inputStamp, 0);
 
     juce::Thread::sleep (2); // a later timestamp for the generation's entry
-    SettingsManager::getInstance()->addMidiHistoryEntry (makeBuffer ({ { 40, 0.0, 8.0 } }), rate, 120.0, "Generation",
-                                                         "later", 0.0, 4.0);
+    SettingsManager::getInstance()->addMidiHistoryEntry (makeBuffer ({ { 40, 0.0, 8.0 } }), rate, 120.0, "Generation", "later", 0.0, 4.0);
 
     rig.roll().getModel().setLoop (0.5, 1.5);
     rig.roll().loopRegionChanged();

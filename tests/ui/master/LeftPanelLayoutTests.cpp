@@ -6,15 +6,15 @@
 #include "settings/SettingsManager.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/algorithms/AlgorithmPanel.h"
-#include "ui/shell/PluginEditor.h"
 #include "ui/master/LeftPanel.h"
-#include "ui/views/MidiHistoryOverlay.h"
 #include "ui/quick/QuickshotPanel.h"
+#include "ui/shell/PluginEditor.h"
+#include "ui/views/MidiHistoryOverlay.h"
 
 #include <gtest/gtest.h>
 
 #if JUCE_LINUX
- #include <X11/Xlib.h>
+#include <X11/Xlib.h>
 #endif
 
 using namespace orvantis::test;
@@ -53,14 +53,16 @@ TEST (LeftPanelLayout, AtWidth450TheHeaderButtonsAndTheMainAreaSitWhereUsersExpe
 
 TEST (LeftPanelLayout, TheRollHeightIsKeptBetween150AndWhatLeavesTheTabs348)
 {
-    struct Case { int panelHeight; int stored; int expected; };
+    struct Case
+    {
+        int panelHeight;
+        int stored;
+        int expected;
+    };
     const Case cases[] = {
-        { 800, 200, 200 }, // main area 638: limit 290
-        { 800, 100, 150 },
-        { 800, 400, 290 },
-        { 600, 200, 150 }, // main area 438, under 498: the two limits disagree, 150 wins
-        { 600, 149, 150 },
-        { 300, 500, 150 },
+        { 800, 200, 200 },                                       // main area 638: limit 290
+        { 800, 100, 150 }, { 800, 400, 290 }, { 600, 200, 150 }, // main area 438, under 498: the two limits disagree, 150 wins
+        { 600, 149, 150 }, { 300, 500, 150 },
     };
 
     OrvantisAudioProcessor processor;
@@ -175,7 +177,11 @@ TEST (LeftPanelLayout, FoldingReplacesTheArrowOnceAndItsOwnClickLeavesItAlive)
 
 TEST (LeftPanelTabs, TheRememberedTabIsRestoredAndAnIndexOutsideTheTabsReadsAsTheFirst)
 {
-    struct Case { juce::var stored; int expected; };
+    struct Case
+    {
+        juce::var stored;
+        int expected;
+    };
     const Case cases[] = { { 3, 3 }, { 4, 4 }, { -1, 0 }, { 5, 0 }, { 99, 0 }, { "two", 0 }, { juce::var(), 0 } };
 
     for (const auto& c : cases)
@@ -233,10 +239,10 @@ TEST (LeftPanelWindows, OneSettingsWindowAtATimeAndNoneOutlivesThePanel)
 {
     if (! haveDisplay())
         GTEST_SKIP() << "needs an X display for the settings window (the test command runs under xvfb-run)";
-   #if JUCE_LINUX
+#if JUCE_LINUX
     // Xvfb runs no window manager: the window's hints for one are refused, harmlessly.
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-   #endif
+#endif
     OrvantisAudioProcessor processor;
     auto panel = std::make_unique<LeftPanel> (processor);
     panel->setSize (450, 800);
@@ -262,13 +268,17 @@ TEST (LeftPanelWindows, OneSettingsWindowAtATimeAndNoneOutlivesThePanel)
 
 TEST (LeftPanelTimers, TheAllowanceThrottleSurvivesTheMillisecondCounterWrapping)
 {
-    struct Case { juce::uint32 now, last; bool due; };
+    struct Case
+    {
+        juce::uint32 now, last;
+        bool due;
+    };
     const Case cases[] = {
         { 30000, 0, false },
         { 30001, 0, true },
         { 1000, 0, false },
-        { 0x00010000u, 0xfffff000u, true },   // 69632 ms across the wrap
-        { 0x00000100u, 0xffffff00u, false },  // 512 ms across the wrap
+        { 0x00010000u, 0xfffff000u, true },  // 69632 ms across the wrap
+        { 0x00000100u, 0xffffff00u, false }, // 512 ms across the wrap
         { 0xffffffffu, 0x00000000u, true },
     };
     for (const auto& c : cases)
@@ -299,5 +309,6 @@ TEST (LeftPanelWindows, TheHistoryAndTheWorkflowMapOpenOverTheWholeEditor)
     panel.getWorkflowHelpOverlay()->close();
     panel.setCreateOverlayOpen (true);
     panel.getHelpButton().onClick();
-    EXPECT_EQ (panel.getWorkflowHelpOverlay()->tabAreaTop, 130 + panel.getPianoRollHeight() + panel.getCreateOverlay()->getPreferredHeight());
+    EXPECT_EQ (panel.getWorkflowHelpOverlay()->tabAreaTop,
+               130 + panel.getPianoRollHeight() + panel.getCreateOverlay()->getPreferredHeight());
 }

@@ -5,8 +5,8 @@
 #include "tests/helpers/BlockDriver.h"
 #include "tests/helpers/MidiFixtures.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/widgets/OrvantisLookAndFeel.h"
 #include "ui/master/LeftPanel.h"
+#include "ui/widgets/OrvantisLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
-#include "ui/UiTestSupport.h"
 #include "core/processor/PluginProcessor.h"
+#include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
 #include "helpers/TestPhraseFiles.h"
-#include "ui/widgets/OrvantisLookAndFeel.h"
-#include "helpers/MidiFixtures.h"
+#include "ui/UiTestSupport.h"
 #include "ui/master/ArrowIndicator.h"
-#include "ui/views/InputChordSegmenter.h"
-#include "ui/widgets/NoteRangeOverlay.h"
 #include "ui/master/SliderTextLookAndFeel.h"
 #include "ui/master/TestMidiMenu.h"
 #include "ui/master/TranscriptionControls.h"
 #include "ui/master/TranscriptionNoteRange.h"
+#include "ui/views/InputChordSegmenter.h"
 #include "ui/views/PianoRoll.h"
+#include "ui/widgets/NoteRangeOverlay.h"
+#include "ui/widgets/OrvantisLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -56,10 +56,7 @@ struct MasterPicker
 
     ~MasterPicker() { anchor.setLookAndFeel (nullptr); }
 
-    juce::Point<int> handleCentre (int note) const
-    {
-        return { overlay->getPanelBounds().getX() + 140, (int) overlay->noteToY (note) };
-    }
+    juce::Point<int> handleCentre (int note) const { return { overlay->getPanelBounds().getX() + 140, (int) overlay->noteToY (note) }; }
 
     OrvantisLookAndFeel look;
     Window window { 560, 520 };
@@ -80,7 +77,8 @@ void expectPickerColours (const juce::Image& image, const NoteRangeOverlay& over
     EXPECT_EQ (image.getPixelAt (lowHandle.x, lowHandle.y), juce::Colour (0xffff8c00));
 
     // Inside the range the strip is blue, outside it the dark strip.
-    const auto inside = image.getPixelAt (panel.getX() + 140, (int) ((overlay.noteToY (overlay.getLowNote()) + overlay.noteToY (overlay.getHighNote())) / 2));
+    const auto inside = image.getPixelAt (panel.getX() + 140,
+                                          (int) ((overlay.noteToY (overlay.getLowNote()) + overlay.noteToY (overlay.getHighNote())) / 2));
     EXPECT_GT (inside.getBlue(), 0xb0);
     EXPECT_LT (inside.getRed(), 0x60);
 }
@@ -110,8 +108,8 @@ juce::Image drawMenu (const juce::PopupMenu& menu, juce::LookAndFeel& look)
     for (size_t i = 0; i < items.size(); ++i)
     {
         const auto& item = items[i];
-        look.drawPopupMenuItem (g, { 0, y, width, itemHeight }, false, item.isEnabled, i == 1 && item.isEnabled, false, false,
-                                item.text, {}, nullptr, nullptr);
+        look.drawPopupMenuItem (g, { 0, y, width, itemHeight }, false, item.isEnabled, i == 1 && item.isEnabled, false, false, item.text,
+                                {}, nullptr, nullptr);
         y += itemHeight;
     }
 

@@ -70,7 +70,7 @@ TEST (ArrowIndicator, DrawsAGreyStemAndHeadAroundItsCentre)
     EXPECT_TRUE (isArrowGrey (image, 16, 12));
     EXPECT_TRUE (isArrowGrey (image, 24, 12));
 
-    for (const auto& outside : { juce::Point<int> (18, 4), juce::Point<int> (22, 8), juce::Point<int> (19, 2),
-                                 juce::Point<int> (13, 13), juce::Point<int> (20, 21), juce::Point<int> (2, 2) })
+    for (const auto& outside : { juce::Point<int> (18, 4), juce::Point<int> (22, 8), juce::Point<int> (19, 2), juce::Point<int> (13, 13),
+                                 juce::Point<int> (20, 21), juce::Point<int> (2, 2) })
         EXPECT_EQ (image.getPixelAt (outside.x, outside.y).getAlpha(), 0) << outside.toString();
 }

@@ -1,10 +1,10 @@
-#include "ui/UiTestSupport.h"
 #include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/LogReader.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
 #include "helpers/TestPhraseFiles.h"
+#include "ui/UiTestSupport.h"
 #include "ui/master/TestMidiMenu.h"
 #include "ui/views/PianoRoll.h"
 
@@ -54,7 +54,10 @@ struct Menu
     juce::StringArray warnings;
 };
 
-int eventsIn (const juce::MidiBuffer& buffer) { return buffer.getNumEvents(); }
+int eventsIn (const juce::MidiBuffer& buffer)
+{
+    return buffer.getNumEvents();
+}
 } // namespace
 
 TEST (TestMidiMenu, EveryResultNamesItsRowsFile)
@@ -98,10 +101,10 @@ TEST (TestMidiMenu, ItemsInTableOrderAreEnabledWhereTheirFileExists)
     const auto folder = phraseHome().getChildFile ("Assets/MIDI");
     ASSERT_TRUE (folder.getChildFile ("drums2.mid").deleteFile());
     ASSERT_TRUE (folder.getChildFile ("chords3.mid").deleteFile());
-    ASSERT_TRUE (folder.getChildFile ("chords3.mid").createDirectory());   // a folder is no phrase
+    ASSERT_TRUE (folder.getChildFile ("chords3.mid").createDirectory()); // a folder is no phrase
 
     const auto items = itemsOf (m.menu.buildMenu());
-    const juce::StringArray labels { "Bass 1", "Bass 2", "Bass 3", "Chords 1", "Chords 2", "Chords 3",
+    const juce::StringArray labels { "Bass 1",  "Bass 2",  "Bass 3",  "Chords 1", "Chords 2", "Chords 3",
                                      "Drums 1", "Drums 2", "Drums 3", "Melody 1", "Melody 2", "Melody 3" };
     const int results[] = { 10, 11, 12, 4, 5, 6, 7, 8, 9, 1, 2, 3 };
 
@@ -130,7 +133,7 @@ TEST (TestMidiMenu, APhraseBecomesTheTakeWithMatchingLengthAndLoop)
         EXPECT_DOUBLE_EQ (take.loopEnd, m.roll.getModel().getLoopEnd());
     };
 
-    m.menu.handleResult (2);   // "Melody 2"
+    m.menu.handleResult (2); // "Melody 2"
 
     EXPECT_TRUE (m.warnings.isEmpty()) << m.warnings.joinIntoString ("\n");
     ASSERT_EQ (calls, (std::vector<juce::String> { "before", "after melody2.mid" }));
@@ -179,7 +182,7 @@ TEST (TestMidiMenu, LoadingWhileRecordingReplacesTheTake)
     driver.processBlock (block);
     ASSERT_EQ (m.processor.getRecordState(), RecordState::Recording);
 
-    m.menu.handleResult (4);   // "Chords 1"
+    m.menu.handleResult (4); // "Chords 1"
 
     EXPECT_EQ (m.processor.getRecordState(), RecordState::Stopped);
     const auto take = m.processor.copyMasterTake();
@@ -196,7 +199,7 @@ TEST (TestMidiMenu, MissingAndUnreadableFilesAreReportedAndChangeNothing)
     m.menu.onPhraseInstalled = [&] (const auto&, const auto&) { installed = true; };
 
     const auto folder = phraseHome().getChildFile ("Assets/MIDI");
-    ASSERT_TRUE (folder.getChildFile ("melody3.mid").deleteFile());   // deleted after the menu opened
+    ASSERT_TRUE (folder.getChildFile ("melody3.mid").deleteFile()); // deleted after the menu opened
     m.menu.handleResult (3);
 
     ASSERT_TRUE (folder.getChildFile ("drums1.mid").replaceWithText ("not a MIDI file"));
@@ -211,7 +214,7 @@ TEST (TestMidiMenu, MissingAndUnreadableFilesAreReportedAndChangeNothing)
         ASSERT_TRUE (empty.writeTo (out));
     }
     m.menu.handleResult (9);
-    m.menu.handleResult (0);   // dismissed
+    m.menu.handleResult (0); // dismissed
 
     ASSERT_EQ (m.warnings.size(), 3);
     EXPECT_EQ (m.warnings[0], "File Not Found: Could not find MIDI file: " + folder.getChildFile ("melody3.mid").getFullPathName());
@@ -231,7 +234,7 @@ TEST (TestMidiMenu, TheOwnerCanInstallThePhraseItself)
         return TestMidiMenu::installIntoTake (m.processor, m.roll, phrase);
     };
 
-    m.menu.handleResult (12);   // "Bass 3"
+    m.menu.handleResult (12); // "Bass 3"
     EXPECT_EQ (received.getFileName(), "bass3.mid");
     EXPECT_EQ (countNoteOns (m.processor.copyMasterTake()), 8);
 }
@@ -289,8 +292,8 @@ TEST (TestMidiMenu, TheDevelopersScriptWritesTheSamePhrases)
         for (const auto* holder : all)
             if (holder->message.isNoteOn())
                 notes.add (juce::String (holder->message.getNoteNumber()) + "/" + juce::String (holder->message.getChannel()) + "/"
-                           + juce::String (holder->message.getVelocity()) + "@" + juce::String (holder->message.getTimeStamp())
-                           + "-" + juce::String (holder->noteOffObject != nullptr ? holder->noteOffObject->message.getTimeStamp() : -1.0));
+                           + juce::String (holder->message.getVelocity()) + "@" + juce::String (holder->message.getTimeStamp()) + "-"
+                           + juce::String (holder->noteOffObject != nullptr ? holder->noteOffObject->message.getTimeStamp() : -1.0));
             else if (holder->message.isTempoMetaEvent())
                 notes.add ("tempo " + juce::String (holder->message.getTempoSecondsPerQuarterNote()));
         notes.sort (false);

@@ -1,12 +1,12 @@
-#include "ui/UiTestSupport.h"
-#include "helpers/TestHome.h"
 #include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
+#include "helpers/MidiFixtures.h"
+#include "helpers/TestHome.h"
 #include "settings/SettingsManager.h"
+#include "ui/UiTestSupport.h"
 #include "ui/master/SliderTextLookAndFeel.h"
 #include "ui/master/TranscriptionControls.h"
 #include "ui/views/PianoRoll.h"
-#include "helpers/MidiFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ struct Controls
 std::vector<juce::Component*> allControls (TranscriptionControls& c)
 {
     return { &c.sensitivitySlider, &c.minDurationSlider, &c.avgDurationSlider, &c.sensitivityLabel, &c.minDurationLabel,
-             &c.avgDurationLabel, &c.scaleLabel, &c.scaleComboBox, &c.rangeLabel, &c.noteRangeButton };
+             &c.avgDurationLabel,  &c.scaleLabel,        &c.scaleComboBox,     &c.rangeLabel,       &c.noteRangeButton };
 }
 } // namespace
 
@@ -66,12 +66,15 @@ TEST (TranscriptionControls, AreBuiltHiddenWithTheStoredValues)
 
 TEST (TranscriptionControls, MapsTheSplitSensitivityOntoTheAverageLengthAndBack)
 {
-    const std::pair<float, double> cases[] = { { 0.5f, 0.525 }, { 0.95f, 0.05 }, { 0.99f, 0.05 }, { 0.05f, 1.0 }, { 0.0f, 1.0 }, { 0.2f, 0.841667 } };
+    const std::pair<float, double> cases[] = { { 0.5f, 0.525 }, { 0.95f, 0.05 }, { 0.99f, 0.05 },
+                                               { 0.05f, 1.0 },  { 0.0f, 1.0 },   { 0.2f, 0.841667 } };
     for (const auto& [split, average] : cases)
         EXPECT_NEAR (TranscriptionControls::averageLengthForSplitSensitivity (split), average, 0.00001) << split;
 
     for (const auto split : { 0.05f, 0.2f, 0.5f, 0.8f, 0.95f })
-        EXPECT_NEAR (TranscriptionControls::splitSensitivityForAverageLength (TranscriptionControls::averageLengthForSplitSensitivity (split)), split, 0.00001);
+        EXPECT_NEAR (
+            TranscriptionControls::splitSensitivityForAverageLength (TranscriptionControls::averageLengthForSplitSensitivity (split)),
+            split, 0.00001);
 }
 
 TEST (TranscriptionControls, ScaleSelectionSwitchesSnappingAndIsStored)
@@ -104,7 +107,7 @@ TEST (TranscriptionControls, ScaleChangeRebuildsAHeldTranscription)
 
     std::optional<juce::MidiBuffer> rebuilt;
     c.controls->onInputRebuilt = [&] (const juce::MidiBuffer& midi) { rebuilt = midi; };
-    c.controls->scaleComboBox.setSelectedId (2, juce::sendNotificationSync);   // C Major
+    c.controls->scaleComboBox.setSelectedId (2, juce::sendNotificationSync); // C Major
 
     ASSERT_TRUE (rebuilt.has_value());
     ASSERT_EQ (rebuilt->getNumEvents(), 2);
@@ -141,7 +144,7 @@ TEST (TranscriptionControls, TheNoteRangePickerStoresTheRangeAndTheTranscriberTa
     runPendingMessages();
     ASSERT_NE (c.controls->noteRangeOverlay, nullptr);
     auto* first = c.controls->noteRangeOverlay.get();
-    EXPECT_EQ (first->getParentComponent(), &window);   // over the top-level component
+    EXPECT_EQ (first->getParentComponent(), &window); // over the top-level component
     EXPECT_EQ (first->getPresetIndex(), 2);
 
     first->getPresetButton (1).triggerClick();
@@ -191,12 +194,14 @@ TEST (TranscriptionControls, FilterDropsNotesOutsideTheRangeWithTheirNoteOffs)
 
 TEST (TranscriptionControls, SnapsToTheNearestScaleToneLowerFirst)
 {
-    struct Case { int note, root, mode, expected; };
+    struct Case
+    {
+        int note, root, mode, expected;
+    };
     const Case cases[] = {
-        { 61, 0, 0, 60 }, { 66, 0, 0, 65 }, { 60, 0, 0, 60 }, { 64, 0, 0, 64 },
-        { 64, 0, 1, 63 },   // C minor: E becomes E flat
-        { 62, 1, 1, 61 },   // C# minor: D (degree 1) becomes C#
-        { 0, 11, 0, 1 },    // below 0 is skipped: C in B major snaps up to C#
+        { 61, 0, 0, 60 },   { 66, 0, 0, 65 }, { 60, 0, 0, 60 }, { 64, 0, 0, 64 }, { 64, 0, 1, 63 }, // C minor: E becomes E flat
+        { 62, 1, 1, 61 },                                                                           // C# minor: D (degree 1) becomes C#
+        { 0, 11, 0, 1 }, // below 0 is skipped: C in B major snaps up to C#
         { 127, 0, 0, 127 },
     };
 
@@ -206,10 +211,10 @@ TEST (TranscriptionControls, SnapsToTheNearestScaleToneLowerFirst)
 
 TEST (TranscriptionControls, TranscriptionLengthRoundsUpToWholeBars)
 {
-    EXPECT_DOUBLE_EQ (TranscriptionControls::transcriptionLengthSeconds (2.6, 0.0, 120.0), 4.0);   // 1.3 bars
+    EXPECT_DOUBLE_EQ (TranscriptionControls::transcriptionLengthSeconds (2.6, 0.0, 120.0), 4.0); // 1.3 bars
     EXPECT_DOUBLE_EQ (TranscriptionControls::transcriptionLengthSeconds (4.0, 0.0, 120.0), 4.0);
-    EXPECT_DOUBLE_EQ (TranscriptionControls::transcriptionLengthSeconds (0.0, 3.0, 120.0), 4.0);   // the audio's length
-    EXPECT_DOUBLE_EQ (TranscriptionControls::transcriptionLengthSeconds (2.6, 0.0, 0.0), 4.0);     // tempo 0 reads as 120
+    EXPECT_DOUBLE_EQ (TranscriptionControls::transcriptionLengthSeconds (0.0, 3.0, 120.0), 4.0); // the audio's length
+    EXPECT_DOUBLE_EQ (TranscriptionControls::transcriptionLengthSeconds (2.6, 0.0, 0.0), 4.0);   // tempo 0 reads as 120
     EXPECT_DOUBLE_EQ (TranscriptionControls::transcriptionLengthSeconds (0.0, 0.0, 120.0), 0.0);
     EXPECT_DOUBLE_EQ (TranscriptionControls::transcriptionLengthSeconds (std::nan (""), 0.0, 120.0), 0.0);
 }

@@ -1,7 +1,7 @@
 #include "../UiTestSupport.h"
 #include "helpers/MidiFixtures.h"
-#include "ui/shell/PluginEditor.h"
 #include "ui/master/LeftPanel.h"
+#include "ui/shell/PluginEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,7 @@ TEST (EditorKeys, CommandZUndoesTheLastDeletionOfGenerations)
 
     EXPECT_TRUE (editor.keyPressed (commandZ));
     EXPECT_EQ (processor.getGenerationManager().getNumGenerations(), 3);
-    EXPECT_TRUE (editor.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 'z')) == false)
-        << "nothing is left to undo";
+    EXPECT_TRUE (editor.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 'z')) == false) << "nothing is left to undo";
 }
 
 TEST (EditorKeys, OtherKeysPassOn)

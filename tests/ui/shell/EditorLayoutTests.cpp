@@ -2,9 +2,9 @@
 #include "helpers/DebugLogging.h"
 #include "helpers/LogReader.h"
 #include "settings/SettingsManager.h"
-#include "ui/shell/PluginEditor.h"
 #include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
+#include "ui/shell/PluginEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,9 @@ struct LayoutCase
     bool separatorVisible, arrowVisible;
 };
 
-class EditorLayout : public ::testing::TestWithParam<LayoutCase> {};
+class EditorLayout : public ::testing::TestWithParam<LayoutCase>
+{
+};
 } // namespace
 
 TEST_P (EditorLayout, SharesTheWidthAsTheLimitsSay)
@@ -53,14 +55,15 @@ TEST_P (EditorLayout, SharesTheWidthAsTheLimitsSay)
     EXPECT_EQ (editor.getStatusBar().getBounds(), juce::Rectangle<int> (0, 434, c.width, 16));
 }
 
-INSTANTIATE_TEST_SUITE_P (Widths, EditorLayout, ::testing::Values (
-    // The generations panel keeps 404 pixels beside the separator...
-    LayoutCase { 600, 350, false, { 0, 0, 196, 434 }, { 196, 0, 4, 434 }, { 200, 0, 400, 434 }, true, true },
-    // ...but the master panel's 300-pixel minimum wins over that.
-    LayoutCase { 600, 250, false, { 0, 0, 300, 434 }, { 300, 0, 4, 434 }, { 304, 0, 296, 434 }, true, true },
-    // At the narrowest window the master panel has no room left at all.
-    LayoutCase { 400, 350, false, { 0, 0, 0, 434 }, { -4, 0, 4, 434 }, { 0, 0, 400, 434 }, true, true },
-    LayoutCase { 900, 450, true, { 0, 0, 24, 434 }, {}, { 24, 0, 876, 434 }, false, false }));
+INSTANTIATE_TEST_SUITE_P (Widths, EditorLayout,
+                          ::testing::Values (
+                              // The generations panel keeps 404 pixels beside the separator...
+                              LayoutCase { 600, 350, false, { 0, 0, 196, 434 }, { 196, 0, 4, 434 }, { 200, 0, 400, 434 }, true, true },
+                              // ...but the master panel's 300-pixel minimum wins over that.
+                              LayoutCase { 600, 250, false, { 0, 0, 300, 434 }, { 300, 0, 4, 434 }, { 304, 0, 296, 434 }, true, true },
+                              // At the narrowest window the master panel has no room left at all.
+                              LayoutCase { 400, 350, false, { 0, 0, 0, 434 }, { -4, 0, 4, 434 }, { 0, 0, 400, 434 }, true, true },
+                              LayoutCase { 900, 450, true, { 0, 0, 24, 434 }, {}, { 24, 0, 876, 434 }, false, false }));
 
 TEST (EditorLayoutDetails, FirstOpenOfANewInstallation)
 {
@@ -90,9 +93,14 @@ TEST (EditorLayoutDetails, ASavedSizeOutsideTheLimitsOpensInsideThem)
 
 TEST (EditorLayoutDetails, AHandEditedSeparatorShareIsLimitedBeforeItBecomesAWidth)
 {
-    struct Case { juce::var stored; int expectedWidth; };
-    const Case cases[] { { 1.0e300, 720 }, { -7.5, 180 }, { std::numeric_limits<double>::quiet_NaN(), 450 },
-                         { "wide", 450 }, { 0.3, 270 } };
+    struct Case
+    {
+        juce::var stored;
+        int expectedWidth;
+    };
+    const Case cases[] {
+        { 1.0e300, 720 }, { -7.5, 180 }, { std::numeric_limits<double>::quiet_NaN(), 450 }, { "wide", 450 }, { 0.3, 270 }
+    };
 
     for (const auto& c : cases)
     {

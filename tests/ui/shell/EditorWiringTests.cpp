@@ -2,11 +2,11 @@
 #include "helpers/LogReader.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
-#include "ui/shell/PluginEditor.h"
 #include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/quick/ArrangerPanel.h"
 #include "ui/settings/UpdateNotificationDialog.h"
+#include "ui/shell/PluginEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,12 @@ TEST (EditorWiring, BandRegenerationHandsTheWorkerItsOwnCopies)
     };
 
     wired.table().onRegenerate ("arranger", generation.id);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { const std::lock_guard<std::mutex> guard (captured->lock); return captured->arrived; }));
+    ASSERT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            const std::lock_guard<std::mutex> guard (captured->lock);
+            return captured->arrived;
+        }));
     EXPECT_EQ (captured->trackType, "Bass Line");
     EXPECT_EQ (captured->generationId, generation.id);
     EXPECT_EQ (captured->takeEvents, 4);

@@ -1,20 +1,20 @@
 #include "../UiTestSupport.h"
 #include "helpers/MidiFixtures.h"
+#include "ui/master/LeftPanel.h"
+#include "ui/shell/OrvantisHelpOverlay.h"
+#include "ui/shell/PluginEditor.h"
 #include "ui/widgets/AlgorithmButton.h"
 #include "ui/widgets/AutoRecordToggle.h"
 #include "ui/widgets/ChipSelector.h"
 #include "ui/widgets/CreateButton.h"
 #include "ui/widgets/GenerationCountSelector.h"
 #include "ui/widgets/HomeBadge.h"
-#include "ui/shell/OrvantisHelpOverlay.h"
 #include "ui/widgets/PlayStopButton.h"
-#include "ui/shell/PluginEditor.h"
 #include "ui/widgets/PrimaryButton.h"
 #include "ui/widgets/RecordButton.h"
 #include "ui/widgets/RecordingInfoLabel.h"
 #include "ui/widgets/ToggleSwitch.h"
 #include "ui/widgets/WorkflowHelpOverlay.h"
-#include "ui/master/LeftPanel.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -60,7 +60,10 @@ juce::Image shoot (juce::Component& control, const juce::String& name, int margi
     return render (control);
 }
 
-juce::Colour at (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y); }
+juce::Colour at (const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt (x, y);
+}
 } // namespace
 
 TEST (Screenshots, EditorAtItsDefaultSizeAndCollapsed)
@@ -228,8 +231,9 @@ TEST (Screenshots, HelpOverlays)
     target.setBounds (100, 20, 20, 20);
     owner.addAndMakeVisible (target);
     OrvantisHelpOverlay callout;
-    callout.showFor (owner, &target, "The AI tab sends your phrase with a written request to a language model.\n\n"
-                                     "Describe the change you want, pick a boldness and a number of variations, then click Generate.",
+    callout.showFor (owner, &target,
+                     "The AI tab sends your phrase with a written request to a language model.\n\n"
+                     "Describe the change you want, pick a boldness and a number of variations, then click Generate.",
                      180, { { "Providers", juce::URL ("https://example.invalid") } });
     const auto image = render (owner);
     save (image, "OrvantisHelpOverlay-below-target");
@@ -258,7 +262,8 @@ TEST (Screenshots, ThemedStandardWidgets)
     juce::ComboBox combo;
     combo.addItem ("House", 1);
     combo.setSelectedId (1);
-    juce::Slider linear (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox), rotary (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    juce::Slider linear (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox),
+        rotary (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
     linear.setValue (6.0);
     rotary.setValue (3.0);
     juce::TextEditor text;
@@ -270,8 +275,8 @@ TEST (Screenshots, ThemedStandardWidgets)
 
     const std::pair<juce::Component*, juce::Rectangle<int>> placed[] {
         { &normal, { 10, 10, 120, 28 } }, { &toggled, { 140, 10, 120, 28 } }, { &disabled, { 270, 10, 120, 28 } },
-        { &tick, { 10, 50, 120, 24 } }, { &combo, { 140, 50, 140, 24 } }, { &text, { 290, 50, 120, 24 } },
-        { &linear, { 10, 90, 200, 30 } }, { &rotary, { 230, 84, 80, 80 } }, { &tabs, { 10, 180, 400, 30 } },
+        { &tick, { 10, 50, 120, 24 } },   { &combo, { 140, 50, 140, 24 } },   { &text, { 290, 50, 120, 24 } },
+        { &linear, { 10, 90, 200, 30 } }, { &rotary, { 230, 84, 80, 80 } },   { &tabs, { 10, 180, 400, 30 } },
     };
     for (const auto& [component, bounds] : placed)
     {

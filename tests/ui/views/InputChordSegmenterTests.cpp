@@ -19,8 +19,14 @@ juce::MidiBuffer events (std::initializer_list<std::pair<double, juce::MidiMessa
     return buffer;
 }
 
-juce::MidiMessage on (int note, int channel = 1) { return juce::MidiMessage::noteOn (channel, note, (juce::uint8) 90); }
-juce::MidiMessage off (int note, int channel = 1) { return juce::MidiMessage::noteOff (channel, note); }
+juce::MidiMessage on (int note, int channel = 1)
+{
+    return juce::MidiMessage::noteOn (channel, note, (juce::uint8) 90);
+}
+juce::MidiMessage off (int note, int channel = 1)
+{
+    return juce::MidiMessage::noteOff (channel, note);
+}
 
 std::vector<FixtureNote> onChannel (std::vector<FixtureNote> notes, int channel)
 {
@@ -49,12 +55,12 @@ std::vector<FixtureNote> melody()
 TEST (InputChordSegmenter, LabelsChordsByRootAndQuality)
 {
     const std::tuple<int, const char*, const char*> cases[] = {
-        { 0, "Major", "Cmaj" },   { 9, "Min7", "Am7" },      { 6, "HalfDim7", "F#m7b5" }, { 7, "Dom7", "G7" },
-        { 5, "Maj7", "Fmaj7" },   { 2, "Minor", "Dm" },      { 11, "Dim7", "Bdim7" },     { 4, "MinMaj7", "EmM7" },
-        { 1, "Sus2", "C#sus2" },  { 3, "Sus4", "D#sus4" },   { 8, "Aug", "G#aug" },       { 10, "Dim", "A#dim" },
-        { 0, "Add9", "Cadd9" },   { 9, "Min9", "Am9" },      { 5, "Maj9", "Fmaj9" },      { 7, "Dom9", "G9" },
-        { 2, "Min11", "Dm11" },   { 4, "5", "E5" },          { 0, "Quartal", "Cquartal" }, { 0, "major", "Cmajor" },
-        { 12, "Major", "Cmaj" },  { -1, "Major", "Bmaj" },
+        { 0, "Major", "Cmaj" },  { 9, "Min7", "Am7" },    { 6, "HalfDim7", "F#m7b5" },  { 7, "Dom7", "G7" },
+        { 5, "Maj7", "Fmaj7" },  { 2, "Minor", "Dm" },    { 11, "Dim7", "Bdim7" },      { 4, "MinMaj7", "EmM7" },
+        { 1, "Sus2", "C#sus2" }, { 3, "Sus4", "D#sus4" }, { 8, "Aug", "G#aug" },        { 10, "Dim", "A#dim" },
+        { 0, "Add9", "Cadd9" },  { 9, "Min9", "Am9" },    { 5, "Maj9", "Fmaj9" },       { 7, "Dom9", "G9" },
+        { 2, "Min11", "Dm11" },  { 4, "5", "E5" },        { 0, "Quartal", "Cquartal" }, { 0, "major", "Cmajor" },
+        { 12, "Major", "Cmaj" }, { -1, "Major", "Bmaj" },
     };
 
     for (const auto& [root, quality, label] : cases)
@@ -64,13 +70,17 @@ TEST (InputChordSegmenter, LabelsChordsByRootAndQuality)
 TEST (InputChordSegmenter, ReadsNotesAtTheRecordingTempo)
 {
     // 120 BPM: one beat is 0.5 s, 480 ticks.
-    const auto notes = InputChordSegmenter::collectNotes (events ({ { 0.0, on (60) }, { 0.5, off (60) },
-                                                                    { 1.0, on (64, 10) }, { 1.2, off (64, 10) },   // drums: left out
-                                                                    { 1.5, off (70) },                             // off without on
-                                                                    { 2.0, on (67) }, { 2.0, off (67) },           // zero length
-                                                                    { 2.5, on (72) }, { 2.6, on (72) },            // second on wins
+    const auto notes = InputChordSegmenter::collectNotes (events ({ { 0.0, on (60) },
+                                                                    { 0.5, off (60) },
+                                                                    { 1.0, on (64, 10) },
+                                                                    { 1.2, off (64, 10) }, // drums: left out
+                                                                    { 1.5, off (70) },     // off without on
+                                                                    { 2.0, on (67) },
+                                                                    { 2.0, off (67) }, // zero length
+                                                                    { 2.5, on (72) },
+                                                                    { 2.6, on (72) }, // second on wins
                                                                     { 3.0, juce::MidiMessage::noteOn (1, 72, (juce::uint8) 0) },
-                                                                    { 3.5, on (48) } }),                           // still sounding
+                                                                    { 3.5, on (48) } }), // still sounding
                                                           rate, 120.0, 4.0);
 
     ASSERT_EQ (notes.size(), 4u);
@@ -85,7 +95,7 @@ TEST (InputChordSegmenter, ReadsNotesAtTheRecordingTempo)
     EXPECT_EQ (notes[2].startTick, juce::roundToInt (2.6 / 0.5 * 480));
     EXPECT_EQ (notes[3].pitch, 48);
     EXPECT_EQ (notes[3].startTick, 3360);
-    EXPECT_EQ (notes[3].durationTicks, 480);   // ends at the loop end
+    EXPECT_EQ (notes[3].durationTicks, 480); // ends at the loop end
 
     // A note in the last 10 ms of the loop keeps 10 ms: 9.6 ticks, rounded to 10.
     const auto late = InputChordSegmenter::collectNotes (events ({ { 3.999, on (50) } }), rate, 120.0, 4.0);
@@ -132,7 +142,8 @@ TEST (InputChordSegmenter, FindsTheChordsOfAProgressionOnTheRollsTimeline)
 TEST (InputChordSegmenter, MelodiesDrumsAndEmptyLoopsGiveNoChords)
 {
     EXPECT_FALSE (InputChordSegmenter::analyse (makeBuffer (melody()), rate, 120.0, 0.0, 4.0).isChordInput);
-    EXPECT_FALSE (InputChordSegmenter::analyse (makeBuffer (onChannel (fourBarChordProgression(), 10)), rate, 120.0, 0.0, 8.0).isChordInput);
+    EXPECT_FALSE (
+        InputChordSegmenter::analyse (makeBuffer (onChannel (fourBarChordProgression(), 10)), rate, 120.0, 0.0, 8.0).isChordInput);
     EXPECT_FALSE (InputChordSegmenter::analyse ({}, rate, 120.0, 0.0, 8.0).isChordInput);
     EXPECT_FALSE (InputChordSegmenter::analyse (makeBuffer (fourBarChordProgression()), rate, 120.0, 4.0, 4.0).isChordInput);
     EXPECT_FALSE (InputChordSegmenter::analyse (makeBuffer (fourBarChordProgression()), rate, 120.0, 4.0, std::nan ("")).isChordInput);

@@ -1,5 +1,5 @@
-#include "ui/UiTestSupport.h"
 #include "ViewsTestSupport.h"
+#include "ui/UiTestSupport.h"
 
 #include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
@@ -34,7 +34,11 @@ struct OpenOverlay
 
 TEST (MidiHistoryOverlay, ThePanelGrowsByRowsOfFive)
 {
-    struct Case { int entries; int width, height; };
+    struct Case
+    {
+        int entries;
+        int width, height;
+    };
     const Case cases[] = { { 1, 154, 125 }, { 6, 714, 210 }, { 20, 714, 380 } };
 
     for (const auto& c : cases)

@@ -23,17 +23,19 @@ struct DropTarget : SizedRoll
 {
     DropTarget()
     {
-        roll.setFileRefusedHandler ([this] (const juce::String& title, const juce::String& message)
-        {
-            refusal.title = title;
-            refusal.message = message;
-            ++refusal.count;
-        });
-        roll.setMidiFileLoadedHandler ([this] (const juce::MidiBuffer& midi, const juce::String& name)
-        {
-            loadedName = name;
-            loadedEvents = midi.getNumEvents();
-        });
+        roll.setFileRefusedHandler (
+            [this] (const juce::String& title, const juce::String& message)
+            {
+                refusal.title = title;
+                refusal.message = message;
+                ++refusal.count;
+            });
+        roll.setMidiFileLoadedHandler (
+            [this] (const juce::MidiBuffer& midi, const juce::String& name)
+            {
+                loadedName = name;
+                loadedEvents = midi.getNumEvents();
+            });
         roll.setMidiData (makeBuffer ({ { 60, 0, 2 }, { 64, 2, 2 } }), 44100.0, 0.0, 120.0);
     }
 
@@ -48,7 +50,10 @@ struct DropTarget : SizedRoll
     int loadedEvents = -1;
 };
 
-juce::File fileNamed (const juce::String& name) { return home().getChildFile (name); }
+juce::File fileNamed (const juce::String& name)
+{
+    return home().getChildFile (name);
+}
 
 juce::File writeBytes (const juce::String& name, const juce::MemoryBlock& bytes)
 {
@@ -70,12 +75,24 @@ juce::File timecodeFile()
 
 TEST (PianoRollFiles, UnusableFilesAreRefusedWithAReasonAndTheClipStays)
 {
-    struct Case { const char* what; std::function<juce::File()> make; const char* reason; };
+    struct Case
+    {
+        const char* what;
+        std::function<juce::File()> make;
+        const char* reason;
+    };
     const Case cases[] = {
         { "broken", [] { return writeBytes ("broken.mid", juce::MemoryBlock ("MThd\0\0\0\6garbage", 16)); }, "not a standard MIDI file" },
         { "empty", [] { return writeBytes ("empty.mid", {}); }, "empty" },
         { "timecode", timecodeFile, "SMPTE" },
-        { "no notes", [] { auto f = fileNamed ("silent.mid"); writeMidiFile (f, {}); return f; }, "no notes" },
+        { "no notes",
+          []
+          {
+              auto f = fileNamed ("silent.mid");
+              writeMidiFile (f, {});
+              return f;
+          },
+          "no notes" },
         { "missing", [] { return fileNamed ("gone.midi"); }, "could not be found" },
     };
 
@@ -167,7 +184,8 @@ TEST (PianoRollFiles, TheDraggedLoopIsAFreshFileThatJuceReadsBack)
         else if (event->message.isNoteOff())
             offTicks.add ((int) event->message.getTimeStamp());
     }
-    EXPECT_EQ (onTicks, juce::Array<int> ({ 0, 960 })) << "the notes from 1 s and 2 s, shifted by the loop start; the one from 3 s lies outside";
+    EXPECT_EQ (onTicks, juce::Array<int> ({ 0, 960 }))
+        << "the notes from 1 s and 2 s, shifted by the loop start; the one from 3 s lies outside";
     EXPECT_EQ (offTicks, juce::Array<int> ({ 480, 1440 })) << "the long note is cut at the loop end";
 
     // A second drag never touches the file handed out first.

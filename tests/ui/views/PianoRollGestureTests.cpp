@@ -1,5 +1,5 @@
-#include "ui/UiTestSupport.h"
 #include "ViewsTestSupport.h"
+#include "ui/UiTestSupport.h"
 
 #include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
@@ -30,7 +30,10 @@ struct EightSeconds : SizedRoll
     void drag (float x, float y, int mods = left) { roll.getNoteArea().mouseDrag (at (x, y, mods)); }
     void release (float x, float y) { roll.getNoteArea().mouseUp (at (x, y, 0)); }
 
-    juce::MouseEvent at (float x, float y, int mods) { return mouseAt (roll.getNoteArea(), { juce::roundToInt (x), juce::roundToInt (y) }, Mods (mods)); }
+    juce::MouseEvent at (float x, float y, int mods)
+    {
+        return mouseAt (roll.getNoteArea(), { juce::roundToInt (x), juce::roundToInt (y) }, Mods (mods));
+    }
 
     int changes = 0;
 };
@@ -38,7 +41,13 @@ struct EightSeconds : SizedRoll
 
 TEST (PianoRollGestures, TheEndMarkerSnapsByModifier)
 {
-    struct Case { const char* what; int x; int mods; double end; };
+    struct Case
+    {
+        const char* what;
+        int x;
+        int mods;
+        double end;
+    };
     const Case cases[] = {
         { "eighth-beat grid", 103, 0, 1.0 },
         { "grid, rounding up", 110, 0, 1.125 },
@@ -74,7 +83,11 @@ TEST (PianoRollGestures, TheStartMarkerStopsAQuarterSecondBeforeTheEnd)
 
 TEST (PianoRollGestures, MovingTheRegionKeepsItsLengthWithinTheClip)
 {
-    struct Case { int to; double start, end; };
+    struct Case
+    {
+        int to;
+        double start, end;
+    };
     const Case cases[] = { { -400, 0.0, 2.0 }, { 2000, 6.0, 8.0 }, { 350, 2.5, 4.5 } };
 
     for (const auto& c : cases)
@@ -172,7 +185,11 @@ TEST (PianoRollGestures, UndoKeyIsConsumedOnlyWhenItUndidSomething)
 
 TEST (PianoRollGestures, ChordBoundariesMoveOnTheGridAndStopShortOfTheEdges)
 {
-    struct Case { int to; double boundary; };
+    struct Case
+    {
+        int to;
+        double boundary;
+    };
     const Case cases[] = { { 10, 0.2 }, { 700, 3.8 }, { 253, 2.5 } };
 
     for (const auto& c : cases)
@@ -238,8 +255,8 @@ TEST (PianoRollGestures, TheDragHandleStartsOncePastFivePixels)
 
     const auto event = [&] (int x, int y)
     {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), juce::Point<float> ((float) x, (float) y),
-                                 Mods (left), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &handle, &handle, juce::Time::getCurrentTime(),
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), juce::Point<float> ((float) x, (float) y), Mods (left),
+                                 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &handle, &handle, juce::Time::getCurrentTime(),
                                  juce::Point<float> (10.0f, 10.0f), juce::Time::getCurrentTime(), 1, false);
     };
 

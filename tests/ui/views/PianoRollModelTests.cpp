@@ -18,8 +18,14 @@ juce::MidiBuffer events (std::initializer_list<std::pair<double, juce::MidiMessa
     return buffer;
 }
 
-juce::MidiMessage on (int pitch, int velocity = 100, int channel = 1) { return juce::MidiMessage::noteOn (channel, pitch, (juce::uint8) velocity); }
-juce::MidiMessage off (int pitch, int channel = 1) { return juce::MidiMessage::noteOff (channel, pitch); }
+juce::MidiMessage on (int pitch, int velocity = 100, int channel = 1)
+{
+    return juce::MidiMessage::noteOn (channel, pitch, (juce::uint8) velocity);
+}
+juce::MidiMessage off (int pitch, int channel = 1)
+{
+    return juce::MidiMessage::noteOff (channel, pitch);
+}
 } // namespace
 
 TEST (PianoRollModel, NoteOffsEndTheOldestOpenNoteOfTheirKey)
@@ -38,7 +44,8 @@ TEST (PianoRollModel, NoteOffsEndTheOldestOpenNoteOfTheirKey)
 TEST (PianoRollModel, VelocityZeroClosesAndZeroLengthNotesAreDropped)
 {
     PianoRoll roll;
-    roll.setMidiData (events ({ { 0.0, on (62) }, { 1.0, on (62, 0) }, { 1.0, on (64) }, { 1.0, off (64) }, { 1.5, off (65) } }), rate, 0.0, 0.0);
+    roll.setMidiData (events ({ { 0.0, on (62) }, { 1.0, on (62, 0) }, { 1.0, on (64) }, { 1.0, off (64) }, { 1.5, off (65) } }), rate, 0.0,
+                      0.0);
 
     ASSERT_EQ (roll.getModel().getNotes().size(), 1);
     EXPECT_EQ (roll.getModel().getNotes()[0].pitch, 62);
@@ -62,7 +69,11 @@ TEST (PianoRollModel, OpenNotesLastAQuarterSecondOrRunToTheRecordedLength)
 
 TEST (PianoRollModel, PitchRangeFollowsTheNotes)
 {
-    struct Case { std::vector<int> pitches; int low, high; };
+    struct Case
+    {
+        std::vector<int> pitches;
+        int low, high;
+    };
     const Case cases[] = { { {}, 48, 84 }, { { 60, 64 }, 57, 67 }, { { 2, 126 }, 0, 127 }, { { 4, 123 }, 1, 126 } };
 
     for (const auto& c : cases)
@@ -82,10 +93,14 @@ TEST (PianoRollModel, PitchRangeFollowsTheNotes)
 TEST (PianoRollModel, LoopRegionDataTakesVisibleNotesStartingInTheLoop)
 {
     PianoRoll roll;
-    roll.setMidiData (events ({ { 1.99995, on (60) }, { 2.5, off (60) },  // starts a hair before the loop
-                                { 2.5, on (62) }, { 3.0, off (62) },      // deleted below
-                                { 3.5, on (64) }, { 4.5, off (64) },      // runs past the loop end
-                                { 4.0, on (65) }, { 4.2, off (65) } }),   // starts on the loop end
+    roll.setMidiData (events ({ { 1.99995, on (60) },
+                                { 2.5, off (60) }, // starts a hair before the loop
+                                { 2.5, on (62) },
+                                { 3.0, off (62) }, // deleted below
+                                { 3.5, on (64) },
+                                { 4.5, off (64) }, // runs past the loop end
+                                { 4.0, on (65) },
+                                { 4.2, off (65) } }), // starts on the loop end
                       rate, 8.0, 120.0);
     ASSERT_EQ (roll.getModel().getNotes().size(), 4);
 
@@ -232,9 +247,18 @@ void fillThreeNotes (PianoRollModel& model)
 
 TEST (PianoRollModelChanges, EachAcceptedChangeTellsTheListenersOnceAndARefusedOneNobody)
 {
-    struct Case { const char* what; std::function<void (PianoRollModel&)> change; int notifications; };
+    struct Case
+    {
+        const char* what;
+        std::function<void (PianoRollModel&)> change;
+        int notifications;
+    };
     const Case cases[] = {
-        { "a new clip", [] (PianoRollModel& m) { m.setClip (makeBuffer ({ { 60, 0, 1 } }), rate, 0.0, 120.0, false); }, 1 },
+        { "a new clip",
+          [] (PianoRollModel& m) {
+              m.setClip (makeBuffer ({ { 60, 0, 1 } }), rate, 0.0, 120.0, false);
+          },
+          1 },
         { "a restored loop", [] (PianoRollModel& m) { m.setLoop (0.5, 1.0); }, 1 },
         { "the loop reset", [] (PianoRollModel& m) { m.resetLoopToWholeClip(); }, 1 },
         { "the loop fitted", [] (PianoRollModel& m) { m.fitLoopToClip(); }, 1 },
@@ -245,8 +269,21 @@ TEST (PianoRollModelChanges, EachAcceptedChangeTellsTheListenersOnceAndARefusedO
         { "a rubber band", [] (PianoRollModel& m) { m.setSelection (juce::SortedSet<int>()); }, 1 },
         { "select all", [] (PianoRollModel& m) { m.selectAll(); }, 1 },
         { "selection cleared", [] (PianoRollModel& m) { m.clearSelection(); }, 1 },
-        { "a deletion", [] (PianoRollModel& m) { m.selectNote (0); m.deleteSelection(); }, 2 },
-        { "a deletion undone", [] (PianoRollModel& m) { m.selectNote (0); m.deleteSelection(); m.undoLastDeletion(); }, 3 },
+        { "a deletion",
+          [] (PianoRollModel& m)
+          {
+              m.selectNote (0);
+              m.deleteSelection();
+          },
+          2 },
+        { "a deletion undone",
+          [] (PianoRollModel& m)
+          {
+              m.selectNote (0);
+              m.deleteSelection();
+              m.undoLastDeletion();
+          },
+          3 },
         { "deletions reset", [] (PianoRollModel& m) { m.resetDeletions(); }, 1 },
         { "chords filled", [] (PianoRollModel& m) { m.setChordSegments ({}); }, 1 },
         { "a chord boundary moved", [] (PianoRollModel& m) { m.moveChordBoundary (0, 1.0); }, 1 },
@@ -254,7 +291,13 @@ TEST (PianoRollModelChanges, EachAcceptedChangeTellsTheListenersOnceAndARefusedO
         { "a chord split", [] (PianoRollModel& m) { m.splitChordSegment (1, 2.0); }, 1 },
         { "nothing selected to delete", [] (PianoRollModel& m) { EXPECT_FALSE (m.deleteSelection()); }, 0 },
         { "nothing to undo", [] (PianoRollModel& m) { EXPECT_EQ (m.undoLastDeletion(), 0); }, 0 },
-        { "no boundary after the last segment", [] (PianoRollModel& m) { m.moveChordBoundary (1, 2.0); m.mergeChordSegments (1); }, 0 },
+        { "no boundary after the last segment",
+          [] (PianoRollModel& m)
+          {
+              m.moveChordBoundary (1, 2.0);
+              m.mergeChordSegments (1);
+          },
+          0 },
         { "no segment to split", [] (PianoRollModel& m) { m.splitChordSegment (2, 2.0); }, 0 },
     };
 
@@ -302,7 +345,13 @@ TEST (PianoRollModelChanges, UndoBringsBackTheLastDeletionOnlyAndANewClipForgets
 
 TEST (PianoRollModelChanges, TrimmingKeepsTheLoopInsideItsBounds)
 {
-    struct Case { const char* what; double start, end; std::function<void (PianoRollModel&)> trim; double wantStart, wantEnd; };
+    struct Case
+    {
+        const char* what;
+        double start, end;
+        std::function<void (PianoRollModel&)> trim;
+        double wantStart, wantEnd;
+    };
     const Case cases[] = {
         { "start before 0", 1.0, 2.0, [] (PianoRollModel& m) { m.moveLoopStartTo (-1.0); }, 0.0, 2.0 },
         { "start onto the end", 1.0, 2.0, [] (PianoRollModel& m) { m.moveLoopStartTo (3.0); }, 1.75, 2.0 },

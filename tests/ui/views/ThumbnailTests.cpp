@@ -1,5 +1,5 @@
-#include "ui/UiTestSupport.h"
 #include "ViewsTestSupport.h"
+#include "ui/UiTestSupport.h"
 
 #include "core/processor/PluginProcessor.h"
 #include "ui/views/PlayheadRenderer.h"
@@ -82,11 +82,12 @@ TEST (PlayheadRenderer, DrawsInsideItsAreaInEitherStyle)
 {
     const auto draw = [] (float progress, PlayheadRenderer::Style style)
     {
-        return drawInto (100, 20, [=] (juce::Graphics& g)
-        {
-            g.fillAll (juce::Colours::black);
-            PlayheadRenderer::paint (g, { 10.0f, 0.0f, 80.0f, 20.0f }, progress, style);
-        });
+        return drawInto (100, 20,
+                         [=] (juce::Graphics& g)
+                         {
+                             g.fillAll (juce::Colours::black);
+                             PlayheadRenderer::paint (g, { 10.0f, 0.0f, 80.0f, 20.0f }, progress, style);
+                         });
     };
 
     const auto middle = draw (0.5f, PlayheadRenderer::loopStyle);

@@ -1,5 +1,5 @@
-#include "ui/UiTestSupport.h"
 #include "ViewsTestSupport.h"
+#include "ui/UiTestSupport.h"
 
 #include "core/processor/PluginProcessor.h"
 #include "settings/SettingsManager.h"
@@ -32,7 +32,10 @@ struct ShownRoll
     PianoRoll roll;
 };
 
-juce::Colour at (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y); }
+juce::Colour at (const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt (x, y);
+}
 
 /** The editor's ground under an overlay, as the user sees it dimmed. */
 struct WindowBackdrop : juce::Component
@@ -42,8 +45,10 @@ struct WindowBackdrop : juce::Component
 
 std::vector<PianoRoll::ChordSegment> chordsOfFourBars()
 {
-    return { { "C", 0.0, 2.0, 0.9f, 0, "Major" }, { "Am", 2.0, 4.0, 0.8f, 9, "Minor" },
-             { "F", 4.0, 6.0, 0.85f, 5, "Major" }, { "G7", 6.0, 8.0, 0.7f, 7, "Dom7" } };
+    return { { "C", 0.0, 2.0, 0.9f, 0, "Major" },
+             { "Am", 2.0, 4.0, 0.8f, 9, "Minor" },
+             { "F", 4.0, 6.0, 0.85f, 5, "Major" },
+             { "G7", 6.0, 8.0, 0.7f, 7, "Dom7" } };
 }
 } // namespace
 

@@ -46,8 +46,8 @@ void writeHistory (int count)
         // Each phrase differs from the one before, so none is taken for a repeat.
         auto notes = phraseOfBars (1 + i % 4);
         notes.push_back ({ 40 + i, 0.0, 1.0 + i * 0.1, 90, 1 });
-        settings->addMidiHistoryEntry (makeBuffer (notes), 44100.0, 120.0, "recording", i % 3 == 0 ? "Take " + juce::String (i) : juce::String(),
-                                       0.0, 0.0);
+        settings->addMidiHistoryEntry (makeBuffer (notes), 44100.0, 120.0, "recording",
+                                       i % 3 == 0 ? "Take " + juce::String (i) : juce::String(), 0.0, 0.0);
     }
 }
 } // namespace orvantis::test

@@ -10,11 +10,12 @@ namespace
 /** A text button drawn through the theme in one state, on a transparent image. */
 juce::Image drawTextButton (OrvantisLookAndFeel& theme, juce::TextButton& button, bool hovered, bool pressed)
 {
-    return drawInto (button.getWidth(), button.getHeight(), [&] (juce::Graphics& g)
-    {
-        theme.drawButtonBackground (g, button, juce::Colours::hotpink, hovered, pressed);
-        theme.drawButtonText (g, button, hovered, pressed);
-    });
+    return drawInto (button.getWidth(), button.getHeight(),
+                     [&] (juce::Graphics& g)
+                     {
+                         theme.drawButtonBackground (g, button, juce::Colours::hotpink, hovered, pressed);
+                         theme.drawButtonText (g, button, hovered, pressed);
+                     });
 }
 } // namespace
 
@@ -22,10 +23,10 @@ TEST (Theme, EveryInstanceCarriesTheColourSet)
 {
     OrvantisLookAndFeel theme;
     const std::pair<int, juce::uint32> samples[] {
-        { juce::ResizableWindow::backgroundColourId, 0xff232323 }, { juce::TextEditor::focusedOutlineColourId, 0xffff8c00 },
+        { juce::ResizableWindow::backgroundColourId, 0xff232323 },      { juce::TextEditor::focusedOutlineColourId, 0xffff8c00 },
         { juce::PopupMenu::highlightedBackgroundColourId, 0xffff8c00 }, { juce::TableHeaderComponent::backgroundColourId, 0xff282828 },
-        { juce::AlertWindow::backgroundColourId, 0xff242424 }, { juce::ToggleButton::tickDisabledColourId, 0xff5a5a5a },
-        { juce::TooltipWindow::backgroundColourId, 0xff2d2d2d }, { juce::TooltipWindow::outlineColourId, 0xff3a3a3a },
+        { juce::AlertWindow::backgroundColourId, 0xff242424 },          { juce::ToggleButton::tickDisabledColourId, 0xff5a5a5a },
+        { juce::TooltipWindow::backgroundColourId, 0xff2d2d2d },        { juce::TooltipWindow::outlineColourId, 0xff3a3a3a },
     };
     for (const auto& [id, argb] : samples)
         EXPECT_EQ (theme.findColour (id).getARGB(), argb) << std::hex << id;
@@ -63,7 +64,11 @@ TEST (Theme, ButtonTextHeightComesFromTheFontSizeProperty)
         int rows = 0;
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 120; ++x)
-                if (image.getPixelAt (x, y).getAlpha() > 128) { ++rows; break; }
+                if (image.getPixelAt (x, y).getAlpha() > 128)
+                {
+                    ++rows;
+                    break;
+                }
         return rows;
     };
 
@@ -91,17 +96,24 @@ TEST (Theme, TabsShareTheBarEquallyOnceItHasASize)
 
 TEST (Theme, PrimaryButtonColoursByState)
 {
-    struct Case { bool enabled, hovered, pressed; juce::uint32 top, outline; };
+    struct Case
+    {
+        bool enabled, hovered, pressed;
+        juce::uint32 top, outline;
+    };
     const Case cases[] {
-        { true, false, false, 0xff4a7aaa, 0xff5a8aba }, { true, true, false, 0xff5a8aba, 0xff5a8aba },
-        { true, true, true, 0xff3a5a7a, 0xff5a8aba }, { false, true, true, 0xff3a3a3a, 0xff4a4a4a },
+        { true, false, false, 0xff4a7aaa, 0xff5a8aba },
+        { true, true, false, 0xff5a8aba, 0xff5a8aba },
+        { true, true, true, 0xff3a5a7a, 0xff5a8aba },
+        { false, true, true, 0xff3a3a3a, 0xff4a4a4a },
     };
     for (const auto& c : cases)
     {
-        const auto image = drawInto (120, 40, [&] (juce::Graphics& g)
-        {
-            OrvantisLookAndFeel::drawPrimaryButton (g, { 0.0f, 0.0f, 120.0f, 40.0f }, "Generate", c.enabled, c.hovered, c.pressed);
-        });
+        const auto image = drawInto (
+            120, 40,
+            [&] (juce::Graphics& g) {
+                OrvantisLookAndFeel::drawPrimaryButton (g, { 0.0f, 0.0f, 120.0f, 40.0f }, "Generate", c.enabled, c.hovered, c.pressed);
+            });
         const auto top = juce::Colour (argbAt (image, 8, 2));
         EXPECT_NEAR (top.getRed(), juce::Colour (c.top).getRed(), 3) << c.enabled << c.hovered << c.pressed;
         EXPECT_NEAR (top.getBlue(), juce::Colour (c.top).getBlue(), 3);
@@ -116,9 +128,7 @@ TEST (Theme, ScrollbarThumbBrightensUnderThePointer)
     OrvantisLookAndFeel theme;
     juce::ScrollBar bar (true);
     const auto draw = [&] (bool over)
-    {
-        return drawInto (12, 100, [&] (juce::Graphics& g) { theme.drawScrollbar (g, bar, 0, 0, 12, 100, true, 20, 40, over, false); });
-    };
+    { return drawInto (12, 100, [&] (juce::Graphics& g) { theme.drawScrollbar (g, bar, 0, 0, 12, 100, true, 20, 40, over, false); }); };
     EXPECT_EQ (argbAt (draw (false), 6, 5), 0xff1a1a1au) << "track";
     EXPECT_EQ (argbAt (draw (true), 6, 40), 0xffff8c00u);
     const auto resting = juce::Colour (argbAt (draw (false), 6, 40));
@@ -142,10 +152,10 @@ TEST (Theme, PopupItemHighlightNeedsAnActiveItem)
     OrvantisLookAndFeel theme;
     const auto draw = [&] (bool active)
     {
-        return drawInto (200, 24, [&] (juce::Graphics& g)
-        {
-            theme.drawPopupMenuItem (g, { 0, 0, 200, 24 }, false, active, true, true, false, "Item", {}, nullptr, nullptr);
-        });
+        return drawInto (200, 24,
+                         [&] (juce::Graphics& g) {
+                             theme.drawPopupMenuItem (g, { 0, 0, 200, 24 }, false, active, true, true, false, "Item", {}, nullptr, nullptr);
+                         });
     };
     EXPECT_EQ (argbAt (draw (true), 190, 12), 0xffff8c00u);
     EXPECT_EQ (juce::Colour (argbAt (draw (false), 190, 12)).getAlpha(), 0) << "no fill for an inactive item";
@@ -161,10 +171,11 @@ TEST (Theme, TableHeaderMarksTheSortedColumn)
 {
     OrvantisLookAndFeel theme;
     juce::TableHeaderComponent header;
-    const auto image = drawInto (100, 24, [&] (juce::Graphics& g)
-    {
-        theme.drawTableHeaderColumn (g, header, "Name", 1, 100, 24, false, true, juce::TableHeaderComponent::sortedForwards);
-    });
+    const auto image =
+        drawInto (100, 24,
+                  [&] (juce::Graphics& g) {
+                      theme.drawTableHeaderColumn (g, header, "Name", 1, 100, 24, false, true, juce::TableHeaderComponent::sortedForwards);
+                  });
     EXPECT_EQ (argbAt (image, 2, 2), 0xffd47400u) << "pressed";
     EXPECT_EQ (argbAt (image, 90, 14), 0xffff8c00u) << "inside the triangle";
 }
@@ -173,7 +184,9 @@ TEST (Theme, SlidersDrawTrackValueAndThumb)
 {
     OrvantisLookAndFeel theme;
     juce::Slider linear (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
-    const auto image = drawInto (200, 40, [&] (juce::Graphics& g) { theme.drawLinearSlider (g, 0, 0, 200, 40, 120.0f, 0, 0, juce::Slider::LinearHorizontal, linear); });
+    const auto image = drawInto (200, 40,
+                                 [&] (juce::Graphics& g)
+                                 { theme.drawLinearSlider (g, 0, 0, 200, 40, 120.0f, 0, 0, juce::Slider::LinearHorizontal, linear); });
     EXPECT_EQ (argbAt (image, 60, 20), 0xffff8c00u) << "value track";
     EXPECT_EQ (argbAt (image, 170, 20), 0xff1a1a1au) << "background track";
     EXPECT_EQ (argbAt (image, 120, 20), 0xffe8e8e8u) << "thumb";
@@ -181,7 +194,8 @@ TEST (Theme, SlidersDrawTrackValueAndThumb)
 
     juce::Slider rotary (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
     const auto pi = juce::MathConstants<float>::pi;
-    const auto dial = drawInto (100, 100, [&] (juce::Graphics& g) { theme.drawRotarySlider (g, 0, 0, 100, 100, 0.5f, -0.75f * pi, 0.75f * pi, rotary); });
+    const auto dial =
+        drawInto (100, 100, [&] (juce::Graphics& g) { theme.drawRotarySlider (g, 0, 0, 100, 100, 0.5f, -0.75f * pi, 0.75f * pi, rotary); });
     // Radius 40, line 8: the arc runs through radius 36; half-way is straight up.
     EXPECT_EQ (argbAt (dial, 14, 50), 0xffff8c00u) << "value arc on the left";
     EXPECT_EQ (argbAt (dial, 86, 50), 0xff2a2a2au) << "rest of the arc on the right";

@@ -1,7 +1,7 @@
 #include "helpers/TestHome.h"
 #include "ui/UiTestSupport.h"
-#include "ui/widgets/NoteRangeOverlay.h"
 #include "ui/master/TranscriptionNoteRange.h"
+#include "ui/widgets/NoteRangeOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,17 @@ namespace
 {
 const std::initializer_list<NoteRangeOverlay::Preset> masterPresets { { "Bass", 12, 59 }, { "Mid", 60, 83 }, { "Full", 12, 120 } };
 const std::initializer_list<NoteRangeOverlay::Preset> onePreset { { "Only", 12, 120 } };
-const std::initializer_list<NoteRangeOverlay::Preset> melodyPresets { { "Low", 36, 60 }, { "Mid", 48, 72 }, { "High", 60, 84 }, { "Wide", 36, 84 } };
+const std::initializer_list<NoteRangeOverlay::Preset> melodyPresets {
+    { "Low", 36, 60 }, { "Mid", 48, 72 }, { "High", 60, 84 }, { "Wide", 36, 84 }
+};
 
 /** A window-sized parent with a picker shown over it; remembers what the picker applied. */
 struct ShownPicker
 {
     explicit ShownPicker (int low = 12, int high = 120, int preset = 2,
-                          std::initializer_list<NoteRangeOverlay::Preset> presets = masterPresets,
-                          bool withAnchor = false)
-        : overlay (low, high, preset, nullptr, [this] (int l, int h, int p) { applied = std::make_tuple (l, h, p); }, presets)
+                          std::initializer_list<NoteRangeOverlay::Preset> presets = masterPresets, bool withAnchor = false)
+        : overlay (
+            low, high, preset, nullptr, [this] (int l, int h, int p) { applied = std::make_tuple (l, h, p); }, presets)
     {
         parent.setSize (800, 600);
         anchor.setBounds (100, 200, 80, 24);
@@ -30,10 +32,7 @@ struct ShownPicker
         overlay.showOverlay (&parent, withAnchor ? &anchor : nullptr);
     }
 
-    juce::Point<int> atNote (int note) const
-    {
-        return { overlay.getPanelBounds().getX() + 140, (int) overlay.noteToY (note) };
-    }
+    juce::Point<int> atNote (int note) const { return { overlay.getPanelBounds().getX() + 140, (int) overlay.noteToY (note) }; }
 
     void drag (juce::Point<int> from, juce::Point<int> to)
     {
@@ -52,7 +51,7 @@ struct ShownPicker
 TEST (NoteRangeOverlay, NamesNotesWithMiddleCAsC3)
 {
     const std::pair<int, const char*> cases[] = {
-        { 60, "C3" }, { 12, "C-1" }, { 0, "C-2" }, { 59, "B2" }, { 120, "C8" },
+        { 60, "C3" },  { 12, "C-1" }, { 0, "C-2" },  { 59, "B2" }, { 120, "C8" },
         { 127, "G8" }, { 11, "B-2" }, { 61, "C#3" }, { 83, "B4" }, { 90, "F#5" },
     };
 
@@ -70,16 +69,14 @@ TEST (NoteRangeOverlay, BringsStoredValuesIntoRange)
     };
 
     const Case cases[] = {
-        { 12, 120, 2, masterPresets, 12, 120, 2 },   // as stored
-        { 48, 72, 1, melodyPresets, 48, 72, 1 },
-        { 48, 72, 4, melodyPresets, 48, 72, 4 },     // the custom range of four presets
-        { 48, 72, 5, melodyPresets, 48, 72, 4 },     // outside 0..4 reads as custom
-        { 48, 72, -1, melodyPresets, 48, 72, 4 },
-        { 48, 72, 9, masterPresets, 48, 72, 3 },     // three presets: custom is 3
-        { -5, 200, 0, masterPresets, 0, 127, 0 },    // notes limited to 0..127
-        { 90, 30, 3, masterPresets, 30, 90, 3 },     // a reversed pair is put in order
-        { 60, 65, 3, masterPresets, 60, 72, 3 },     // an octave at least
-        { 125, 127, 3, masterPresets, 115, 127, 3 }, // and the octave fits below 127
+        { 12, 120, 2, masterPresets, 12, 120, 2 },                                            // as stored
+        { 48, 72, 1, melodyPresets, 48, 72, 1 },     { 48, 72, 4, melodyPresets, 48, 72, 4 }, // the custom range of four presets
+        { 48, 72, 5, melodyPresets, 48, 72, 4 },                                              // outside 0..4 reads as custom
+        { 48, 72, -1, melodyPresets, 48, 72, 4 },    { 48, 72, 9, masterPresets, 48, 72, 3 }, // three presets: custom is 3
+        { -5, 200, 0, masterPresets, 0, 127, 0 },                                             // notes limited to 0..127
+        { 90, 30, 3, masterPresets, 30, 90, 3 },                                              // a reversed pair is put in order
+        { 60, 65, 3, masterPresets, 60, 72, 3 },                                              // an octave at least
+        { 125, 127, 3, masterPresets, 115, 127, 3 },                                          // and the octave fits below 127
         { 0, 0, 3, masterPresets, 0, 12, 3 },
     };
 
@@ -108,7 +105,9 @@ TEST (NoteRangeOverlay, KeepsAtMostFourPresetsAndSelectsTheStoredOne)
 TEST (NoteRangeOverlay, PresetButtonsShareOneRow)
 {
     const std::tuple<std::initializer_list<NoteRangeOverlay::Preset>, int> cases[] = {
-        { masterPresets, 76 }, { melodyPresets, 56 }, { onePreset, 240 },
+        { masterPresets, 76 },
+        { melodyPresets, 56 },
+        { onePreset, 240 },
     };
 
     for (const auto& [presets, width] : cases)
@@ -129,7 +128,8 @@ TEST (NoteRangeOverlay, CoversItsParentAndPlacesThePanel)
     EXPECT_EQ (centred.overlay.getParentComponent(), &centred.parent);
     EXPECT_EQ (centred.overlay.getBounds(), centred.parent.getLocalBounds());
     EXPECT_EQ (centred.overlay.getPanelBounds(), juce::Rectangle<int> (40 + (720 - 280) / 2, 40 + (520 - 380) / 2, 280, 380));
-    EXPECT_EQ (centred.overlay.getDoneButton().getBounds().getPosition(), centred.overlay.getPanelBounds().getPosition() + juce::Point<int> (100, 335));
+    EXPECT_EQ (centred.overlay.getDoneButton().getBounds().getPosition(),
+               centred.overlay.getPanelBounds().getPosition() + juce::Point<int> (100, 335));
 
     ShownPicker anchored (12, 120, 2, masterPresets, true);
     EXPECT_EQ (anchored.overlay.getPanelBounds().getPosition(), juce::Point<int> (190, 150));
@@ -152,7 +152,7 @@ TEST (NoteRangeOverlay, HandlesStayAnOctaveApartAndOnTheStrip)
 {
     {
         ShownPicker picker (48, 72, 2);
-        picker.drag (picker.atNote (48), picker.atNote (100));   // low dragged above high
+        picker.drag (picker.atNote (48), picker.atNote (100)); // low dragged above high
         EXPECT_EQ (picker.overlay.getLowNote(), 60);
         EXPECT_EQ (picker.overlay.getPresetIndex(), 3);
         for (int i = 0; i < 3; ++i)
@@ -160,7 +160,7 @@ TEST (NoteRangeOverlay, HandlesStayAnOctaveApartAndOnTheStrip)
     }
     {
         ShownPicker picker (48, 72, 1);
-        picker.drag (picker.atNote (72), picker.atNote (12));    // high dragged to the bottom
+        picker.drag (picker.atNote (72), picker.atNote (12)); // high dragged to the bottom
         EXPECT_EQ (picker.overlay.getHighNote(), 60);
     }
     {
@@ -202,7 +202,7 @@ TEST (NoteRangeOverlay, DoneAndOutsideClicksApplyWhileCloseAndEscapeDiscard)
         ShownPicker picker (48, 72, 1);
         picker.overlay.getPresetButton (0).triggerClick();
         runPendingMessages();
-        EXPECT_FALSE (picker.applied.has_value());   // a preset alone applies nothing yet
+        EXPECT_FALSE (picker.applied.has_value()); // a preset alone applies nothing yet
         EXPECT_EQ (picker.overlay.getLowNote(), 12);
         EXPECT_EQ (picker.overlay.getHighNote(), 59);
         picker.overlay.getDoneButton().triggerClick();
@@ -235,7 +235,14 @@ TEST (NoteRangeOverlay, AnOwnerMayReleaseThePickerFromItsApplyCallback)
     parent.setSize (800, 600);
     std::unique_ptr<NoteRangeOverlay> owned;
     int calls = 0;
-    owned = std::make_unique<NoteRangeOverlay> (12, 120, 2, nullptr, [&] (int, int, int) { ++calls; owned.reset(); }, masterPresets);
+    owned = std::make_unique<NoteRangeOverlay> (
+        12, 120, 2, nullptr,
+        [&] (int, int, int)
+        {
+            ++calls;
+            owned.reset();
+        },
+        masterPresets);
     owned->showOverlay (&parent, nullptr);
     owned->getDoneButton().triggerClick();
     runPendingMessages();
@@ -247,11 +254,8 @@ TEST (NoteRangeOverlay, AnOwnerMayReleaseThePickerFromItsApplyCallback)
 TEST (TranscriptionNoteRange, ButtonTextNamesThePresetAndItsNotes)
 {
     const std::pair<TranscriptionNoteRange, const char*> cases[] = {
-        { { 0, 12, 120 }, "Bass (C-1 - B2)" },
-        { { 1, 12, 120 }, "Mid (C3 - B4)" },
-        { { 2, 30, 40 }, "Full (C-1 - C8)" },
-        { { 3, 40, 90 }, "Custom (E1 - F#5)" },
-        { { 7, 40, 90 }, "Custom (C-1 - C8)" },   // an index the panel does not know
+        { { 0, 12, 120 }, "Bass (C-1 - B2)" },   { { 1, 12, 120 }, "Mid (C3 - B4)" },    { { 2, 30, 40 }, "Full (C-1 - C8)" },
+        { { 3, 40, 90 }, "Custom (E1 - F#5)" },  { { 7, 40, 90 }, "Custom (C-1 - C8)" }, // an index the panel does not know
         { { -1, 40, 90 }, "Custom (C-1 - C8)" },
     };
 

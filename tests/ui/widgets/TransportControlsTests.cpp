@@ -1,5 +1,6 @@
 #include "../UiTestSupport.h"
 #include "helpers/MidiFixtures.h"
+#include "ui/shell/StatusBar.h"
 #include "ui/widgets/AutoRecordToggle.h"
 #include "ui/widgets/CreateButton.h"
 #include "ui/widgets/DraggableSeparator.h"
@@ -8,7 +9,6 @@
 #include "ui/widgets/RecordButton.h"
 #include "ui/widgets/RecordingInfoLabel.h"
 #include "ui/widgets/RoundButtonLook.h"
-#include "ui/shell/StatusBar.h"
 
 #include "core/processor/PluginProcessor.h"
 
@@ -144,8 +144,12 @@ TEST (Separator, ReportsMovementInItsOwnMovingCoordinates)
     std::vector<int> deltas;
 
     separator.mouseDown (mouseAt (separator, { 2, 10 }));
-    separator.mouseDrag (mouseAt (separator, { 5, 10 }));   // without a callback: only remembered
-    separator.onDrag = [&] (int delta) { deltas.push_back (delta); separator.setTopLeftPosition (separator.getX() + delta, 0); };
+    separator.mouseDrag (mouseAt (separator, { 5, 10 })); // without a callback: only remembered
+    separator.onDrag = [&] (int delta)
+    {
+        deltas.push_back (delta);
+        separator.setTopLeftPosition (separator.getX() + delta, 0);
+    };
     separator.mouseDrag (mouseAt (separator, { 6, 10 }));
     // The bar moved with the pointer: one more pixel of pointer movement lands on the same
     // position in the bar's new place.

@@ -17,7 +17,8 @@ juce::Array<Generation> runOnChords (BuiltInRequestHarness& harness, const juce:
 }
 
 const juce::StringArray bandTypes { "Band: Original", "Band: Melody", "Band: Bass", "Band: Motif", "Band: Drums" };
-const juce::StringArray bandFiles { "Band_Original-01.mid", "Band_Melody-02.mid", "Band_Bass-03.mid", "Band_Motif-04.mid", "Band_Drums-05.mid" };
+const juce::StringArray bandFiles { "Band_Original-01.mid", "Band_Melody-02.mid", "Band_Bass-03.mid", "Band_Motif-04.mid",
+                                    "Band_Drums-05.mid" };
 
 TEST (BandRequest, TheRegisteredArrangerMakesFiveGenerationsFromAChordLoop)
 {

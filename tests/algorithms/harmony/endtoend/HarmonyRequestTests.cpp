@@ -1,5 +1,5 @@
-#include "helpers/MidiFixtures.h"
 #include "helpers/BuiltInRequestHarness.h"
+#include "helpers/MidiFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,9 @@ void PrintTo (const RequestCase& c, std::ostream* os)
     *os << c.id;
 }
 
-class HarmonyRequest : public ::testing::TestWithParam<RequestCase> {};
+class HarmonyRequest : public ::testing::TestWithParam<RequestCase>
+{
+};
 
 TEST_P (HarmonyRequest, ARecordedPhraseGivesNamedGenerations)
 {
@@ -46,11 +48,18 @@ TEST_P (HarmonyRequest, ARecordedPhraseGivesNamedGenerations)
     orvantis::test::expectNamedGenerations (generations, c.id, c.transformationTypes, c.filenames, 8.0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Algorithms, HarmonyRequest, ::testing::Values (
-    RequestCase { "chordgen", requestParams ({ { "rhythmPattern", "Block Chords" } }), false, { "Chord Generator" }, { "ChordGen_01.mid" } },
-    RequestCase { "chord2melody", requestParams ({ { "variationCount", 2 }, { "phrasing", "Natural" } }), true,
-                  { "chord2melody", "chord2melody" }, { "generation_01.mid", "generation_02.mid" } }),
-    [] (const auto& info) { return std::string (info.param.id); });
+INSTANTIATE_TEST_SUITE_P (Algorithms, HarmonyRequest,
+                          ::testing::Values (RequestCase { "chordgen",
+                                                           requestParams ({ { "rhythmPattern", "Block Chords" } }),
+                                                           false,
+                                                           { "Chord Generator" },
+                                                           { "ChordGen_01.mid" } },
+                                             RequestCase { "chord2melody",
+                                                           requestParams ({ { "variationCount", 2 }, { "phrasing", "Natural" } }),
+                                                           true,
+                                                           { "chord2melody", "chord2melody" },
+                                                           { "generation_01.mid", "generation_02.mid" } }),
+                          [] (const auto& info) { return std::string (info.param.id); });
 } // namespace
 
 namespace
@@ -58,8 +67,9 @@ namespace
 TEST (HarmonyRequest, BothInOneRequestAreNumberedInOrder)
 {
     orvantis::test::BuiltInRequestHarness harness;
-    const auto generations = harness.run ({ "chordgen", "chord2melody" }, requestParams ({ { "variationCount", 2 }, { "source", "Random" } }),
-                                          orvantis::test::makeBuffer (fourBarMelody(), 120.0, 44100.0));
+    const auto generations =
+        harness.run ({ "chordgen", "chord2melody" }, requestParams ({ { "variationCount", 2 }, { "source", "Random" } }),
+                     orvantis::test::makeBuffer (fourBarMelody(), 120.0, 44100.0));
 
     juce::StringArray names;
     for (const auto& generation : generations)

@@ -1,5 +1,5 @@
-#include "helpers/MidiFixtures.h"
 #include "helpers/BuiltInRequestHarness.h"
+#include "helpers/MidiFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,9 @@ void PrintTo (const RequestCase& c, std::ostream* os)
     *os << c.id;
 }
 
-class MelodyRequest : public ::testing::TestWithParam<RequestCase> {};
+class MelodyRequest : public ::testing::TestWithParam<RequestCase>
+{
+};
 
 TEST_P (MelodyRequest, ARecordedPhraseGivesThreeNamedGenerationsInTheLoop)
 {
@@ -64,11 +66,13 @@ TEST_P (MelodyRequest, ARecordedPhraseGivesThreeNamedGenerationsInTheLoop)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Algorithms, MelodyRequest, ::testing::Values (
-    RequestCase { "melodyvariationmarkov", requestParams ({ { "variationCount", "3" }, { "variation", 70 } }),
-                  "Variation Markov", "Variation_Markov-" },
-    RequestCase { "melodyvariationy", requestParams ({ { "variationCount", 3 }, { "intensity", "80" }, { "rhythm", "Loose" } }),
-                  "Variation Y", "Variation_Y-" }),
+INSTANTIATE_TEST_SUITE_P (
+    Algorithms, MelodyRequest,
+    ::testing::Values (RequestCase { "melodyvariationmarkov", requestParams ({ { "variationCount", "3" }, { "variation", 70 } }),
+                                     "Variation Markov", "Variation_Markov-" },
+                       RequestCase { "melodyvariationy",
+                                     requestParams ({ { "variationCount", 3 }, { "intensity", "80" }, { "rhythm", "Loose" } }),
+                                     "Variation Y", "Variation_Y-" }),
     [] (const auto& info) { return std::string (info.param.id); });
 
 TEST (MelodyRequest, BothInOneRequestAreNumberedInOrder)
@@ -79,6 +83,7 @@ TEST (MelodyRequest, BothInOneRequestAreNumberedInOrder)
     for (const auto& generation : generations)
         names.add (generation.filename);
 
-    EXPECT_EQ (names, (juce::StringArray { "Variation_Y-01.mid", "Variation_Y-02.mid", "Variation_Markov-03.mid", "Variation_Markov-04.mid" }));
+    EXPECT_EQ (names,
+               (juce::StringArray { "Variation_Y-01.mid", "Variation_Y-02.mid", "Variation_Markov-03.mid", "Variation_Markov-04.mid" }));
 }
 } // namespace

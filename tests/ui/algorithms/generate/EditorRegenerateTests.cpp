@@ -4,10 +4,10 @@
 #include "core/processor/PluginProcessor.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
-#include "ui/shell/PluginEditor.h"
 #include "ui/algorithms/AlgorithmRequestParameters.h"
 #include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
+#include "ui/shell/PluginEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +33,12 @@ Generation makeWithProcessor (OrvantisAudioProcessor& processor, const char* car
 
     juce::Array<Generation> made;
     bool done = false;
-    processor.executeAlgorithmsAsync (input, juce::Array<juce::String> { cardId }, params, [&] (juce::Array<Generation> results)
-    {
-        made = std::move (results);
-        done = true;
-    });
+    processor.executeAlgorithmsAsync (input, juce::Array<juce::String> { cardId }, params,
+                                      [&] (juce::Array<Generation> results)
+                                      {
+                                          made = std::move (results);
+                                          done = true;
+                                      });
     EXPECT_TRUE (runMessageLoopUntil ([&done] { return done; }));
     return made.isEmpty() ? Generation {} : made.getFirst();
 }
@@ -62,10 +63,8 @@ TEST (EditorRegenerate, ARowsRegenerateRunsItsAlgorithmOnTheMasterInputAndReplac
     master.loadMidiFromGeneration (makeBuffer (melody (7)), 44100.0, 120.0, 2.0);
     table.onRegenerate ("chordgen", generation.id);
 
-    ASSERT_TRUE (runMessageLoopUntil ([&]
-    {
-        return ! (processor.getGenerationManager().getGenerations().getFirst().midi.data == before.data);
-    }));
+    ASSERT_TRUE (
+        runMessageLoopUntil ([&] { return ! (processor.getGenerationManager().getGenerations().getFirst().midi.data == before.data); }));
     EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (EventDeadline::milliseconds));
 
     const auto& updated = processor.getGenerationManager().getGenerations().getFirst();

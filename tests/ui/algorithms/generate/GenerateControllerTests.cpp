@@ -1,17 +1,17 @@
 #include "EditorSnapshotFixture.h"
 #include "FakeRequestSender.h"
 
-#include "ui/UiTestSupport.h"
 #include "core/processor/PluginProcessor.h"
 #include "helpers/MidiFixtures.h"
 #include "settings/SettingsManager.h"
-#include "ui/widgets/PrimaryButton.h"
+#include "ui/UiTestSupport.h"
 #include "ui/algorithms/AlgorithmGenerateController.h"
 #include "ui/algorithms/BypassGeneration.h"
 #include "ui/algorithms/GenerateButtonText.h"
 #include "ui/algorithms/GenerationCompletion.h"
 #include "ui/algorithms/GenerationCountStore.h"
 #include "ui/views/PianoRoll.h"
+#include "ui/widgets/PrimaryButton.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,10 @@ struct ControllerFixture
     {
         panel.addAndMakeVisible (button);
         controller = std::make_unique<AlgorithmGenerateController> (processor, panel, button);
-        controller->setAlertPresenter ([this] (const juce::String& title, const juce::String& message) { alerts.push_back ({ title, message }); });
+        controller->setAlertPresenter (
+            [this] (const juce::String& title, const juce::String& message) {
+                alerts.push_back ({ title, message });
+            });
         controller->setRequestSender (fake.sender());
         controller->takeSnapshot = [this] { return snapshot; };
     }
@@ -51,7 +54,12 @@ struct ControllerFixture
 
 TEST (GenerateClick, WithoutATakeOrWhileRecordingNothingIsSent)
 {
-    enum class Situation { noTake, recording, noPianoRoll };
+    enum class Situation
+    {
+        noTake,
+        recording,
+        noPianoRoll
+    };
     for (auto situation : { Situation::noTake, Situation::recording, Situation::noPianoRoll })
     {
         ControllerFixture f;
@@ -129,7 +137,11 @@ TEST (GenerateClick, TheButtonStaysDisabledUntilEveryRequestOfTheClickHasComplet
 
 TEST (GenerateClick, FailuresOfOneClickGiveOneAlert)
 {
-    struct Case { std::vector<int> produced; const char* message; };
+    struct Case
+    {
+        std::vector<int> produced;
+        const char* message;
+    };
     const Case cases[] {
         { { 0, 0, 0, 0 }, "No variations were generated. Check the log for details." },
         { { 1, 0, 1, 0 }, "2 of 4 requests generated no variations. Check the log for details." },
@@ -205,7 +217,10 @@ TEST (GenerateCompletion, NewResultsFollowTheNewestGenerationsReceiver)
 
 TEST (GenerateCompletion, TheArmedLoopIsTheResultsLoopOrFourSeconds)
 {
-    struct Case { double start, end, expected; };
+    struct Case
+    {
+        double start, end, expected;
+    };
     const Case cases[] { { 0.0, 2.5, 2.5 }, { 1.0, 3.0, 2.0 }, { 0.0, 0.0, 4.0 }, { 3.0, 2.0, 4.0 } };
     for (const auto& c : cases)
     {

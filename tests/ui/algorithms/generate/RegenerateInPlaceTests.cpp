@@ -5,10 +5,10 @@
 #include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
-#include "ui/widgets/PrimaryButton.h"
 #include "ui/algorithms/AlgorithmGenerateController.h"
 #include "ui/algorithms/RegenerateInPlace.h"
 #include "ui/views/PianoRoll.h"
+#include "ui/widgets/PrimaryButton.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,11 @@ namespace
 /** Counts the manager's calls that tell the table a generation changed. */
 struct UpdateCounter : GenerationManager::Listener
 {
-    void generationAdded (const Generation& generation) override { ++updates; lastId = generation.id; }
+    void generationAdded (const Generation& generation) override
+    {
+        ++updates;
+        lastId = generation.id;
+    }
     int updates = 0;
     juce::String lastId;
 };
@@ -46,10 +50,7 @@ struct RegenerateFixture
         loadTake (melody (0), 4.0);
     }
 
-    ~RegenerateFixture()
-    {
-        processor.getGenerationManager().removeListener (&counter);
-    }
+    ~RegenerateFixture() { processor.getGenerationManager().removeListener (&counter); }
 
     void loadTake (const std::vector<FixtureNote>& notes, double seconds)
     {
@@ -324,5 +325,6 @@ TEST (RegenerateInPlace, FromScratchSettingsOfAnotherKindMakeNothing)
 {
     juce::Random random;
     EXPECT_EQ (RegenerateInPlace::makeFromScratch ("chord-markov", juce::var ("text"), 120.0, 44100.0, random).getNumEvents(), 0);
-    EXPECT_EQ (RegenerateInPlace::makeFromScratch ("shrinkexpand", juce::var (chordMarkovSettings()), 120.0, 44100.0, random).getNumEvents(), 0);
+    EXPECT_EQ (
+        RegenerateInPlace::makeFromScratch ("shrinkexpand", juce::var (chordMarkovSettings()), 120.0, 44100.0, random).getNumEvents(), 0);
 }

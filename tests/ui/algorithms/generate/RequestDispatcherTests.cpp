@@ -30,8 +30,13 @@ TEST (GenerateRequestDispatcher, OneClickRunsAtMostThreeRequestsAtATimeInPlanOrd
     GenerateRequestDispatcher dispatcher (fake.sender());
     Tally tally;
 
-    dispatcher.dispatch ({}, requests (7), [&] (juce::Array<Generation>) { ++tally.results; },
-                         [&] (const GenerateRequestDispatcher::ClickSummary& s) { ++tally.finished; tally.summary = s; });
+    dispatcher.dispatch (
+        {}, requests (7), [&] (juce::Array<Generation>) { ++tally.results; },
+        [&] (const GenerateRequestDispatcher::ClickSummary& s)
+        {
+            ++tally.finished;
+            tally.summary = s;
+        });
 
     ASSERT_EQ (fake.sent->size(), 3u);
     EXPECT_TRUE (dispatcher.isBusy());
@@ -61,8 +66,9 @@ TEST (GenerateRequestDispatcher, CompletionsOutOfOrderStillFinishTheClickOnce)
     FakeRequestSender fake;
     GenerateRequestDispatcher dispatcher (fake.sender(), 2);
     Tally tally;
-    dispatcher.dispatch ({}, requests (4), [&] (juce::Array<Generation>) { ++tally.results; },
-                         [&] (const GenerateRequestDispatcher::ClickSummary&) { ++tally.finished; });
+    dispatcher.dispatch (
+        {}, requests (4), [&] (juce::Array<Generation>) { ++tally.results; },
+        [&] (const GenerateRequestDispatcher::ClickSummary&) { ++tally.finished; });
 
     fake.complete (1, 1);
     fake.complete (2, 1);
@@ -78,7 +84,8 @@ TEST (GenerateRequestDispatcher, ANoRequestClickFinishesAtOnce)
     FakeRequestSender fake;
     GenerateRequestDispatcher dispatcher (fake.sender());
     int finished = 0;
-    dispatcher.dispatch ({}, {}, [] (juce::Array<Generation>) {}, [&] (const GenerateRequestDispatcher::ClickSummary&) { ++finished; });
+    dispatcher.dispatch (
+        {}, {}, [] (juce::Array<Generation>) {}, [&] (const GenerateRequestDispatcher::ClickSummary&) { ++finished; });
     EXPECT_EQ (finished, 1);
     EXPECT_TRUE (fake.sent->empty());
     EXPECT_FALSE (dispatcher.isBusy());
@@ -90,8 +97,9 @@ TEST (GenerateRequestDispatcher, ACompletionAfterTheDispatcherIsGoneIsDropped)
     Tally tally;
     {
         GenerateRequestDispatcher dispatcher (fake.sender());
-        dispatcher.dispatch ({}, requests (5), [&] (juce::Array<Generation>) { ++tally.results; },
-                             [&] (const GenerateRequestDispatcher::ClickSummary&) { ++tally.finished; });
+        dispatcher.dispatch (
+            {}, requests (5), [&] (juce::Array<Generation>) { ++tally.results; },
+            [&] (const GenerateRequestDispatcher::ClickSummary&) { ++tally.finished; });
     }
 
     fake.complete (0, 1);
@@ -106,8 +114,9 @@ TEST (GenerateRequestDispatcher, AnOwnerClosedByAResultStopsTheClick)
     FakeRequestSender fake;
     auto dispatcher = std::make_unique<GenerateRequestDispatcher> (fake.sender());
     int finished = 0;
-    dispatcher->dispatch ({}, requests (5), [&] (juce::Array<Generation>) { dispatcher.reset(); },
-                          [&] (const GenerateRequestDispatcher::ClickSummary&) { ++finished; });
+    dispatcher->dispatch (
+        {}, requests (5), [&] (juce::Array<Generation>) { dispatcher.reset(); },
+        [&] (const GenerateRequestDispatcher::ClickSummary&) { ++finished; });
 
     fake.complete (0, 1);
     EXPECT_EQ (dispatcher, nullptr);

@@ -23,18 +23,15 @@ const juce::String dash { juce::CharPointer_UTF8 ("\xe2\x80\x94") };
 
 TEST (RequestValueForms, SlidersAreHandedOnAsTheTextsTheAlgorithmsCompare)
 {
-    struct Case { double value; const char* whole; const char* twoDecimals; };
+    struct Case
+    {
+        double value;
+        const char* whole;
+        const char* twoDecimals;
+    };
     const Case cases[] {
-        { 50.0, "50", "50.00" },
-        { 49.9, "49", "49.90" },
-        { -3.7, "-3", "-3.70" },
-        { 0.0, "0", "0.00" },
-        { 0.5, "0", "0.50" },
-        { 0.375, "0", "0.38" },
-        { 0.625, "0", "0.63" },
-        { 0.456, "0", "0.46" },
-        { -0.5, "0", "-0.50" },
-        { 0.001, "0", "0.00" },
+        { 50.0, "50", "50.00" }, { 49.9, "49", "49.90" }, { -3.7, "-3", "-3.70" }, { 0.0, "0", "0.00" },   { 0.5, "0", "0.50" },
+        { 0.375, "0", "0.38" },  { 0.625, "0", "0.63" },  { 0.456, "0", "0.46" },  { -0.5, "0", "-0.50" }, { 0.001, "0", "0.00" },
     };
 
     for (const auto& c : cases)
@@ -47,17 +44,24 @@ TEST (RequestValueForms, SlidersAreHandedOnAsTheTextsTheAlgorithmsCompare)
 TEST (RequestParameters, EveryCardHandsOnItsEditorsUnderTheAlgorithmsKeys)
 {
     auto snapshot = defaultEditorSnapshot();
-    struct Case { const char* card; std::vector<std::pair<const char*, const char*>> keys; };
+    struct Case
+    {
+        const char* card;
+        std::vector<std::pair<const char*, const char*>> keys;
+    };
     const Case cases[] {
         { "shrinkexpand", { { "expansionFactor", "1.25x" } } },
-        { "acidbass", { { "melodySource", "Patterns" }, { "accentPattern", "Classic 303" }, { "slideAmount", "30" }, { "noteDensity", "0.50" } } },
+        { "acidbass",
+          { { "melodySource", "Patterns" }, { "accentPattern", "Classic 303" }, { "slideAmount", "30" }, { "noteDensity", "0.50" } } },
         { "chordgen", { { "rhythmPattern", "Follow melody" }, { "harmonicVariation", "None" }, { "complexity", "Triad (3 notes)" } } },
         { "motifextractor", { { "arrangement", "Sequential" }, { "maxMotifLength", "8" }, { "minMotifLength", "4" } } },
         { "melodyvariationmarkov", { { "variation", "50" }, { "tonality", "Loose" }, { "density", "100" } } },
         { "melodyvariationy", { { "intensity", "50" }, { "rhythm", "Preserve" }, { "tonality", "In Key" } } },
-        { "bassfromchord", { { "pattern", "Root Notes" }, { "density", "50" }, { "octave", dash.toRawUTF8() }, { "octaveEnabled", "false" } } },
+        { "bassfromchord",
+          { { "pattern", "Root Notes" }, { "density", "50" }, { "octave", dash.toRawUTF8() }, { "octaveEnabled", "false" } } },
         { "chordmelodyshuffle", { { "mode", "Auto" }, { "depth", "100" }, { "keepEnd", "true" } } },
-        { "chord2melody", { { "source", "Patterns" }, { "density", "50" }, { "noteLength", "60" }, { "lowNote", "48" }, { "highNote", "72" } } },
+        { "chord2melody",
+          { { "source", "Patterns" }, { "density", "50" }, { "noteLength", "60" }, { "lowNote", "48" }, { "highNote", "72" } } },
     };
 
     for (const auto& c : cases)
@@ -114,11 +118,11 @@ TEST (RequestParameters, ChordsAreClippedToTheLoopAndTimedFromItsStart)
     input.loopEnd = 3.0;
     input.tempo = 96.0;
     input.chords = {
-        { 0, "Major", 0.0, 1.0001 },   // overlaps by exactly 0.0001 s (rounding aside): left out
-        { 2, "Minor", 0.5, 1.5 },      // starts before the loop
-        { 7, "Dom7", 1.5, 2.5 },       // inside
-        { 9, "Minor", 2.9, 5.0 },      // ends after it
-        { 4, "Major", 3.0, 4.0 },      // touches the end only
+        { 0, "Major", 0.0, 1.0001 }, // overlaps by exactly 0.0001 s (rounding aside): left out
+        { 2, "Minor", 0.5, 1.5 },    // starts before the loop
+        { 7, "Dom7", 1.5, 2.5 },     // inside
+        { 9, "Minor", 2.9, 5.0 },    // ends after it
+        { 4, "Major", 3.0, 4.0 },    // touches the end only
     };
 
     const auto chords = Params::clipChordsToLoop (input);
@@ -177,18 +181,23 @@ TEST (RequestParameters, AJointObjectWritesTheCardsInWritingOrderThenTheCommonKe
     snapshot.resultsCount = 4;
 
     const auto params = Params::forSelectedCards (snapshot);
-    EXPECT_EQ (keysOf (params), (juce::StringArray { "expansionFactor", "melodySource", "accentPattern", "slideAmount", "noteDensity",
-                                                     "mode", "depth", "keepEnd", "variationCount", "loopDurationSeconds" }));
+    EXPECT_EQ (keysOf (params),
+               (juce::StringArray { "expansionFactor", "melodySource", "accentPattern", "slideAmount", "noteDensity", "mode", "depth",
+                                    "keepEnd", "variationCount", "loopDurationSeconds" }));
     EXPECT_EQ ((int) params["variationCount"], 4);
 }
 
 TEST (RequestParameters, CardsThatHandOnTheSameKeyAreNoticed)
 {
-    struct Case { std::vector<const char*> cards; bool share; };
+    struct Case
+    {
+        std::vector<const char*> cards;
+        bool share;
+    };
     const Case cases[] {
-        { { "melodyvariationmarkov", "chord2melody" }, true },    // density
+        { { "melodyvariationmarkov", "chord2melody" }, true },     // density
         { { "melodyvariationmarkov", "melodyvariationy" }, true }, // tonality
-        { { "bassfromchord", "chord2melody" }, true },            // density
+        { { "bassfromchord", "chord2melody" }, true },             // density
         { { "acidbass", "chordgen", "shrinkexpand" }, false },
         { { "melodyvariationy", "bassfromchord" }, false },
         { { "chord2melody" }, false },

@@ -71,14 +71,12 @@ TEST_P (RequestPerCard, TheCardsRequestsRunTheRealAlgorithmAndComeBackWithNotes)
     EXPECT_EQ (made, 2) << cardId; // the count, whether in one request or set by set
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryCard, RequestPerCard,
-                          ::testing::Values (std::make_pair (std::string ("chordmelodyshuffle"), false),
-                                             std::make_pair (std::string ("melodyvariationmarkov"), false),
-                                             std::make_pair (std::string ("melodyvariationy"), false),
-                                             std::make_pair (std::string ("acidbass"), false),
-                                             std::make_pair (std::string ("chord2melody"), true),
-                                             std::make_pair (std::string ("chordgen"), false),
-                                             std::make_pair (std::string ("bassfromchord"), true),
-                                             std::make_pair (std::string ("motifextractor"), false),
-                                             std::make_pair (std::string ("shrinkexpand"), false)),
-                          [] (const auto& info) { return info.param.first; });
+INSTANTIATE_TEST_SUITE_P (
+    EveryCard, RequestPerCard,
+    ::testing::Values (std::make_pair (std::string ("chordmelodyshuffle"), false),
+                       std::make_pair (std::string ("melodyvariationmarkov"), false),
+                       std::make_pair (std::string ("melodyvariationy"), false), std::make_pair (std::string ("acidbass"), false),
+                       std::make_pair (std::string ("chord2melody"), true), std::make_pair (std::string ("chordgen"), false),
+                       std::make_pair (std::string ("bassfromchord"), true), std::make_pair (std::string ("motifextractor"), false),
+                       std::make_pair (std::string ("shrinkexpand"), false)),
+    [] (const auto& info) { return info.param.first; });

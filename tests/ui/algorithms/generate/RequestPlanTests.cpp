@@ -9,7 +9,10 @@ using namespace orvantis::test;
 namespace
 {
 /** Always draws 0: the shuffle then keeps the other items in a fixed rotation. */
-int firstDraw (int) { return 0; }
+int firstDraw (int)
+{
+    return 0;
+}
 
 struct Row
 {
@@ -25,17 +28,36 @@ TEST (GenerateRequestPlan, RequestsPerClickFollowTheVarySwitchesAndSharedKeys)
 {
     const Row rows[] {
         { "one card, no Vary", { "acidbass" }, 3, {}, { { "acidbass", 3 } } },
-        { "two cards without a shared key go together in grid order", { "chordgen", "acidbass" }, 3, {},
-          { { "acidbass+chordgen", 3 } } },
-        { "a varying card goes set by set, the other card whole", { "acidbass", "chordgen" }, 3, { { "chordgen", "complexity" } },
+        { "two cards without a shared key go together in grid order", { "chordgen", "acidbass" }, 3, {}, { { "acidbass+chordgen", 3 } } },
+        { "a varying card goes set by set, the other card whole",
+          { "acidbass", "chordgen" },
+          3,
+          { { "chordgen", "complexity" } },
           { { "acidbass", 3 }, { "chordgen", 1 }, { "chordgen", 1 }, { "chordgen", 1 } } },
-        { "three cards, count 4, one varying", { "shrinkexpand", "chordmelodyshuffle", "acidbass" }, 4, { { "acidbass", "slideAmount" } },
-          { { "chordmelodyshuffle", 4 }, { "acidbass", 1 }, { "acidbass", 1 }, { "acidbass", 1 }, { "acidbass", 1 }, { "shrinkexpand", 4 } } },
-        { "count 1 with Vary still goes set by set", { "shrinkexpand" }, 1, { { "shrinkexpand", "expansionFactor" } },
+        { "three cards, count 4, one varying",
+          { "shrinkexpand", "chordmelodyshuffle", "acidbass" },
+          4,
+          { { "acidbass", "slideAmount" } },
+          { { "chordmelodyshuffle", 4 },
+            { "acidbass", 1 },
+            { "acidbass", 1 },
+            { "acidbass", 1 },
+            { "acidbass", 1 },
+            { "shrinkexpand", 4 } } },
+        { "count 1 with Vary still goes set by set",
+          { "shrinkexpand" },
+          1,
+          { { "shrinkexpand", "expansionFactor" } },
           { { "shrinkexpand", 1 } } },
-        { "cards sharing density go card by card", { "melodyvariationmarkov", "chord2melody" }, 2, {},
+        { "cards sharing density go card by card",
+          { "melodyvariationmarkov", "chord2melody" },
+          2,
+          {},
           { { "melodyvariationmarkov", 2 }, { "chord2melody", 2 } } },
-        { "cards sharing tonality go card by card", { "melodyvariationy", "melodyvariationmarkov" }, 1, {},
+        { "cards sharing tonality go card by card",
+          { "melodyvariationy", "melodyvariationmarkov" },
+          1,
+          {},
           { { "melodyvariationmarkov", 1 }, { "melodyvariationy", 1 } } },
         { "nothing selected sends nothing", {}, 5, {}, {} },
     };
@@ -110,9 +132,9 @@ TEST (GenerateRequestPlan, TheVarySwitchesOnAtAFirstStartMakeThoseCardsVary)
 {
     // Factor, Accent, Variation, Intensity, Pattern, Mode and the chord-to-melody Density are on.
     const std::pair<const char*, bool> cards[] {
-        { "shrinkexpand", true }, { "acidbass", true }, { "chordgen", false }, { "motifextractor", false },
-        { "melodyvariationmarkov", true }, { "melodyvariationy", true }, { "bassfromchord", true },
-        { "chordmelodyshuffle", true }, { "chord2melody", true },
+        { "shrinkexpand", true },          { "acidbass", true },         { "chordgen", false },     { "motifextractor", false },
+        { "melodyvariationmarkov", true }, { "melodyvariationy", true }, { "bassfromchord", true }, { "chordmelodyshuffle", true },
+        { "chord2melody", true },
     };
 
     for (const auto& [id, varies] : cards)

@@ -26,7 +26,10 @@ Sets::RandomSource scripted (std::vector<int> draws)
     };
 }
 
-int firstDraw (int) { return 0; }
+int firstDraw (int)
+{
+    return 0;
+}
 
 juce::StringArray valuesOf (const std::vector<juce::var>& sets, const char* key)
 {
@@ -50,20 +53,26 @@ std::vector<juce::var> varyOne (AlgorithmEditorSnapshot& snapshot, const char* c
 
 TEST (VariationSpread, KeepsTheValueFirstAndRunsAQuarterEitherSideInsideTheRange)
 {
-    struct Case { float current; int count; float minimum, maximum; std::vector<float> expected; };
+    struct Case
+    {
+        float current;
+        int count;
+        float minimum, maximum;
+        std::vector<float> expected;
+    };
     const Case cases[] {
         { 60.0f, 5, 0.0f, 100.0f, { 60.0f, 45.0f, 52.5f, 67.5f, 75.0f } },
-        { 60.0f, 4, 0.0f, 100.0f, { 60.0f, 45.0f, 65.0f, 75.0f } },   // 55 and 65 tie: the first gives way
+        { 60.0f, 4, 0.0f, 100.0f, { 60.0f, 45.0f, 65.0f, 75.0f } }, // 55 and 65 tie: the first gives way
         { 60.0f, 2, 0.0f, 100.0f, { 60.0f, 75.0f } },
-        { 100.0f, 3, 0.0f, 100.0f, { 100.0f, 75.0f, 87.5f } },        // the band is cut at the maximum
+        { 100.0f, 3, 0.0f, 100.0f, { 100.0f, 75.0f, 87.5f } }, // the band is cut at the maximum
         { 8.0f, 3, 4.0f, 16.0f, { 8.0f, 6.0f, 10.0f } },
         { 3.0f, 2, 3.0f, 8.0f, { 3.0f, 3.75f } },
         { 0.8f, 2, 0.05f, 0.8f, { 0.8f, 0.6f } },
         { 0.0f, 3, 0.0f, 100.0f, { 0.0f, 0.0f, 0.0f } },
         { 50.0f, 1, 0.0f, 100.0f, { 50.0f } },
-        { 150.0f, 1, 0.0f, 100.0f, { 100.0f } },                      // the current value, brought into range
+        { 150.0f, 1, 0.0f, 100.0f, { 100.0f } }, // the current value, brought into range
         { 150.0f, 3, 0.0f, 100.0f, { 100.0f, 75.0f, 87.5f } },
-        { 0.01f, 3, 0.05f, 0.8f, { 0.05f, 0.05625f, 0.0625f } },      // below the range: spread from its floor
+        { 0.01f, 3, 0.05f, 0.8f, { 0.05f, 0.05625f, 0.0625f } }, // below the range: spread from its floor
         { 50.0f, 0, 0.0f, 100.0f, {} },
     };
 
@@ -82,7 +91,14 @@ TEST (VariationSpread, KeepsTheValueFirstAndRunsAQuarterEitherSideInsideTheRange
 
 TEST (VariationSets, SpreadSlidersAreHandedOnInTheirEditorsForm)
 {
-    struct Case { const char* card; const char* key; double current; int count; juce::StringArray expected; };
+    struct Case
+    {
+        const char* card;
+        const char* key;
+        double current;
+        int count;
+        juce::StringArray expected;
+    };
     const Case cases[] {
         { "acidbass", "slideAmount", 60.0, 5, { "60", "45", "52", "67", "75" } },
         { "acidbass", "noteDensity", 0.5, 3, { "0.50", "0.38", "0.63" } },
