@@ -22,7 +22,7 @@ WindowFonts::WindowFonts()
 void WindowFonts::warm()
 {
     const auto text = printableAscii();
-    const int styles[] = { juce::Font::plain, juce::Font::bold, juce::Font::italic };
+    const int styles[] = { juce::Font::plain, juce::Font::bold }; // italic text is rare and drawn late
     const float heights[] = { 11.0f, 13.0f, 14.0f };
 
     // Measuring loads every outline and its kerning; drawing fills the glyph cache size by size.

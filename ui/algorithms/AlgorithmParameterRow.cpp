@@ -4,6 +4,7 @@
 #include "ui/master/NoteRangeOverlay.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -147,7 +148,17 @@ void AlgorithmParameterRow::buildVarySwitch()
 }
 
 //==============================================================================
-void AlgorithmParameterRow::restore()
+bool AlgorithmParameterRow::restore()
+{
+    {
+        const juce::ScopedValueSetter<bool> hold (holdingSaves, true);
+        restoreEditors();
+    }
+
+    return std::exchange (saveHeld, false);
+}
+
+void AlgorithmParameterRow::restoreEditors()
 {
     auto* settings = SettingsManager::getInstance();
     const bool kept = *spec.settingsKey != 0;
@@ -321,5 +332,11 @@ void AlgorithmParameterRow::storeSliderValue()
 
 void AlgorithmParameterRow::saveSettings()
 {
+    if (holdingSaves)
+    {
+        saveHeld = true;
+        return;
+    }
+
     SettingsManager::getInstance()->save();
 }
