@@ -164,9 +164,11 @@ std::vector<InternalSegment> joinEqualNeighbours (std::vector<InternalSegment> s
     return joined;
 }
 
+/** Written to a stream, which grows its buffer geometrically: a juce::String grows by exactly
+    each piece appended, so a line of every chord of a long input would cost its length squared. */
 juce::String describe (const std::vector<ChordSegment>& segments, const NoteTexture& texture)
 {
-    juce::String line;
+    juce::MemoryOutputStream line;
     line << "[ChordDetector] " << (int) segments.size() << " segments ("
          << (texture.isStaccato ? "staccato" : "sustained") << ", D/G=" << juce::String (texture.durationToGapRatio, 2) << "):";
 
@@ -174,7 +176,7 @@ juce::String describe (const std::vector<ChordSegment>& segments, const NoteText
         line << " " << sharpNames[(size_t) s.root] << s.quality << "(" << s.startTick << "-" << s.endTick
              << " c=" << juce::String (s.confidence, 2) << ")";
 
-    return line;
+    return line.toUTF8();
 }
 } // namespace
 

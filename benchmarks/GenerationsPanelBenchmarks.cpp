@@ -19,7 +19,7 @@ void addGenerations (OrvantisAudioProcessor& processor, int count)
     juce::Array<Generation> list;
     for (int i = 0; i < count; ++i)
         list.add (makeGeneration (i));
-    processor.generationManager.addGenerations (list);
+    processor.getGenerationManager().addGenerations (list);
 }
 
 /** One full paint of the right panel (switches, buttons and the table) with 30 rows in view. */
@@ -29,7 +29,7 @@ void rightPanelFullPaintWith30Rows (benchmark::State& state)
     OrvantisAudioProcessor processor;
     addGenerations (processor, 30);
 
-    RightPanel panel (processor.generationManager, processor);
+    RightPanel panel (processor.getGenerationManager(), processor);
     panel.setSize (900, 30 * GenerationsTable::collapsedRowHeight + panel.getHeaderHeight() + GenerationsTable::headerHeight + 24);
     panel.timerCallback();
 
@@ -46,7 +46,7 @@ void rightPanelPollWith200Generations (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI framework;
     OrvantisAudioProcessor processor;
     addGenerations (processor, 200);
-    RightPanel panel (processor.generationManager, processor);
+    RightPanel panel (processor.getGenerationManager(), processor);
     panel.setSize (900, 600);
 
     for (auto _ : state)

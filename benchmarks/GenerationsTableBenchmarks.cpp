@@ -30,16 +30,16 @@ void tableRebuildWith200NewBindings (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     OrvantisAudioProcessor processor;
-    GenerationsTable table (processor.generationManager, processor);
+    GenerationsTable table (processor.getGenerationManager(), processor);
     table.setSize (700, 600);
 
     const juce::Array<Generation> lists[] { makeList (200), makeList (200) };
-    processor.generationManager.restoreGenerations (lists[1]);
+    processor.getGenerationManager().restoreGenerations (lists[1]);
     int next = 0;
 
     for (auto _ : state)
     {
-        processor.generationManager.restoreGenerations (lists[next]);  // rebuilds the table
+        processor.getGenerationManager().restoreGenerations (lists[next]);  // rebuilds the table
         next = 1 - next;
     }
     state.counters["rows"] = table.getNumRows();
@@ -50,7 +50,7 @@ void tableDeleteAllOf200 (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     OrvantisAudioProcessor processor;
-    GenerationsTable table (processor.generationManager, processor);
+    GenerationsTable table (processor.getGenerationManager(), processor);
     table.setSize (700, 600);
     const auto list = makeList (200);
     juce::StringArray ids;
@@ -60,10 +60,10 @@ void tableDeleteAllOf200 (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        processor.generationManager.restoreGenerations (list);
+        processor.getGenerationManager().restoreGenerations (list);
         state.ResumeTiming();
 
-        processor.generationManager.removeGenerationsUndoable (ids);
+        processor.getGenerationManager().removeGenerationsUndoable (ids);
         table.flushPendingRebuild();
     }
 }
@@ -73,8 +73,8 @@ void tableFullPaintOf30Rows (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
     OrvantisAudioProcessor processor;
-    GenerationsTable table (processor.generationManager, processor);
-    processor.generationManager.restoreGenerations (makeList (30));
+    GenerationsTable table (processor.getGenerationManager(), processor);
+    processor.getGenerationManager().restoreGenerations (makeList (30));
     table.setReceiverMode (true);
     table.setSize (700, GenerationsTable::headerHeight + 30 * GenerationsTable::collapsedRowHeight);
 

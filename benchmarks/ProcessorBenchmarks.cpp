@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 #include "core/PluginProcessor.h"
+#include "helpers/BlockDriver.h"
 #include "receiver/MidiRing.h"
 #include "settings/OVLogger.h"
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -21,30 +23,6 @@ constexpr double tempo = 120.0;
 // Blocks run before the measurement: every loop has wrapped several times by then, so the
 // buffers have the size the steady state needs.
 constexpr int warmUpBlocks = 2000;
-
-/** The host's transport: playing at 120 BPM from the first bar line, moving with the blocks. */
-class RunningPlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (tempo);
-        info.setIsPlaying (true);
-        info.setPpqPosition (ppq);
-        info.setTimeInSamples (samples);
-        return info;
-    }
-
-    void advance (int numSamples)
-    {
-        samples += numSamples;
-        ppq += numSamples * tempo / 60.0 / sampleRate;
-    }
-
-    double ppq = 0.0;
-    juce::int64 samples = 0;
-};
 
 /** A dense one-bar loop: four-note chords on every sixteenth note, each held for a sixteenth. */
 juce::MidiBuffer denseLoop (int lowestNote)
@@ -111,10 +89,9 @@ void processBlockWithEverythingPlaying (benchmark::State& state)
 
     OrvantisAudioProcessor processor;
     processor.setAutoRecordOnPlay (false);
-    RunningPlayHead playHead;
-    processor.setPlayHead (&playHead);
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
+    // The host's transport: playing at 120 BPM from the first bar line, moving with the blocks.
+    orvantis::test::BlockDriver host (processor, sampleRate, blockSize);
+    host.playHead().setPlaying (true);
 
     std::vector<OrvantisAudioProcessor::Stream> streams { { denseLoop (36), -1 } };
     for (auto slot : receivers.slots)
@@ -138,8 +115,7 @@ void processBlockWithEverythingPlaying (benchmark::State& state)
         if (block % 8 == 4)
             midi.addEvent (juce::MidiMessage::noteOff (2, 64), 400);
 
-        processor.processBlock (audio, midi);
-        playHead.advance (blockSize);
+        host.processBlockInPlace (audio, midi);
         ++block;
     };
 
@@ -170,13 +146,11 @@ void processBlockWithEverythingPlaying (benchmark::State& state)
     state.counters["allocationsPerBlock"] = measuredBlocks > 0 ? (double) allocations / (double) measuredBlocks : 0.0;
     state.counters["allocations"] = (double) allocations;
 
-    if (! processor.generationEngine.isPlaying.load() || ! processor.masterEngine.isPlaying.load())
+    if (! processor.getGenerationEngine().isPlaying.load() || ! processor.getMasterEngine().isPlaying.load())
         state.SkipWithError ("the armed generation or the master phrase did not play");
     else if (allocations != 0)
         state.SkipWithError ("processBlock allocated on the audio thread");
 
-    processor.setPlayHead (nullptr);
-    processor.releaseResources();
 }
 } // namespace
 
@@ -194,9 +168,9 @@ void blockThatStartsAnArmedGeneration (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     OrvantisAudioProcessor processor;
     processor.setAutoRecordOnPlay (false);
-    RunningPlayHead playHead;
-    processor.setPlayHead (&playHead);
-    processor.prepareToPlay (sampleRate, blockSize);
+    // The host's transport: playing at 120 BPM from the first bar line, moving with the blocks.
+    orvantis::test::BlockDriver host (processor, sampleRate, blockSize);
+    host.playHead().setPlaying (true);
 
     const auto clip = denseLoop (60);
     juce::AudioBuffer<float> audio (2, blockSize);
@@ -209,8 +183,7 @@ void blockThatStartsAnArmedGeneration (benchmark::State& state)
         processor.armGenerationForSync (clip, tempo, 2.0, "benchmark-generation", -1);
         processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
         midi.clear();
-        processor.processBlock (audio, midi);
-        playHead.advance (blockSize);
+        host.processBlockInPlace (audio, midi);
     };
     startOnce();
     startOnce();
@@ -228,12 +201,11 @@ void blockThatStartsAnArmedGeneration (benchmark::State& state)
             allocations += count.count();
         }
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
-        playHead.advance (blockSize);
+        host.advance (blockSize);
         ++starts;
     }
 
     state.counters["allocationsPerStart"] = starts > 0 ? (double) allocations / (double) starts : 0.0;
-    processor.setPlayHead (nullptr);
 
     if (allocations != 0)
         state.SkipWithError ("a start allocated on the audio thread");
@@ -256,10 +228,9 @@ void armingAndStartingAtTheBarWhileTheMessageThreadReArms (benchmark::State& sta
 
     OrvantisAudioProcessor processor;
     processor.setAutoRecordOnPlay (false);
-    RunningPlayHead playHead;
-    processor.setPlayHead (&playHead);
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
+    // The host's transport: playing at 120 BPM from the first bar line, moving with the blocks.
+    orvantis::test::BlockDriver host (processor, sampleRate, blockSize);
+    host.playHead().setPlaying (true);
 
     std::atomic<bool> running { true };
     std::atomic<std::uint64_t> allocations { 0 }, blocks { 0 }, busyNanoseconds { 0 };
@@ -280,7 +251,7 @@ void armingAndStartingAtTheBarWhileTheMessageThreadReArms (benchmark::State& sta
                 allocations += count.count();
             }
             busyNanoseconds += (std::uint64_t) std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now() - start).count();
-            playHead.advance (blockSize);
+            host.advance (blockSize);
             ++blocks;
 
             // Paced so that a bar passes in a few tens of milliseconds, with room for the
@@ -322,7 +293,7 @@ void armingAndStartingAtTheBarWhileTheMessageThreadReArms (benchmark::State& sta
         processor.armParallelGroupForSync (streams, tempo, 2.0);
         streams.push_back ({ denseLoop (64), receiverSlot (round + 2) });
         processor.armParallelGroupForSync (streams, tempo, 2.0);
-        failed |= ! waitFor ([&] { return ! processor.generationEngine.isPlaying.load() && processor.getParallelPlaybackProgress() >= 0.0f; });
+        failed |= ! waitFor ([&] { return ! processor.getGenerationEngine().isPlaying.load() && processor.getParallelPlaybackProgress() >= 0.0f; });
     };
 
     // The first rounds size the engines' event lists for clips of this length.
@@ -349,8 +320,6 @@ void armingAndStartingAtTheBarWhileTheMessageThreadReArms (benchmark::State& sta
     state.counters["allocations"] = (double) allocations.load();
     state.counters["allocationsPerBlock"] = measuredBlocks > 0 ? (double) allocations.load() / (double) measuredBlocks : 0.0;
 
-    processor.setPlayHead (nullptr);
-    processor.releaseResources();
 
     if (failed)
         state.SkipWithError ("an armed generation or group did not start");
@@ -430,24 +399,6 @@ private:
     std::thread thread;
 };
 
-/** A host transport the message thread moves between blocks. */
-class MovablePlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setIsPlaying (playing);
-        info.setPpqPosition (ppq);
-        return info;
-    }
-
-    double bpm = tempo;
-    bool playing = true;
-    double ppq = 0.0;
-};
-
 /** The processor, its transport and its audio thread; counts every block's allocations. */
 struct EventRig
 {
@@ -457,17 +408,15 @@ struct EventRig
             receivers = std::make_unique<Receivers>();
 
         processor.setAutoRecordOnPlay (false);
-        processor.setPlayHead (&head);
-        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
+        // The host's transport, which the message thread moves between blocks.
+        host = std::make_unique<orvantis::test::BlockDriver> (processor, sampleRate, blockSize);
+        host->playHead().setPlaying (true);
         midi.ensureSize (16384);
     }
 
-    ~EventRig()
-    {
-        processor.setPlayHead (nullptr);
-        processor.releaseResources();
-    }
+    ~EventRig() { host.reset(); }
+
+    orvantis::test::FakePlayHead& transport() { return host->playHead(); }
 
     /** Runs one block on the audio thread with `input` as the host's MIDI. */
     AudioThread::Result runBlock (const juce::MidiBuffer* input = nullptr)
@@ -478,8 +427,7 @@ struct EventRig
 
         const auto result = audioThread.perform ([this] { processor.processBlock (audio, midi); });
 
-        if (head.playing)
-            head.ppq += blockSize * head.bpm / 60.0 / sampleRate;
+        host->advance (blockSize);
 
         allocations += result.allocations;
         if (receivers != nullptr)
@@ -516,7 +464,7 @@ struct EventRig
     /** Moves the transport to just before the next bar line, so the next blocks cross it. */
     void goToBarEnd()
     {
-        head.ppq = std::floor (head.ppq / 4.0 + 1.0) * 4.0 - 0.01;
+        transport().setPpqPosition (std::floor (transport().getPpqPosition() / 4.0 + 1.0) * 4.0 - 0.01);
     }
 
     int receiverSlot (int index) const
@@ -526,7 +474,7 @@ struct EventRig
 
     std::unique_ptr<Receivers> receivers;
     OrvantisAudioProcessor processor;
-    MovablePlayHead head;
+    std::unique_ptr<orvantis::test::BlockDriver> host;
     AudioThread audioThread;
     juce::AudioBuffer<float> audio { 2, blockSize };
     juce::MidiBuffer midi;
@@ -681,7 +629,7 @@ const std::vector<EventScenario>& eventScenarios()
           } },
 
         { "MasterPhraseStartWhileStopped",
-          [] (EventRig& rig) { rig.head.playing = false; },
+          [] (EventRig& rig) { rig.transport().setPlaying (false); },
           [] (EventRig& rig)
           {
               rig.processor.requestAlignedPlayback (denseLoop (60), 2.0);
@@ -703,7 +651,7 @@ const std::vector<EventScenario>& eventScenarios()
           {
               rig.processor.setPlayBothEnabled (true);
               rig.processor.requestAlignedPlayback (denseLoop (36), 2.0);
-              rig.runUntil ([&] { return rig.processor.masterEngine.isPlaying.load(); });
+              rig.runUntil ([&] { return rig.processor.getMasterEngine().isPlaying.load(); });
           },
           [] (EventRig& rig)
           {
@@ -722,7 +670,7 @@ const std::vector<EventScenario>& eventScenarios()
           } },
 
         { "ArmedGenerationStartWhileStopped",
-          [] (EventRig& rig) { rig.head.playing = false; },
+          [] (EventRig& rig) { rig.transport().setPlaying (false); },
           [] (EventRig& rig)
           {
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
@@ -747,12 +695,12 @@ const std::vector<EventScenario>& eventScenarios()
           {
               // The host's stop ends the group; its start plays the same group again at the bar,
               // from engines the message thread built in between.
-              rig.head.playing = false;
+              rig.transport().setPlaying (false);
               const auto stopTime = rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() < 0.0f; });
               rig.runBlocks (2);
               EventRig::runMessageLoop (60);
 
-              rig.head.playing = true;
+              rig.transport().setPlaying (true);
               rig.goToBarEnd();
               const auto startTime = rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() >= 0.0f; });
               return juce::jmax (stopTime, startTime);
@@ -762,7 +710,7 @@ const std::vector<EventScenario>& eventScenarios()
           [] (EventRig& rig)
           {
               rig.processor.setAutoRecordOnPlay (true);
-              rig.head.playing = false;
+              rig.transport().setPlaying (false);
               rig.runBlocks (2);
           },
           [] (EventRig& rig)
@@ -771,15 +719,15 @@ const std::vector<EventScenario>& eventScenarios()
               double slowest = 0.0;
               for (const bool withNotes : { true, false })
               {
-                  rig.head.playing = true;
-                  slowest = juce::jmax (slowest, rig.runUntil ([&] { return rig.processor.recordingEngine.state.load() == RecordState::Recording; }));
+                  rig.transport().setPlaying (true);
+                  slowest = juce::jmax (slowest, rig.runUntil ([&] { return rig.processor.getRecordState() == RecordState::Recording; }));
 
                   const auto notes = oneNoteIn();
                   for (int i = 0; i < 8; ++i)
                       rig.runBlock (withNotes ? &notes : nullptr);
 
-                  rig.head.playing = false;
-                  slowest = juce::jmax (slowest, rig.runUntil ([&] { return rig.processor.recordingEngine.state.load() != RecordState::Recording; }));
+                  rig.transport().setPlaying (false);
+                  slowest = juce::jmax (slowest, rig.runUntil ([&] { return rig.processor.getRecordState() != RecordState::Recording; }));
                   rig.runBlocks (2);
                   EventRig::runMessageLoop (5);
               }
@@ -794,18 +742,18 @@ const std::vector<EventScenario>& eventScenarios()
               rig.processor.requestAlignedPlayback (denseLoop (36), 2.0);
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
               rig.processor.requestArmedStart();
-              rig.runUntil ([&] { return rig.processor.generationEngine.isPlaying.load() && rig.processor.masterEngine.isPlaying.load(); });
+              rig.runUntil ([&] { return rig.processor.getGenerationEngine().isPlaying.load() && rig.processor.getMasterEngine().isPlaying.load(); });
           },
           [] (EventRig& rig)
           {
-              rig.head.playing = false;
-              const auto stopTime = rig.runUntil ([&] { return ! rig.processor.generationEngine.isPlaying.load(); });
+              rig.transport().setPlaying (false);
+              const auto stopTime = rig.runUntil ([&] { return ! rig.processor.getGenerationEngine().isPlaying.load(); });
               rig.runBlocks (2);
 
               // Playing again re-arms the generation and starts the cached master phrase.
-              rig.head.playing = true;
+              rig.transport().setPlaying (true);
               rig.goToBarEnd();
-              const auto startTime = rig.runUntil ([&] { return rig.processor.generationEngine.isPlaying.load() && rig.processor.masterEngine.isPlaying.load(); });
+              const auto startTime = rig.runUntil ([&] { return rig.processor.getGenerationEngine().isPlaying.load() && rig.processor.getMasterEngine().isPlaying.load(); });
               return juce::jmax (stopTime, startTime);
           } },
 
@@ -818,14 +766,14 @@ const std::vector<EventScenario>& eventScenarios()
           [] (EventRig& rig)
           {
               // Nothing cached: playing starts the take as the master phrase.
-              rig.head.playing = false;
+              rig.transport().setPlaying (false);
               rig.processor.requestAlignedPlayback ({}, 0.0);
               rig.runBlocks (2);
-              rig.processor.recordingEngine.setTake (denseLoop (40), tempo);
+              rig.processor.installMasterTake (denseLoop (40), tempo);
 
-              rig.head.playing = true;
+              rig.transport().setPlaying (true);
               rig.goToBarEnd();
-              return rig.runUntil ([&] { return rig.processor.masterEngine.isPlaying.load(); });
+              return rig.runUntil ([&] { return rig.processor.getMasterEngine().isPlaying.load(); });
           } },
 
         { "GenerationLoopResetOnHostJump",
@@ -834,12 +782,12 @@ const std::vector<EventScenario>& eventScenarios()
               rig.processor.setSyncToDawEnabled (true);
               rig.processor.armGenerationForSync (denseLoop (60), tempo, 2.0, "bench-generation", -1);
               rig.processor.requestArmedStart();
-              rig.runUntil ([&] { return rig.processor.generationEngine.isPlaying.load(); });
+              rig.runUntil ([&] { return rig.processor.getGenerationEngine().isPlaying.load(); });
           },
           [] (EventRig& rig)
           {
               rig.runBlocks (20);
-              rig.head.ppq = 0.0;
+              rig.transport().setPpqPosition (0.0);
               const auto result = rig.runBlock();
               return result.seconds;
           } },
@@ -912,7 +860,7 @@ const std::vector<EventScenario>& eventScenarios()
           {
               rig.processor.setLiveModeEnabled (true);
               rig.processor.setAutoRecordOnPlay (true);
-              rig.head.playing = false;
+              rig.transport().setPlaying (false);
               rig.runBlocks (2);
           },
           [] (EventRig& rig)
@@ -922,10 +870,10 @@ const std::vector<EventScenario>& eventScenarios()
               rig.processor.setLiveClip (liveClip ("bench-host", 36, -1));
               rig.processor.setLiveClip (liveClip ("bench-slot", 48, rig.receiverSlot (1)));
               rig.runBlocks (4);
-              rig.head.playing = true;
+              rig.transport().setPlaying (true);
               const auto time = rig.runUntil ([&] { return rig.processor.getNumLiveClips() == 0; });
 
-              rig.head.playing = false;
+              rig.transport().setPlaying (false);
               rig.runBlocks (2);
               return time;
           },
@@ -960,9 +908,9 @@ const std::vector<EventScenario>& eventScenarios()
           [] (EventRig& rig)
           {
               // Stopped and played again before the message thread made the group's next engines.
-              rig.head.playing = false;
+              rig.transport().setPlaying (false);
               const auto stopTime = rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() < 0.0f; });
-              rig.head.playing = true;
+              rig.transport().setPlaying (true);
               const auto startTime = runUntilWithMessageThread (rig, [&] { return rig.processor.getParallelPlaybackProgress() >= 0.0f; });
               return juce::jmax (stopTime, startTime);
           } },
@@ -992,9 +940,9 @@ const std::vector<EventScenario>& eventScenarios()
               }
 
               rig.runBlocks (2);
-              rig.head.playing = false;
+              rig.transport().setPlaying (false);
               const auto time = rig.runUntil ([&] { return rig.processor.getParallelPlaybackProgress() < 0.0f; });
-              rig.head.playing = true;
+              rig.transport().setPlaying (true);
               rig.runBlocks (2);
               return time;
           } },
@@ -1021,10 +969,10 @@ const std::vector<EventScenario>& eventScenarios()
           [] (EventRig& rig)
           {
               rig.processor.setAutoRecordOnPlay (true);
-              rig.head.playing = false;
+              rig.transport().setPlaying (false);
               rig.runBlocks (2);
-              rig.head.playing = true;
-              rig.runUntil ([&] { return rig.processor.recordingEngine.state.load() == RecordState::Recording; });
+              rig.transport().setPlaying (true);
+              rig.runUntil ([&] { return rig.processor.getRecordState() == RecordState::Recording; });
           },
           [] (EventRig& rig)
           {

@@ -35,9 +35,9 @@ void pianoRollSetMidiData (benchmark::State& state)
     for (auto _ : state)
     {
         roll.setMidiData (midi, rate, 0.0, 120.0);
-        benchmark::DoNotOptimize (roll.notes.size());
+        benchmark::DoNotOptimize (roll.getModel().getNotes().size());
     }
-    state.counters["notes"] = roll.notes.size();
+    state.counters["notes"] = roll.getModel().getNotes().size();
 }
 
 /** One full paint of the roll at 900 x 300 with the whole phrase in view. */
@@ -55,7 +55,7 @@ void pianoRollFullPaint (benchmark::State& state)
         roll.paintEntireComponent (g, true);
         benchmark::DoNotOptimize (image.getPixelAt (450, 150));
     }
-    state.counters["notes"] = roll.notes.size();
+    state.counters["notes"] = roll.getModel().getNotes().size();
 }
 
 /** What a playhead step costs: the note area repainted in the strip the playhead moved over. */
@@ -65,15 +65,15 @@ void pianoRollPlayheadStrip (benchmark::State& state)
     PianoRoll roll;
     roll.setSize (900, 300);
     roll.setMidiData (denseSamplePhrase(), rate, 0.0, 120.0);
-    roll.shownPlayheadProgress = 0.5f;
-    juce::Image image (juce::Image::ARGB, roll.content.getWidth(), roll.content.getHeight(), true);
-    const auto x = (int) (0.5f * roll.content.getWidth());
+    roll.setShownPlayheadProgress (0.5f);
+    juce::Image image (juce::Image::ARGB, roll.getNoteArea().getWidth(), roll.getNoteArea().getHeight(), true);
+    const auto x = (int) (0.5f * roll.getNoteArea().getWidth());
 
     for (auto _ : state)
     {
         juce::Graphics g (image);
         g.reduceClipRegion (x - 24, 0, 30, image.getHeight());
-        roll.content.paintEntireComponent (g, true);
+        roll.getNoteArea().paintEntireComponent (g, true);
         benchmark::DoNotOptimize (image.getPixelAt (x, 150));
     }
 }

@@ -7,10 +7,12 @@
 #include "platform/PrivateFolder.h"
 #include "platform/SafeFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -88,6 +90,42 @@ int toSamplePosition (double samples) noexcept
 {
     constexpr auto largest = (double) std::numeric_limits<int>::max();
     return (int) juce::jlimit (-largest, largest, samples);
+}
+
+/** A note message of a result file and the sample it falls on. */
+struct TimedNote
+{
+    int position = 0;
+    const juce::MidiMessage* message = nullptr;
+};
+
+/** The note messages of every track of `midiFile` in the buffer's order: by sample position, and
+    simultaneous ones in track order, then in their track's order. That is the order a sorted
+    insertion of each message, track after track, gives; one stable sort makes it in n log n
+    where the insertions cost n squared as soon as two tracks overlap in time. */
+std::vector<TimedNote> notesInTimeOrder (const juce::MidiFile& midiFile, double samplesPerTick)
+{
+    std::vector<TimedNote> notes;
+
+    for (int t = 0; t < midiFile.getNumTracks(); ++t)
+        for (const auto* holder : *midiFile.getTrack (t))
+            if (isNoteMessage (holder->message.getRawData(), holder->message.getRawDataSize()))
+                notes.push_back ({ toSamplePosition (std::trunc (samplesPerTick * holder->message.getTimeStamp())), &holder->message });
+
+    std::stable_sort (notes.begin(), notes.end(), [] (const TimedNote& a, const TimedNote& b) { return a.position < b.position; });
+    return notes;
+}
+
+/** The latest time stamp of any message of `midiFile`, in ticks (0 for none). */
+double largestTickOf (const juce::MidiFile& midiFile)
+{
+    double largest = 0.0;
+
+    for (int t = 0; t < midiFile.getNumTracks(); ++t)
+        for (const auto* holder : *midiFile.getTrack (t))
+            largest = std::max (largest, holder->message.getTimeStamp());
+
+    return largest;
 }
 } // namespace
 
@@ -223,34 +261,20 @@ AlgorithmMidiFiles::LoadResult AlgorithmMidiFiles::loadMidiFile (const juce::Str
     const auto samplesPerTick = 60.0 / tempo * rate / ppq;
 
     int notes = 0;
-    bool anyAdded = false;
-    int smallest = 0, largest = 0;
-    double largestTick = 0.0;
-
+    const auto timedNotes = notesInTimeOrder (midiFile, samplesPerTick);
     MidiBufferAppender out (result.midi, 0);
 
-    for (int t = 0; t < midiFile.getNumTracks(); ++t)
+    for (const auto& note : timedNotes)
     {
-        for (const auto* holder : *midiFile.getTrack (t))
-        {
-            const auto& message = holder->message;
-            const auto tick = message.getTimeStamp();
-            largestTick = std::max (largestTick, tick);
+        out.add (*note.message, note.position);
 
-            if (! isNoteMessage (message.getRawData(), message.getRawDataSize()))
-                continue;
-
-            const auto position = toSamplePosition (std::trunc (samplesPerTick * tick));
-            out.add (message, position);
-
-            smallest = anyAdded ? std::min (smallest, position) : position;
-            largest = anyAdded ? std::max (largest, position) : position;
-            anyAdded = true;
-
-            if (message.isNoteOn (false))
-                ++notes;
-        }
+        if (note.message->isNoteOn (false))
+            ++notes;
     }
+
+    const auto smallest = timedNotes.empty() ? 0 : timedNotes.front().position;
+    auto largest = timedNotes.empty() ? 0 : timedNotes.back().position;
+    const auto largestTick = largestTickOf (midiFile);
 
     if (largestTick > 0.0)
         largest = std::max (largest, toSamplePosition (std::trunc (samplesPerTick * largestTick)));

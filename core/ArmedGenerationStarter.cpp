@@ -467,6 +467,12 @@ ArmedGenerationStarter::Decision ArmedGenerationStarter::takeDueStart (const Blo
     return decision;
 }
 
+ArmedGenerationStarter::ArmedRun ArmedGenerationStarter::getArmedRun() const noexcept
+{
+    const auto& armed = *audioSide.current;
+    return { armed.playable, armed.tempo, armed.loopLengthSeconds, armed.targetSlot, armed.idSerial };
+}
+
 bool ArmedGenerationStarter::takeGroup (Group& group) noexcept
 {
     auto& armed = *audioSide.current;

@@ -136,25 +136,18 @@ public:
         bar line. */
     Decision takeDueStart (const BlockPosition&, bool liveMode, bool loopRestarted);
 
-    struct StartedGeneration
+    /** The armed generation as the audio thread holds it: its run, already at the processor's
+        rate, for the player to copy into the generation engine. */
+    struct ArmedRun
     {
+        const juce::MidiBuffer& playable;
         double tempo = 120.0;
         double loopSeconds = 0.0;
         int slot = -1;
+        juce::uint64 idSerial = 0;  ///< names the generation's id for ArmedGenerationIds::setPlaying
     };
 
-    /** Starts the armed generation's run in the generation engine (it only copies events) and
-        names it the playing one; `beforeStart` runs just before, with the target slot. */
-    template <typename BeforeStart>
-    StartedGeneration startGeneration (double blockTempo, BeforeStart&& beforeStart)
-    {
-        const auto& armed = *audioSide.current;
-        StartedGeneration started { armed.tempo, armed.loopLengthSeconds, armed.targetSlot };
-        beforeStart (started.slot);
-        context.generationEngine.playWithLoopRegion (armed.playable, 0.0, started.loopSeconds, started.tempo, blockTempo);
-        context.ids.setPlaying (armed.idSerial);
-        return started;
-    }
+    ArmedRun getArmedRun() const noexcept;
 
     /** The armed group's engines, one per table slot, with the number of streams; false (and
         the start delayed by a block while the message thread builds them) when they are missing

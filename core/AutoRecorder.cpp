@@ -30,11 +30,7 @@ int countNoteOns (const juce::MidiBuffer& buffer) noexcept
 }
 } // namespace
 
-AutoRecorder::AutoRecorder (RecordingEngine& recorderToFollow, std::function<void()> onInputCaptureReset,
-                            std::function<void()> onPreviousTakeKept)
-    : recorder (recorderToFollow),
-      inputCaptureReset (std::move (onInputCaptureReset)),
-      previousTakeKept (std::move (onPreviousTakeKept))
+AutoRecorder::AutoRecorder (RecordingEngine& recorderToFollow) : recorder (recorderToFollow)
 {
     takeScratch.ensureSize (scratchBytes);
     guard.previousTake.ensureSize (scratchBytes);
@@ -46,8 +42,9 @@ void AutoRecorder::setEnabled (bool shouldBeEnabled)
     OVLogger::getInstance()->logInfo (juce::String ("Auto-record on DAW play: ") + (shouldBeEnabled ? "ENABLED" : "DISABLED"));
 }
 
-void AutoRecorder::followTransport (const BlockPosition& block, double sampleRate)
+AutoRecorder::Changes AutoRecorder::followTransport (const BlockPosition& block, double sampleRate)
 {
+    Changes changes;
     bool recording = recorder.state.load() == RecordState::Recording;
 
     if (wasRecording && block.transportPlaying && ! recording)
@@ -65,12 +62,12 @@ void AutoRecorder::followTransport (const BlockPosition& block, double sampleRat
 
     if (block.justStopped && recording)
     {
-        stopWithHost();
+        stopWithHost (changes);
         recording = false;
     }
 
     if (! enabled.load())
-        return;
+        return changes;
 
     if (! enabledLogged)
     {
@@ -79,18 +76,23 @@ void AutoRecorder::followTransport (const BlockPosition& block, double sampleRat
     }
 
     if (block.justStarted && ! recording && ! recordingEndedWhilePlaying)
+    {
+        changes.inputCaptureReset = true;
         startWithHost (block, sampleRate);
+    }
+
+    return changes;
 }
 
-void AutoRecorder::stopWithHost()
+void AutoRecorder::stopWithHost (Changes& changes)
 {
     OVLogger::getInstance()->logInfo ("DAW stopped - auto-stopping recording");
 
     if (recorder.state.load() == RecordState::Recording)
     {
         recorder.stopRecording();
-        restorePreviousTakeIfNothingArrived();
-        inputCaptureReset();
+        changes.previousTakeKept = restorePreviousTakeIfNothingArrived();
+        changes.inputCaptureReset = true;
     }
 }
 
@@ -98,7 +100,6 @@ void AutoRecorder::startWithHost (const BlockPosition& block, double sampleRate)
 {
     OVLogger::getInstance()->logInfo (Line() << "Auto-record triggered: DAW started playing (tempo=" << Line::fixed (block.tempo, 1)
                                              << " BPM, PPQ=" << Line::fixed (block.ppq, 2) << ")");
-    inputCaptureReset();
 
     // The take this start replaces comes back if the host brings no notes before it stops.
     guard.hasPreviousTake = recorder.state.load() == RecordState::Stopped;
@@ -119,13 +120,13 @@ void AutoRecorder::startWithHost (const BlockPosition& block, double sampleRate)
     OVLogger::getInstance()->logInfo ("Auto-record started successfully (MIDI-only instrument variant)");
 }
 
-void AutoRecorder::restorePreviousTakeIfNothingArrived()
+bool AutoRecorder::restorePreviousTakeIfNothingArrived()
 {
     const bool restore = guard.active && guard.hasPreviousTake && guard.noteOnsRecorded == 0;
     guard.active = false;
 
     if (! restore)
-        return;
+        return false;
 
     // Moved back, not copied (the take may be larger than any buffer prepared for it), with its
     // values in one step, so a saved state never shows half of it.
@@ -134,7 +135,7 @@ void AutoRecorder::restorePreviousTakeIfNothingArrived()
     guard.hasPreviousTake = false;
 
     OVLogger::getInstance()->logInfo ("Auto-record: no notes arrived, previous take kept");
-    previousTakeKept();
+    return true;
 }
 
 void AutoRecorder::appendBlock (const juce::MidiBuffer& midiMessages, int numSamples)

@@ -6,7 +6,6 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
-#include <functional>
 
 /** Auto-record: a recording that starts when the host starts playing and stops when it stops,
     and the block's MIDI going into the take while a recording runs.
@@ -18,10 +17,7 @@
 class AutoRecorder
 {
 public:
-    /** `onInputCaptureReset`: a recording started or stopped (the captured-audio view starts over).
-        `onPreviousTakeKept`: the replaced take came back (the state is `Stopped` again). Both are
-        called on the audio thread. */
-    AutoRecorder (RecordingEngine& recorder, std::function<void()> onInputCaptureReset, std::function<void()> onPreviousTakeKept);
+    explicit AutoRecorder (RecordingEngine& recorder);
 
     /** The switch; writes "Auto-record on DAW play: ENABLED" or "... DISABLED". */
     void setEnabled (bool enabled);
@@ -30,8 +26,15 @@ public:
     /** The saved state's value, restored without a log line. */
     void restoreEnabled (bool value) noexcept { enabled = value; }
 
+    /** What following the transport did that the recorder's owner answers. */
+    struct Changes
+    {
+        bool inputCaptureReset = false;  ///< a recording started or stopped: the captured-audio view starts over
+        bool previousTakeKept = false;   ///< the replaced take came back: the state is `Stopped` again
+    };
+
     /** Audio thread: starts or stops the recording as the transport moved. */
-    void followTransport (const BlockPosition& block, double sampleRate);
+    Changes followTransport (const BlockPosition& block, double sampleRate);
 
     /** Audio thread: a debug line, now and then, of the notes coming in from the host. */
     void logIncomingMidi (const juce::MidiBuffer& midiMessages);
@@ -55,13 +58,11 @@ private:
         int noteOnsRecorded = 0;
     };
 
-    void stopWithHost();
+    void stopWithHost (Changes& changes);
     void startWithHost (const BlockPosition& block, double sampleRate);
-    void restorePreviousTakeIfNothingArrived();
+    bool restorePreviousTakeIfNothingArrived();
 
     RecordingEngine& recorder;
-    std::function<void()> inputCaptureReset;
-    std::function<void()> previousTakeKept;
     std::atomic<bool> enabled { true };
 
     // Audio thread only.

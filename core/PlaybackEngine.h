@@ -84,6 +84,16 @@ public:
         Notes held at a jump are switched off by the next render. */
     void setSamplePosition (juce::int64 position);
 
+    /** The rate at which the next start reads the clip's seconds (loop region, one-shot tail);
+        the owner sets it when it learns the host's rate. */
+    void setSampleRate (double rate) noexcept { sampleRate = rate; }
+
+    /** Whether the next play() loops the whole clip; playWithLoopRegion() always loops. */
+    void setLooping (bool shouldLoop) noexcept { looping = shouldLoop; }
+
+    /** True once after a looping run has come round to its start, then false until it does again. */
+    bool takeLoopRestarted() noexcept { return loopRestarted.exchange (false); }
+
     /** Adds the events of the next `numSamples` samples to `out`, at offsets inside the block.
         A looping run that reaches its loop end inside the block continues from the loop start in
         the same block, so the loop stays locked to the host's timeline. Audio thread. */

@@ -18,7 +18,8 @@ struct PlaybackSnapshot
     int generationSlot = -1;
     int generationBlocksBehind = 0;
 
-    /** The first playing parallel stream's progress; -1 when none plays. */
+    /** The first playing parallel stream's progress; -1 when none plays, and left at -1 while
+        the armed engine plays (nothing reads it then). */
     float parallelProgress = -1.0f;
 
     bool armedStartRequested = false;

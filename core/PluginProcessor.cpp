@@ -3,11 +3,11 @@
 
 #include "algorithms/BuiltInAlgorithms.h"
 #include "core/BarGrid.h"
+#include "core/BlockEvents.h"
 #include "core/GenerationTiming.h"
 #include "settings/OVLogger.h"
 #include "core/HostControlBridge.h"
 #include "core/LiveLoopMerger.h"
-#include "core/LoopPlacement.h"
 #include "core/MessageThreadTicker.h"
 #include "core/PluginStateCodec.h"
 #include "core/StartupReport.h"
@@ -29,20 +29,6 @@ double usableRate (double rate) noexcept
 }
 
 
-
-bool isControlChange123 (const juce::MidiMessageMetadata& metadata) noexcept
-{
-    return metadata.numBytes >= 2 && (metadata.data[0] & 0xf0) == 0xb0 && metadata.data[1] == 123;
-}
-
-/** Adds the events of `source` that lie inside a block of `numSamples`. */
-void addEventsInsideBlock (juce::MidiBuffer& destination, const juce::MidiBuffer& source, int numSamples)
-{
-    for (const auto metadata : source)
-        if (metadata.samplePosition >= 0 && metadata.samplePosition < numSamples)
-            destination.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
-}
-
 juce::String firstCharacters (const juce::String& text, int count)
 {
     return text.substring (0, count);
@@ -56,8 +42,6 @@ using Line = LogLineBuilder;
 OrvantisAudioProcessor::OrvantisAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    generationRender.ensureSize (scratchBytes);
-    generationToSlot.ensureSize (scratchBytes);
     streamRender.ensureSize (scratchBytes);
 
     writeStartupLines();
@@ -107,7 +91,7 @@ void OrvantisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     const double rate = usableRate (sampleRate);
 
     currentSampleRate = rate;
-    generationEngine.sampleRate = rate;
+    player.prepare (rate);
     masterEngine.sampleRate = rate;
 
     previewNotes.prepare();
@@ -197,6 +181,14 @@ void OrvantisAudioProcessor::onPreviousTakeKept()
     requestRecordStateUpdate();
 }
 
+void OrvantisAudioProcessor::answerAutoRecorder (const AutoRecorder::Changes& changes)
+{
+    if (changes.previousTakeKept)
+        onPreviousTakeKept();
+    if (changes.inputCaptureReset)
+        resetInputCapture();
+}
+
 void OrvantisAudioProcessor::onMessageThreadTick()
 {
     if (recordStateUpdatePending.exchange (false))
@@ -237,19 +229,20 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     armedStarter.takeHandOffs();
 
     liveScheduler.serveBlock (block);
-    autoRecorder.followTransport (block, currentSampleRate.load());
+    answerAutoRecorder (autoRecorder.followTransport (block, currentSampleRate.load()));
     masterPhrase.resyncToBars (block);
 
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    renderGenerationEngine (block, midiMessages);
+    player.render (block, midiMessages);
     renderStreamEngines (block, midiMessages);
     answerHostAllNotesOff (midiMessages);
 
     masterPhrase.startIfDue (block);
-    startPendingGeneration (block, generationEngine.loopRestarted.exchange (false), midiMessages);
-    followHostTransport (block);
+    if (player.startIfDue (block, midiMessages) == GenerationPlayer::Started::group)
+        renderStreamEngines (block, midiMessages);
+    player.followHost (block);
 
     autoRecorder.logIncomingMidi (midiMessages);
     autoRecorder.appendBlock (midiMessages, numSamples);
@@ -257,34 +250,6 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     masterEngine.fillNextBlock (midiMessages, numSamples, block.tempo);
 
     emitPreviewNotes (block, midiMessages);
-}
-
-void OrvantisAudioProcessor::renderGenerationEngine (const BlockPosition& block, juce::MidiBuffer& midiMessages)
-{
-    const int slot = generationTargetSlot.load();
-
-    if (generationEngine.isPlaying.load() && slot >= 0)
-    {
-        generationRender.clear();
-        generationEngine.fillNextBlock (generationRender, block.numSamples, block.tempo);
-
-        if (generationRender.isEmpty())
-            return;
-
-        // A receiver answers all-notes-off through its own flag; the engine's burst would cut
-        // notes its other sources hold.
-        generationToSlot.clear();
-        for (const auto metadata : generationRender)
-            if (! isControlChange123 (metadata))
-                generationToSlot.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
-
-        if (! generationToSlot.isEmpty())
-            routes.send (slot, generationToSlot, block.sequence);
-    }
-    else if (generationEngine.isPlaying.load() || generationEngine.hasPendingRelease())
-    {
-        generationEngine.fillNextBlock (midiMessages, block.numSamples, block.tempo);
-    }
 }
 
 void OrvantisAudioProcessor::renderStreamEngines (const BlockPosition& block, juce::MidiBuffer& midiMessages)
@@ -306,7 +271,7 @@ void OrvantisAudioProcessor::renderStreamEngines (const BlockPosition& block, ju
             if (slot >= 0)
                 routes.send (slot, streamRender, block.sequence);
             else
-                addEventsInsideBlock (midiMessages, streamRender, block.numSamples);
+                BlockEvents::addInsideBlock (midiMessages, streamRender, block.numSamples);
         });
     }
 
@@ -327,162 +292,6 @@ void OrvantisAudioProcessor::answerHostAllNotesOff (juce::MidiBuffer& midiMessag
     }
 }
 
-void OrvantisAudioProcessor::startPendingGeneration (const BlockPosition& block, bool loopRestarted, juce::MidiBuffer& midiMessages)
-{
-    const auto decision = armedStarter.takeDueStart (block, liveScheduler.isEnabled(), loopRestarted);
-
-    if (decision.due == ArmedGenerationStarter::Due::nothing)
-        return;
-
-    if (decision.due == ArmedGenerationStarter::Due::group)
-    {
-        // Built when the group was armed (and again after each start). When that preparation is
-        // missing or was made for another rate, the start waits for the message thread to make
-        // it and comes in the first block after.
-        if (! startPreparedGroup())
-            return;
-
-        generationIds.setPlaying (0);
-        OVLogger::getInstance()->logInfo ("PARALLEL ALIGNED START");
-
-        // The streams were placed for this block: they sound in it, not one block late.
-        renderStreamEngines (block, midiMessages);
-    }
-    else
-    {
-        startSingleGeneration (block, decision.switchedAtLoopEnd, decision.immediately, midiMessages);
-        renderGenerationEngine (block, midiMessages);
-    }
-
-    armedStarter.finishStart();
-}
-
-void OrvantisAudioProcessor::startSingleGeneration (const BlockPosition& block, bool switchedAtLoopEnd, bool immediately,
-                                                    juce::MidiBuffer& midiMessages)
-{
-    const double current = currentSampleRate.load();
-    const int slot = armedStarter.getTargetSlot();
-
-    releaseOldDestination (generationTargetSlot.load(), slot, midiMessages, block.numSamples);
-
-    // A direct start begins its receiver's ring afresh, before the engine writes into it.
-    if (immediately && StreamEngineTable::isReceiverSlot (slot))
-        routes.resetRingNow (slot);
-
-    // The run was converted to the processor's rate and the engine's room reserved when it was
-    // armed: the start only copies events.
-    const auto started = armedStarter.startGeneration (block.tempo, [this] (int target) { generationTargetSlot = target; });
-    const double tempo = started.tempo;
-    const double loopSeconds = started.loopSeconds;
-
-    const double sr = current;
-    const double scale = generationEngine.tempoScale.load();
-    lastGenPpq = block.ppq;
-
-    if (switchedAtLoopEnd)
-    {
-        OVLogger::getInstance()->logInfo ("GEN SYNC: loop-end switch, start from beginning");
-    }
-    else if (playBothEnabled.load() && masterEngine.isPlaying.load() && loopSeconds > 0.0)
-    {
-        const double masterSamples = (double) juce::jmax<juce::int64> (0, masterEngine.currentSamplePosition.load()
-                                                                              - juce::jmax (0, masterEngine.lastBlockSize.load()));
-        const double t = LoopPlacement::followMaster (masterSamples / usableRate (masterEngine.sampleRate.load()), loopSeconds, scale);
-        generationEngine.setSamplePosition (LoopPlacement::startSample (t, loopSeconds, sr, scale));
-        OVLogger::getInstance()->logInfo (Line() << "GEN SYNC: follow Master at " << Line::fixed (t, 2) << "s");
-    }
-    else if (! playBothEnabled.load() && loopSeconds > 0.0 && block.transportPlaying)
-    {
-        const double t = LoopPlacement::followHost (block.ppq, block.hostLoopStart, block.hostLoopEnd, block.hostIsLooping, loopSeconds, tempo);
-        generationEngine.setSamplePosition (LoopPlacement::startSample (t, loopSeconds, sr, scale));
-        OVLogger::getInstance()->logInfo (Line() << "GEN SYNC: start at " << Line::fixed (t, 2) << "s (DAW ppq=" << Line::fixed (block.ppq, 1) << ")");
-    }
-    else
-    {
-        OVLogger::getInstance()->logInfo ("GEN SYNC: start from beginning");
-    }
-}
-
-void OrvantisAudioProcessor::releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int numSamples)
-{
-    if (oldSlot == newSlot || ! (generationEngine.isPlaying.load() || generationEngine.hasPendingRelease()))
-        return;
-
-    if (StreamEngineTable::isReceiverSlot (oldSlot))
-    {
-        routes.requestAllNotesOff (oldSlot);
-        return;
-    }
-
-    // The old run played to the host: close its notes there before the engine moves on.
-    generationEngine.stop();
-    generationRender.clear();
-    generationEngine.fillNextBlock (generationRender, numSamples, hostTempo.load());
-    addEventsInsideBlock (midiMessages, generationRender, juce::jmax (1, numSamples));
-}
-
-void OrvantisAudioProcessor::followHostTransport (const BlockPosition& block)
-{
-    if (! syncToDAWEnabled.load())
-        return;
-
-    stopGenerationsWithHost (block);
-    startArmedWithHost (block);
-    rewindGenerationsOnHostJump (block);
-    masterPhrase.followHostTransport (block, playBothEnabled.load(), currentSampleRate.load());
-}
-
-bool OrvantisAudioProcessor::hasStreamEngines()
-{
-    auto engines = streamSet.lock();
-    return ! engines.empty();
-}
-
-void OrvantisAudioProcessor::stopGenerationsWithHost (const BlockPosition& block)
-{
-    const bool generationPlaying = generationEngine.isPlaying.load();
-    const bool streamsPresent = hasStreamEngines();
-
-    if (! (block.justStopped && (generationPlaying || streamsPresent || armedStarter.isStartRequested())))
-        return;
-
-    routes.requestAllNotesOff (generationTargetSlot.load());
-    generationEngine.stop();
-    {
-        auto engines = streamSet.lock();
-        stopAndRemoveAllStreamEngines (engines);
-    }
-    armedStarter.cancelStart();
-    generationIds.setPlaying (0);
-    OVLogger::getInstance()->logInfo ("GEN STOPPED (DAW stopped)");
-}
-
-void OrvantisAudioProcessor::startArmedWithHost (const BlockPosition& block)
-{
-    if (block.justStarted && ! generationEngine.isPlaying.load() && recordingEngine.state.load() != RecordState::Recording
-        && ! hasStreamEngines())
-        armedStarter.requestStartIfArmed (true);
-}
-
-void OrvantisAudioProcessor::rewindGenerationsOnHostJump (const BlockPosition& block)
-{
-    if (! block.transportPlaying)
-        return;
-
-    auto engines = streamSet.lock();
-
-    if (! generationEngine.isPlaying.load() && engines.empty())
-        return;
-
-    const double previous = lastGenPpq.exchange (block.ppq);
-    if (previous - 1.0 > block.ppq)
-    {
-        generationEngine.setSamplePosition (0);
-        engines.forEach ([] (int, PlaybackEngine& engine) { engine.setSamplePosition (0); });
-        OVLogger::getInstance()->logInfo ("GEN LOOP RESET");
-    }
-}
-
 void OrvantisAudioProcessor::emitPreviewNotes (const BlockPosition& block, juce::MidiBuffer& midiMessages)
 {
     previewOutput.clear();
@@ -490,7 +299,7 @@ void OrvantisAudioProcessor::emitPreviewNotes (const BlockPosition& block, juce:
     if (! previewNotes.emit (block.numSamples, previewOutput))
         return;
 
-    addEventsInsideBlock (midiMessages, previewOutput.host, block.numSamples);
+    BlockEvents::addInsideBlock (midiMessages, previewOutput.host, block.numSamples);
 
     for (int i = 0; i < previewOutput.numSlotsUsed; ++i)
     {
@@ -508,7 +317,7 @@ void OrvantisAudioProcessor::requestAlignedPlayback (const juce::MidiBuffer& mid
 {
     masterPhrase.request (midi, loopLengthSeconds);
 
-    if (playBothEnabled.load() && ! generationEngine.isPlaying.load() && ! liveScheduler.isEnabled())
+    if (playBothEnabled.load() && ! player.isPlaying() && ! liveScheduler.isEnabled())
         armedStarter.requestStartIfArmed (false);
 }
 
@@ -582,7 +391,7 @@ void OrvantisAudioProcessor::clearPreviewNotes()
 
 bool OrvantisAudioProcessor::isReceiverSlotInUse (int slot) const
 {
-    if (generationTargetSlot.load() == slot && (generationEngine.isPlaying.load() || generationEngine.hasPendingRelease()))
+    if (player.isSendingTo (slot))
         return true;
 
     if (armedStarter.isArmedFor (slot))
@@ -602,66 +411,17 @@ void OrvantisAudioProcessor::requestReceiverRingReset (int slot)
     routes.requestRingReset (slot);
 }
 
-void OrvantisAudioProcessor::stopStreamEngine (int slot, PlaybackEngine& engine)
-{
-    engine.stop();
-    routes.requestAllNotesOff (slot);
-}
-
 std::unique_ptr<PlaybackEngine> OrvantisAudioProcessor::makeLoadedStreamEngine (const juce::MidiBuffer& midi, double tempo,
                                                                               double windowSeconds) const
 {
     return streamSet.makeLoadedEngine (usableRate (currentSampleRate.load()), midi, tempo, windowSeconds, hostTempo.load());
 }
 
-void OrvantisAudioProcessor::stopAndRemoveAllStreamEngines (StreamEngineSet::Locked& engines)
-{
-    for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
-    {
-        if (auto* engine = engines.get (slot))
-        {
-            stopStreamEngine (slot, *engine);
-            engines.remove (slot);
-        }
-    }
-}
-
-bool OrvantisAudioProcessor::startPreparedGroup()
-{
-    ArmedGenerationStarter::Group group;
-    if (! armedStarter.takeGroup (group))
-        return false;
-
-    {
-        auto engines = streamSet.lock();
-        stopAndRemoveAllStreamEngines (engines);
-    }
-
-    stopPlayback();
-
-    for (int slot = StreamEngineTable::firstSlot; slot <= StreamEngineTable::lastSlot; ++slot)
-    {
-        auto& engine = group.engines[StreamEngineTable::indexOf (slot)];
-        if (engine == nullptr)
-            continue;
-
-        auto engines = streamSet.lock();
-        engines.install (slot, std::move (engine));
-    }
-
-    OVLogger::getInstance()->logInfo (Line() << "Started parallel playback with " << group.numStreams << " streams");
-    return true;
-}
-
 void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>& requested, double tempo, double windowSeconds)
 {
     const auto streams = routes.keepClaimed (requested);
 
-    {
-        auto engines = streamSet.lock();
-        stopAndRemoveAllStreamEngines (engines);
-    }
-
+    player.stopStreamEngines();
     stopPlayback();
 
     for (const auto& [midi, slot] : streams)
@@ -679,29 +439,12 @@ void OrvantisAudioProcessor::playGenerationsParallel (const std::vector<Stream>&
 
 void OrvantisAudioProcessor::stopPlayback()
 {
-    // Asked before the engines go: a live rebuild applied after this finds its clips cleared.
-    liveScheduler.clearClips();
-
-    routes.requestAllNotesOff (generationTargetSlot.load());
-    if (generationEngine.isPlaying.load())
-        generationEngine.stop();
-
-    {
-        auto engines = streamSet.lock();
-        stopAndRemoveAllStreamEngines (engines);
-    }
-
-    // Runs on the message thread and inside a block (a group's start, a recording's start): the
-    // starter drops its own request inside a block and queues the cancel anywhere else.
-    armedStarter.cancelStart();
-    generationTargetSlot = -1;
-    generationIds.setPlaying (0);
+    player.stopAll();
 }
 
 void OrvantisAudioProcessor::stopAllParallelPlayback()
 {
-    auto engines = streamSet.lock();
-    stopAndRemoveAllStreamEngines (engines);
+    player.stopStreamEngines();
 }
 
 //==============================================================================
@@ -720,10 +463,7 @@ void OrvantisAudioProcessor::setLiveModeEnabled (bool enabled)
     }
 
     liveScheduler.forgetEverything();
-    {
-        auto engines = streamSet.lock();
-        stopAndRemoveAllStreamEngines (engines);
-    }
+    player.stopStreamEngines();
 }
 
 void OrvantisAudioProcessor::setLiveClip (const LiveClipState& clip)
@@ -783,8 +523,8 @@ float OrvantisAudioProcessor::getParallelPlaybackProgress() const
 
 double OrvantisAudioProcessor::getCurrentPlaybackTimeSeconds() const
 {
-    if (generationEngine.isPlaying.load())
-        return playheads.timeOf (generationTargetSlot.load(), generationEngine);
+    if (player.isPlaying())
+        return playheads.timeOf (player.getTargetSlot(), player.getEngine());
 
     return playheads.firstStreamTime();
 }
@@ -947,7 +687,7 @@ bool OrvantisAudioProcessor::routePlayingGeneration (int slot)
     if (! routes.claim (slot))
         return false;
 
-    generationTargetSlot.store (StreamEngineTable::isReceiverSlot (slot) ? slot : -1);
+    player.routeTo (slot);
     return true;
 }
 
@@ -1046,10 +786,12 @@ PlaybackSnapshot OrvantisAudioProcessor::getPlaybackSnapshot() const
 {
     PlaybackSnapshot snapshot;
     snapshot.master = masterEngine.getState();
-    snapshot.generationSlot = generationTargetSlot.load();
+    snapshot.generationSlot = player.getTargetSlot();
     snapshot.generationBlocksBehind = blocksBehindForSlot (snapshot.generationSlot);
-    snapshot.generation = generationEngine.getState();
-    snapshot.parallelProgress = getParallelPlaybackProgress();
+    snapshot.generation = player.getEngine().getState();
+    // Asked of the stream engines only when it counts: nothing reads it while the armed engine plays.
+    if (! snapshot.generation.playing)
+        snapshot.parallelProgress = getParallelPlaybackProgress();
     snapshot.armedStartRequested = isArmedStartRequested();
     snapshot.masterStartPending = isMasterStartPending();
     snapshot.recordState = recordingEngine.state.load();

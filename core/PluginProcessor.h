@@ -7,6 +7,7 @@
 #include "core/AutoRecorder.h"
 #include "core/Generation.h"
 #include "core/GenerationManager.h"
+#include "core/GenerationPlayer.h"
 #include "core/HostTransportReader.h"
 #include "core/LiveClipScheduler.h"
 #include "core/MasterInputTiming.h"
@@ -40,22 +41,34 @@ class SettingsManager;
 
 /** The main plug-in's processor: an instrument with one silent stereo output and MIDI in and out.
 
-    It owns every engine and list of the main plug-in and hands each job to a component that owns
-    its state: the host transport reader, the auto-recorder, the master phrase player, the stream
-    engine set, the live-clip scheduler, the playhead queries, the armed generations' ids and the
-    receiver ring resets. The host's audio thread runs processBlock(); everything the message
-    thread asks of it (bar-aligned starts, parallel streams, live clips, preview notes,
-    all-notes-off, ring resets) is left in a flag, queue or pending record that the next block
-    picks up. Guarded data is written under its spin lock and the flag that asks for the action is
-    set after the lock is released; the block tests the flag, copies the data out under the lock
-    and acts outside it. The audio thread waits only for these short spin locks (the preview lock
-    it merely tries), never allocates in steady state and writes its log lines through the
-    logger's real-time queue. Engines that a block would otherwise build (an armed group's, a
-    queued live rebuild's) are built with their runs loaded on the message thread when the start
-    is arranged; the block swaps them in and hands the replaced ones back for release.
+    It owns the engines and lists of the main plug-in (the recording engine with the take, the
+    generation list, the master phrase's engine, the algorithms) and gives each job to a
+    component that owns its state and offers it as named methods: the host transport reader (the
+    play head, read once per block), the receiver routes (writer claims, ring writes and ring
+    resets), the auto-recorder, the armed-generation starter (what is armed and the request to
+    start it), the generation player (the generation engine, its destination, its start and its
+    following of the host), the live-clip scheduler, the stream engine set (the engines of
+    parallel streams and live clips, and those waiting for release), the master phrase player,
+    the preview note queue, the playhead queries and the algorithm request runner.
 
-    Lock order: the stream engines' lock before any engine's own lock. Armings and live rebuilds
-    travel as owned objects through queues and take no lock the audio thread shares.
+    processBlock() is the list of the block's steps, each a call into one component; what the
+    message thread asks of a block reaches it in one of three ways. Armings, start requests, live
+    rebuilds and master loop restarts are owned objects, made whole on the message thread, that
+    travel through fixed-size hand-off queues; the block only moves pointers and hands each one
+    back through a second queue, to be destroyed by the message thread's ticker. Single requests
+    (all-notes-off, ring resets, switches such as "DAW-Sync" and "+Master") are atomics. The rest
+    is guarded by short spin locks: the stream engines' lock, each engine's own lock and the
+    master phrase's lock, each held only for a swap, a copy or a render; the take and the preview
+    notes the block only tries, and what it could not add waits for the next block. The block
+    never allocates in steady state (its scratch is sized in advance, engines it would build are
+    built on the message thread when the start is arranged) and writes its log lines through the
+    logger's real-time queue.
+
+    The message thread's ticker (every 25 ms) passes the recorder's state on, frees what the
+    blocks handed back, builds what they asked for, keeps room for a growing take and gives back
+    the claims of receiver slots nothing uses any more.
+
+    Lock order: the stream engines' lock before any engine's own lock.
 */
 class OrvantisAudioProcessor : public juce::AudioProcessor,
                                public juce::AsyncUpdater,
@@ -233,7 +246,16 @@ public:
 
     RecordingEngine recordingEngine;
     GenerationManager generationManager;
-    PlaybackEngine generationEngine;
+
+private:
+    // The generation that plays on its own, built before the engine reference below names its
+    // engine. The members its context names come later and are used only once all are built.
+    GenerationPlayer player { { armedStarter, generationIds, routes, streamSet, liveScheduler, masterPhrase, masterEngine,
+                                recordingEngine, currentSampleRate, hostTempo, syncToDAWEnabled, playBothEnabled } };
+
+public:
+    /** The player's engine, under the name the panels read it by. */
+    PlaybackEngine& generationEngine { player.getEngine() };
     PlaybackEngine masterEngine;
     std::unique_ptr<AlgorithmManager> algorithmManager;
 
@@ -249,7 +271,7 @@ private:
 
     HostTransportReader transport { hostTempo };
 
-    AutoRecorder autoRecorder { recordingEngine, [this] { resetInputCapture(); }, [this] { onPreviousTakeKept(); } };
+    AutoRecorder autoRecorder { recordingEngine };
 
     // Taken by the message thread and the state calls only, never by the audio thread.
     mutable juce::SpinLock masterInputTimingLock;
@@ -257,7 +279,8 @@ private:
 
 public:
     SharedReceiverRegistry receiverRegistry;
-    std::atomic<int> generationTargetSlot { -1 };
+    /** The playing generation's destination (the player's), read only. */
+    const std::atomic<int>& generationTargetSlot { player.getTargetSlotAtomic() };
 
     /** The "+Master" flag, read by the panels; written through setPlayBothEnabled. */
     std::atomic<bool> playBothEnabled { false };
@@ -265,11 +288,8 @@ public:
     Transcription transcription;
 
 private:
-    // Bar-aligned starts.
-
     // The ids of armed generations and the serial of the playing one.
     ArmedGenerationIds generationIds;
-    std::atomic<double> lastGenPpq { 0.0 };
     std::atomic<bool> syncToDAWEnabled { false };
 
 public:
@@ -278,21 +298,10 @@ public:
     static double getLastSyncedTempo() noexcept { return MasterPhrasePlayer::getLastSyncedTempo(); }
 
 private:
-
-
     //==============================================================================
-
     // The block, step by step.
-    void renderGenerationEngine (const BlockPosition&, juce::MidiBuffer& midiMessages);
     void renderStreamEngines (const BlockPosition&, juce::MidiBuffer& midiMessages);
     void answerHostAllNotesOff (juce::MidiBuffer& midiMessages);
-    void startPendingGeneration (const BlockPosition&, bool loopRestarted, juce::MidiBuffer& midiMessages);
-    void startSingleGeneration (const BlockPosition&, bool switchedAtLoopEnd, bool immediately, juce::MidiBuffer& midiMessages);
-    void followHostTransport (const BlockPosition&);
-    void stopGenerationsWithHost (const BlockPosition&);
-    void startArmedWithHost (const BlockPosition&);
-    void rewindGenerationsOnHostJump (const BlockPosition&);
-    bool hasStreamEngines();
     void emitPreviewNotes (const BlockPosition&, juce::MidiBuffer& midiMessages);
 
     // Shared helpers.
@@ -302,18 +311,11 @@ private:
     void restoreMasterInputTiming (std::optional<double> lengthSeconds, std::optional<double> loopStartSeconds,
                                    std::optional<double> loopEndSeconds) noexcept;
     void onPreviousTakeKept();
-    void releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int numSamples);
+    void answerAutoRecorder (const AutoRecorder::Changes& changes);
 
     bool isReceiverSlotInUse (int slot) const;
 
-    void stopStreamEngine (int slot, PlaybackEngine& engine);
-    void stopAndRemoveAllStreamEngines (StreamEngineSet::Locked&);
     std::unique_ptr<PlaybackEngine> makeLoadedStreamEngine (const juce::MidiBuffer& midi, double tempo, double windowSeconds) const;
-
-    bool startPreparedGroup();
-
-
-
 
     void onMessageThreadTick();
     void writeStartupLines();
@@ -330,10 +332,10 @@ private:
     // The panels' playheads: the engines' places as their listeners hear them.
     PlayheadQueries playheads { transport, receiverRegistry, streamSet };
 
-    // Live mode: the clips, their engines' rebuilds and the running sample count.
     // What is armed for the next start, and the request to start it.
     ArmedGenerationStarter armedStarter { { generationEngine, streamSet, generationIds, currentSampleRate, hostTempo } };
 
+    // Live mode: the clips, their engines' rebuilds and the running sample count.
     LiveClipScheduler liveScheduler { { streamSet, receiverRegistry, transport, playheads, currentSampleRate, hostTempo, syncToDAWEnabled } };
 
 
@@ -351,8 +353,6 @@ private:
     juce::AudioThumbnail thumbnail { 512, formatManager, thumbnailCache };
 
     // Audio-thread scratch, sized in advance so that a block never allocates.
-    juce::MidiBuffer generationRender;
-    juce::MidiBuffer generationToSlot;
     juce::MidiBuffer streamRender;
     PreviewNoteQueue::Output previewOutput;
 
@@ -478,7 +478,7 @@ public:
     void stopGeneration() { stopPlayback(); }
 
     /** The destination of the generation that plays: -1 the host output, 0 to 4 a receiver. */
-    int getGenerationTargetSlot() const noexcept { return generationTargetSlot.load(); }
+    int getGenerationTargetSlot() const noexcept { return player.getTargetSlot(); }
 
     // Transcription.
     /** Reads the transcription's parameters from the settings group "transcription". */
@@ -502,7 +502,7 @@ public:
     const SharedReceiverRegistry& getReceiverRegistry() const noexcept { return receiverRegistry; }
     const RecordingEngine& getRecordingEngine() const noexcept { return recordingEngine; }
     const PlaybackEngine& getMasterEngine() const noexcept { return masterEngine; }
-    const PlaybackEngine& getGenerationEngine() const noexcept { return generationEngine; }
+    const PlaybackEngine& getGenerationEngine() const noexcept { return player.getEngine(); }
     AlgorithmManager& getAlgorithmManager() noexcept { return *algorithmManager; }
     const Transcription& getTranscription() const noexcept { return transcription; }
 

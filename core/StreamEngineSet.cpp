@@ -1,17 +1,7 @@
 #include "core/StreamEngineSet.h"
 
+#include "core/BlockEvents.h"
 #include "core/PlaybackEngine.h"
-
-namespace
-{
-/** Adds the events of `source` that lie inside a block of `numSamples`. */
-void addEventsInsideBlock (juce::MidiBuffer& destination, const juce::MidiBuffer& source, int numSamples)
-{
-    for (const auto metadata : source)
-        if (metadata.samplePosition >= 0 && metadata.samplePosition < numSamples)
-            destination.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
-}
-} // namespace
 
 StreamEngineSet::StreamEngineSet() = default;
 
@@ -90,7 +80,7 @@ void StreamEngineSet::renderRetiredToHost (juce::MidiBuffer& scratch, juce::Midi
 
         scratch.clear();
         entry.engine->fillNextBlock (scratch, numSamples, hostTempo);
-        addEventsInsideBlock (out, scratch, numSamples);
+        BlockEvents::addInsideBlock (out, scratch, numSamples);
         entry.releaseToHost = false;
     }
 

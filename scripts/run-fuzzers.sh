@@ -2,8 +2,12 @@
 # Builds the libFuzzer targets (fuzz/) with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer, writes the seeds with the project's own writers, replays every
 # target's corpus and its recorded findings, then fuzzes every target for a bounded time, all
-# targets in parallel. Any crash, hang (an input running over 10 s), leak, out-of-memory or
-# sanitizer report fails the script; the input that caused it is kept under <build>/artifacts.
+# targets in parallel (targets marked replay-only are replayed, not fuzzed). Any crash, hang (an
+# input running over 10 s), leak, out-of-memory or sanitizer report fails the script; the input
+# that caused it is kept under <build>/artifacts. A slow unit (an input running 1 s or more) is
+# reported and kept as slow-unit-*; ORVANTIS_FUZZ_SLOW_UNITS_FAIL=1 makes it fail the script too,
+# for fuzzing campaigns on a quiet machine (under the sanitizers and a loaded machine, ordinary
+# inputs of the algorithm targets pass 1 s now and then, so CI only reports them).
 #
 # usage: scripts/run-fuzzers.sh [build folder (build/fuzz)] [seconds per target (60)]
 # ORVANTIS_FUZZ_JOBS limits how many targets fuzz at once (default: one per core).
@@ -36,17 +40,39 @@ trap 'rm -rf "$ORVANTIS_FUZZ_TMP"' EXIT
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan-suppressions.txt"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-common=(-timeout=10 -rss_limit_mb=2560 -artifact_prefix="$artifacts/")
+common=(-timeout=10 -report_slow_units=1 -rss_limit_mb=2560 -artifact_prefix="$artifacts/")
+
+# libFuzzer only reports a slow unit (and keeps it as slow-unit-*); a campaign treats it as a finding.
+slow_units_fail="${ORVANTIS_FUZZ_SLOW_UNITS_FAIL:-0}"
+slow_unit_in() {
+    grep -a -m1 'Slowest unit:' "$1"
+}
+# True when the log's slow unit fails the run; otherwise it is only reported.
+slow_unit_fails() {
+    local line
+    line=$(slow_unit_in "$1") || return 1
+    if [ "$slow_units_fail" = "1" ]; then
+        echo "$line"
+        return 0
+    fi
+    echo "   note: $line (kept as slow-unit-* under $artifacts)"
+    return 1
+}
+export -f slow_unit_in slow_unit_fails
+export slow_units_fail
 
 "$build/fuzz/orvantis_fuzz_seeds" "$seeds"
 
 echo "-- replaying every corpus and the recorded findings"
-while IFS=$'\t' read -r name binary corpus replay; do
+while IFS=$'\t' read -r name binary corpus mode replay; do
     mkdir -p "$seeds/$name"
     inputs=("$seeds/$name")
     [ -d "$corpus" ] && inputs+=("$corpus")
     "$binary" "${common[@]}" -runs=0 "${inputs[@]}" > "$work/$name.replay.log" 2>&1 \
         || { cat "$work/$name.replay.log"; echo "FAILED: replay of $name"; exit 1; }
+    if slow_unit_fails "$work/$name.replay.log"; then
+        echo "FAILED: replay of $name has a unit of 1 s or more (log: $work/$name.replay.log)"; exit 1
+    fi
 
     if [ -n "$replay" ]; then
         IFS=';' read -ra findings <<< "$replay"
@@ -63,10 +89,12 @@ fuzz_one() {
     mkdir -p "$scratch"
     local inputs=("$scratch" "$seeds/$name")
     [ -d "$corpus" ] && inputs+=("$corpus")
-    if "$binary" "${common[@]}" -max_total_time="$seconds" -print_final_stats=1 "${inputs[@]}" > "$work/$name.fuzz.log" 2>&1; then
+    if "$binary" "${common[@]}" -max_total_time="$seconds" -print_final_stats=1 "${inputs[@]}" > "$work/$name.fuzz.log" 2>&1 \
+        && ! slow_unit_fails "$work/$name.fuzz.log"; then
         echo "   $name: $(grep -a -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$work/$name.fuzz.log" | grep -o '[0-9]*$') runs, no finding"
     else
         tail -n 60 "$work/$name.fuzz.log"
+        slow_unit_in "$work/$name.fuzz.log" && echo "a unit ran 1 s or more (kept as slow-unit-* under $artifacts)"
         echo "FAILED: fuzzing $name (log: $work/$name.fuzz.log, input under $artifacts)"
         return 1
     fi
@@ -76,5 +104,5 @@ export seconds work seeds artifacts
 export common_args="${common[*]}"
 
 status=0
-cut -f1-3 "$manifest" | xargs -P "$jobs" -L 1 bash -c 'common=($common_args); fuzz_one "$0" "$1" "$2"' || status=1
+awk -F'\t' '$4 == "fuzz"' "$manifest" | cut -f1-3 | xargs -P "$jobs" -L 1 bash -c 'common=($common_args); fuzz_one "$0" "$1" "$2"' || status=1
 exit $status

@@ -70,7 +70,7 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
         tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 1000);
 
     leftPanel = std::make_unique<LeftPanel> (orvantisProcessor);
-    rightPanel = std::make_unique<RightPanel> (orvantisProcessor.generationManager, orvantisProcessor);
+    rightPanel = std::make_unique<RightPanel> (orvantisProcessor.getGenerationManager(), orvantisProcessor);
     addAndMakeVisible (*leftPanel);
     addAndMakeVisible (*rightPanel);
 
@@ -252,7 +252,7 @@ bool OrvantisAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     if (! isZ || ! modifiers.isCommandDown() || modifiers.isShiftDown())
         return false;
 
-    auto& undoManager = orvantisProcessor.generationManager.getUndoManager();
+    auto& undoManager = orvantisProcessor.getGenerationManager().getUndoManager();
     if (! undoManager.canUndo())
         return false;
 
@@ -280,8 +280,8 @@ void OrvantisAudioProcessorEditor::setStatusText (const juce::String& text)
 
 void OrvantisAudioProcessorEditor::updateStatusBar()
 {
-    const auto state = orvantisProcessor.recordingEngine.state.load();
-    const auto count = orvantisProcessor.generationManager.getNumGenerations();
+    const auto state = orvantisProcessor.getRecordState();
+    const auto count = orvantisProcessor.getGenerationManager().getNumGenerations();
 
     if (state != RecordState::Recording && state != RecordState::Stopped)
     {

@@ -27,7 +27,7 @@ void RecordingInfoLabel::stopRecording()
 
 std::optional<double> RecordingInfoLabel::takeDurationMs() const
 {
-    const auto take = processor.recordingEngine.getTake();
+    const auto take = processor.copyMasterTake();
     const auto sampleRate = processor.getCurrentSampleRate();
     if (take.getNumEvents() == 0 || ! (sampleRate > 0.0))
         return std::nullopt;

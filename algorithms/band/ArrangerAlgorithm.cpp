@@ -490,6 +490,11 @@ BaseAlgorithm::Result ArrangerAlgorithm::drumTrack (const juce::File& inputMidiF
 }
 
 //==============================================================================
+juce::String ArrangerAlgorithm::songInputTooLongMessage()
+{
+    return "Input too long for a song: more than " + juce::String (maximumSongInputBars) + " bars";
+}
+
 std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::processSongMode (const juce::File& inputMidiFile,
                                                                        const juce::File& outputDir,
                                                                        const Parameters& params,
@@ -499,6 +504,12 @@ std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::processSongMode (const juc
 {
     const auto& values = params.values;
     const auto input = loadMidiFileEvents (inputMidiFile.getFullPathName());
+
+    if (phraseEnd (input) > (juce::int64) maximumSongInputBars * BandParameters::ticksPerBar)
+    {
+        logInfo ("Arranger Song: " + songInputTooLongMessage());
+        return { failedTrack ("Original", songInputTooLongMessage()) };
+    }
 
     // A song always has bars: without a count it takes the loop's own length.
     auto barsPerPhase = BandParameters::clampBars (numBars);

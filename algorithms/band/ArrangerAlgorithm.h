@@ -2,6 +2,7 @@
 
 #include "algorithms/BaseAlgorithm.h"
 #include "algorithms/MidiPattern.h"
+#include "algorithms/band/BandParameters.h"
 #include "algorithms/band/DrumPatternAlgorithm.h"
 #include "algorithms/band/MotifExtractorAlgorithm.h"
 #include "algorithms/band/RiffGeneratorAlgorithm.h"
@@ -49,6 +50,14 @@ public:
     };
 
     static constexpr int numSongPhases = 10;
+
+    /** The longest phrase a song takes. Each phase is at most BandParameters::maxBars long, so a
+        longer phrase would not fit one; and every phase runs its parts afresh on the whole
+        phrase, forty runs in all, which a phrase within this length keeps to about a second. */
+    static constexpr int maximumSongInputBars = BandParameters::maxBars;
+
+    /** The failed result's message for a song of a phrase longer than maximumSongInputBars. */
+    static juce::String songInputTooLongMessage();
 
     /** The ten phases in song order. */
     static const std::array<SongPhase, numSongPhases>& songPhases();

@@ -4,7 +4,7 @@
 #include "algorithms/MidiConverter.h"
 #include "algorithms/band/BandParameters.h"
 #include "algorithms/band/BandTrackFiles.h"
-#include "algorithms/bass/BassVariantRunner.h"
+#include "algorithms/common/VariantRunner.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 
@@ -51,7 +51,7 @@ DrumPatternAlgorithm::Settings DrumPatternAlgorithm::readSettings (const juce::v
 {
     Settings settings;
     settings.genreText = BandParameters::text (values, genreKey, settings.genreText);
-    settings.genre = DrumPatternLibrary::genreFromString (settings.genreText);
+    settings.genre = MusicGenre::genreFromString (settings.genreText);
     settings.numBars = BandParameters::clampBars (BandParameters::integer (values, numBarsKey, 0));
     settings.density = juce::jlimit (0, 100, BandParameters::integer (values, densityKey, 100));
     settings.preset = BandParameters::text (values, presetKey, {});
@@ -93,7 +93,7 @@ std::vector<BaseAlgorithm::Result> DrumPatternAlgorithm::process (const juce::Fi
     for (int i = 0; i < variationCount; ++i)
     {
         MidiAlgorithms::RandomGenerator random (variantSeed (inputMidiFile, params.seed, i));
-        auto result = BassVariantRunner::guarded (trackLabel, { "Exception: ", {} }, [&]
+        auto result = VariantRunner::guarded (trackLabel, { "Exception: ", {} }, [&]
         {
             return generateDrumPattern (inputMidiFile, outputDir, settings, random);
         });

@@ -18,7 +18,7 @@ public:
     struct Settings
     {
         juce::String genreText = "House";
-        DrumPatternLibrary::Genre genre = DrumPatternLibrary::House;
+        MusicGenre::Genre genre = MusicGenre::House;
         int numBars = 0;          ///< 0: as many bars as the input spans; else 1 to maxBars
         int density = 100;        ///< percent of hits kept, 0 to 100
         juce::String preset;      ///< "Snare only", "Clap only"; any non-empty text stops thinning

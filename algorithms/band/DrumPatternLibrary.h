@@ -1,33 +1,16 @@
 #pragma once
 
+#include "algorithms/common/MusicGenre.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <cstdint>
 
-/** The drum patterns of the band arranger, and the genre enumeration that the chord generators
-    share with them. Everything here is constant and built at compile time. */
+/** The drum patterns of the band arranger, by genre (MusicGenre). Everything here is constant and
+    built at compile time. */
 namespace DrumPatternLibrary
 {
-/** The music genres; the chord Markov library indexes its matrices by the same values. */
-enum Genre : int
-{
-    House = 0,
-    Techno = 1,
-    HipHop = 2,
-    Trap = 3,
-    RnB = 4
-};
-
-constexpr int numGenres = 5;
-
-/** The genre named by `text`, compared lower-cased and untrimmed: "techno", "hiphop" or
-    "hip-hop", "trap", "rnb" or "r&b"; any other text, the empty one included, is House. */
-Genre genreFromString (const juce::String& text);
-
-/** `value` as a genre when it is one of 0 to 4, else House. */
-Genre genreFromIndex (int value) noexcept;
-
 /** The drum instruments by index; the index is also the bit of an instrument mask. */
 enum Instrument : int
 {
@@ -54,7 +37,7 @@ constexpr std::array<const char*, numInstruments> instNames { "Kick", "Snare", "
 constexpr std::array<int, numInstruments> GM_NOTE { 36, 38, 39, 49, 42, 46, 51, 37, 45 };
 
 /** Bit k set: instrument k plays in the genre. No genre plays the Tom. */
-constexpr std::array<std::uint16_t, numGenres> genreActiveInstruments { 0x3D, 0x5D, 0xBB, 0x1F, 0xBB };
+constexpr std::array<std::uint16_t, MusicGenre::numGenres> genreActiveInstruments { 0x3D, 0x5D, 0xBB, 0x1F, 0xBB };
 
 /** The two presets that replace a genre's instruments by a single one (the song's breaks). */
 constexpr const char* snareOnlyPreset = "Snare only";
@@ -77,9 +60,9 @@ struct PatternList
 };
 
 /** The patterns, indexed [genre][instrument]. */
-extern const std::array<std::array<PatternList, numInstruments>, numGenres> kPatternTable;
+extern const std::array<std::array<PatternList, numInstruments>, MusicGenre::numGenres> kPatternTable;
 
 /** The instrument mask for `preset` ("Snare only", "Clap only", compared exactly), or the
     genre's own mask for any other text. */
-std::uint16_t activeInstruments (Genre genre, const juce::String& preset) noexcept;
+std::uint16_t activeInstruments (MusicGenre::Genre genre, const juce::String& preset) noexcept;
 } // namespace DrumPatternLibrary

@@ -600,7 +600,7 @@ constexpr PatternList listOf (const PatternEntry (&entries)[N])
 }
 } // namespace
 
-const std::array<std::array<PatternList, numInstruments>, numGenres> kPatternTable { {
+const std::array<std::array<PatternList, numInstruments>, MusicGenre::numGenres> kPatternTable { {
     { { listOf (kHouse_Kick), listOf (kHouse_Snare), listOf (kHouse_Clap), listOf (kHouse_Crash), listOf (kHouse_HiHatClosed),
         listOf (kHouse_HiHatOpen), listOf (kHouse_Ride), listOf (kHouse_Rimshot), listOf (kHouse_Tom) } },
     { { listOf (kTechno_Kick), listOf (kTechno_Snare), listOf (kTechno_Clap), listOf (kTechno_Crash), listOf (kTechno_HiHatClosed),

@@ -4,7 +4,7 @@
 #include "algorithms/MidiConverter.h"
 #include "algorithms/band/BandParameters.h"
 #include "algorithms/band/BandTrackFiles.h"
-#include "algorithms/bass/BassVariantRunner.h"
+#include "algorithms/common/VariantRunner.h"
 #include "settings/OVLogger.h"
 
 #include <algorithm>
@@ -236,9 +236,9 @@ std::vector<BaseAlgorithm::Result> MotifExtractorAlgorithm::process (const juce:
                                        + " minLength=" + juce::String (motifParams.minMotifLength) + " maxLength="
                                        + juce::String (motifParams.maxMotifLength) + " variations=" + juce::String (variationCount));
 
-    return BassVariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount, [&] (int i, MidiAlgorithms::RandomGenerator& generator)
+    return VariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount, [&] (int i, MidiAlgorithms::RandomGenerator& generator)
     {
-        auto result = BassVariantRunner::guarded ({}, { "Exception: ", {} }, [&]
+        auto result = VariantRunner::guarded ({}, { "Exception: ", {} }, [&]
         {
             return processMotifExtractor (inputMidiFile, outputDir, motifParams, generator);
         });

@@ -5,7 +5,7 @@
 #include "algorithms/RandomGenerator.h"
 #include "algorithms/band/BandParameters.h"
 #include "algorithms/band/BandTrackFiles.h"
-#include "algorithms/bass/BassVariantRunner.h"
+#include "algorithms/common/VariantRunner.h"
 #include "settings/OVLogger.h"
 
 #include <algorithm>
@@ -90,7 +90,7 @@ std::vector<BaseAlgorithm::Result> RiffGeneratorAlgorithm::process (const juce::
     for (int i = 0; i < count; ++i)
     {
         const auto label = "Riff" + juce::String (i + 1);
-        auto result = BassVariantRunner::guarded (label, { "Exception: ", {} }, [&]
+        auto result = VariantRunner::guarded (label, { "Exception: ", {} }, [&]
         {
             return generateVariant (inputMidiFile, outputDir, presets[(size_t) ((startIndex + i) % (int) presets.size())], numBars, i);
         });

@@ -4,8 +4,8 @@
 #include "algorithms/MidiConverter.h"
 #include "algorithms/bass/AcidLineGenerator.h"
 #include "settings/OVLogger.h"
-#include "algorithms/bass/BassParameterReader.h"
-#include "algorithms/bass/BassVariantRunner.h"
+#include "algorithms/common/ParameterReader.h"
+#include "algorithms/common/VariantRunner.h"
 
 #include <algorithm>
 #include <array>
@@ -28,7 +28,7 @@ std::vector<AcidBassAlgorithm::PrecomputedChord> readChords (const juce::var& ch
 {
     std::vector<AcidBassAlgorithm::PrecomputedChord> result;
 
-    for (const auto& chord : BassParameterReader::suppliedChords (chords))
+    for (const auto& chord : ParameterReader::suppliedChords (chords))
         result.push_back ({ pitchClass (chord.root), chord.type, chord.startTime, chord.endTime });
 
     std::stable_sort (result.begin(), result.end(), [] (const auto& a, const auto& b) { return a.startTime < b.startTime; });
@@ -38,12 +38,12 @@ std::vector<AcidBassAlgorithm::PrecomputedChord> readChords (const juce::var& ch
 std::vector<AcidBassAlgorithm::ChordInfo> suppliedContext (const AcidBassAlgorithm::AcidParams& params, int ticksPerQuarter)
 {
     std::vector<AcidBassAlgorithm::ChordInfo> context;
-    const auto ticksPerSecond = BassParameterReader::ticksPerSecond (params.chordTempo, ticksPerQuarter);
+    const auto ticksPerSecond = ParameterReader::ticksPerSecond (params.chordTempo, ticksPerQuarter);
 
     for (const auto& chord : params.precomputedChords)
         context.push_back ({ chord.root, chord.type,
-                             BassParameterReader::secondsToTicksTruncated (chord.startTime, ticksPerSecond, ticksPerQuarter),
-                             BassParameterReader::secondsToTicksTruncated (chord.endTime, ticksPerSecond, ticksPerQuarter) });
+                             ParameterReader::secondsToTicksTruncated (chord.startTime, ticksPerSecond, ticksPerQuarter),
+                             ParameterReader::secondsToTicksTruncated (chord.endTime, ticksPerSecond, ticksPerQuarter) });
 
     return context;
 }
@@ -75,7 +75,7 @@ std::vector<AcidBassAlgorithm::ChordInfo> inferredContext (const std::vector<Mid
 AcidBassAlgorithm::AcidParams AcidBassAlgorithm::readParams (const juce::var& values)
 {
     AcidParams params;
-    const auto given = [&values] (const juce::Identifier& key) { return BassParameterReader::isGiven (values, key); };
+    const auto given = [&values] (const juce::Identifier& key) { return ParameterReader::isGiven (values, key); };
 
     if (given (melodySourceKey))
         params.melodySource = values[melodySourceKey].toString();
@@ -87,11 +87,11 @@ AcidBassAlgorithm::AcidParams AcidBassAlgorithm::readParams (const juce::var& va
         params.slideAmount = juce::jlimit (0, 100, (int) values[slideAmountKey]);
 
     if (given (noteDensityKey))
-        params.noteDensity = juce::jlimit (0.0, 1.0, BassParameterReader::finiteOr (BassParameterReader::leadingNumber (values[noteDensityKey]), 0.5));
+        params.noteDensity = juce::jlimit (0.0, 1.0, ParameterReader::finiteOr (ParameterReader::leadingNumber (values[noteDensityKey]), 0.5));
 
     if (given (precomputedChordsKey))
     {
-        params.chordTempo = given (chordTempoKey) ? BassParameterReader::finiteOr ((double) values[chordTempoKey], 120.0) : 120.0;
+        params.chordTempo = given (chordTempoKey) ? ParameterReader::finiteOr ((double) values[chordTempoKey], 120.0) : 120.0;
         params.precomputedChords = readChords (values[precomputedChordsKey]);
         OVLogger::getInstance()->logDebug ("AcidBass: Loaded " + juce::String ((int) params.precomputedChords.size()) + " precomputed chord segments");
     }
@@ -182,14 +182,14 @@ BaseAlgorithm::Result AcidBassAlgorithm::processAcidBass (const juce::File& inpu
                                                           MidiAlgorithms::RandomGenerator& random,
                                                           juce::StringArray& usedPatternNames) const
 {
-    return BassVariantRunner::guarded (variantLabelBase, { "Exception: ", {} }, [&]
+    return VariantRunner::guarded (variantLabelBase, { "Exception: ", {} }, [&]
     {
         const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int ticksPerQuarter)
         {
             return acidTrack (track, ticksPerQuarter, params, random, usedPatternNames);
         };
 
-        auto result = BassVariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), variantLabelBase,
+        auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), variantLabelBase,
                                                         { "Failed to create output file" }, rewrite);
 
         if (result.success)

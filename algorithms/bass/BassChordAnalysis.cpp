@@ -1,5 +1,7 @@
 #include "algorithms/bass/BassChordAnalysis.h"
 
+#include "algorithms/common/PitchClass.h"
+
 #include <algorithm>
 #include <set>
 
@@ -24,14 +26,14 @@ int distinctPitchClasses (const std::vector<NoteEvent>& notes)
     std::set<int> classes;
 
     for (const auto& note : notes)
-        classes.insert (BassChordAnalysis::pitchClass (note.pitch));
+        classes.insert (PitchClass::of (note.pitch));
 
     return (int) classes.size();
 }
 
 bool isThirdAbove (int pitch, int bassPitch) noexcept
 {
-    const auto interval = BassChordAnalysis::pitchClass (pitch - bassPitch);
+    const auto interval = PitchClass::of (pitch - bassPitch);
     return interval == 3 || interval == 4;
 }
 
@@ -43,7 +45,7 @@ bool bassHasThirdAndFifth (const std::vector<NoteEvent>& sorted)
 
     for (size_t i = 1; i < sorted.size(); ++i)
     {
-        const auto interval = BassChordAnalysis::pitchClass (sorted[i].pitch - bass);
+        const auto interval = PitchClass::of (sorted[i].pitch - bass);
         third = third || interval == 3 || interval == 4;
         fifth = fifth || interval == 7;
     }
@@ -54,7 +56,7 @@ bool bassHasThirdAndFifth (const std::vector<NoteEvent>& sorted)
 bool hasFifthOf (const NoteEvent& candidate, const std::vector<NoteEvent>& sorted)
 {
     for (const auto& other : sorted)
-        if (other.pitch >= candidate.pitch - 12 && BassChordAnalysis::pitchClass (other.pitch - candidate.pitch) == 7)
+        if (other.pitch >= candidate.pitch - 12 && PitchClass::of (other.pitch - candidate.pitch) == 7)
             return true;
 
     return false;
@@ -88,11 +90,6 @@ void addOffbeats (std::vector<int>& onsets, juce::int64 first, int step, juce::i
 }
 } // namespace
 
-int BassChordAnalysis::pitchClass (int value) noexcept
-{
-    return ((value % 12) + 12) % 12;
-}
-
 int BassChordAnalysis::placeNear (int pitch, int target) noexcept
 {
     // Whole octaves at once: a far-off pitch must not cost a loop turn per octave.
@@ -114,7 +111,7 @@ NoteEvent BassChordAnalysis::estimateRootNote (const std::vector<NoteEvent>& not
         const NoteEvent* match = nullptr;
 
         for (const auto& note : notes)
-            if (pitchClass (note.pitch) == rootHint && (match == nullptr || note.pitch < match->pitch))
+            if (PitchClass::of (note.pitch) == rootHint && (match == nullptr || note.pitch < match->pitch))
                 match = &note;
 
         if (match != nullptr)

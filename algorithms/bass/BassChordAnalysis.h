@@ -25,7 +25,4 @@ public:
 
     /** `pitch` moved by whole octaves until it lies within 6 semitones of `target`. */
     static int placeNear (int pitch, int target) noexcept;
-
-    /** (value mod 12) in 0 to 11, also for negative values. */
-    static int pitchClass (int value) noexcept;
 };

@@ -4,11 +4,11 @@
 #include "algorithms/MidiConverter.h"
 #include "settings/OVLogger.h"
 #include "algorithms/bass/BassChordAnalysis.h"
-#include "algorithms/bass/BassParameterReader.h"
+#include "algorithms/common/ParameterReader.h"
 #include "algorithms/bass/BassPatternStyles.h"
 #include "algorithms/bass/BassPostProcessor.h"
 #include "algorithms/bass/BassStyleTable.h"
-#include "algorithms/bass/BassVariantRunner.h"
+#include "algorithms/common/VariantRunner.h"
 
 #include <algorithm>
 
@@ -22,8 +22,27 @@ const juce::Identifier patternKey ("pattern"), densityKey ("density"), octaveKey
 
 constexpr int highestOctave = 8;
 
+/** The notes that start in [start, end), in their order. Notes sorted by start (as the converter
+    gives them) hold them as one run, found by binary search, so grouping a long input costs
+    n log n instead of notes times chords; other notes are scanned whole. */
+std::pair<std::vector<NoteEvent>::const_iterator, std::vector<NoteEvent>::const_iterator>
+    candidatesStartingIn (const std::vector<NoteEvent>& notes, bool sortedByStart, int start, int end)
+{
+    if (! sortedByStart)
+        return { notes.begin(), notes.end() };
+
+    const auto startsBefore = [] (const NoteEvent& note, int tick) { return note.startTick < tick; };
+    const auto first = std::lower_bound (notes.begin(), notes.end(), start, startsBefore);
+    return { first, std::lower_bound (first, notes.end(), std::max (start, end), startsBefore) };
+}
+
+bool isSortedByStart (const std::vector<NoteEvent>& notes)
+{
+    return std::is_sorted (notes.begin(), notes.end(), [] (const NoteEvent& a, const NoteEvent& b) { return a.startTick < b.startTick; });
+}
+
 /** A group of the notes that start in [start, end), or nothing when none does. */
-bool collectGroup (const std::vector<NoteEvent>& notes, int start, int end, int rootHint,
+bool collectGroup (const std::vector<NoteEvent>& notes, bool sortedByStart, int start, int end, int rootHint,
                    std::vector<BassFromChordAlgorithm::ChordGroup>& groups)
 {
     BassFromChordAlgorithm::ChordGroup group;
@@ -31,12 +50,13 @@ bool collectGroup (const std::vector<NoteEvent>& notes, int start, int end, int 
     group.endTick = end;
     group.rootHint = rootHint;
 
-    for (const auto& note : notes)
+    const auto [first, last] = candidatesStartingIn (notes, sortedByStart, start, end);
+    for (auto note = first; note != last; ++note)
     {
-        if (note.startTick >= start && note.startTick < end)
+        if (note->startTick >= start && note->startTick < end)
         {
-            group.notes.push_back (note);
-            group.longestDuration = juce::jmax (group.longestDuration, note.durationTicks);
+            group.notes.push_back (*note);
+            group.longestDuration = juce::jmax (group.longestDuration, note->durationTicks);
         }
     }
 
@@ -72,7 +92,7 @@ std::vector<BassFromChordAlgorithm::PrecomputedBoundary> readBoundaries (const j
 
     if (const auto* elements = chords.getArray())
         for (const auto& element : *elements)
-            if (const auto span = BassParameterReader::timeSpan (element))
+            if (const auto span = ParameterReader::timeSpan (element))
                 spans.push_back ({ span->start, span->end });
 
     return orderedWithoutOverlaps (std::move (spans));
@@ -80,19 +100,19 @@ std::vector<BassFromChordAlgorithm::PrecomputedBoundary> readBoundaries (const j
 
 double readDensity (const juce::var& values)
 {
-    if (! BassParameterReader::has (values, densityKey))
+    if (! ParameterReader::has (values, densityKey))
         return 0.5;
 
-    const auto density = BassParameterReader::finiteOr (BassParameterReader::leadingNumber (values[densityKey]) / 100.0, 0.5);
+    const auto density = ParameterReader::finiteOr (ParameterReader::leadingNumber (values[densityKey]) / 100.0, 0.5);
     return juce::jlimit (0.0, 1.0, density);
 }
 
 int readSlideDensity (const juce::var& values)
 {
-    if (! BassParameterReader::has (values, slideDensityKey))
+    if (! ParameterReader::has (values, slideDensityKey))
         return -1;
 
-    const auto slideDensity = BassParameterReader::leadingInteger (values[slideDensityKey]);
+    const auto slideDensity = ParameterReader::leadingInteger (values[slideDensityKey]);
     return slideDensity < 0 ? -1 : juce::jmin (100, slideDensity);
 }
 } // namespace
@@ -100,7 +120,7 @@ int readSlideDensity (const juce::var& values)
 BassFromChordAlgorithm::Settings BassFromChordAlgorithm::readSettings (const juce::var& values)
 {
     Settings settings;
-    const auto has = [&values] (const juce::Identifier& key) { return BassParameterReader::has (values, key); };
+    const auto has = [&values] (const juce::Identifier& key) { return ParameterReader::has (values, key); };
 
     if (has (patternKey))
     {
@@ -112,16 +132,16 @@ BassFromChordAlgorithm::Settings BassFromChordAlgorithm::readSettings (const juc
     settings.density = readDensity (values);
 
     if (has (octaveKey))
-        settings.octave = juce::jlimit (0, highestOctave, BassParameterReader::leadingInteger (values[octaveKey]));
+        settings.octave = juce::jlimit (0, highestOctave, ParameterReader::leadingInteger (values[octaveKey]));
 
     if (has (octaveEnabledKey))
-        settings.octaveEnabled = BassParameterReader::isTrue (values[octaveEnabledKey]);
+        settings.octaveEnabled = ParameterReader::isTrue (values[octaveEnabledKey]);
 
     settings.slideDensity = readSlideDensity (values);
 
     if (has (precomputedChordsKey))
     {
-        settings.chordTempo = has (chordTempoKey) ? BassParameterReader::finiteOr ((double) values[chordTempoKey], 120.0) : 120.0;
+        settings.chordTempo = has (chordTempoKey) ? ParameterReader::finiteOr ((double) values[chordTempoKey], 120.0) : 120.0;
 
         if (values[precomputedChordsKey].isArray())
         {
@@ -177,14 +197,14 @@ BaseAlgorithm::Result BassFromChordAlgorithm::processVariant (const juce::File& 
                                                               MidiAlgorithms::RandomGenerator& generator,
                                                               const Settings& settings) const
 {
-    return BassVariantRunner::guarded (label, { "Exception: ", "BassFromChord error: " }, [&]
+    return VariantRunner::guarded (label, { "Exception: ", "BassFromChord error: " }, [&]
     {
         const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int ticksPerQuarter)
         {
             return bassTrack (track, ticksPerQuarter, generator, settings);
         };
 
-        auto result = BassVariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label,
+        auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label,
                                                         { "Failed to create output file" }, rewrite);
 
         if (result.success)
@@ -242,12 +262,14 @@ std::vector<BassFromChordAlgorithm::ChordGroup> BassFromChordAlgorithm::groupsFr
                                                                                               int ticksPerQuarter)
 {
     std::vector<ChordGroup> groups;
-    const auto ticksPerSecond = BassParameterReader::ticksPerSecond (chordTempo, ticksPerQuarter);
+    const auto ticksPerSecond = ParameterReader::ticksPerSecond (chordTempo, ticksPerQuarter);
+    const auto sortedByStart = isSortedByStart (notes);
 
     for (const auto& boundary : boundaries)
         collectGroup (notes,
-                      BassParameterReader::secondsToTicksTruncated (boundary.start, ticksPerSecond, ticksPerQuarter),
-                      BassParameterReader::secondsToTicksTruncated (boundary.end, ticksPerSecond, ticksPerQuarter),
+                      sortedByStart,
+                      ParameterReader::secondsToTicksTruncated (boundary.start, ticksPerSecond, ticksPerQuarter),
+                      ParameterReader::secondsToTicksTruncated (boundary.end, ticksPerSecond, ticksPerQuarter),
                       -1, groups);
 
     return groups;
@@ -257,9 +279,10 @@ std::vector<BassFromChordAlgorithm::ChordGroup> BassFromChordAlgorithm::groupsFr
                                                                                             const std::vector<MidiAlgorithms::ChordSegment>& segments)
 {
     std::vector<ChordGroup> groups;
+    const auto sortedByStart = isSortedByStart (notes);
 
     for (const auto& segment : segments)
-        collectGroup (notes, segment.startTick, segment.endTick, segment.root, groups);
+        collectGroup (notes, sortedByStart, segment.startTick, segment.endTick, segment.root, groups);
 
     return groups;
 }

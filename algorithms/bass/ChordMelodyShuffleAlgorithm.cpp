@@ -2,8 +2,8 @@
 
 #include "algorithms/MidiConverter.h"
 #include "settings/OVLogger.h"
-#include "algorithms/bass/BassParameterReader.h"
-#include "algorithms/bass/BassVariantRunner.h"
+#include "algorithms/common/ParameterReader.h"
+#include "algorithms/common/VariantRunner.h"
 #include "algorithms/bass/ShuffleReorderer.h"
 #include "algorithms/bass/ShuffleSegmentDetector.h"
 
@@ -40,7 +40,7 @@ std::vector<ChordMelodyShuffleAlgorithm::PrecomputedChord> readChords (const juc
 
             // A chord without a usable span keeps its place in the list (its index names the
             // chords after it) but catches no notes.
-            if (const auto span = BassParameterReader::timeSpan (element))
+            if (const auto span = ParameterReader::timeSpan (element))
             {
                 chord.startTime = span->start;
                 chord.endTime = span->end;
@@ -73,20 +73,20 @@ MidiAlgorithms::MidiPattern rebuiltPattern (const MidiAlgorithms::MidiPattern& i
 ChordMelodyShuffleAlgorithm::Settings ChordMelodyShuffleAlgorithm::readSettings (const juce::var& values)
 {
     Settings settings;
-    const auto has = [&values] (const juce::Identifier& key) { return BassParameterReader::has (values, key); };
+    const auto has = [&values] (const juce::Identifier& key) { return ParameterReader::has (values, key); };
 
     if (has (modeKey))
         settings.mode = modeFor (values[modeKey].toString());
 
     if (has (depthKey))
-        settings.depth = BassParameterReader::leadingInteger (values[depthKey]);
+        settings.depth = ParameterReader::leadingInteger (values[depthKey]);
 
     if (has (keepEndKey))
-        settings.keepEnd = BassParameterReader::isTrue (values[keepEndKey]);
+        settings.keepEnd = ParameterReader::isTrue (values[keepEndKey]);
 
     if (has (precomputedChordsKey))
     {
-        settings.chordTempo = has (chordTempoKey) ? BassParameterReader::finiteOr ((double) values[chordTempoKey], 120.0) : 120.0;
+        settings.chordTempo = has (chordTempoKey) ? ParameterReader::finiteOr ((double) values[chordTempoKey], 120.0) : 120.0;
 
         if (values[precomputedChordsKey].isArray())
         {
@@ -108,7 +108,7 @@ std::vector<BaseAlgorithm::Result> ChordMelodyShuffleAlgorithm::process (const j
     OVLogger::getInstance()->logDebug ("Shuffle: mode=" + juce::String (settings.mode) + " depth=" + juce::String (settings.depth)
                              + " keepEnd=" + (settings.keepEnd ? "true" : "false"));
 
-    return BassVariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount,
+    return VariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount,
                                                       [&] (int i, MidiAlgorithms::RandomGenerator& random)
     {
         return processVariant (inputMidiFile, outputDir, "Shuffle" + juce::String (i + 1), random, settings);
@@ -121,7 +121,7 @@ BaseAlgorithm::Result ChordMelodyShuffleAlgorithm::processVariant (const juce::F
                                                                    MidiAlgorithms::RandomGenerator& random,
                                                                    const Settings& settings) const
 {
-    return BassVariantRunner::guarded (variantLabel, { "Variant processing failed: ", {} }, [&]
+    return VariantRunner::guarded (variantLabel, { "Variant processing failed: ", {} }, [&]
     {
         const auto rewrite = [&] (const juce::MidiMessageSequence& track, int trackIndex, int ticksPerQuarter)
             -> std::optional<juce::MidiMessageSequence>
@@ -135,7 +135,7 @@ BaseAlgorithm::Result ChordMelodyShuffleAlgorithm::processVariant (const juce::F
             return MidiAlgorithms::MidiConverter::toJuce (rebuiltPattern (pattern, std::move (notes)));
         };
 
-        return BassVariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), variantLabel,
+        return VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), variantLabel,
                                                  { "Failed to write output file", true }, rewrite);
     });
 }

@@ -2,7 +2,7 @@
 
 #include "algorithms/MidiConverter.h"
 #include "settings/OVLogger.h"
-#include "algorithms/bass/BassVariantRunner.h"
+#include "algorithms/common/VariantRunner.h"
 #include "algorithms/bass/ShrinkExpandFactors.h"
 #include "platform/SafeNumbers.h"
 
@@ -133,14 +133,14 @@ std::vector<BaseAlgorithm::Result> ShrinkExpandAlgorithm::process (const juce::F
     OVLogger::getInstance()->logDebug ("ShrinkExpand: Processing " + inputMidiFile.getFileName() + " with factor "
                              + juce::String (factor) + "x" + " variations=" + juce::String (variationCount));
 
-    return { BassVariantRunner::guarded (label, { "Exception: ", "ShrinkExpand error: " }, [&]
+    return { VariantRunner::guarded (label, { "Exception: ", "ShrinkExpand error: " }, [&]
     {
         const auto rewrite = [factor] (const juce::MidiMessageSequence& track, int trackIndex, int ticksPerQuarter)
         {
             return std::optional<juce::MidiMessageSequence> (scaledTrack (track, trackIndex, ticksPerQuarter, factor));
         };
 
-        return BassVariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label,
+        return VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label,
                                                  { "Failed to create output file" }, rewrite);
     }) };
 }

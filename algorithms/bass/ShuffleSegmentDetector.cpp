@@ -1,7 +1,7 @@
 #include "algorithms/bass/ShuffleSegmentDetector.h"
 
 #include "settings/OVLogger.h"
-#include "algorithms/bass/BassParameterReader.h"
+#include "algorithms/common/ParameterReader.h"
 #include "algorithms/bass/ShuffleDrumNotes.h"
 
 #include <algorithm>
@@ -383,14 +383,14 @@ ShuffleSegmentDetector::Segments ShuffleSegmentDetector::segmentsFromChords (con
         juce::String label;
     };
 
-    const auto ticksPerSecond = BassParameterReader::ticksPerSecond (chordTempo, ticksPerQuarter);
+    const auto ticksPerSecond = ParameterReader::ticksPerSecond (chordTempo, ticksPerQuarter);
     std::vector<Span> spans;
 
     for (size_t k = 0; k < chords.size(); ++k)
     {
         const auto& chord = chords[k];
-        const auto start = BassParameterReader::secondsToTicksRounded (chord.startTime, ticksPerSecond, ticksPerQuarter);
-        const auto end = BassParameterReader::secondsToTicksRounded (chord.endTime, ticksPerSecond, ticksPerQuarter);
+        const auto start = ParameterReader::secondsToTicksRounded (chord.startTime, ticksPerSecond, ticksPerQuarter);
+        const auto end = ParameterReader::secondsToTicksRounded (chord.endTime, ticksPerSecond, ticksPerQuarter);
 
         if (start < end)
             spans.push_back ({ start, end, juce::String (chord.root) + chord.type + "_" + juce::String ((int) k) });

@@ -2,9 +2,9 @@
 
 #include "algorithms/ChordDetector.h"
 #include "algorithms/MidiConverter.h"
-#include "algorithms/bass/BassChordAnalysis.h"
-#include "algorithms/bass/BassParameterReader.h"
-#include "algorithms/bass/BassVariantRunner.h"
+#include "algorithms/common/ParameterReader.h"
+#include "algorithms/common/PitchClass.h"
+#include "algorithms/common/VariantRunner.h"
 #include "algorithms/harmony/HarmonyNoteCleanup.h"
 #include "settings/OVLogger.h"
 
@@ -26,7 +26,7 @@ const juce::String c2mLabel ("C2M");
 
 double percentage (const juce::var& value, double fallback)
 {
-    const auto number = BassParameterReader::finiteOr (BassParameterReader::leadingNumber (value), fallback * 100.0);
+    const auto number = ParameterReader::finiteOr (ParameterReader::leadingNumber (value), fallback * 100.0);
     return juce::jlimit (0.0, 1.0, number / 100.0);
 }
 
@@ -45,7 +45,7 @@ int barRoundedLength (int lengthTicks, int ticksPerQuarter) noexcept
 Chord2MelodyAlgorithm::Chord2MelParams Chord2MelodyAlgorithm::readParams (const juce::var& values)
 {
     Chord2MelParams params;
-    const auto given = [&values] (const juce::Identifier& key) { return BassParameterReader::isGiven (values, key); };
+    const auto given = [&values] (const juce::Identifier& key) { return ParameterReader::isGiven (values, key); };
 
     if (given (sourceKey))
         params.source = values[sourceKey].toString();
@@ -54,20 +54,20 @@ Chord2MelodyAlgorithm::Chord2MelParams Chord2MelodyAlgorithm::readParams (const 
     if (given (noteLengthKey))
         params.noteLength = percentage (values[noteLengthKey], params.noteLength);
     if (given (lowNoteKey))
-        params.lowNote = juce::jlimit (0, 127, BassParameterReader::leadingInteger (values[lowNoteKey]));
+        params.lowNote = juce::jlimit (0, 127, ParameterReader::leadingInteger (values[lowNoteKey]));
     if (given (highNoteKey))
-        params.highNote = juce::jlimit (0, 127, BassParameterReader::leadingInteger (values[highNoteKey]));
+        params.highNote = juce::jlimit (0, 127, ParameterReader::leadingInteger (values[highNoteKey]));
     if (given (phrasingKey))
         params.phrasing = values[phrasingKey].toString();
 
     if (given (precomputedChordsKey))
     {
-        params.chordTempo = given (chordTempoKey) ? BassParameterReader::finiteOr (BassParameterReader::leadingNumber (values[chordTempoKey]), 120.0)
+        params.chordTempo = given (chordTempoKey) ? ParameterReader::finiteOr (ParameterReader::leadingNumber (values[chordTempoKey]), 120.0)
                                                   : 120.0;
 
         if (values[precomputedChordsKey].isArray())
         {
-            params.precomputedChords = BassParameterReader::suppliedChords (values[precomputedChordsKey]);
+            params.precomputedChords = ParameterReader::suppliedChords (values[precomputedChordsKey]);
             OVLogger::getInstance()->logDebug ("Chord2Mel: Loaded " + juce::String ((int) params.precomputedChords.size())
                                                + " precomputed chord segments");
         }
@@ -90,7 +90,7 @@ std::vector<BaseAlgorithm::Result> Chord2MelodyAlgorithm::process (const juce::F
 
     juce::StringArray usedPatternNames;
 
-    return BassVariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount,
+    return VariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount,
                                                       [&] (int i, MidiAlgorithms::RandomGenerator& random)
     {
         auto result = params.source == "Patterns" ? processPatternMode (inputMidiFile, outputDir, params, random, usedPatternNames)
@@ -117,7 +117,7 @@ BaseAlgorithm::Result runFrame (const juce::File& inputMidiFile,
                                 const juce::String& phrasing,
                                 const TrackMelody& melody)
 {
-    return BassVariantRunner::guarded (c2mLabel, { "Exception: ", {} }, [&]
+    return VariantRunner::guarded (c2mLabel, { "Exception: ", {} }, [&]
     {
         const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int ticksPerQuarter) -> std::optional<juce::MidiMessageSequence>
         {
@@ -134,7 +134,7 @@ BaseAlgorithm::Result runFrame (const juce::File& inputMidiFile,
             return Chord2MelodyAlgorithm::applyPhrasing (MidiAlgorithms::MidiConverter::toJuce (pattern), ticksPerQuarter, phrasing);
         };
 
-        return BassVariantRunner::rewriteTracks (inputMidiFile, outputDir, fileTag, c2mLabel, { "Failed to write output file", false }, rewrite);
+        return VariantRunner::rewriteTracks (inputMidiFile, outputDir, fileTag, c2mLabel, { "Failed to write output file", false }, rewrite);
     });
 }
 } // namespace
@@ -179,12 +179,12 @@ std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::findChords 
 
     if (! params.precomputedChords.empty())
     {
-        const auto ticksPerSecond = BassParameterReader::ticksPerSecond (params.chordTempo, ticksPerQuarter);
+        const auto ticksPerSecond = ParameterReader::ticksPerSecond (params.chordTempo, ticksPerQuarter);
 
         for (const auto& chord : params.precomputedChords)
-            chords.push_back ({ BassChordAnalysis::pitchClass (chord.root), chord.type,
-                                BassParameterReader::secondsToTicksTruncated (chord.startTime, ticksPerSecond, ticksPerQuarter),
-                                BassParameterReader::secondsToTicksTruncated (chord.endTime, ticksPerSecond, ticksPerQuarter) });
+            chords.push_back ({ PitchClass::of (chord.root), chord.type,
+                                ParameterReader::secondsToTicksTruncated (chord.startTime, ticksPerSecond, ticksPerQuarter),
+                                ParameterReader::secondsToTicksTruncated (chord.endTime, ticksPerSecond, ticksPerQuarter) });
 
         OVLogger::getInstance()->logDebug (logPrefix + "Using " + juce::String ((int) chords.size()) + " precomputed chord segments");
     }
@@ -204,7 +204,7 @@ std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::findChords 
     }
 
     if (chords.empty())
-        chords.push_back ({ notes.empty() ? 0 : BassChordAnalysis::pitchClass (notes.front().pitch), "Major", 0, length });
+        chords.push_back ({ notes.empty() ? 0 : PitchClass::of (notes.front().pitch), "Major", 0, length });
 
     return chords;
 }
@@ -235,7 +235,7 @@ std::vector<Chord2MelodyAlgorithm::ChordInfo> Chord2MelodyAlgorithm::inferChords
 
     for (const auto& note : notes)
         if (note.startTick >= 0 && note.startTick < totalTicks)
-            ++countsByBar[note.startTick / bar][(size_t) BassChordAnalysis::pitchClass (note.pitch)];
+            ++countsByBar[note.startTick / bar][(size_t) PitchClass::of (note.pitch)];
 
     // An empty bar continues the harmony around it rather than jumping to C.
     auto root = countsByBar.empty() ? 0 : -1;

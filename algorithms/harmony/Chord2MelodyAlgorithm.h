@@ -4,7 +4,7 @@
 #include "algorithms/MidiPattern.h"
 #include "algorithms/RandomGenerator.h"
 #include "algorithms/ScaleInfo.h"
-#include "algorithms/bass/BassParameterReader.h"
+#include "algorithms/common/ParameterReader.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -26,7 +26,7 @@ class Chord2MelodyAlgorithm : public BaseAlgorithm
 public:
     /** One chord span handed in by the caller ("root", "type", "startTime" and "endTime" in
         seconds from the loop start at the chord tempo). */
-    using PrecomputedChord = BassParameterReader::SuppliedChord;
+    using PrecomputedChord = ParameterReader::SuppliedChord;
 
     /** One chord as both modes use it, in ticks of the input file. */
     struct ChordInfo

@@ -4,7 +4,7 @@
 
 #include "algorithms/MusicTheory.h"
 #include "algorithms/ScaleIntervals.h"
-#include "algorithms/bass/BassChordAnalysis.h"
+#include "algorithms/common/PitchClass.h"
 #include "algorithms/harmony/ChordTypeVocabulary.h"
 #include "algorithms/harmony/MelodyFromScratchGenerator.h"
 #include "algorithms/harmony/MelodyLibrary.h"
@@ -13,15 +13,39 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 namespace
 {
 using ChordInfo = Chord2MelodyAlgorithm::ChordInfo;
 
-/** The first chord in list order that holds tick `t`, else the first chord. */
-const ChordInfo& chordAt (const std::vector<ChordInfo>& chords, int t)
+/** True when each chord starts no earlier than the one before and ends before the next starts:
+    then at most one chord holds any tick, the last one that starts at or before it. Detected
+    chords always are; supplied ones usually are. */
+bool areOrderedAndDisjoint (const std::vector<ChordInfo>& chords)
 {
+    for (size_t i = 1; i < chords.size(); ++i)
+        if (chords[i].startTick < chords[i - 1].startTick || chords[i - 1].endTick > chords[i].startTick)
+            return false;
+
+    return true;
+}
+
+/** The first chord in list order that holds tick `t`, else the first chord. Ordered, disjoint
+    chords are searched by halves, so a melody over thousands of chords does not cost onsets times
+    chords. */
+const ChordInfo& chordAt (const std::vector<ChordInfo>& chords, bool orderedAndDisjoint, int t)
+{
+    if (orderedAndDisjoint)
+    {
+        const auto after = std::upper_bound (chords.begin(), chords.end(), t, [] (int tick, const ChordInfo& chord) { return tick < chord.startTick; });
+        if (after != chords.begin() && t < std::prev (after)->endTick)
+            return *std::prev (after);
+
+        return chords.front();
+    }
+
     for (const auto& chord : chords)
         if (chord.startTick <= t && t < chord.endTick)
             return chord;
@@ -156,7 +180,7 @@ std::vector<int> chordTonesInRange (const ChordInfo& chord, int lowNote, int hig
 
     for (auto interval : intervals)
         for (int octave = lowNote / 12; octave <= std::max (lowNote / 12, highNote / 12); ++octave)
-            if (const auto pitch = BassChordAnalysis::pitchClass (chord.root + interval) + 12 * octave; pitch >= lowNote && pitch <= highNote)
+            if (const auto pitch = PitchClass::of (chord.root + interval) + 12 * octave; pitch >= lowNote && pitch <= highNote)
                 tones.push_back (pitch);
 
     return tones;
@@ -173,7 +197,7 @@ std::vector<int> allowedPitches (const std::vector<ChordInfo>& chords, int lowNo
         const auto third = ChordTypeVocabulary::thirdOf (chord.type);
 
         for (auto interval : { 0, third, 7, third == 3 ? 10 : 11 })
-            pitchClasses.insert (BassChordAnalysis::pitchClass (chord.root + interval));
+            pitchClasses.insert (PitchClass::of (chord.root + interval));
     }
 
     std::vector<int> pitches;
@@ -240,11 +264,11 @@ MidiAlgorithms::ScaleInfo Chord2MelodyAlgorithm::chooseScale (const std::vector<
 {
     std::array<double, 12> weights {};
     for (const auto& note : notes)
-        weights[(size_t) BassChordAnalysis::pitchClass (note.pitch)] += note.durationTicks;
+        weights[(size_t) PitchClass::of (note.pitch)] += note.durationTicks;
 
     const auto key = MidiAlgorithms::MusicTheory::detectKeyKS (notes, 480);
-    const auto firstClass = notes.empty() ? -1 : BassChordAnalysis::pitchClass (notes.front().pitch);
-    const auto lastClass = notes.empty() ? -1 : BassChordAnalysis::pitchClass (notes.back().pitch);
+    const auto firstClass = notes.empty() ? -1 : PitchClass::of (notes.front().pitch);
+    const auto lastClass = notes.empty() ? -1 : PitchClass::of (notes.back().pitch);
 
     struct Candidate
     {
@@ -295,7 +319,8 @@ std::vector<MidiAlgorithms::NoteEvent> Chord2MelodyAlgorithm::patternMelody (con
     const auto grid = generateRhythmGrid (chords, length, gridDensity (params.density), tpq, random);
     const auto& pattern = choosePattern ((int) grid.size() - 1, usedPatternNames, random);
 
-    auto previous = (params.lowNote + params.highNote) / 2 + BassChordAnalysis::pitchClass (chords.front().root) - 6;
+    auto previous = (params.lowNote + params.highNote) / 2 + PitchClass::of (chords.front().root) - 6;
+    const auto orderedAndDisjoint = areOrderedAndDisjoint (chords);
     auto previousRoot = chords.front().root;
     int k = 0;
 
@@ -305,7 +330,7 @@ std::vector<MidiAlgorithms::NoteEvent> Chord2MelodyAlgorithm::patternMelody (con
     for (size_t j = 0; j < grid.size(); ++j)
     {
         const auto t = grid[j];
-        const auto root = chordAt (chords, t).root;
+        const auto root = chordAt (chords, orderedAndDisjoint, t).root;
         auto c = previous;
 
         if (root != previousRoot)
@@ -347,6 +372,7 @@ std::vector<MidiAlgorithms::NoteEvent> Chord2MelodyAlgorithm::generatedMelody (c
                                                                                MidiAlgorithms::RandomGenerator& random)
 {
     const auto allowed = allowedPitches (chords, params.lowNote, params.highNote);
+    const auto orderedAndDisjoint = areOrderedAndDisjoint (chords);
     const auto motifLength = 8 * tpq;
     const auto grid = generateRhythmGrid (chords, motifLength, gridDensity (params.density), tpq, random);
 
@@ -360,7 +386,7 @@ std::vector<MidiAlgorithms::NoteEvent> Chord2MelodyAlgorithm::generatedMelody (c
         for (size_t j = 0; j < grid.size(); ++j)
         {
             const auto t = grid[j];
-            auto tones = chordTonesInRange (chordAt (chords, t), params.lowNote, params.highNote);
+            auto tones = chordTonesInRange (chordAt (chords, orderedAndDisjoint, t), params.lowNote, params.highNote);
 
             if (tones.empty())
                 tones = allowed;

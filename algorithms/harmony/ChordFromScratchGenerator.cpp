@@ -1,6 +1,6 @@
 #include "algorithms/harmony/ChordFromScratchGenerator.h"
 
-#include "algorithms/bass/BassChordAnalysis.h"
+#include "algorithms/common/PitchClass.h"
 #include "algorithms/harmony/ChordGeneratorAlgorithm.h"
 #include "algorithms/harmony/HarmonyNoteCleanup.h"
 #include "algorithms/harmony/ScratchClipWriter.h"
@@ -71,7 +71,7 @@ juce::String ChordFromScratchGenerator::resolveBarPattern (const juce::String& r
 
 juce::MidiBuffer ChordFromScratchGenerator::generate (int keyIndex,
                                                       ChordMarkovLibrary::ScaleMode mode,
-                                                      DrumPatternLibrary::Genre genre,
+                                                      MusicGenre::Genre genre,
                                                       ChordMarkovLibrary::Mood mood,
                                                       int numBars,
                                                       const juce::String& rhythm,
@@ -98,7 +98,7 @@ juce::MidiBuffer ChordFromScratchGenerator::generate (int keyIndex,
     {
         const auto degree = degrees[(size_t) i];
         const auto quality = ChordGeneratorAlgorithm::getChordQualityForDegree (degree, modeText, complexity);
-        const auto root = BassChordAnalysis::pitchClass (scale[(size_t) (degree % 7)] + keyIndex % 12);
+        const auto root = PitchClass::of (scale[(size_t) (degree % 7)] + keyIndex % 12);
         const auto barStart = i * barTicks;
 
         std::vector<MidiAlgorithms::NoteEvent> chord;

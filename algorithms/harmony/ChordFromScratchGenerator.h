@@ -27,7 +27,7 @@ public:
         enumeration reads as minor or House. */
     static juce::MidiBuffer generate (int keyIndex,
                                       ChordMarkovLibrary::ScaleMode mode,
-                                      DrumPatternLibrary::Genre genre,
+                                      MusicGenre::Genre genre,
                                       ChordMarkovLibrary::Mood mood,
                                       int numBars,
                                       const juce::String& rhythm,

@@ -2,8 +2,8 @@
 
 #include "algorithms/MidiConverter.h"
 #include "algorithms/MusicTheory.h"
-#include "algorithms/bass/BassParameterReader.h"
-#include "algorithms/bass/BassVariantRunner.h"
+#include "algorithms/common/ParameterReader.h"
+#include "algorithms/common/VariantRunner.h"
 #include "algorithms/harmony/ChordQualityRows.h"
 #include "algorithms/harmony/HarmonyNoteCleanup.h"
 #include "settings/OVLogger.h"
@@ -217,13 +217,13 @@ ChordGeneratorAlgorithm::ChordGenParams ChordGeneratorAlgorithm::readParams (con
 {
     ChordGenParams params;
 
-    if (BassParameterReader::has (values, rhythmPatternKey))
+    if (ParameterReader::has (values, rhythmPatternKey))
         params.rhythmPattern = values[rhythmPatternKey].toString();
 
-    if (BassParameterReader::has (values, harmonicVariationKey))
+    if (ParameterReader::has (values, harmonicVariationKey))
         params.harmonicVariation = values[harmonicVariationKey].toString();
 
-    if (BassParameterReader::has (values, complexityKey))
+    if (ParameterReader::has (values, complexityKey))
         params.complexity = values[complexityKey].toString().toLowerCase();
 
     return params;
@@ -240,7 +240,7 @@ std::vector<BaseAlgorithm::Result> ChordGeneratorAlgorithm::process (const juce:
                                        + " variation=" + params.harmonicVariation + " complexity=" + params.complexity
                                        + " variations=" + juce::String (variationCount));
 
-    return BassVariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount,
+    return VariantRunner::runClockSeededVariants (inputMidiFile, getFileTag(), variationCount,
                                                       [&] (int i, MidiAlgorithms::RandomGenerator& random)
     {
         auto result = processChordGen (inputMidiFile, outputDir, params, random, i);
@@ -258,7 +258,7 @@ BaseAlgorithm::Result ChordGeneratorAlgorithm::processChordGen (const juce::File
                                                                 MidiAlgorithms::RandomGenerator& random,
                                                                 int variant) const
 {
-    return BassVariantRunner::guarded (chordsLabel, { "Exception: ", {} }, [&]
+    return VariantRunner::guarded (chordsLabel, { "Exception: ", {} }, [&]
     {
         const auto rewrite = [&] (const juce::MidiMessageSequence& track, int, int ticksPerQuarter)
             -> std::optional<juce::MidiMessageSequence>
@@ -273,7 +273,7 @@ BaseAlgorithm::Result ChordGeneratorAlgorithm::processChordGen (const juce::File
             return MidiAlgorithms::MidiConverter::toJuce (pattern);
         };
 
-        auto result = BassVariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), chordsLabel,
+        auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), chordsLabel,
                                                         { "Failed to create output file", false }, rewrite);
 
         if (result.success)

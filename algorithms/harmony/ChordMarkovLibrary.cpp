@@ -36,15 +36,15 @@ int drawColumn (const std::array<float, 7>& row, int skipped, float total, float
 }
 } // namespace
 
-const ChordMarkovLibrary::GenreMatrix& ChordMarkovLibrary::matrixFor (DrumPatternLibrary::Genre genre) noexcept
+const ChordMarkovLibrary::GenreMatrix& ChordMarkovLibrary::matrixFor (MusicGenre::Genre genre) noexcept
 {
     switch (genre)
     {
-        case DrumPatternLibrary::Techno: return TECHNO_MATRIX;
-        case DrumPatternLibrary::HipHop: return HIPHOP_MATRIX;
-        case DrumPatternLibrary::Trap:   return TRAP_MATRIX;
-        case DrumPatternLibrary::RnB:    return RNB_MATRIX;
-        case DrumPatternLibrary::House:
+        case MusicGenre::Techno: return TECHNO_MATRIX;
+        case MusicGenre::HipHop: return HIPHOP_MATRIX;
+        case MusicGenre::Trap:   return TRAP_MATRIX;
+        case MusicGenre::RnB:    return RNB_MATRIX;
+        case MusicGenre::House:
         default:                         return HOUSE_MATRIX;
     }
 }
@@ -108,7 +108,7 @@ juce::String ChordMarkovLibrary::qualityModeOf (ScaleMode mode)
     return mode == major || mode == mixolydian || mode == lydian ? "Major" : "Minor";
 }
 
-ChordMarkovLibrary::WeightedMatrix ChordMarkovLibrary::weightedMatrix (DrumPatternLibrary::Genre genre, Mood mood) noexcept
+ChordMarkovLibrary::WeightedMatrix ChordMarkovLibrary::weightedMatrix (MusicGenre::Genre genre, Mood mood) noexcept
 {
     const auto& matrix = matrixFor (genre);
     const auto& profile = moodProfileFor (mood);
@@ -137,7 +137,7 @@ ChordMarkovLibrary::WeightedMatrix ChordMarkovLibrary::weightedMatrix (DrumPatte
     return weighted;
 }
 
-std::vector<int> ChordMarkovLibrary::generateProgression (DrumPatternLibrary::Genre genre, Mood mood, int count, juce::Random& random)
+std::vector<int> ChordMarkovLibrary::generateProgression (MusicGenre::Genre genre, Mood mood, int count, juce::Random& random)
 {
     const auto n = count < 1 ? 4 : count;
     const auto weighted = weightedMatrix (genre, mood);
@@ -181,7 +181,7 @@ std::vector<int> ChordMarkovLibrary::generateProgression (DrumPatternLibrary::Ge
         current = next >= 0 ? next : (current + random.nextInt (6) + 1) % 7;
     }
 
-    const auto genreIndex = (int) DrumPatternLibrary::genreFromIndex ((int) genre);
+    const auto genreIndex = (int) MusicGenre::genreFromIndex ((int) genre);
     const auto cadenceLength = CADENCES[(size_t) (genreIndex * 3 + 2)];
 
     if (cadenceLength > 0 && n > cadenceLength + 1)

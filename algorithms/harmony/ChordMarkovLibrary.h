@@ -1,6 +1,6 @@
 #pragma once
 
-#include "algorithms/band/DrumPatternLibrary.h"
+#include "algorithms/common/MusicGenre.h"
 
 #include <juce_core/juce_core.h>
 
@@ -73,7 +73,7 @@ public:
     static const std::array<int, 15> CADENCES;
 
     /** The record of `genre`; a value outside the enumeration reads as House. */
-    static const GenreMatrix& matrixFor (DrumPatternLibrary::Genre genre) noexcept;
+    static const GenreMatrix& matrixFor (MusicGenre::Genre genre) noexcept;
 
     /** The record of `mood`; a value outside the enumeration reads as none. */
     static const MoodProfile& moodProfileFor (Mood mood) noexcept;
@@ -96,9 +96,9 @@ public:
 
     /** Exactly `count` degrees (4 when count is below 1), neighbours never equal except where the
         genre's cadence overwrites the last ones. */
-    static std::vector<int> generateProgression (DrumPatternLibrary::Genre genre, Mood mood, int count, juce::Random& random);
+    static std::vector<int> generateProgression (MusicGenre::Genre genre, Mood mood, int count, juce::Random& random);
 
     /** The transitions of `genre` re-weighted by `mood`, each row normalised (single precision). */
     using WeightedMatrix = std::array<std::array<float, 7>, 7>;
-    static WeightedMatrix weightedMatrix (DrumPatternLibrary::Genre genre, Mood mood) noexcept;
+    static WeightedMatrix weightedMatrix (MusicGenre::Genre genre, Mood mood) noexcept;
 };

@@ -1,7 +1,7 @@
 #include "algorithms/harmony/MelodyFromScratchGenerator.h"
 
 #include "algorithms/RandomGenerator.h"
-#include "algorithms/bass/BassChordAnalysis.h"
+#include "algorithms/common/PitchClass.h"
 #include "algorithms/harmony/ChordMarkovLibrary.h"
 #include "algorithms/harmony/MelodyLibrary.h"
 #include "algorithms/harmony/ScratchClipWriter.h"
@@ -133,7 +133,7 @@ juce::MidiBuffer MelodyFromScratchGenerator::generate (int keyIndex,
     if (! (bpm > 0.0) || ! (sampleRate > 0.0) || ! std::isfinite (bpm) || ! std::isfinite (sampleRate))
         return {};
 
-    const auto key = BassChordAnalysis::pitchClass (keyIndex);
+    const auto key = PitchClass::of (keyIndex);
     const auto& intervals = ChordMarkovLibrary::scaleOf (ChordMarkovLibrary::modeFromString (modeName));
     const MidiAlgorithms::ScaleInfo scale { key, {}, std::vector<int> (intervals.begin(), intervals.end()) };
 

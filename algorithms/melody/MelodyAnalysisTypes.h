@@ -1,7 +1,7 @@
 #pragma once
 
 #include "algorithms/MidiPattern.h"
-#include "algorithms/bass/BassParameterReader.h"
+#include "algorithms/common/ParameterReader.h"
 
 #include <juce_core/juce_core.h>
 
@@ -28,7 +28,7 @@ struct MelodyAnalysisTypes
     };
 
     /** One chord supplied with the request, in seconds from the loop start at the chord tempo. */
-    using PrecomputedChord = BassParameterReader::SuppliedChord;
+    using PrecomputedChord = ParameterReader::SuppliedChord;
 
     /** A chord's place: whole beats for chords found in the notes, ticks for supplied ones. */
     struct ChordInfo

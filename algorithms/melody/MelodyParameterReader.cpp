@@ -1,6 +1,6 @@
 #include "algorithms/melody/MelodyParameterReader.h"
 
-#include "algorithms/bass/BassParameterReader.h"
+#include "algorithms/common/ParameterReader.h"
 
 #include <cmath>
 #include <optional>
@@ -10,7 +10,7 @@ namespace
 /** The value of `key` read as a finite number, or nothing for a value of the wrong kind. */
 std::optional<double> readNumber (const juce::var& values, const juce::Identifier& key)
 {
-    if (! BassParameterReader::has (values, key))
+    if (! ParameterReader::has (values, key))
         return std::nullopt;
 
     const auto& value = values[key];
@@ -19,7 +19,7 @@ std::optional<double> readNumber (const juce::var& values, const juce::Identifie
     if (! (value.isString() || value.isInt() || value.isInt64() || value.isDouble()))
         return std::nullopt;
 
-    const auto number = BassParameterReader::leadingNumber (value);
+    const auto number = ParameterReader::leadingNumber (value);
 
     if (! std::isfinite (number))
         return std::nullopt;
@@ -48,7 +48,7 @@ double MelodyParameterReader::clampedNumber (const juce::var& values, const juce
 
 juce::String MelodyParameterReader::text (const juce::var& values, const juce::Identifier& key, const juce::String& fallback)
 {
-    if (! BassParameterReader::has (values, key) || ! values[key].isString())
+    if (! ParameterReader::has (values, key) || ! values[key].isString())
         return fallback;
 
     return values[key].toString();

@@ -2,7 +2,7 @@
 
 #include "algorithms/MusicTheory.h"
 #include "algorithms/ScaleIntervals.h"
-#include "algorithms/bass/BassParameterReader.h"
+#include "algorithms/common/ParameterReader.h"
 #include "settings/OVLogger.h"
 
 #include <algorithm>
@@ -37,8 +37,8 @@ std::map<int, std::vector<NoteEvent>> groupedByGrid (const std::vector<NoteEvent
 void useSuppliedChords (Types::AnalysisResult& analysis, const std::vector<NoteEvent>& notes, int ticksPerQuarter,
                         const std::vector<Types::PrecomputedChord>& chords, double chordTempo)
 {
-    const auto ticksPerSecond = BassParameterReader::ticksPerSecond (chordTempo, ticksPerQuarter);
-    const auto toTicks = [&] (double seconds) { return BassParameterReader::secondsToTicksTruncated (seconds, ticksPerSecond, ticksPerQuarter); };
+    const auto ticksPerSecond = ParameterReader::ticksPerSecond (chordTempo, ticksPerQuarter);
+    const auto toTicks = [&] (double seconds) { return ParameterReader::secondsToTicksTruncated (seconds, ticksPerSecond, ticksPerQuarter); };
 
     analysis.contentType = Types::chordContent;
 

@@ -1,7 +1,7 @@
 #include "algorithms/melody/MelodyVariationMarkovAlgorithm.h"
 
 #include "algorithms/MidiConverter.h"
-#include "algorithms/bass/BassVariantRunner.h"
+#include "algorithms/common/VariantRunner.h"
 #include "algorithms/melody/MarkovEventFilters.h"
 #include "algorithms/melody/MelodyParameterReader.h"
 #include "algorithms/melody/PitchFolding.h"
@@ -132,7 +132,7 @@ BaseAlgorithm::Result MelodyVariationMarkovAlgorithm::processVariant (const juce
                                                                       const juce::String& label,
                                                                       MidiAlgorithms::RandomGenerator& random) const
 {
-    return BassVariantRunner::guarded (label, { "Exception: ", {} }, [&]
+    return VariantRunner::guarded (label, { "Exception: ", {} }, [&]
     {
         int tracks = 0;
 
@@ -148,7 +148,7 @@ BaseAlgorithm::Result MelodyVariationMarkovAlgorithm::processVariant (const juce
             return varyTrack (track, trackIndex, ticksPerQuarter, markovParams, random);
         };
 
-        auto result = BassVariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label,
+        auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), label,
                                                         { "Failed to create output file", false }, rewrite, onRead);
 
         if (result.success)

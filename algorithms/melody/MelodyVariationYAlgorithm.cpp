@@ -1,8 +1,8 @@
 #include "algorithms/melody/MelodyVariationYAlgorithm.h"
 
 #include "algorithms/MidiConverter.h"
-#include "algorithms/bass/BassParameterReader.h"
-#include "algorithms/bass/BassVariantRunner.h"
+#include "algorithms/common/ParameterReader.h"
+#include "algorithms/common/VariantRunner.h"
 #include "algorithms/melody/ChordGroupVariation.h"
 #include "algorithms/melody/ChordTrackStrategies.h"
 #include "algorithms/melody/MelodicAnswerGenerator.h"
@@ -90,14 +90,14 @@ MelodyVariationYAlgorithm::RunSettings MelodyVariationYAlgorithm::readSettings (
     settings.rhythm = MelodyParameterReader::text (values, rhythmKey, settings.rhythm);
     settings.tonality = MelodyParameterReader::text (values, tonalityKey, settings.tonality);
 
-    if (BassParameterReader::has (values, precomputedChordsKey))
+    if (ParameterReader::has (values, precomputedChordsKey))
     {
         settings.chordTempo = MelodyParameterReader::number (values, chordTempoKey, 120.0,
                                                              -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
 
         if (values[precomputedChordsKey].isArray())
         {
-            settings.precomputedChords = BassParameterReader::suppliedChords (values[precomputedChordsKey]);
+            settings.precomputedChords = ParameterReader::suppliedChords (values[precomputedChordsKey]);
             OVLogger::getInstance()->logDebug ("MelodyVarY: Loaded " + juce::String ((int) settings.precomputedChords.size())
                                                + " precomputed chord segments");
         }
@@ -137,7 +137,7 @@ BaseAlgorithm::Result MelodyVariationYAlgorithm::processVariant (const juce::Fil
                                                                  MidiAlgorithms::RandomGenerator& random,
                                                                  const RunSettings& settings) const
 {
-    return BassVariantRunner::guarded (variantLabel, { "Exception: ", {} }, [&]
+    return VariantRunner::guarded (variantLabel, { "Exception: ", {} }, [&]
     {
         int writtenEvents = 0;
 
@@ -155,7 +155,7 @@ BaseAlgorithm::Result MelodyVariationYAlgorithm::processVariant (const juce::Fil
             return sequence;
         };
 
-        auto result = BassVariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), variantLabel,
+        auto result = VariantRunner::rewriteTracks (inputMidiFile, outputDir, getFileTag(), variantLabel,
                                                         { "Failed to create output file", false }, rewrite);
 
         if (result.success)

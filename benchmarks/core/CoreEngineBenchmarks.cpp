@@ -46,7 +46,7 @@ void fillNextBlockOfDenseLoop (benchmark::State& state, double hostTempo)
 {
     const OVLogger::ScopedRealtimeContext audioThread;
     PlaybackEngine engine;
-    engine.sampleRate = sampleRate;
+    engine.setSampleRate (sampleRate);
     engine.playWithLoopRegion (denseEightBarLoop(), 0.0, 8 * barSeconds, tempo, hostTempo);
 
     juce::MidiBuffer out;
@@ -73,7 +73,7 @@ void restartDenseLoopOnTheAudioThread (benchmark::State& state)
 {
     const auto loop = denseEightBarLoop();
     PlaybackEngine engine;
-    engine.sampleRate = sampleRate;
+    engine.setSampleRate (sampleRate);
     engine.playWithLoopRegion (loop, 0.0, 8 * barSeconds, tempo, tempo);
 
     const OVLogger::ScopedRealtimeContext audioThread;
@@ -136,4 +136,54 @@ void requestOverheadForAnEightBarInput (benchmark::State& state)
     juce::File (resultPath).deleteFile();
 }
 BENCHMARK (requestOverheadForAnEightBarInput)->Unit (benchmark::kMicrosecond);
+
+/** A result file of two note tracks that overlap in time, `eventCount` note events in all: the
+    second track's notes fall between the first's, as an algorithm that writes one track per
+    voice would write them. */
+juce::File writeResultOfTwoOverlappingTracks (int eventCount)
+{
+    constexpr int ticksPerQuarter = 480;
+    constexpr int step = ticksPerQuarter / 4;
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (ticksPerQuarter);
+
+    for (int voice = 0; voice < 2; ++voice)
+    {
+        juce::MidiMessageSequence track;
+        for (int i = 0; i < eventCount / 4; ++i)
+        {
+            const auto start = i * step + voice * step / 2;
+            track.addEvent (juce::MidiMessage::noteOn (1 + voice, 60 + voice * 4, (juce::uint8) 90), start);
+            track.addEvent (juce::MidiMessage::noteOff (1 + voice, 60 + voice * 4), start + step - 1);
+        }
+        file.addTrack (track);
+    }
+
+    auto result = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("two-tracks", ".mid");
+    juce::FileOutputStream out (result);
+    file.writeTo (out, 1);
+    return result;
+}
+
+// Loading a result whose note tracks overlap in time, at 16k, 64k and 128k events: the time per
+// event stays the same (the "Complexity" line reads O(N)).
+void loadResultOfTwoOverlappingTracks (benchmark::State& state)
+{
+    const auto eventCount = (int) state.range (0);
+    const auto file = writeResultOfTwoOverlappingTracks (eventCount);
+
+    for (auto _ : state)
+    {
+        auto loaded = AlgorithmMidiFiles::loadMidiFile (file.getFullPathName(), tempo, sampleRate);
+        if (loaded.midi.getNumEvents() != eventCount)
+            state.SkipWithError ("the result did not load whole");
+        benchmark::DoNotOptimize (loaded.midi.data.getRawDataPointer());
+    }
+
+    file.deleteFile();
+    state.SetComplexityN (eventCount);
+    state.counters["time per event"] = benchmark::Counter ((double) eventCount * (double) state.iterations(),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (loadResultOfTwoOverlappingTracks)->Arg (16384)->Arg (65536)->Arg (131072)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
 } // namespace

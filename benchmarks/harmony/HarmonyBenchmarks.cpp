@@ -76,7 +76,7 @@ void chordFromScratchEightBars (benchmark::State& state)
 
     for (auto _ : state)
     {
-        auto buffer = ChordFromScratchGenerator::generate (9, ChordMarkovLibrary::minor, DrumPatternLibrary::Techno, ChordMarkovLibrary::dark,
+        auto buffer = ChordFromScratchGenerator::generate (9, ChordMarkovLibrary::minor, MusicGenre::Techno, ChordMarkovLibrary::dark,
                                                            8, "Mixed", "9th", 124.0, 48000.0, random, "Techno", true);
         benchmark::DoNotOptimize (buffer.getNumEvents());
     }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 using Timing = AlgorithmMidiFiles::Timing;
@@ -224,6 +226,50 @@ TEST (AlgorithmResultFile, NotesOfAllTracksComeBackInSampleOrder)
     EXPECT_EQ (events[2].second[1], 72);
     for (size_t i = 1; i < events.size(); ++i)
         EXPECT_LE (events[i - 1].first, events[i].first);
+}
+
+// Simultaneous events of several tracks come back in the order that a sorted insertion of each
+// event, track after track, gives (JUCE's own MidiBuffer::addEvent): earlier tracks first, and
+// within a track the file's order, so loading keeps that order however the tracks overlap.
+TEST (AlgorithmResultFile, SimultaneousEventsOfOverlappingTracksKeepTheTrackByTrackInsertionOrder)
+{
+    juce::MidiFile midiFile;
+    midiFile.setTicksPerQuarterNote (96);
+    for (int voice = 0; voice < 3; ++voice)
+    {
+        juce::MidiMessageSequence track;
+        for (int i = 0; i < 40; ++i)
+        {
+            const auto start = (i * (voice + 2)) % 37 * 24; // overlapping, often on the same tick
+            track.addEvent (juce::MidiMessage::noteOn (1 + voice, 40 + i % 5 + voice * 12, (juce::uint8) (10 + i)), start);
+            track.addEvent (juce::MidiMessage::noteOff (1 + voice, 40 + i % 5 + voice * 12), start + 24 * (1 + i % 3));
+        }
+        track.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 48); // not a note: never loaded
+        midiFile.addTrack (track);
+    }
+
+    const auto file = orvantis::test::home().getChildFile ("overlapping-tracks.mid");
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (midiFile.writeTo (out, 1));
+    }
+
+    juce::MidiFile reread;
+    {
+        juce::FileInputStream in (file);
+        ASSERT_TRUE (reread.readFrom (in, false));
+    }
+
+    juce::MidiBuffer expected;
+    const auto samplesPerTick = 60.0 / 120.0 * 44100.0 / 96;
+    for (int t = 0; t < reread.getNumTracks(); ++t)
+        for (const auto* holder : *reread.getTrack (t))
+            if (holder->message.isNoteOnOrOff())
+                expected.addEvent (holder->message, (int) std::trunc (samplesPerTick * holder->message.getTimeStamp()));
+
+    const auto loaded = AlgorithmMidiFiles::loadMidiFileToBuffer (file.getFullPathName(), 120.0, 44100.0);
+    ASSERT_EQ (expected.getNumEvents(), 240);
+    EXPECT_EQ (eventsOf (loaded), eventsOf (expected));
 }
 
 struct BadFileCase

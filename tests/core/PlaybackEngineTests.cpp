@@ -46,7 +46,7 @@ std::vector<juce::int64> timesOf (const std::vector<TimedMidiEvent>& events)
 TEST (PlaybackEngine, OneShotEndsWithAllNotesOffHalfASecondAfterItsLastEvent)
 {
     PlaybackEngine engine;
-    engine.sampleRate = 48000.0;
+    engine.setSampleRate (48000.0);
     engine.play (noteBuffer ({ { 60, 0, 96000 } }), 120.0, 120.0);
 
     EXPECT_EQ (engine.totalLengthSamples.load(), 96000);
@@ -68,7 +68,7 @@ TEST (PlaybackEngine, OneShotEndsWithAllNotesOffHalfASecondAfterItsLastEvent)
 TEST (PlaybackEngine, ProgressOfOneShotReadsOneFromItsLastEventOn)
 {
     PlaybackEngine engine;
-    engine.sampleRate = 48000.0;
+    engine.setSampleRate (48000.0);
     engine.play (noteBuffer ({ { 60, 0, 96000 } }), 120.0, 120.0);
 
     render (engine, 96, 1000); // the last rendered block started at 95000
@@ -106,7 +106,7 @@ TEST (PlaybackEngine, LoopRegionKeepsEventsOnBothBoundsMovedToItsStart)
 TEST (PlaybackEngine, HalfTheHostTempoDoublesEveryTimeAndTheLoopLength)
 {
     PlaybackEngine engine;
-    engine.looping = true;
+    engine.setLooping (true);
     engine.playWithLoopRegion (noteBuffer ({ { 60, 1000, 2000 } }), 0.0, 1.0, 120.0, 60.0);
 
     EXPECT_DOUBLE_EQ (engine.tempoScale.load(), 2.0);
@@ -155,8 +155,8 @@ TEST_P (LoopGrid, EveryPassStartsOnAMultipleOfTheLoopLength)
     const auto [loopLength, blockSize] = GetParam();
 
     PlaybackEngine engine;
-    engine.looping = true;
-    engine.sampleRate = (double) loopLength; // a one-second region is exactly the loop
+    engine.setLooping (true);
+    engine.setSampleRate ((double) loopLength); // a one-second region is exactly the loop
     engine.playWithLoopRegion (noteBuffer ({ { 60, 0, loopLength / 2 } }), 0.0, 1.0, 120.0, 120.0);
 
     const auto totalSamples = loopLength * 12;
@@ -180,16 +180,16 @@ INSTANTIATE_TEST_SUITE_P (BlockSizes, LoopGrid,
 TEST (PlaybackEngine, LoopOfAThousandSamplesRestartsInsideTheSecondBlockOfFiveHundredTwelve)
 {
     PlaybackEngine engine;
-    engine.looping = true;
-    engine.sampleRate = 1000.0;
+    engine.setLooping (true);
+    engine.setSampleRate (1000.0);
     engine.playWithLoopRegion (noteBuffer ({ { 60, 0, 400 } }), 0.0, 1.0, 120.0, 120.0);
 
     render (engine, 1, 512);
-    EXPECT_FALSE (engine.loopRestarted.exchange (false));
+    EXPECT_FALSE (engine.takeLoopRestarted());
 
     juce::MidiBuffer second;
     engine.fillNextBlock (second, 512, 120.0);
-    EXPECT_TRUE (engine.loopRestarted.exchange (false));
+    EXPECT_TRUE (engine.takeLoopRestarted());
     EXPECT_EQ (engine.currentSamplePosition.load(), 24); // the rest of the block played the next pass
 
     bool restartedNoteOnAtLoopEnd = false;
@@ -206,8 +206,8 @@ TEST (PlaybackEngine, NoteStruckAtTheLoopStartKeepsSoundingOverTheWrap)
     midi.addEvent (juce::MidiMessage::noteOn (1, 50, (juce::uint8) 100), 900); // has no note-off
 
     PlaybackEngine engine;
-    engine.looping = true;
-    engine.sampleRate = 1000.0;
+    engine.setLooping (true);
+    engine.setSampleRate (1000.0);
     engine.playWithLoopRegion (midi, 0.0, 1.0, 120.0, 120.0);
 
     const auto events = render (engine, 4, 256);
@@ -221,8 +221,8 @@ TEST (PlaybackEngine, NoteStruckAtTheLoopStartKeepsSoundingOverTheWrap)
 TEST (PlaybackEngine, NoteOffOnTheLoopEndComesBeforeTheRestrikeAtTheSameInstant)
 {
     PlaybackEngine engine;
-    engine.looping = true;
-    engine.sampleRate = 1000.0;
+    engine.setLooping (true);
+    engine.setSampleRate (1000.0);
     engine.playWithLoopRegion (noteBuffer ({ { 60, 0, 1000 } }), 0.0, 1.0, 120.0, 120.0);
 
     const auto events = render (engine, 3, 700);
@@ -244,8 +244,8 @@ TEST (PlaybackEngine, NoteOnLyingOnTheLoopEndIsNotSounded)
     midi.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 1000);
 
     PlaybackEngine engine;
-    engine.looping = true;
-    engine.sampleRate = 1000.0;
+    engine.setLooping (true);
+    engine.setSampleRate (1000.0);
     engine.playWithLoopRegion (midi, 0.0, 1.0, 120.0, 120.0);
 
     const auto events = render (engine, 5, 512);
@@ -291,7 +291,7 @@ TEST (PlaybackEngine, RepositionTakesThePositionModuloTheScaledLoop)
     for (const auto& c : cases)
     {
         PlaybackEngine engine;
-        engine.sampleRate = 4000.0;
+        engine.setSampleRate (4000.0);
         engine.playWithLoopRegion (noteBuffer ({ { 60, 0, 100 } }), 0.0, 1.0, 120.0, c.hostTempo);
         engine.setSamplePosition (c.position);
         EXPECT_EQ (engine.currentSamplePosition.load(), c.expected) << c.position << " at " << c.hostTempo;
@@ -423,7 +423,7 @@ TEST (PlaybackEngine, ZeroLengthRegionLoopsTheWholeBufferAtItsLastEvent)
 TEST (PlaybackEngine, ProgressLooksBackByTheBlocksTheListenerLags)
 {
     PlaybackEngine engine;
-    engine.looping = true;
+    engine.setLooping (true);
     engine.playWithLoopRegion (noteBuffer ({ { 60, 0, 100 } }), 0.0, 1.0, 120.0, 120.0);
 
     render (engine, 20, 512); // position 10240 in a loop of 44100
@@ -437,7 +437,7 @@ TEST (PlaybackEngine, OneShotAfterALoopingRunHasNoLoopEnd)
 {
     PlaybackEngine engine;
     engine.playWithLoopRegion (noteBuffer ({ { 60, 0, 100 } }), 0.0, 0.01, 120.0, 120.0);
-    engine.looping = false;
+    engine.setLooping (false);
     engine.play (noteBuffer ({ { 62, 0, 10000 } }), 120.0, 120.0);
 
     EXPECT_EQ (engine.loopLengthSamples.load(), 0);
@@ -509,7 +509,7 @@ TEST (PlaybackEngine, NoNoteIsLeftHangingWhileAnotherThreadRestartsStopsAndMoves
 TEST (PlaybackEngine, ScaledLoopOfAFractionalLengthDoesNotDriftOverManyPasses)
 {
     PlaybackEngine engine;
-    engine.sampleRate = 1000.0;
+    engine.setSampleRate (1000.0);
     engine.playWithLoopRegion (noteBuffer ({ { 60, 0, 400 } }), 0.0, 1.0, 120.0, 110.0);
 
     const auto exactPass = 1000.0 * 120.0 / 110.0;

@@ -5,10 +5,12 @@
 #include "algorithms/BuiltInAlgorithms.h"
 #include "algorithms/MidiByteRules.h"
 #include "algorithms/MidiConverter.h"
+#include "algorithms/band/ArrangerAlgorithm.h"
 #include "core/AlgorithmMidiFiles.h"
 #include "core/PluginProcessor.h"
 #include "core/PluginStateCodec.h"
 #include "core/TimingLimits.h"
+#include "helpers/LongInputs.h"
 #include "helpers/TestHome.h"
 #include "receiver/ReceiverNamePresets.h"
 #include "settings/SettingsManager.h"
@@ -50,12 +52,12 @@ struct KnownProcessor
         juce::MidiBuffer take;
         take.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
         take.addEvent (juce::MidiMessage::noteOff (1, 60), 22050);
-        processor.recordingEngine.setTake (take, 100.0);
+        processor.installMasterTake (take, 100.0);
 
         Generation generation;
         generation.id = Generation::makeId();
         generation.filename = "kept.mid";
-        processor.generationManager.addGeneration (generation);
+        processor.getGenerationManager().addGeneration (generation);
     }
 
     OrvantisAudioProcessor processor;
@@ -103,8 +105,8 @@ TEST (Findings, ATakeRecordWithAKeyOf128IsDroppedOnRestoreAndNeverReachesAnInput
     OrvantisAudioProcessor processor;
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-    EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped);
-    const auto take = processor.recordingEngine.getTake();
+    EXPECT_EQ (processor.getRecordState(), RecordState::Stopped);
+    const auto take = processor.copyMasterTake();
     EXPECT_TRUE (MidiByteRules::allWellFormed (take));
     EXPECT_TRUE (take.isEmpty());
 
@@ -129,10 +131,10 @@ TEST (Findings, StateXmlThatJuceCannotReadSafelyChangesNothing)
         KnownProcessor known;
         auto& processor = known.processor;
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-        EXPECT_EQ (processor.recordingEngine.tempo.load(), 100.0) << name;
-        EXPECT_EQ (processor.recordingEngine.getTake().getNumEvents(), 2) << name;
-        ASSERT_EQ (processor.generationManager.getGenerations().size(), 1) << name;
-        EXPECT_EQ (processor.generationManager.getGenerations()[0].filename, "kept.mid") << name;
+        EXPECT_EQ (processor.getRecordingTempo(), 100.0) << name;
+        EXPECT_EQ (processor.copyMasterTake().getNumEvents(), 2) << name;
+        ASSERT_EQ (processor.getGenerationManager().getGenerations().size(), 1) << name;
+        EXPECT_EQ (processor.getGenerationManager().getGenerations()[0].filename, "kept.mid") << name;
     }
 }
 
@@ -206,6 +208,51 @@ TEST (Findings, ANoteAtTick2Pow28IsRefusedAsTooLongByEveryBuiltAlgorithm)
     }
 }
 
+// The findings' make-long-inputs.py files: the densest inputs within the bar cap once took an
+// algorithm tens of seconds (and a result of overlapping tracks as long to load); each algorithm
+// now answers them and its results load. How fast is the long-input benchmark's to show.
+TEST (Findings, EveryAlgorithmAnswersTheDensestInputsWithinTheCapWithResultsThatLoad)
+{
+    const std::pair<const char*, juce::MidiFile> inputs[] {
+        { "chord-on-every-sixteenth-4000-bars.mid", longinputs::chordOnEverySixteenth() },
+        { "every-key-held-3685-bars.mid", longinputs::everyKeyHeld() },
+    };
+
+    for (const auto& [name, midi] : inputs)
+    {
+        const auto input = home().getChildFile (name);
+        ASSERT_TRUE (longinputs::write (midi, input));
+        ASSERT_TRUE (AlgorithmFileIO::read (input).wasRead()) << name;
+
+        for (const auto& id : getBuiltInAlgorithmIds())
+        {
+            const auto results = runAlgorithm (id, input);
+            ASSERT_FALSE (results.empty()) << id << " " << name;
+
+            for (const auto& result : results)
+            {
+                EXPECT_TRUE (result.success) << id << " " << name << ": " << result.errorMessage;
+                if (result.outputFile.isNotEmpty())
+                {
+                    EXPECT_TRUE (AlgorithmMidiFiles::loadMidiFile (result.outputFile, 120.0, 44100.0).ok) << id << " " << name;
+                    juce::File (result.outputFile).deleteFile();
+                }
+            }
+        }
+
+        // A song runs every part in each of its ten phases: a phrase this long is refused at once.
+        AlgorithmManager manager;
+        registerBuiltInAlgorithms (manager);
+        BaseAlgorithm::Parameters song;
+        song.values = juce::JSON::parse (R"({"structure": "Song"})");
+        const auto songResults = manager.find ("arranger")->process (input, home().getChildFile ("results"), song, 1);
+        ASSERT_EQ (songResults.size(), 1u) << name;
+        EXPECT_FALSE (songResults[0].success) << name;
+        EXPECT_EQ (songResults[0].errorMessage, ArrangerAlgorithm::songInputTooLongMessage()) << name;
+        EXPECT_TRUE (songResults[0].outputFile.isEmpty()) << name;
+    }
+}
+
 TEST (Findings, AnInputJustInsideTheSpanIsStillRead)
 {
     const auto file = home().getChildFile ("long.mid");
@@ -248,8 +295,8 @@ TEST (Findings, ARestoredTakeTempoOutOfRangeBecomes120)
 
         OrvantisAudioProcessor processor;
         processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
-        EXPECT_EQ (processor.recordingEngine.tempo.load(), 120.0) << tempo;
-        EXPECT_EQ (processor.recordingEngine.getTake().getNumEvents(), 1) << tempo;
+        EXPECT_EQ (processor.getRecordingTempo(), 120.0) << tempo;
+        EXPECT_EQ (processor.copyMasterTake().getNumEvents(), 1) << tempo;
         EXPECT_EQ (processor.getMasterInputTiming().loopEndSeconds, 0.0) << tempo;
         EXPECT_EQ (processor.getMasterInputTiming().lengthSeconds, 7.5) << tempo;
     }

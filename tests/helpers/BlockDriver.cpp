@@ -32,9 +32,20 @@ juce::MidiBuffer BlockDriver::processBlock (const juce::MidiBuffer& input, int n
     for (int channel = 0; channel < block.getNumChannels(); ++channel)
         loudestSample = std::max (loudestSample, block.getMagnitude (channel, 0, length));
 
-    samplesProcessed += length;
-    transport.advance (length, rate);
+    advance (length);
     return midi;
+}
+
+void BlockDriver::processBlockInPlace (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi)
+{
+    processor.processBlock (block, midi);
+    advance (block.getNumSamples());
+}
+
+void BlockDriver::advance (int numSamples)
+{
+    samplesProcessed += numSamples;
+    transport.advance (numSamples, rate);
 }
 
 std::vector<TimedMidiEvent> BlockDriver::run (int numBlocks)

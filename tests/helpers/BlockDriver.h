@@ -19,7 +19,8 @@ struct TimedMidiEvent
 
 /** Drives a processor block by block the way a host does: it owns a fake transport, gives the
     processor a fresh MIDI buffer with the test's input each block, and collects the output at
-    absolute sample times.
+    absolute sample times. The tests, the host tests (on a loaded bundle) and the benchmarks
+    (through processBlockInPlace) all drive their processors with it.
 
     renderBlocks() does the same for anything that fills a MIDI buffer per block (an engine).
 */
@@ -30,10 +31,20 @@ public:
     ~BlockDriver();
 
     FakePlayHead& playHead() noexcept { return transport; }
+    const FakePlayHead& playHead() const noexcept { return transport; }
 
     /** One block of `numSamples` (the block size when negative) with `input` as host MIDI;
         returns the block's output, positions inside the block. Advances the transport. */
     juce::MidiBuffer processBlock (const juce::MidiBuffer& input = {}, int numSamples = -1);
+
+    /** One block on the caller's buffers, as a host's audio thread runs it: `midi` holds the
+        input and comes back with the output, `audio` is left as the processor leaves it.
+        Advances the transport. Allocates nothing itself, so a benchmark can count the block's
+        heap use. */
+    void processBlockInPlace (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+
+    /** Moves the transport and the sample count on by `numSamples` without a block. */
+    void advance (int numSamples);
 
     /** `numBlocks` blocks without input; every output event at its absolute time. */
     std::vector<TimedMidiEvent> run (int numBlocks);

@@ -1,11 +1,13 @@
 #include "EditorClicks.h"
 #include "PluginHost.h"
 #include "core/HostControl.h"
+#include "helpers/BlockDriver.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 using namespace orvantis::test;
 
@@ -34,21 +36,10 @@ public:
 
         plugin = loadBundle (masterBundle(), rate, blockSize);
         if (plugin != nullptr)
-            plugin->setPlayHead (&playHead);
-
-        playHead.position.setBpm (120.0);
-        playHead.position.setIsPlaying (false);
-        playHead.position.setPpqPosition (0.0);
+            driver = std::make_unique<BlockDriver> (*plugin, rate, blockSize);
     }
 
-    ~MasterInHost()
-    {
-        if (plugin != nullptr)
-        {
-            plugin->setPlayHead (nullptr);
-            plugin->releaseResources();
-        }
-    }
+    ~MasterInHost() { driver.reset(); }
 
     /** The plug-in's control surface for hosts without its window. */
     OrvantisHostControl* control() const
@@ -68,31 +59,22 @@ public:
         return static_cast<OrvantisHostControl*> (object);
     }
 
-    void setPlaying (bool playing) { playHead.position.setIsPlaying (playing); }
-    void setPpq (double ppq) { playHead.position.setPpqPosition (ppq); }
-    double ppq() const { return *playHead.position.getPpqPosition(); }
+    void setPlaying (bool playing) { driver->playHead().setPlaying (playing); }
+    void setPpq (double ppq) { driver->playHead().setPpqPosition (ppq); }
+    double ppq() const { return driver->playHead().getPpqPosition(); }
 
     /** One host block; returns its MIDI output with absolute sample positions. */
     std::vector<HeardEvent> runBlock (const juce::MidiBuffer& input = {})
     {
-        juce::AudioBuffer<float> audio (2, blockSize);
-        audio.clear();
-        juce::MidiBuffer midi (input);
-
-        playHead.position.setTimeInSamples (samplesRun);
-        plugin->processBlock (audio, midi);
-        loudest = juce::jmax (loudest, audio.getMagnitude (0, blockSize));
-
+        const auto start = driver->getSamplesProcessed();
         std::vector<HeardEvent> heard;
-        for (const auto metadata : midi)
-            heard.push_back ({ samplesRun + metadata.samplePosition, metadata.getMessage() });
-
-        samplesRun += blockSize;
-        if (playHead.position.getIsPlaying())
-            setPpq (ppq() + blockSize * 120.0 / 60.0 / rate);
-
+        for (const auto metadata : driver->processBlock (input))
+            heard.push_back ({ start + metadata.samplePosition, metadata.getMessage() });
         return heard;
     }
+
+    /** The loudest sample the plug-in left in its output so far. */
+    float loudest() const { return driver->getLoudestOutputSample(); }
 
     std::vector<HeardEvent> runUntilPpq (double target)
     {
@@ -120,9 +102,7 @@ public:
     }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
-    ManualPlayHead playHead;
-    juce::int64 samplesRun = 0;
-    float loudest = 0.0f;
+    std::unique_ptr<BlockDriver> driver;
 };
 
 /** The plug-in's own chunk inside the host's state, as XML. */
@@ -241,7 +221,7 @@ TEST (MasterInHost, RecordsTheTakeFromMidiSentWhileTheTransportPlays)
     EXPECT_EQ (take[3].first, 40 * blockSize);
     EXPECT_TRUE (take[3].second.isNoteOff());
     EXPECT_EQ (take[3].second.getNoteNumber(), 67);
-    EXPECT_EQ (host.loudest, 0.0f);
+    EXPECT_EQ (host.loudest(), 0.0f);
 }
 
 TEST (MasterInHost, ArmedGenerationStartsOnTheNextBarLineAndStaysOnTheBarsFor64Bars)
@@ -473,5 +453,5 @@ TEST (MasterInHost, BrokenTruncatedOrForeignChunkLeavesTheInstanceUnchangedAndRu
         EXPECT_TRUE (after->isEquivalentTo (before.get(), false)) << label;
     }
 
-    EXPECT_EQ (host.loudest, 0.0f);
+    EXPECT_EQ (host.loudest(), 0.0f);
 }

@@ -3,6 +3,7 @@
 // click on the window's play button starts the phrase on the host's next bar line.
 
 #include "PluginHost.h"
+#include "helpers/BlockDriver.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -20,50 +21,33 @@ constexpr double rate = 44100.0;
 constexpr int blockSize = 512;
 constexpr double tempo = 120.0;
 
-/** The host side: a transport it moves block by block and the plug-in's MIDI output. */
+/** The host side: the shared block driver runs the plug-in's blocks and moves the transport;
+    the note-ons of the output are kept at their host sample time and position. */
 struct HostTransport
 {
-    explicit HostTransport (juce::AudioPluginInstance& p) : plugin (p)
-    {
-        head.position.setBpm (tempo);
-        head.position.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
-        head.position.setIsPlaying (false);
-        head.position.setPpqPosition (0.0);
-        head.position.setTimeInSamples (0);
-        plugin.setPlayHead (&head);
-    }
-
-    ~HostTransport() { plugin.setPlayHead (nullptr); }
+    explicit HostTransport (juce::AudioPluginInstance& plugin) : driver (plugin, rate, blockSize) {}
 
     void setPlaying (bool playing, double fromPpq)
     {
-        ppq = fromPpq;
-        head.position.setIsPlaying (playing);
+        driver.playHead().setPpqPosition (fromPpq);
+        driver.playHead().setPlaying (playing);
     }
 
-    /** One block with `input`; note-ons of the output are kept at their host sample time. */
+    double ppq() const { return driver.playHead().getPpqPosition(); }
+
+    /** One block with `input`. */
     void block (const juce::MidiBuffer& input = {})
     {
-        head.position.setPpqPosition (ppq);
-        head.position.setTimeInSamples (samples);
-        juce::AudioBuffer<float> audio (juce::jmax (2, plugin.getTotalNumOutputChannels()), blockSize);
-        audio.clear();
-        juce::MidiBuffer midi (input);
-        plugin.processBlock (audio, midi);
-        for (const auto m : midi)
+        const auto samples = driver.getSamplesProcessed();
+        const auto position = ppq();
+        for (const auto m : driver.processBlock (input))
             if (m.getMessage().isNoteOn())
-                noteOns.push_back ({ samples + m.samplePosition, ppq + m.samplePosition * tempo / 60.0 / rate });
-        samples += blockSize;
-        if (head.position.getIsPlaying())
-            ppq += blockSize * tempo / 60.0 / rate;
+                noteOns.push_back ({ samples + m.samplePosition, position + m.samplePosition * tempo / 60.0 / rate });
     }
 
     struct NoteOn { juce::int64 sample; double ppq; };
 
-    juce::AudioPluginInstance& plugin;
-    ManualPlayHead head;
-    double ppq = 0.0;
-    juce::int64 samples = 0;
+    BlockDriver driver;
     std::vector<NoteOn> noteOns;
 };
 
@@ -168,8 +152,8 @@ TEST (MasterRecordPlayHost, AHostRecordingAppearsInTheRollAndThePlayButtonStarts
     for (int b = 0; b < (int) (2.0 * rate / blockSize); ++b)
     {
         juce::MidiBuffer input;
-        const int beat = (int) (host.ppq);
-        const bool beatStartsHere = std::floor (host.ppq + blockSize * tempo / 60.0 / rate) > std::floor (host.ppq) || b == 0;
+        const int beat = (int) (host.ppq());
+        const bool beatStartsHere = std::floor (host.ppq() + blockSize * tempo / 60.0 / rate) > std::floor (host.ppq()) || b == 0;
         if (beatStartsHere && beat < 4)
             input.addEvent (juce::MidiMessage::noteOn (1, notes[b == 0 ? 0 : juce::jmin (3, beat + 1)], (juce::uint8) 100), 0);
         if (b % 40 == 30)
@@ -177,7 +161,7 @@ TEST (MasterRecordPlayHost, AHostRecordingAppearsInTheRollAndThePlayButtonStarts
                 input.addEvent (juce::MidiMessage::noteOff (1, n), 0);
         host.block (input);
     }
-    host.setPlaying (false, host.ppq);
+    host.setPlaying (false, host.ppq());
     host.block();
     drainWindowEvents (window->getWindowHandle(), 1000);
 

@@ -154,7 +154,7 @@ TEST (ProcessorArmedHandOff, AFullQueueDelaysTheStartWithoutLosingIt)
     processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
 
     EXPECT_TRUE (noteOnPitchesOf (driver.run (3)).empty());
-    EXPECT_FALSE (processor.generationEngine.isPlaying.load());
+    EXPECT_FALSE (processor.getGenerationEngine().isPlaying.load());
     EXPECT_TRUE (processor.isArmedStartRequested());
 
     giveTheMessageThreadATurn();

@@ -48,7 +48,7 @@ TEST (ProcessorBlock, FirstBlockWhileTheHostPlaysStartsARecording)
     driver.processBlock();
     flushLog();
 
-    EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Recording);
+    EXPECT_EQ (processor.getRecordState(), RecordState::Recording);
     EXPECT_TRUE (logContains ("Transport: playing, recording=no"));
     EXPECT_TRUE (logContains ("Auto-record feature ENABLED - monitoring DAW transport"));
     EXPECT_TRUE (logContains ("Auto-record triggered: DAW started playing (tempo=120.0 BPM, PPQ=0.00)"));
@@ -70,9 +70,9 @@ TEST (ProcessorBlock, RecordsTheHostsMidiWhileTheTransportPlaysAndStopsWithIt)
     driver.processBlock();
     flushLog();
 
-    EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped);
-    EXPECT_EQ (noteEventsOf (processor.recordingEngine.getTake()), (std::vector<std::pair<int, int>> { { 17, 60 }, { 5 * 512 + 3, -60 } }));
-    EXPECT_EQ (processor.recordingEngine.recordedSamples.load(), 6 * 512);
+    EXPECT_EQ (processor.getRecordState(), RecordState::Stopped);
+    EXPECT_EQ (noteEventsOf (processor.copyMasterTake()), (std::vector<std::pair<int, int>> { { 17, 60 }, { 5 * 512 + 3, -60 } }));
+    EXPECT_EQ (processor.getRecordedSamples(), 6 * 512);
     EXPECT_TRUE (logContains ("DAW stopped - auto-stopping recording"));
     EXPECT_TRUE (logContains ("Transport: stopped, recording=yes"));
 }
@@ -86,7 +86,7 @@ TEST (ProcessorBlock, AutoRecordThatHearsNoNotesKeepsThePreviousTake)
         juce::MidiBuffer previous;
         previous.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 90), 0);
         previous.addEvent (juce::MidiMessage::noteOff (1, 48), 30000);
-        processor.recordingEngine.setTake (previous, 97.0);
+        processor.installMasterTake (previous, 97.0);
 
         BlockDriver driver (processor);
         driver.playHead().setPlaying (true);
@@ -96,19 +96,19 @@ TEST (ProcessorBlock, AutoRecordThatHearsNoNotesKeepsThePreviousTake)
         driver.playHead().setPlaying (false);
         driver.processBlock();
 
-        const auto take = processor.recordingEngine.getTake();
-        EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped) << c.label;
+        const auto take = processor.copyMasterTake();
+        EXPECT_EQ (processor.getRecordState(), RecordState::Stopped) << c.label;
 
         if (c.sendNote)
         {
             EXPECT_EQ (noteEventsOf (take), (std::vector<std::pair<int, int>> { { 512 + 5, 72 }, { 10 * 512, -72 } })) << c.label;
-            EXPECT_EQ (processor.recordingEngine.tempo.load(), 120.0) << c.label;
+            EXPECT_EQ (processor.getRecordingTempo(), 120.0) << c.label;
         }
         else
         {
             EXPECT_EQ (noteEventsOf (take), noteEventsOf (previous)) << c.label;
-            EXPECT_EQ (processor.recordingEngine.tempo.load(), 97.0) << c.label;
-            EXPECT_EQ (processor.recordingEngine.recordedSamples.load(), 30000) << c.label;
+            EXPECT_EQ (processor.getRecordingTempo(), 97.0) << c.label;
+            EXPECT_EQ (processor.getRecordedSamples(), 30000) << c.label;
         }
     }
 }
@@ -166,7 +166,8 @@ TEST (ProcessorBlock, AudioOutputStaysSilent)
 {
     OrvantisAudioProcessor processor;
     BlockDriver driver (processor);
-    processor.generationEngine.play (fourQuarterNotes(), 120.0, 120.0);
+    processor.armGenerationForSync (fourQuarterNotes(), 120.0, 2.0, "silent-generation", -1);
+    processor.requestArmedStart (OrvantisAudioProcessor::ArmedStart::inNextBlock);
     driver.playHead().setPlaying (true);
     driver.run (20);
 
@@ -179,13 +180,13 @@ TEST (ProcessorBlock, BlockWithoutAPositionAfterPlayingCountsAsAStop)
     BlockDriver driver (processor);
     driver.playHead().setPlaying (true);
     driver.run (3);
-    ASSERT_EQ (processor.recordingEngine.state.load(), RecordState::Recording);
+    ASSERT_EQ (processor.getRecordState(), RecordState::Recording);
 
     driver.playHead().setHasPosition (false);
     driver.processBlock();
     flushLog();
 
-    EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped);
+    EXPECT_EQ (processor.getRecordState(), RecordState::Stopped);
     EXPECT_TRUE (logContains ("DAW stopped - auto-stopping recording"));
     EXPECT_FALSE (processor.isHostPlaying());
 }
@@ -195,7 +196,7 @@ TEST (ProcessorBlock, TakeHoldsWhatTheBlockPlaysToTheHostButNotTheMasterPhraseOr
     OrvantisAudioProcessor processor;
     processor.setAutoRecordOnPlay (false);
     BlockDriver driver (processor);
-    processor.recordingEngine.startRecording (120.0, 0.0, 44100.0);
+    processor.startRecording();
 
     juce::MidiBuffer generation;
     generation.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 100);
@@ -214,10 +215,10 @@ TEST (ProcessorBlock, TakeHoldsWhatTheBlockPlaysToTheHostButNotTheMasterPhraseOr
             if (note > 0)
                 heard.push_back (note);
 
-    processor.recordingEngine.stopRecording();
+    processor.stopRecording();
 
     std::vector<int> taken;
-    for (const auto& [position, note] : noteEventsOf (processor.recordingEngine.getTake()))
+    for (const auto& [position, note] : noteEventsOf (processor.copyMasterTake()))
         if (note > 0)
             taken.push_back (note);
 
@@ -326,7 +327,7 @@ TEST (ProcessorBlock, TakeLeavesOutAllNotesOffAndOtherChannelModeMessages)
     driver.processBlock();
 
     std::vector<int> controllers;
-    for (const auto metadata : processor.recordingEngine.getTake())
+    for (const auto metadata : processor.copyMasterTake())
         if (metadata.getMessage().isController())
             controllers.push_back (metadata.getMessage().getControllerNumber());
 

@@ -28,8 +28,8 @@ TEST (ProcessorLifecycle, PrepareWithoutARateWorksAt44100AndLogsIt)
     processor.prepareToPlay (0.0, 512);
 
     EXPECT_EQ (processor.getCurrentSampleRate(), 44100.0);
-    EXPECT_EQ (processor.generationEngine.sampleRate.load(), 44100.0);
-    EXPECT_EQ (processor.masterEngine.sampleRate.load(), 44100.0);
+    EXPECT_EQ (processor.getGenerationEngine().sampleRate.load(), 44100.0);
+    EXPECT_EQ (processor.getMasterEngine().sampleRate.load(), 44100.0);
     EXPECT_TRUE (logContains ("PluginProcessor::prepareToPlay sampleRate=44100, block=512"));
 
     processor.prepareToPlay (std::numeric_limits<double>::quiet_NaN(), 64);
@@ -44,8 +44,8 @@ TEST (ProcessorLifecycle, PreparingAgainMovesBothEnginesToTheNewRate)
     processor.prepareToPlay (48000.0, 256);
 
     EXPECT_EQ (processor.getCurrentSampleRate(), 48000.0);
-    EXPECT_EQ (processor.generationEngine.sampleRate.load(), 48000.0);
-    EXPECT_EQ (processor.masterEngine.sampleRate.load(), 48000.0);
+    EXPECT_EQ (processor.getGenerationEngine().sampleRate.load(), 48000.0);
+    EXPECT_EQ (processor.getMasterEngine().sampleRate.load(), 48000.0);
 
     // The preview queued before the second preparation is gone: nothing sounds.
     BlockDriver driver (processor, 48000.0, 256);
@@ -116,7 +116,7 @@ TEST (ProcessorLifecycle, TranscriptionOptionsComeFromTheSettings)
                                        "noteRangePreset": 3, "noteRangeMin": 90, "noteRangeMax": 40, "scaleQuantize": 9 } })");
 
     OrvantisAudioProcessor processor;
-    const auto options = processor.transcription.parameters.load();
+    const auto options = processor.getTranscription().parameters.load();
 
     EXPECT_FLOAT_EQ (options.noteSensitivity, 0.3f);
     EXPECT_FLOAT_EQ (options.splitSensitivity, 0.95f);

@@ -21,7 +21,7 @@ int countNoteOns (const std::vector<juce::MidiMessage>& messages, int pitch)
 
 bool isWritable (OrvantisAudioProcessor& processor, int slot)
 {
-    for (const auto& receiver : processor.receiverRegistry.getReceivers())
+    for (const auto& receiver : processor.getReceiverRegistry().getReceivers())
         if (receiver.slot == slot)
             return receiver.writable;
     return false;

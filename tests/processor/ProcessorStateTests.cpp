@@ -99,7 +99,7 @@ TEST (ProcessorState, FreshInstanceGetsEveryFieldBack)
         juce::MidiBuffer take;
         take.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 15);
         take.addEvent (juce::MidiMessage::noteOff (1, 60), 44099);
-        processor.recordingEngine.setTake (take, 133.0);
+        processor.installMasterTake (take, 133.0);
 
         processor.setPadToBar (false);
         processor.setAutoRecordOnPlay (false);
@@ -108,7 +108,7 @@ TEST (ProcessorState, FreshInstanceGetsEveryFieldBack)
         juce::Array<Generation> list;
         for (int i = 0; i < 5; ++i)
             list.add (makeGeneration (i, i == 2));
-        processor.generationManager.addGenerations (list);
+        processor.getGenerationManager().addGenerations (list);
 
         saved = stateOf (processor);
     }
@@ -116,17 +116,17 @@ TEST (ProcessorState, FreshInstanceGetsEveryFieldBack)
     OrvantisAudioProcessor restored;
     restored.prepareToPlay (44100.0, 512);
     RestoreCounter counter;
-    restored.generationManager.addListener (&counter);
+    restored.getGenerationManager().addListener (&counter);
     restored.setStateInformation (saved.getData(), (int) saved.getSize());
 
-    EXPECT_EQ (restored.recordingEngine.state.load(), RecordState::Stopped);
-    EXPECT_EQ (restored.recordingEngine.tempo.load(), 133.0);
-    EXPECT_EQ (MidiRecordCodec::encodeSampleRecords (restored.recordingEngine.getTake()),
+    EXPECT_EQ (restored.getRecordState(), RecordState::Stopped);
+    EXPECT_EQ (restored.getRecordingTempo(), 133.0);
+    EXPECT_EQ (MidiRecordCodec::encodeSampleRecords (restored.copyMasterTake()),
                MidiRecordCodec::encodeSampleRecords ([] { juce::MidiBuffer b;
                                                           b.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 15);
                                                           b.addEvent (juce::MidiMessage::noteOff (1, 60), 44099);
                                                           return b; }()));
-    EXPECT_EQ (restored.recordingEngine.recordedSamples.load(), 44099);
+    EXPECT_EQ (restored.getRecordedSamples(), 44099);
     EXPECT_FALSE (restored.isPadToBar());
     EXPECT_FALSE (restored.isAutoRecordOnPlay());
     const auto timing = restored.getMasterInputTiming();
@@ -134,7 +134,7 @@ TEST (ProcessorState, FreshInstanceGetsEveryFieldBack)
     EXPECT_EQ (timing.loopStartSeconds, 0.5);
     EXPECT_EQ (timing.loopEndSeconds, 6.125);
 
-    const auto& generations = restored.generationManager.getGenerations();
+    const auto& generations = restored.getGenerationManager().getGenerations();
     ASSERT_EQ (generations.size(), 5);
     for (int i = 0; i < 5; ++i)
         expectSameGeneration (generations[i], makeGeneration (i, i == 2));
@@ -145,7 +145,7 @@ TEST (ProcessorState, FreshInstanceGetsEveryFieldBack)
 
     // Written again, the chunk is the same bytes.
     EXPECT_EQ (stateOf (restored), saved);
-    restored.generationManager.removeListener (&counter);
+    restored.getGenerationManager().removeListener (&counter);
 }
 
 TEST (ProcessorState, ChunkIsTheFrameworksXmlWrappingOnOneLine)
@@ -169,7 +169,7 @@ TEST (ProcessorState, BrokenTruncatedOrForeignChunksChangeNothing)
     OrvantisAudioProcessor processor;
     BlockDriver driver (processor);
     processor.setPadToBar (false);
-    processor.generationManager.addGeneration (makeGeneration (1));
+    processor.getGenerationManager().addGeneration (makeGeneration (1));
     const auto before = stateOf (processor);
 
     auto truncated = before;
@@ -237,7 +237,7 @@ TEST (ProcessorState, RestoreKeepsFavouritesBeyondTheCap)
         source.setStateInformation (chunk.getData(), (int) chunk.getSize());
     }
 
-    const auto& restored = source.generationManager.getGenerations();
+    const auto& restored = source.getGenerationManager().getGenerations();
     ASSERT_EQ (restored.size(), 200);
 
     // The 50 oldest non-favourites went; every favourite stayed, in order.
@@ -262,7 +262,7 @@ TEST (ProcessorState, RestoreOfOnlyFavouritesKeepsThemAll)
     juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-    EXPECT_EQ (processor.generationManager.getGenerations().size(), 230);
+    EXPECT_EQ (processor.getGenerationManager().getGenerations().size(), 230);
 }
 
 TEST (ProcessorState, TakeAtAnotherRateKeepsItsTimesInSeconds)
@@ -274,7 +274,7 @@ TEST (ProcessorState, TakeAtAnotherRateKeepsItsTimesInSeconds)
         juce::MidiBuffer take;
         take.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 48000);
         take.addEvent (juce::MidiMessage::noteOff (1, 60), 72000);
-        processor.recordingEngine.setTake (take, 120.0);
+        processor.installMasterTake (take, 120.0);
         saved = stateOf (processor);
     }
 
@@ -283,7 +283,7 @@ TEST (ProcessorState, TakeAtAnotherRateKeepsItsTimesInSeconds)
     processor.setStateInformation (saved.getData(), (int) saved.getSize());
 
     std::vector<int> positions;
-    for (const auto metadata : processor.recordingEngine.getTake())
+    for (const auto metadata : processor.copyMasterTake())
         positions.push_back (metadata.samplePosition);
     EXPECT_EQ (positions, (std::vector<int> { 44100, 66150 }));
 }
@@ -293,7 +293,7 @@ TEST (ProcessorState, AttributesAreReadByNameWithTheirDefaults)
     OrvantisAudioProcessor processor;
     processor.setMasterInputLoop (1.5, 3.5);
     auto generation = makeGeneration (7);
-    processor.generationManager.addGeneration (generation);
+    processor.getGenerationManager().addGeneration (generation);
 
     struct Case { const char* label; const char* xml; };
     const Case withoutGenerations[] = {
@@ -310,23 +310,23 @@ TEST (ProcessorState, AttributesAreReadByNameWithTheirDefaults)
     EXPECT_FALSE (processor.isAutoRecordOnPlay());
     EXPECT_EQ (processor.getMasterInputTiming().loopStartSeconds, 1.5) << "only one loop bound: both stay";
     EXPECT_EQ (processor.getMasterInputTiming().loopEndSeconds, 3.5);
-    EXPECT_EQ (processor.generationManager.getGenerations().size(), 1) << "no Generations element: the list stays";
-    EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Idle);
+    EXPECT_EQ (processor.getGenerationManager().getGenerations().size(), 1) << "no Generations element: the list stays";
+    EXPECT_EQ (processor.getRecordState(), RecordState::Idle);
 
     const auto chunk = chunkOf (R"(<OrvantisState recordedMidi=""><generations><Gen id="a"/><Whatever id="b" midi="***" parameters="{bad"/></generations></OrvantisState>)");
-    processor.generationManager.getUndoManager().beginNewTransaction();
-    processor.generationManager.removeGenerationsUndoable ({ generation.id });
-    ASSERT_TRUE (processor.generationManager.getUndoManager().canUndo());
+    processor.getGenerationManager().getUndoManager().beginNewTransaction();
+    processor.getGenerationManager().removeGenerationsUndoable ({ generation.id });
+    ASSERT_TRUE (processor.getGenerationManager().getUndoManager().canUndo());
 
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-    EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped);
-    EXPECT_TRUE (processor.recordingEngine.getTake().isEmpty());
-    EXPECT_EQ (processor.recordingEngine.recordedSamples.load(), 0);
-    EXPECT_EQ (processor.recordingEngine.tempo.load(), 120.0);
-    EXPECT_FALSE (processor.generationManager.getUndoManager().canUndo());
+    EXPECT_EQ (processor.getRecordState(), RecordState::Stopped);
+    EXPECT_TRUE (processor.copyMasterTake().isEmpty());
+    EXPECT_EQ (processor.getRecordedSamples(), 0);
+    EXPECT_EQ (processor.getRecordingTempo(), 120.0);
+    EXPECT_FALSE (processor.getGenerationManager().getUndoManager().canUndo());
 
-    const auto& restored = processor.generationManager.getGenerations();
+    const auto& restored = processor.getGenerationManager().getGenerations();
     ASSERT_EQ (restored.size(), 2);
     EXPECT_EQ (restored[0].id, "a");
     EXPECT_EQ (restored[0].timestamp, 0);
@@ -345,15 +345,15 @@ TEST (ProcessorState, EmptyListIsWrittenAndRestoredAsAnEmptyList)
     EXPECT_NE (xmlOf (chunk)->getChildByName ("Generations"), nullptr);
 
     OrvantisAudioProcessor processor;
-    processor.generationManager.addGeneration (makeGeneration (1));
+    processor.getGenerationManager().addGeneration (makeGeneration (1));
     RestoreCounter counter;
-    processor.generationManager.addListener (&counter);
+    processor.getGenerationManager().addListener (&counter);
     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
-    EXPECT_TRUE (processor.generationManager.getGenerations().isEmpty());
+    EXPECT_TRUE (processor.getGenerationManager().getGenerations().isEmpty());
     EXPECT_EQ (counter.calls, 1);
     EXPECT_TRUE (logContains ("Restored 0 generations from state"));
-    processor.generationManager.removeListener (&counter);
+    processor.getGenerationManager().removeListener (&counter);
 }
 
 TEST (ProcessorState, NoTakeIsWrittenWhileRecordingOrWithoutOne)
@@ -361,10 +361,10 @@ TEST (ProcessorState, NoTakeIsWrittenWhileRecordingOrWithoutOne)
     OrvantisAudioProcessor processor;
     EXPECT_FALSE (xmlOf (stateOf (processor))->hasAttribute ("recordedMidi"));
 
-    processor.recordingEngine.startRecording (120.0, 0.0, 44100.0);
+    processor.startRecording();
     EXPECT_FALSE (xmlOf (stateOf (processor))->hasAttribute ("recordedMidi"));
 
-    processor.recordingEngine.stopRecording();
+    processor.stopRecording();
     const auto xml = xmlOf (stateOf (processor));
     EXPECT_TRUE (xml->hasAttribute ("recordedMidi"));
     EXPECT_EQ (xml->getStringAttribute ("recordingTempo"), "120.0");

@@ -235,7 +235,7 @@ TEST (ProcessorStreams, PlaybackTimeRunsOnTheClipsOwnTimeline)
     driver.run (200);
 
     // Made at 120 BPM under a 60 BPM host: twice as many host samples per second of the clip.
-    const auto position = processor.generationEngine.currentSamplePosition.load();
+    const auto position = processor.getGenerationEngine().currentSamplePosition.load();
     EXPECT_NEAR (processor.getCurrentPlaybackTimeSeconds(), (double) (position - 512) / rate / 2.0, 1e-9);
     EXPECT_NEAR (processor.getParallelPlaybackProgress(), -1.0f, 1e-6);
 }

@@ -162,13 +162,13 @@ TEST (ProcessorSync, DawSyncStopsEverythingWhenTheHostStopsAndRestartsAtItsStart
     f.processor.setSyncToDawEnabled (true);
     f.armAndRequest (fourQuarterNotes(), 120.0, 2.0, "synced");
     f.driver.runUntilPpq (3.0);
-    ASSERT_TRUE (f.processor.generationEngine.isPlaying.load());
+    ASSERT_TRUE (f.processor.getGenerationEngine().isPlaying.load());
 
     f.driver.playHead().setPlaying (false);
     const auto stopped = f.driver.run (3);
     flushLog();
 
-    EXPECT_FALSE (f.processor.generationEngine.isPlaying.load());
+    EXPECT_FALSE (f.processor.getGenerationEngine().isPlaying.load());
     EXPECT_EQ (countAllNotesOff (stopped), 16);
     const auto messages = logMessages();
     EXPECT_EQ (std::count (messages.begin(), messages.end(), juce::String ("GEN STOPPED (DAW stopped)")), 1);
@@ -200,7 +200,7 @@ TEST (ProcessorSync, DawSyncRewindsWhenTheHostJumpsBackMoreThanABeat)
     f.driver.processBlock();
     flushLog();
     EXPECT_TRUE (logContains ("GEN LOOP RESET"));
-    EXPECT_LT (f.processor.generationEngine.currentSamplePosition.load(), 1024);
+    EXPECT_LT (f.processor.getGenerationEngine().currentSamplePosition.load(), 1024);
 }
 
 TEST (ProcessorSync, MasterPhraseStartsAtOnceWhileTheHostIsStopped)
@@ -221,7 +221,7 @@ TEST (ProcessorSync, MasterPhraseStartsAtOnceWhileTheHostIsStopped)
     f.driver.playHead().setPlaying (true);
     f.driver.processBlock();
     EXPECT_FALSE (f.processor.isMasterWaitingForBarResync());
-    EXPECT_EQ (f.processor.masterEngine.currentSamplePosition.load(), 512);
+    EXPECT_EQ (f.processor.getMasterEngine().currentSamplePosition.load(), 512);
 }
 
 // The master panel's loop changes while the phrase plays: the next block, not the caller,
@@ -232,14 +232,14 @@ TEST (ProcessorSync, AChangedLoopRestartsThePlayingPhraseInTheNextBlockWhereItWa
     f.driver.playHead().setPlaying (false);
     f.processor.requestAlignedPlayback (fourQuarterNotes(), 2.0);
     f.driver.run (20);
-    const auto reached = f.processor.masterEngine.currentSamplePosition.load();
+    const auto reached = f.processor.getMasterEngine().currentSamplePosition.load();
 
     juce::MidiBuffer changed;
     changed.addEvent (juce::MidiMessage::noteOn (1, 50, (juce::uint8) 100), 0);
     changed.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 22050);
     changed.addEvent (juce::MidiMessage::noteOff (1, 72), 30000);
     f.processor.restartMasterPhraseOnLoop (changed, 2.0);
-    EXPECT_EQ (f.processor.masterEngine.currentSamplePosition.load(), reached) << "the message thread moved the engine";
+    EXPECT_EQ (f.processor.getMasterEngine().currentSamplePosition.load(), reached) << "the message thread moved the engine";
 
     const auto start = f.driver.getSamplesProcessed();
     const auto notes = noteOnsOf (f.driver.run (40));
@@ -284,7 +284,7 @@ TEST (ProcessorSync, ALoopChangeWhileThePhraseIsSilentStartsNothing)
     SyncFixture f (0.0);
     f.processor.restartMasterPhraseOnLoop (fourQuarterNotes(), 2.0);
     EXPECT_TRUE (noteOnsOf (f.driver.run (8)).empty());
-    EXPECT_FALSE (f.processor.masterEngine.isPlaying.load());
+    EXPECT_FALSE (f.processor.getMasterEngine().isPlaying.load());
 }
 
 TEST (ProcessorSync, MasterPhraseWaitsForTheBarLineWhileTheHostPlays)

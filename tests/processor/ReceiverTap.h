@@ -17,6 +17,7 @@ public:
     ~ReceiverTap();
 
     int slot() const noexcept { return claimedSlot; }
+    const juce::String& getUuid() const noexcept { return uuid; }
 
     /** Every MIDI message written into the slot since the last drain, in order. */
     std::vector<juce::MidiMessage> drain();

@@ -27,7 +27,7 @@ juce::MidiBuffer heldNote()
 std::unique_ptr<PlaybackEngine> soundingEngine()
 {
     auto engine = std::make_unique<PlaybackEngine>();
-    engine->sampleRate = 48000.0;
+    engine->setSampleRate (48000.0);
     engine->play (heldNote(), 120.0, 120.0);
     juce::MidiBuffer out;
     engine->fillNextBlock (out, 256, 120.0);

@@ -156,7 +156,7 @@ TEST (TranscriberConstruction, ABrokenModelLeavesTheTranscriberUnavailableAndLog
 TEST (TranscriberConstruction, TheProcessorBuildsItsTranscriberFromTheEmbeddedModels)
 {
     OrvantisAudioProcessor processor;
-    EXPECT_TRUE (processor.transcription.isAvailable());
+    EXPECT_TRUE (processor.getTranscription().isAvailable());
     EXPECT_FALSE (orvantis::test::logContains ("Transcriber unavailable"));
 }
 

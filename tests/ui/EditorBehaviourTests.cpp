@@ -21,7 +21,7 @@ void addGenerations (OrvantisAudioProcessor& processor, int count)
     juce::Array<Generation> batch;
     for (int i = 0; i < count; ++i)
         batch.add (makeTestGeneration ("gen" + juce::String (i)));
-    processor.generationManager.addGenerations (batch);
+    processor.getGenerationManager().addGenerations (batch);
 }
 } // namespace
 
@@ -30,13 +30,13 @@ TEST (EditorKeys, CommandZUndoesTheLastDeletionOfGenerations)
     OrvantisAudioProcessor processor;
     OrvantisAudioProcessorEditor editor (processor);
     addGenerations (processor, 3);
-    const auto ids = juce::StringArray { processor.generationManager.getGenerations()[0].id,
-                                         processor.generationManager.getGenerations()[2].id };
-    processor.generationManager.removeGenerationsUndoable (ids);
-    ASSERT_EQ (processor.generationManager.getNumGenerations(), 1);
+    const auto ids = juce::StringArray { processor.getGenerationManager().getGenerations()[0].id,
+                                         processor.getGenerationManager().getGenerations()[2].id };
+    processor.getGenerationManager().removeGenerationsUndoable (ids);
+    ASSERT_EQ (processor.getGenerationManager().getNumGenerations(), 1);
 
     EXPECT_TRUE (editor.keyPressed (commandZ));
-    EXPECT_EQ (processor.generationManager.getNumGenerations(), 3);
+    EXPECT_EQ (processor.getGenerationManager().getNumGenerations(), 3);
     EXPECT_TRUE (editor.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 'z')) == false)
         << "nothing is left to undo";
 }
@@ -46,7 +46,7 @@ TEST (EditorKeys, OtherKeysPassOn)
     OrvantisAudioProcessor processor;
     OrvantisAudioProcessorEditor editor (processor);
     addGenerations (processor, 1);
-    processor.generationManager.removeGenerationsUndoable ({ processor.generationManager.getGenerations()[0].id });
+    processor.getGenerationManager().removeGenerationsUndoable ({ processor.getGenerationManager().getGenerations()[0].id });
 
     const juce::KeyPress passed[] {
         juce::KeyPress ('Z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0),
@@ -56,7 +56,7 @@ TEST (EditorKeys, OtherKeysPassOn)
     for (const auto& key : passed)
         EXPECT_FALSE (editor.keyPressed (key)) << key.getTextDescription();
 
-    EXPECT_EQ (processor.generationManager.getNumGenerations(), 0);
+    EXPECT_EQ (processor.getGenerationManager().getNumGenerations(), 0);
     EXPECT_TRUE (editor.keyPressed (juce::KeyPress ('Z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier, 0)))
         << "other modifiers are not looked at";
 }
@@ -67,7 +67,7 @@ TEST (EditorStatusLine, FollowsTheTakeAndTheResults)
     OrvantisAudioProcessorEditor editor (processor);
     EXPECT_EQ (statusText (editor), "Record MIDI or drag a file to get started");
 
-    processor.recordingEngine.setTake (makeBuffer ({ { 60, 0.0, 1.0 } }), 120.0);
+    processor.installMasterTake (makeBuffer ({ { 60, 0.0, 1.0 } }), 120.0);
     editor.updateStatusBar();
     EXPECT_EQ (statusText (editor), "Choose an algorithm and click Generate");
 
@@ -77,9 +77,9 @@ TEST (EditorStatusLine, FollowsTheTakeAndTheResults)
     EXPECT_EQ (editor.getStatusBar().getLabel().findColour (juce::Label::textColourId).getARGB(), 0xffe0e0e0u);
 
     juce::StringArray all;
-    for (const auto& generation : processor.generationManager.getGenerations())
+    for (const auto& generation : processor.getGenerationManager().getGenerations())
         all.add (generation.id);
-    processor.generationManager.removeGenerationsUndoable (all);
+    processor.getGenerationManager().removeGenerationsUndoable (all);
     editor.updateStatusBar();
     EXPECT_EQ (statusText (editor), "Choose an algorithm and click Generate");
 

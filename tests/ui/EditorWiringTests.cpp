@@ -23,7 +23,7 @@ struct WiredEditor
     GenerationsTable& table() { return editor->getRightPanel().generationsTable; }
     LeftPanel& master() { return editor->getLeftPanel(); }
 
-    void recordTake() { processor.recordingEngine.setTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }), 120.0); }
+    void recordTake() { processor.installMasterTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }), 120.0); }
 
     OrvantisAudioProcessor processor;
     std::unique_ptr<OrvantisAudioProcessorEditor> editor;
@@ -52,7 +52,7 @@ TEST (EditorWiring, BandRegenerationRefusesWhatItCannotRegenerate)
     WiredEditor wired;
     auto original = makeTestGeneration ("orig", "Band: Original", "arranger");
     auto plain = makeTestGeneration ("plain", "Shrink", "arranger");
-    wired.processor.generationManager.addGenerations ({ original, plain });
+    wired.processor.getGenerationManager().addGenerations ({ original, plain });
 
     wired.table().onRegenerate ("arranger", "0123456789abcdef0123456789abcdef0123");
     EXPECT_TRUE (logContains ("ArrangerPanel::regenerateTrack: generation not found: 01234567"));
@@ -66,7 +66,7 @@ TEST (EditorWiring, BandRegenerationRefusesWhatItCannotRegenerate)
     EXPECT_EQ (refusals, 2);
 
     auto bass = makeTestGeneration ("bass", "Band: Bass", "arranger");
-    wired.processor.generationManager.addGeneration (bass);
+    wired.processor.getGenerationManager().addGeneration (bass);
     wired.table().onRegenerate ("arranger", bass.id);
     EXPECT_TRUE (logContains ("ArrangerPanel::regenerateTrack: no recorded MIDI available"));
 }
@@ -76,7 +76,7 @@ TEST (EditorWiring, BandRegenerationHandsTheWorkerItsOwnCopies)
     WiredEditor wired;
     wired.recordTake();
     auto generation = makeTestGeneration ("bass", "arranger band: Bass Line ", "arranger");
-    wired.processor.generationManager.addGeneration (generation);
+    wired.processor.getGenerationManager().addGeneration (generation);
 
     auto captured = std::make_shared<CapturedTrack>();
     wired.master().getArrangerPanel()->singleTrackWorker = [captured] (const BandTrackRequest& request, const BackgroundJobs::Ticket&)
@@ -101,13 +101,17 @@ TEST (EditorWiring, ClosingTheWindowDoesNotWaitForABandTrackWorker)
     auto wired = std::make_unique<WiredEditor>();
     wired->recordTake();
     auto generation = makeTestGeneration ("drums", "Band: Drums", "arranger");
-    wired->processor.generationManager.addGeneration (generation);
+    wired->processor.getGenerationManager().addGeneration (generation);
 
     std::atomic<bool> started { false }, finished { false };
     wired->master().getArrangerPanel()->singleTrackWorker = [&] (const BandTrackRequest&, const BackgroundJobs::Ticket& ticket)
     {
         started = true;
-        juce::Thread::sleep (400);
+        // Runs until it learns that its panel has gone (a generous deadline as a safety net), so
+        // the window's closing is measured against a worker that is still running.
+        for (const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+             ! ticket.isCancelled() && juce::Time::getMillisecondCounter() < deadline;)
+            juce::Thread::sleep (5);
         finished = ticket.isCancelled();
     };
     wired->table().onRegenerate ("arranger", generation.id);
@@ -131,7 +135,7 @@ TEST (EditorWiring, PlusMasterStartsTheMasterWithAGenerationOnlyWithATake)
     EXPECT_FALSE (wired.master().getPlayStopButton().isPlaying);
 
     wired.recordTake();
-    wired.master().loadMidiFromGeneration (wired.processor.recordingEngine.getTake(), 44100.0, 120.0, 2.0);
+    wired.master().loadMidiFromGeneration (wired.processor.copyMasterTake(), 44100.0, 120.0, 2.0);
     wired.table().getPlayback().onPlaybackStarted();
     EXPECT_TRUE (wired.processor.isMasterStartPending());
     EXPECT_TRUE (wired.master().getPlayStopButton().isPlaying);
@@ -160,8 +164,8 @@ TEST (EditorWiring, SendToInputMakesTheGenerationTheMasterInput)
     const auto midi = makeBuffer ({ { 62, 0.0, 2.0 } });
     wired.table().onSendToInput (midi, 44100.0, 100.0, 4.0);
 
-    EXPECT_EQ (wired.processor.recordingEngine.getTake().getNumEvents(), 2);
-    EXPECT_EQ (wired.master().getPianoRoll().loopEnd, 4.0);
+    EXPECT_EQ (wired.processor.copyMasterTake().getNumEvents(), 2);
+    EXPECT_EQ (wired.master().getPianoRoll().getModel().getLoopEnd(), 4.0);
     EXPECT_EQ (wired.master().getPianoRoll().getLoopRegionMidiData().getNumEvents(), 2);
 }
 

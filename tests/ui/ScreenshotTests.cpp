@@ -77,11 +77,11 @@ TEST (Screenshots, EditorAtItsDefaultSizeAndCollapsed)
     EXPECT_EQ (at (fresh, 890, 590).getARGB(), 0xff1a1a1au) << "status strip";
     EXPECT_EQ (at (fresh, 600, 300).getARGB(), 0xff1a1a1au) << "the empty generations table";
 
-    processor.recordingEngine.setTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }), 120.0);
+    processor.installMasterTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }), 120.0);
     juce::Array<Generation> results;
     for (auto name : { "Bass from chords 1", "Shuffle 1", "Acid bass 2" })
         results.add (makeTestGeneration (name));
-    processor.generationManager.addGenerations (results);
+    processor.getGenerationManager().addGenerations (results);
     editor.updateStatusBar();
     save (render (editor), "Editor-with-results");
 

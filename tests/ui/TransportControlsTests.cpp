@@ -97,7 +97,7 @@ TEST (RecordingInfo, BarsAtTheHostTempo)
     label.tempo = 120.0;
     EXPECT_EQ (label.getText(), "Full: 4.0 bars  |  Loop: 1.0 bars");
 
-    processor.recordingEngine.setTake (makeBuffer ({ { 60, 0.0, 4.0 } }), 120.0);
+    processor.installMasterTake (makeBuffer ({ { 60, 0.0, 4.0 } }), 120.0);
     label.stopRecording();
     EXPECT_NEAR (label.durationMs, 2000.0, 1.0);
 }

@@ -75,7 +75,7 @@ bool AlgorithmGenerateController::isGenerating() const noexcept
 
 bool AlgorithmGenerateController::hasTake (const AlgorithmInput& input) const
 {
-    return input.hasPianoRoll && processor.recordingEngine.state.load() == RecordState::Stopped;
+    return input.hasPianoRoll && processor.getRecordState() == RecordState::Stopped;
 }
 
 void AlgorithmGenerateController::alert (const juce::String& title, const juce::String& message)
@@ -159,10 +159,8 @@ void AlgorithmGenerateController::onBypassClicked (const PianoRoll* inputPianoRo
     }
 
     // The loop region's sample times are at the roll's rate, so the generation carries that rate.
-    processor.generationManager.addGeneration (BypassGeneration::make (input, processor.getHostTempo(),
-                                                                       processor.recordingEngine.tempo.load(),
-                                                                       input.sampleRate,
-                                                                       juce::Time::currentTimeMillis()));
+    processor.addGeneration (BypassGeneration::make (input, processor.getHostTempo(), processor.getRecordingTempo(),
+                                                     input.sampleRate, juce::Time::currentTimeMillis()));
     OVLogger::getInstance()->logInfo ("AlgorithmPanel: Created bypass generation (no algorithm processing)");
 }
 

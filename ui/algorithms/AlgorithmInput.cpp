@@ -10,13 +10,13 @@ AlgorithmInput AlgorithmInput::fromPianoRoll (const PianoRoll* roll)
 
     input.hasPianoRoll = true;
     input.loopMidi = roll->getLoopRegionMidiData();
-    input.loopStart = roll->loopStart;
-    input.loopEnd = roll->loopEnd;
-    input.tempo = roll->tempo;
-    input.sampleRate = roll->sampleRate;
+    input.loopStart = roll->getModel().getLoopStart();
+    input.loopEnd = roll->getModel().getLoopEnd();
+    input.tempo = roll->getModel().getTempo();
+    input.sampleRate = roll->getModel().getSampleRate();
 
-    input.chords.reserve (roll->chordSegments.size());
-    for (const auto& segment : roll->chordSegments)
+    input.chords.reserve (roll->getModel().getChordSegments().size());
+    for (const auto& segment : roll->getModel().getChordSegments())
         input.chords.push_back ({ segment.root, segment.type, segment.startTime, segment.endTime });
 
     return input;

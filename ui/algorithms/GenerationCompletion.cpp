@@ -1,11 +1,7 @@
 #include "ui/algorithms/GenerationCompletion.h"
 
+#include "core/GenerationTiming.h"
 #include "core/PluginProcessor.h"
-
-namespace
-{
-constexpr double fallbackLoopSeconds = 4.0;
-}
 
 void GenerationCompletion::inheritReceiver (juce::Array<Generation>& results, const GenerationManager& manager)
 {
@@ -21,27 +17,11 @@ void GenerationCompletion::inheritReceiver (juce::Array<Generation>& results, co
 
 double GenerationCompletion::armLoopLength (const Generation& generation)
 {
-    if (! (generation.loopEndTime > 0.0))
-        return fallbackLoopSeconds;
-
-    const auto length = generation.loopEndTime - generation.loopStartTime;
-    return length > 0.0 ? length : fallbackLoopSeconds;
+    return GenerationTiming::armLoopLengthSeconds (generation);
 }
 
 bool GenerationCompletion::addAndArm (juce::Array<Generation> results, OrvantisAudioProcessor& processor)
 {
-    auto& manager = processor.generationManager;
-    inheritReceiver (results, manager);
-    manager.addGenerations (results);
-
-    if (results.isEmpty())
-        return false;
-
-    if (const auto* first = manager.findGeneration (results.getReference (0).id))
-    {
-        const auto slot = first->targetReceiverUuid.isEmpty() ? -1 : processor.receiverRegistry.getSlotForUuid (first->targetReceiverUuid);
-        processor.armGenerationForSync (first->midi, first->generationTempo, armLoopLength (*first), first->id, slot);
-    }
-
-    return true;
+    inheritReceiver (results, processor.getGenerationManager());
+    return processor.addAndArmGenerations (results);
 }

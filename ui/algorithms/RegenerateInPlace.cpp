@@ -1,6 +1,6 @@
 #include "ui/algorithms/RegenerateInPlace.h"
 
-#include "algorithms/band/DrumPatternLibrary.h"
+#include "algorithms/common/MusicGenre.h"
 #include "algorithms/harmony/ChordFromScratchGenerator.h"
 #include "algorithms/harmony/ChordMarkovLibrary.h"
 #include "algorithms/harmony/MelodyFromScratchGenerator.h"
@@ -95,7 +95,7 @@ juce::MidiBuffer RegenerateInPlace::makeFromScratch (const juce::String& algorit
         const auto genreName = textOf (*settings, "genre");
         return ChordFromScratchGenerator::generate (integerOf (*settings, "keyIndex"),
                                                     ChordMarkovLibrary::modeFromString (textOf (*settings, "mode")),
-                                                    DrumPatternLibrary::genreFromString (genreName),
+                                                    MusicGenre::genreFromString (genreName),
                                                     ChordMarkovLibrary::moodFromString (textOf (*settings, "mood")),
                                                     integerOf (*settings, "numBars"), textOf (*settings, "rhythm"),
                                                     textOf (*settings, "complexity"), tempo, sampleRate, random, genreName, false);
@@ -106,12 +106,12 @@ juce::MidiBuffer RegenerateInPlace::makeFromScratch (const juce::String& algorit
 
 void RegenerateInPlace::regenerate (const juce::String& algorithmId, const juce::String& generationId, const AlgorithmInput& input)
 {
-    auto& manager = processor.generationManager;
+    auto& manager = processor.getGenerationManager();
     const auto* generation = manager.findGeneration (generationId);
     if (generation == nullptr)
         return;
 
-    const auto recordState = processor.recordingEngine.state.load();
+    const auto recordState = processor.getRecordState();
     const bool fromScratch = isFromScratch (algorithmId) && generation->parameters.isObject();
 
     if (fromScratch)
@@ -161,7 +161,7 @@ void RegenerateInPlace::regenerate (const juce::String& algorithmId, const juce:
                 if (results.isEmpty())
                     return;
 
-                if (applyResult (owner->generationManager, generationId, results.getReference (0)))
+                if (applyResult (owner->getGenerationManager(), generationId, results.getReference (0)))
                     OVLogger::getInstance()->logInfo ("Regen complete: updated " + shortId (generationId));
             });
 }

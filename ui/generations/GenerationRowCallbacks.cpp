@@ -74,14 +74,14 @@ void GenerationRowComponent::loopRegionChanged()
     if (stored == nullptr)
         return;
 
-    const auto start = pianoRoll.loopStart;
-    const auto end = pianoRoll.loopEnd;
-    const auto wholeClip = start <= 0.0 && end >= pianoRoll.lengthSeconds - 0.001;
+    const auto start = pianoRoll.getModel().getLoopStart();
+    const auto end = pianoRoll.getModel().getLoopEnd();
+    const auto wholeClip = start <= 0.0 && end >= pianoRoll.getModel().getLengthSeconds() - 0.001;
 
     stored->loopStartTime = wholeClip ? 0.0 : start;
     stored->loopEndTime = wholeClip ? 0.0 : end;
     thumbnail.loopStart = wholeClip ? 0.0 : start;
-    thumbnail.loopEnd = wholeClip ? pianoRoll.lengthSeconds : end;
+    thumbnail.loopEnd = wholeClip ? pianoRoll.getModel().getLengthSeconds() : end;
     thumbnail.repaint();
 
     playback.loopChanged (rowIndex, getPlaybackClip());
@@ -89,20 +89,15 @@ void GenerationRowComponent::loopRegionChanged()
 
 void GenerationRowComponent::detectChords()
 {
-    const auto clearLane = [this]
-    {
-        pianoRoll.chordSegments.clear();
-        pianoRoll.showChordLane = false;
-        pianoRoll.content.repaint();
-    };
+    const auto clearLane = [this] { pianoRoll.clearChordLane(); };
 
     const auto midi = getLoopMidi();
     if (midi.getNumEvents() == 0)
         return clearLane();
 
-    const auto secondsPerBeat = pianoRoll.tempo > 0.0 ? 60.0 / pianoRoll.tempo : 0.5;
-    const auto sampleRate = pianoRoll.sampleRate > 0.0 ? pianoRoll.sampleRate : 44100.0;
-    const auto loopLength = juce::jmax (pianoRoll.loopEnd - pianoRoll.loopStart, 0.0);
+    const auto secondsPerBeat = pianoRoll.getModel().getTempo() > 0.0 ? 60.0 / pianoRoll.getModel().getTempo() : 0.5;
+    const auto sampleRate = pianoRoll.getModel().getSampleRate() > 0.0 ? pianoRoll.getModel().getSampleRate() : 44100.0;
+    const auto loopLength = juce::jmax (pianoRoll.getModel().getLoopLength(), 0.0);
     if (loopLength <= 0.0)
         return clearLane();
 
@@ -126,19 +121,15 @@ void GenerationRowComponent::detectChords()
     {
         PianoRoll::ChordSegment segment;
         segment.name = chordLabel (found.root, found.quality);
-        segment.startTime = found.startTick * secondsPerBeat / 480.0 + pianoRoll.loopStart;
-        segment.endTime = found.endTick * secondsPerBeat / 480.0 + pianoRoll.loopStart;
+        segment.startTime = found.startTick * secondsPerBeat / 480.0 + pianoRoll.getModel().getLoopStart();
+        segment.endTime = found.endTick * secondsPerBeat / 480.0 + pianoRoll.getModel().getLoopStart();
         segment.confidence = found.confidence;
         segment.root = found.root;
         segment.type = found.quality;
         segments.push_back (segment);
     }
 
-    pianoRoll.chordSegments = std::move (segments);
-    pianoRoll.showChordLane = true;
-    pianoRoll.chordButton.setVisible (true);
-    pianoRoll.resized();
-    pianoRoll.content.repaint();
+    pianoRoll.showChordSegments (std::move (segments));
 }
 
 void GenerationRowComponent::duplicate()
@@ -188,5 +179,5 @@ void GenerationRowComponent::routeTo (const juce::String& receiverUuid)
 
     targetReceiverUuid = receiverUuid;
     table.refreshReceiverDots();
-    pianoRoll.previewSlot = playback.previewSlotFor (receiverUuid);
+    pianoRoll.setPreviewSlot (playback.previewSlotFor (receiverUuid));
 }

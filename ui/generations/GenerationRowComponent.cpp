@@ -31,12 +31,11 @@ GenerationRowComponent::GenerationRowComponent (GenerationsTable& owner, Generat
     thumbnail.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (thumbnail);
 
-    pianoRoll.isGenerationView = true;
-    pianoRoll.processor = &playback.getProcessor();
-    pianoRoll.loadButton.setVisible (false);
-    pianoRoll.historyButton.setVisible (false);
-    pianoRoll.onLoopRegionChanged = [this] { loopRegionChanged(); };
-    pianoRoll.onDetectChords = [this] { detectChords(); };
+    pianoRoll.setGenerationView (true);
+    pianoRoll.setProcessor (&playback.getProcessor());
+    pianoRoll.hideFileButtons();
+    pianoRoll.setLoopRegionChangedHandler ([this] { loopRegionChanged(); });
+    pianoRoll.setDetectChordsHandler ([this] { detectChords(); });
     addChildComponent (pianoRoll);
 
     duplicateButton.setTooltip ("Create a copy of this generation");
@@ -61,13 +60,13 @@ GenerationRowComponent::~GenerationRowComponent()
 //==============================================================================
 double GenerationRowComponent::getLoopLengthSeconds() const
 {
-    const auto length = pianoRoll.loopEnd - pianoRoll.loopStart;
-    return length > 0.0 ? length : pianoRoll.lengthSeconds;
+    const auto length = pianoRoll.getModel().getLoopLength();
+    return length > 0.0 ? length : pianoRoll.getModel().getLengthSeconds();
 }
 
 GenerationPlaybackController::Clip GenerationRowComponent::getPlaybackClip() const
 {
-    return { generationId, getLoopMidi(), getLoopLengthSeconds(), pianoRoll.sampleRate, pianoRoll.loopStart, pianoRoll.loopEnd };
+    return { generationId, getLoopMidi(), getLoopLengthSeconds(), pianoRoll.getModel().getSampleRate(), pianoRoll.getModel().getLoopStart(), pianoRoll.getModel().getLoopEnd() };
 }
 
 bool GenerationRowComponent::isArmedHere() const
@@ -117,16 +116,15 @@ void GenerationRowComponent::bindGeneration (bool isNewBinding)
         }
 
         thumbnail.setMidiBuffer (generation->midi, rate, tempo);
-        pianoRoll.chordLaneEnabled = generation->algorithmName != "arranger";
+        pianoRoll.setChordLaneEnabled (generation->algorithmName != "arranger");
         pianoRoll.setMidiData (generation->midi, rate, GenerationTiming::clipLengthSeconds (*generation), tempo);
         thumbnail.loopStart = 0.0;
-        thumbnail.loopEnd = pianoRoll.lengthSeconds;
+        thumbnail.loopEnd = pianoRoll.getModel().getLengthSeconds();
     }
 
     if (generation->loopEndTime > generation->loopStartTime)
     {
-        pianoRoll.loopStart = generation->loopStartTime;
-        pianoRoll.loopEnd = generation->loopEndTime;
+        pianoRoll.getModel().setLoop (generation->loopStartTime, generation->loopEndTime);
         thumbnail.loopStart = generation->loopStartTime;
         thumbnail.loopEnd = generation->loopEndTime;
         pianoRoll.repaint();
@@ -136,7 +134,7 @@ void GenerationRowComponent::bindGeneration (bool isNewBinding)
     favorite = generation->isFavorite;
     targetReceiverUuid = generation->targetReceiverUuid;
     selectedForPlay = generation->isSelectedForPlay;
-    pianoRoll.previewSlot = playback.previewSlotFor (targetReceiverUuid);
+    pianoRoll.setPreviewSlot (playback.previewSlotFor (targetReceiverUuid));
 
     countNotes();
     // The length that plays: the loop region when one is set (its end minus its start, not
@@ -193,9 +191,9 @@ void GenerationRowComponent::startFollowingPlayback (const juce::String& followe
 {
     thumbnail.processor = &playback.getProcessor();
     thumbnail.generationId = followedId;
-    pianoRoll.generationId = followedId;
+    pianoRoll.setFollowedGenerationId (followedId);
     thumbnail.playheadProgress = -1.0f;
-    pianoRoll.playheadProgress = -1.0f;
+    pianoRoll.resetPlayheadProgress();
     thumbnail.startTimer (16);
     pianoRoll.startTimer (16);
 }
@@ -206,9 +204,9 @@ void GenerationRowComponent::stopFollowingPlayback()
     pianoRoll.stopTimer();
     thumbnail.processor = nullptr;
     thumbnail.generationId.clear();
-    pianoRoll.generationId.clear();
+    pianoRoll.setFollowedGenerationId ({});
     thumbnail.playheadProgress = -1.0f;
-    pianoRoll.playheadProgress = -1.0f;
+    pianoRoll.resetPlayheadProgress();
     thumbnail.repaint();
     pianoRoll.repaint();
 }

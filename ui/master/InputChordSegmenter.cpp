@@ -168,7 +168,8 @@ juce::String InputChordSegmenter::describe (const std::vector<PianoRoll::ChordSe
 
 InputChordSegmenter::Result InputChordSegmenter::run (PianoRoll& roll, double recordingTempo)
 {
-    auto result = analyse (roll.getLoopRegionMidiData(), roll.sampleRate, recordingTempo, roll.loopStart, roll.loopEnd);
+    const auto& model = roll.getModel();
+    auto result = analyse (roll.getLoopRegionMidiData(), model.getSampleRate(), recordingTempo, model.getLoopStart(), model.getLoopEnd());
 
     if (! result.isChordInput)
     {
@@ -176,11 +177,7 @@ InputChordSegmenter::Result InputChordSegmenter::run (PianoRoll& roll, double re
         return result;
     }
 
-    roll.chordSegments = result.segments;
-    roll.showChordLane = true;
-    roll.chordButton.setVisible (true);
-    roll.resized();
-    roll.content.repaint();
+    roll.showChordSegments (result.segments);
 
     OVLogger::getInstance()->logDebug (describe (result.segments));
     return result;
@@ -188,7 +185,5 @@ InputChordSegmenter::Result InputChordSegmenter::run (PianoRoll& roll, double re
 
 void InputChordSegmenter::clearLane (PianoRoll& roll)
 {
-    roll.chordSegments.clear();
-    roll.showChordLane = false;
-    roll.content.repaint();
+    roll.clearChordLane();
 }

@@ -107,12 +107,12 @@ void LeftPanel::buildHeaderButtons()
 
 void LeftPanel::wirePianoRoll()
 {
-    pianoRoll.processor = &processor;
+    pianoRoll.setProcessor (&processor);
     addAndMakeVisible (pianoRoll);
-    pianoRoll.onHistoryClicked = [this] { showMidiHistoryOverlay(); };
-    pianoRoll.onLoopRegionChanged = [this] { loopRegionChanged(); };
-    pianoRoll.onMidiFileLoaded = [this] (const juce::MidiBuffer& midi, const juce::String& name) { midiFileLoaded (midi, name); };
-    pianoRoll.onDetectChords = [this] { runChordSegmentation(); };
+    pianoRoll.setHistoryClickedHandler ([this] { showMidiHistoryOverlay(); });
+    pianoRoll.setLoopRegionChangedHandler ([this] { loopRegionChanged(); });
+    pianoRoll.setMidiFileLoadedHandler ([this] (const juce::MidiBuffer& midi, const juce::String& name) { midiFileLoaded (midi, name); });
+    pianoRoll.setDetectChordsHandler ([this] { runChordSegmentation(); });
 
     testMidiMenu = std::make_unique<TestMidiMenu> (processor, pianoRoll);
     testMidiMenu->onBeforeInstall = [this] { leaveRunningRecording(); };
@@ -323,11 +323,11 @@ void LeftPanel::showRecordedLength (double lengthSeconds)
     label.loopDurationMs = loopSeconds() * 1000.0;
 }
 
-double LeftPanel::loopSeconds() const { return pianoRoll.loopEnd - pianoRoll.loopStart; }
+double LeftPanel::loopSeconds() const { return pianoRoll.getModel().getLoopLength(); }
 
 void LeftPanel::showSourceMidi() { transport.showSource (midiSourceText(), true); }
 
-void LeftPanel::updateLabelFromRoll (double tempo) { updateLabel (usableTempo (tempo), pianoRoll.lengthSeconds); }
+void LeftPanel::updateLabelFromRoll (double tempo) { updateLabel (usableTempo (tempo), pianoRoll.getModel().getLengthSeconds()); }
 
 void LeftPanel::updateLabel (double tempo, double durationSeconds)
 {
@@ -380,7 +380,7 @@ void LeftPanel::historyEntrySelected (const juce::MidiBuffer& midi, const MidiHi
 
     logger().logInfo ("Restored MIDI from history: " + juce::String (restored.numEvents) + " events, storedTempo="
                       + fixed (entry.tempo, 1) + " BPM, currentTempo=" + fixed (restored.tempo, 1) + " BPM" + ", loop="
-                      + fixed (pianoRoll.loopStart, 2) + "s-" + fixed (pianoRoll.loopEnd, 2) + "s"
+                      + fixed (pianoRoll.getModel().getLoopStart(), 2) + "s-" + fixed (pianoRoll.getModel().getLoopEnd(), 2) + "s"
                       + (restored.loopRestored ? " (restored)" : " (default)"));
 }
 

@@ -175,7 +175,7 @@ MasterInputController::FinishedTake MasterInputController::placeFinishedTake (do
     FinishedTake finished { processor.copyMasterTake(), paddedSeconds, tempo };
     roll.setMidiData (finished.take, processor.getUsableSampleRate(), paddedSeconds, tempo);
     roll.stopRecording();
-    processor.setMasterInputTiming (paddedSeconds, roll.loopStart, roll.loopEnd);
+    processor.setMasterInputTiming (paddedSeconds, roll.getModel().getLoopStart(), roll.getModel().getLoopEnd());
     return finished;
 }
 
@@ -242,7 +242,7 @@ void MasterInputController::installTake (const juce::MidiBuffer& midi, double te
     markTakeReplacedWhileRecording();
     processor.installMasterTake (midi, tempo);
 
-    if (roll.isRecording)
+    if (roll.isRecording())
         roll.stopRecording();
 }
 
@@ -257,9 +257,7 @@ double MasterInputController::restoreSavedTake()
     const auto savedStart = savedTiming.loopStartSeconds, savedEnd = savedTiming.loopEndSeconds;
     if (savedStart < savedEnd)
     {
-        roll.loopStart = savedStart;
-        roll.loopEnd = savedEnd;
-        roll.content.repaint();
+        roll.getModel().setLoop (savedStart, savedEnd);
     }
     return tempo;
 }
@@ -337,13 +335,11 @@ MasterInputController::RestoredEntry MasterInputController::restoreHistoryEntry 
     {
         const double start = ls < 0.0 ? 0.0 : juce::jmin (len, ls);
         const double end = le < start ? start : juce::jmin (len, le);
-        roll.loopStart = start;
-        roll.loopEnd = end;
-        roll.content.repaint();
+        roll.getModel().setLoop (start, end);
     }
     writeInputTiming();
 
-    addHistoryEntry (converted, N, "History", entry.name, restoredLoop ? roll.loopStart : 0.0, restoredLoop ? roll.loopEnd : len);
+    addHistoryEntry (converted, N, "History", entry.name, restoredLoop ? roll.getModel().getLoopStart() : 0.0, restoredLoop ? roll.getModel().getLoopEnd() : len);
     return { N, len, restoredLoop, converted.getNumEvents() };
 }
 
@@ -390,7 +386,7 @@ void MasterInputController::addCreatedGenerations (const std::vector<CreatedClip
 
 void MasterInputController::writeInputTiming()
 {
-    processor.setMasterInputTiming (roll.lengthSeconds, roll.loopStart, roll.loopEnd);
+    processor.setMasterInputTiming (roll.getModel().getLengthSeconds(), roll.getModel().getLoopStart(), roll.getModel().getLoopEnd());
 }
 
 void MasterInputController::addHistoryEntry (const juce::MidiBuffer& midi, double tempo, const juce::String& source,
@@ -406,7 +402,7 @@ void MasterInputController::addHistoryEntry (const juce::MidiBuffer& midi, doubl
 
 void MasterInputController::loopRegionChanged()
 {
-    const double a = roll.loopStart, b = roll.loopEnd;
+    const double a = roll.getModel().getLoopStart(), b = roll.getModel().getLoopEnd();
     processor.restartMasterPhraseOnLoop (roll.getLoopRegionMidiData(), b - a);
     processor.setMasterInputLoop (a, b);
 
@@ -454,7 +450,7 @@ bool MasterInputController::isMasterPlayingOrPending() const
 
 void MasterInputController::startMasterFromButton()
 {
-    const double len = roll.loopEnd - roll.loopStart;
+    const double len = roll.getModel().getLoopLength();
     const double T = processor.getMasterTakeTempo();
     const double bar = 240.0 / T;
     logger().logDebug ("PLAY: " + fixed (len / bar, 2) + " bars, tempo=" + fixed (T, 1));

@@ -153,7 +153,7 @@ TestMidiMenu::InstalledTake TestMidiMenu::installIntoTake (OrvantisAudioProcesso
 
     auto* logger = OVLogger::getInstance();
     logger->logInfo ("loadMidiFileFromPath: events=" + juce::String (phrase.midi.getNumEvents())
-                     + " loopEnd=" + juce::String (roll.loopEnd, 2) + "s");
+                     + " loopEnd=" + juce::String (roll.getModel().getLoopEnd(), 2) + "s");
     logger->logDebug ("LeftPanel loaded MIDI summary: " + MidiProcessor::describeBuffer (phrase.midi));
 
     return installed;

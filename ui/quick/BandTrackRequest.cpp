@@ -22,7 +22,7 @@ juce::String BandTrackRequest::trackTypeOf (const juce::String& transformationTy
 
 std::optional<BandTrackRequest> BandTrackRequest::forGeneration (OrvantisAudioProcessor& processor, const juce::String& generationId)
 {
-    const auto* generation = processor.generationManager.findGeneration (generationId);
+    const auto* generation = processor.getGenerationManager().findGeneration (generationId);
     if (generation == nullptr)
     {
         logRefusal ("generation not found: " + generationId.substring (0, 8));
@@ -36,7 +36,7 @@ std::optional<BandTrackRequest> BandTrackRequest::forGeneration (OrvantisAudioPr
         return std::nullopt;
     }
 
-    auto take = processor.recordingEngine.getTake();
+    auto take = processor.copyMasterTake();
     if (take.getNumEvents() == 0)
     {
         logRefusal ("no recorded MIDI available");

@@ -2,6 +2,9 @@
 
 #include "ui/views/DragHandleButton.h"
 #include "ui/views/IconButton.h"
+#include "ui/views/PianoRollModel.h"
+#include "ui/views/PianoRollPlayhead.h"
+#include "ui/views/PianoRollRows.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,41 +18,25 @@ class OrvantisAudioProcessor;
 /** Shows and trims one MIDI clip: the input phrase in the master panel, a generation in an
     expanded row of the generations table.
 
-    The roll keeps its own copy of the clip (sample-timed), the note list read from it, the
-    selection, the hidden ("deleted") notes with one undo step, the loop region, the chord lane
-    and the view (pitch rows, zoom, fold, recording window). Its loop region without the hidden
-    notes, `getLoopRegionMidiData`, is the input of every generation request.
+    The clip itself, its loop region, selection, hidden notes and chord segments live in the
+    roll's PianoRollModel (`getModel()`); the loop region without the hidden notes,
+    `getLoopRegionMidiData`, is the input of every generation request. The roll draws the model
+    and turns the mouse and the keys into its changes; it keeps only the view: pitch rows, zoom,
+    fold, chord lane shown or not and the recording window.
 
-    The component around the model: a header of controls, the keyboard strip on the left and a
-    viewport over the note area (`PianoRollContent`). A MIDI file dropped on the roll or chosen
-    with the load button replaces the clip; the drag handle hands the loop region to the host as
-    a MIDI file; a 16 ms timer follows playback and repaints only the strip the playhead moved
-    over. Owners read and write the public data members directly. Message thread only. */
+    The component: a header of controls, the keyboard strip on the left and a viewport over the
+    note area (`PianoRollContent`). A MIDI file dropped on the roll or chosen with the load
+    button replaces the clip; the drag handle hands the loop region to the host as a MIDI file;
+    a 16 ms timer follows playback and repaints only the strip the playhead moved over.
+    Message thread only. */
 class PianoRoll : public juce::Component,
                   public juce::FileDragAndDropTarget,
-                  public juce::Timer
+                  public juce::Timer,
+                  private PianoRollModel::Listener
 {
 public:
-    /** One note of the clip. */
-    struct Note
-    {
-        int pitch = 60;          ///< 0 to 127
-        int channel = 1;         ///< 1 to 16
-        double startTime = 0.0;  ///< seconds from the start of the clip
-        double duration = 0.0;   ///< seconds, above 0
-        int velocity = 100;      ///< 1 to 127
-    };
-
-    /** One span of the chord lane; the owners fill the lane, the lane's gestures reshape it. */
-    struct ChordSegment
-    {
-        juce::String name;       ///< the label, such as "Am7"
-        double startTime = 0.0;  ///< seconds on the roll's timeline
-        double endTime = 0.0;
-        float confidence = 0.0f;
-        int root = 0;            ///< pitch class 0 to 11
-        juce::String type;       ///< the detector's quality name ("Major", "Dom7" ...)
-    };
+    using Note = PianoRollModel::Note;
+    using ChordSegment = PianoRollModel::ChordSegment;
 
     /** Where a point lies relative to the loop markers. */
     struct MarkerHit
@@ -60,7 +47,8 @@ public:
     };
 
     /** The note area inside the viewport: paints the grid, loop strip, chord lane, notes and
-        playhead, and takes the mouse gestures on them. All its state is the roll's. */
+        playhead, and takes the mouse gestures on them. It keeps only the gesture in progress:
+        the clip is the model's, the view the roll's. */
     class PianoRollContent : public juce::Component,
                              public juce::SettableTooltipClient
     {
@@ -79,6 +67,13 @@ public:
 
         /** Sets the tooltip for the point (markers, the loop strip, a note's name). */
         void updateTooltipForPosition (juce::Point<float> position);
+
+        // The gesture in progress.
+        int getDraggedLoopMarker() const noexcept { return draggedLoopMarker; }
+        bool isMovingTheLoop() const noexcept { return isMovingLoop; }
+        bool isRubberBanding() const noexcept { return rubberBanding; }
+        int getDraggedChordBoundary() const noexcept { return draggedChordBoundary; }
+        void setHoveredChordBoundary (int index) noexcept { hoveredChordBoundary = index; }
 
     private:
         void paintGrid (juce::Graphics&, int width, int height);
@@ -101,6 +96,16 @@ public:
 
         PianoRoll& roll;
 
+        int draggedLoopMarker = 0;  ///< 1 the start (or the whole region), 2 the end
+        bool isMovingLoop = false;
+        double loopMoveAnchorStart = 0.0;
+        double loopMoveAnchorTime = 0.0;
+        bool rubberBanding = false;
+        juce::Point<float> rubberBandStart;
+        juce::Point<float> rubberBandEnd;
+        int draggedChordBoundary = -1;
+        int hoveredChordBoundary = -1;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollContent)
     };
 
@@ -108,15 +113,17 @@ public:
     ~PianoRoll() override;
 
     //==============================================================================
-    /** Replaces the clip (times in samples at `sampleRate`) and reads its notes. A length of 0
-        or less takes the clip's own; a tempo of 0 or less is 120 BPM. Outside a recording the
-        loop becomes the whole clip and the zoom fits it. Passing `midiBuffer` itself re-reads
-        the notes without copying. Never fires onLoopRegionChanged. */
+    /** The clip, loop, selection, hidden notes and chord segments the roll shows. */
+    PianoRollModel& getModel() noexcept { return model; }
+    const PianoRollModel& getModel() const noexcept { return model; }
+
+    /** Replaces the model's clip (see PianoRollModel::setClip) and fits the view to it: outside
+        a recording the loop becomes the whole clip and the zoom fits it. Never fires the
+        loop-region handler. */
     void setMidiData (const juce::MidiBuffer& midi, double sampleRate, double lengthSeconds, double tempo);
 
-    /** The visible notes that start in the loop region, shifted so that the loop starts at
-        sample 0 and cut at its end: the input of every generation request. */
-    juce::MidiBuffer getLoopRegionMidiData() const;
+    /** The model's loop region without the hidden notes: the input of every generation request. */
+    juce::MidiBuffer getLoopRegionMidiData() const { return model.getLoopRegionMidiData(); }
 
     /** Brings back the notes of the most recent deletion (one step); false when there was none. */
     bool undoLastDeletion();
@@ -125,7 +132,7 @@ public:
     void zoomToFit();
 
     /** The note name with octave, middle C (60) being "C3". */
-    juce::String getNoteName (int pitch) const;
+    juce::String getNoteName (int pitch) const { return PianoRollRows::noteName (pitch); }
 
     /** True for the audio file names the roll declines (".wav", ".aiff", ".flac" ...). */
     bool isAudioFile (const juce::String& name) const;
@@ -133,6 +140,9 @@ public:
     /** The recording display: the newest notes stay at the right edge of a 32-beat window. */
     void startRecording();
     void stopRecording();
+    bool isRecording() const noexcept { return recording; }
+    double getRecordingViewStart() const noexcept { return recordingViewStart; }
+    double getRecordingViewSeconds() const noexcept { return recordingViewSeconds; }
 
     /** Opens the file chooser of the load button. */
     void browseForMidiFile();
@@ -145,7 +155,7 @@ public:
         the loop is empty or no file could be written. */
     juce::File writeLoopFileForDrag() const;
 
-    // Model operations of the keys, buttons and gestures.
+    // Edits of the keys, buttons and gestures; the hiding ones fire the loop-region handler.
     void deleteSelection();
     void selectAll();
     void clearSelection();
@@ -157,14 +167,113 @@ public:
 
     /** Makes the loop the whole clip (at least 0.25 s long); false, changing nothing, when the
         clip has no length. */
-    bool resetLoopToWholeClip();
+    bool resetLoopToWholeClip() { return model.resetLoopToWholeClip(); }
 
+    //==============================================================================
+    // What the owner sets up.
+
+    /** The processor that sounds a pressed key or note and whose playback the playhead follows. */
+    void setProcessor (OrvantisAudioProcessor* newProcessor) noexcept { processor = newProcessor; }
+
+    /** A generation's roll follows generation playback rather than the master phrase. */
+    void setGenerationView (bool isGeneration) noexcept { playhead.setGenerationView (isGeneration); }
+
+    /** The generation whose live playback the playhead follows; empty for the armed one. */
+    void setFollowedGenerationId (const juce::String& id) { playhead.setFollowedGenerationId (id); }
+
+    /** Forgets the followed playhead position, so the next tick places it afresh. */
+    void resetPlayheadProgress() noexcept { playhead.resetProgress(); }
+
+    /** The followed playback position (a fraction of the clip), -1 while nothing plays. */
+    float getPlayheadProgress() const noexcept { return playhead.getProgress(); }
+
+    /** The receiver slot that previews pressed keys and notes, -1 for the master's. */
+    void setPreviewSlot (int slot) noexcept { previewSlot = slot; }
+    int getPreviewSlot() const noexcept { return previewSlot; }
+
+    /** Hides the load and history buttons (a generation's roll has no use for them). */
+    void hideFileButtons();
+
+    /** False keeps the chord button hidden whatever the clip. */
+    void setChordLaneEnabled (bool enabled) noexcept { chordLaneEnabled = enabled; }
+
+    /** Fills the chord lane and shows it with its button. */
+    void showChordSegments (std::vector<ChordSegment> segments);
+
+    /** Empties the chord lane and hides it. */
+    void clearChordLane();
+
+    bool isChordLaneShown() const noexcept { return showChordLane; }
+    void setChordLaneShown (bool shown);
+    void setChordButtonShown (bool shown) { chordButton.setVisible (shown); }
+
+    /** The line the note area shows while there are no notes. */
+    void setEmptyStateText (const juce::String& text);
+
+    /** After a hiding edit or a finished loop gesture (never after setMidiData). */
+    void setLoopRegionChangedHandler (std::function<void()> handler) { onLoopRegionChanged = std::move (handler); }
+
+    /** After a dropped or chosen file replaced the clip: the clip and the file's name. */
+    void setMidiFileLoadedHandler (std::function<void (const juce::MidiBuffer&, const juce::String&)> handler)
+    {
+        onMidiFileLoaded = std::move (handler);
+    }
+
+    /** The chord button asked for a (new) detection. */
+    void setDetectChordsHandler (std::function<void()> handler) { onDetectChords = std::move (handler); }
+
+    void setHistoryClickedHandler (std::function<void()> handler) { onHistoryClicked = std::move (handler); }
+
+    /** Tells the owner that the loop region changed, as a finished gesture does. */
+    void loopRegionChanged();
+
+    /** What a click on the history button does. */
+    void historyButtonClicked();
+
+    /** Tells the user why a dropped or chosen file was not loaded (title, one sentence); an
+        alert window unless replaced. */
+    void setFileRefusedHandler (std::function<void (const juce::String&, const juce::String&)> handler)
+    {
+        onFileRefused = std::move (handler);
+    }
+
+    /** Starts the external drag of the written loop file; JUCE's file drag unless replaced. */
+    void setExternalFileDragHandler (std::function<void (const juce::File&)> handler) { startExternalFileDrag = std::move (handler); }
+
+    //==============================================================================
+    // The view as it is now.
+
+    double getPixelsPerSecond() const noexcept { return pixelsPerSecond; }
+    void setPixelsPerSecond (double newPixelsPerSecond) noexcept { pixelsPerSecond = newPixelsPerSecond; }
+    int getLowestPitch() const noexcept { return rows.getLowestPitch(); }
+    int getHighestPitch() const noexcept { return rows.getHighestPitch(); }
+
+    PianoRollContent& getNoteArea() noexcept { return content; }
+    const juce::Viewport& getViewport() const noexcept { return viewport; }
+    const DragHandleButton& getDragHandle() const noexcept { return dragHandle; }
+
+    enum class HeaderButton { fold, zoomIn, zoomOut, load, history, chord, reset, undo };
+    const juce::Component& getHeaderButton (HeaderButton which) const;
+
+    /** "Fold", or "Unfd" while folded. */
+    juce::String getFoldButtonText() const { return foldButton.getButtonText(); }
+
+    bool isFileDragOver() const noexcept { return fileDragOver; }
+    const juce::String& getDraggedFileName() const noexcept { return draggedFileName; }
+    int getPressedKeyPitch() const noexcept { return pressedKeyPitch; }
+    int getFlashNoteIndex() const noexcept { return flashNoteIndex; }
+
+    /** The playhead as last painted (a fraction of the played width), -1 for none. */
+    float getShownPlayheadProgress() const noexcept { return shownPlayheadProgress; }
+    void setShownPlayheadProgress (float progress) noexcept { shownPlayheadProgress = progress; }
+
+    //==============================================================================
     // Coordinates of the note area: seconds to pixels and back.
     float timeToX (double time) const;
     double xToTime (float x) const;
     float durationToWidth (double duration) const;
 
-    /** The index into `notes` of the note under the point (note-area pixels), or -1. */
+    /** The index into the model's notes of the note under the point (note-area pixels), or -1. */
     int findNoteIndexAtPosition (juce::Point<float> position) const;
     MarkerHit getMarkerHitTest (juce::Point<float> position) const;
 
@@ -185,111 +294,28 @@ public:
 
     void timerCallback() override;
 
-    //==============================================================================
-    std::function<void (const juce::MidiBuffer&, const juce::String&)> onMidiFileLoaded;
-    std::function<void()> onDetectChords;
-    juce::MidiBuffer midiBuffer;
-    juce::Array<Note> notes;
-    double sampleRate = 44100.0;
-    double lengthSeconds = 0.0;
-    double givenLengthSeconds = 0.0;
-    double tempo = 120.0;
-    int lowestPitch = 48;
-    int highestPitch = 84;
-    OrvantisAudioProcessor* processor = nullptr;
-    juce::String generationId;
-    float playheadProgress = -1.0f;
-    bool isGenerationView = false;
-    juce::String emptyStateText;
-    juce::Viewport viewport;
-    PianoRollContent content { *this };
-    double recordingViewStart = 0.0;
-    double recordingViewSeconds = 16.0;
-    bool isRecording = false;
-    double pixelsPerSecond = 50.0;
-    bool zoomToFitPending = false;
-    juce::TextButton zoomInButton { "+" };
-    juce::TextButton zoomOutButton { "-" };
-    juce::TextButton foldButton { "Fold" };
-    bool folded = false;
-    juce::Array<int> usedPitches;
-    DragHandleButton dragHandle;
-    double loopStart = 0.0;
-    double loopEnd = 4.0;
-    int draggedLoopMarker = 0;
-    bool isMovingLoop = false;
-    double loopMoveAnchorStart = 0.0;
-    double loopMoveAnchorTime = 0.0;
-    std::function<void()> onLoopRegionChanged;
-    bool isFileDragOver = false;
-    juce::String draggedFileName;
-    int pressedKeyPitch = -1;
-    int flashNoteIndex = -1;
-    int previewSlot = -1;
-    juce::uint32 flashStartMs = 0;
-    juce::SortedSet<int> selectedNotes;
-    juce::SortedSet<int> deletedNotes;
-    IconButton loadButton, resetButton, undoButton, historyButton;
-    std::function<void()> onHistoryClicked;
-    bool isRubberBanding = false;
-    juce::Point<float> rubberBandStart;
-    juce::Point<float> rubberBandEnd;
-    juce::Array<int> lastDeletion;
-    std::vector<ChordSegment> chordSegments;
-    bool showChordLane = false;
-    int draggedChordBoundary = -1;
-    int hoveredChordBoundary = -1;
-    IconButton chordButton;
-    bool chordLaneEnabled = true;
-
-    /** Tells the user why a dropped or chosen file was not loaded (title, one sentence). Shows
-        an alert window unless the owner installs something else. */
-    std::function<void (const juce::String&, const juce::String&)> onFileRefused;
-
-    /** Starts the external drag of the written loop file; JUCE's file drag unless replaced. */
-    std::function<void (const juce::File&)> startExternalFileDrag;
-
-    /** The playhead as last painted (a fraction of the played width), -1 for none. */
-    float shownPlayheadProgress = -1.0f;
-
     /** The loop region may never be shorter than this, on any path. */
-    static constexpr double minimumLoopSeconds = 0.25;
+    static constexpr double minimumLoopSeconds = PianoRollModel::minimumLoopSeconds;
 
     /** Height of the loop strip at the top of the note area. */
     static constexpr int loopStripHeight = 14;
 
 private:
-    struct RowLayout
-    {
-        int rows = 0;
-        float rowHeight = 0.0f;
-    };
+    void pianoRollModelChanged() override;
 
-    void readNotes();
-    void updatePitchRange();
     void updateEditButtons();
     void layOutNoteArea();
     int noteAreaWidth() const;
     void scrollNoteAreaToStart();
 
-    RowLayout rowLayout (float height) const;
-    int pitchOfRow (int row) const;
-    /** The row of a pitch as the note area draws it: -1 when it has none (folded away or above
-        the range); a pitch below the range gets a row past the last one. */
-    int rowOfPitch (int pitch) const;
     double visibleStart() const;
     double visibleSpan() const;
     double snapTempo() const;
     int findNoteIndexAt (juce::Point<float> position, float minimumWidth) const;
 
-    void paintKeyboard (juce::Graphics&);
-    void paintFoldedKeys (juce::Graphics&, juce::Rectangle<int> strip, const RowLayout&);
-    void paintPianoKeys (juce::Graphics&, juce::Rectangle<int> strip, const RowLayout&);
-    void paintPressedKey (juce::Graphics&, juce::Rectangle<int> strip, const RowLayout&);
     void paintDropHighlight (juce::Graphics&);
     juce::Rectangle<int> keyboardStrip() const;
 
-    float computePlayheadPaintProgress() const;
     int playedWidth() const;
     juce::Rectangle<int> playheadStrip (float progress) const;
     void refreshPlayhead();
@@ -298,6 +324,45 @@ private:
     void refuseFile (const juce::String& fileName, const juce::String& problem);
     void startLoopDragOut();
     void chordButtonClicked();
+
+    PianoRollModel model;
+
+    std::function<void (const juce::MidiBuffer&, const juce::String&)> onMidiFileLoaded;
+    std::function<void()> onDetectChords;
+    std::function<void()> onLoopRegionChanged;
+    std::function<void()> onHistoryClicked;
+    std::function<void (const juce::String&, const juce::String&)> onFileRefused;
+    std::function<void (const juce::File&)> startExternalFileDrag;
+
+    OrvantisAudioProcessor* processor = nullptr;
+    PianoRollPlayhead playhead;
+    float shownPlayheadProgress = -1.0f;
+    int previewSlot = -1;
+
+    juce::String emptyStateText;
+    juce::Viewport viewport;
+    PianoRollContent content { *this };
+    juce::TextButton zoomInButton { "+" };
+    juce::TextButton zoomOutButton { "-" };
+    juce::TextButton foldButton { "Fold" };
+    DragHandleButton dragHandle;
+    IconButton loadButton, resetButton, undoButton, historyButton;
+    IconButton chordButton;
+
+    PianoRollRows rows;
+    double pixelsPerSecond = 50.0;
+    bool zoomToFitPending = false;
+    bool recording = false;
+    double recordingViewStart = 0.0;
+    double recordingViewSeconds = 16.0;
+    bool showChordLane = false;
+    bool chordLaneEnabled = true;
+
+    bool fileDragOver = false;
+    juce::String draggedFileName;
+    int pressedKeyPitch = -1;
+    int flashNoteIndex = -1;
+    juce::uint32 flashStartMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRoll)
 };

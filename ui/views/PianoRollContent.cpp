@@ -1,7 +1,6 @@
 #include "ui/views/PianoRoll.h"
 
 #include "core/PluginProcessor.h"
-#include "settings/OVLogger.h"
 #include "ui/views/NotePainting.h"
 #include "ui/views/PlayheadRenderer.h"
 #include "ui/views/ProcessorPlayback.h"
@@ -15,7 +14,6 @@ constexpr float stripHeight = (float) PianoRoll::loopStripHeight;
 constexpr float boundaryReach = 6.0f;
 constexpr float markerReach = 20.0f;
 constexpr float markerGrabHeight = 20.0f;
-constexpr double chordEdgeSeconds = 0.2;
 constexpr float minimumNoteHitWidth = 4.0f;
 constexpr float minimumTooltipHitWidth = 2.0f;
 
@@ -46,16 +44,6 @@ void paintSmallNote (juce::Graphics& g, juce::Rectangle<float> bar, juce::Colour
     g.fillRect (bar.withTop (bar.getBottom() - 0.5f));
     g.fillRect (bar.withWidth (0.5f));
     g.fillRect (bar.withLeft (bar.getRight() - 0.5f));
-}
-
-double roundToStep (double value, double step)
-{
-    return step > 0.0 ? std::round (value / step) * step : value;
-}
-
-juce::String chordSpanText (const PianoRoll::ChordSegment& segment)
-{
-    return segment.name + "[" + juce::String (segment.startTime, 1) + "-" + juce::String (segment.endTime, 1) + "s]";
 }
 } // namespace
 
@@ -99,7 +87,7 @@ void PianoRoll::PianoRollContent::paint (juce::Graphics& g)
     {
         const bool looping = roll.processor != nullptr && ProcessorPlayback::isMasterLooping (*roll.processor);
         const auto height = juce::jmax (h, 4) - 4;
-        const auto style = (! looping && ! roll.isGenerationView) ? PlayheadRenderer::phraseStyle : PlayheadRenderer::loopStyle;
+        const auto style = (! looping && ! roll.playhead.isGenerationView()) ? PlayheadRenderer::phraseStyle : PlayheadRenderer::loopStyle;
         PlayheadRenderer::paint (g, juce::Rectangle<int> (0, (h - height) / 2, roll.playedWidth(), height).toFloat(),
                                  roll.shownPlayheadProgress, style);
     }
@@ -111,11 +99,11 @@ void PianoRoll::PianoRollContent::paintGrid (juce::Graphics& g, int w, int h)
 {
     const auto viewStart = roll.visibleStart();
     const auto span = roll.visibleSpan();
-    const auto secondsPerBeat = 60.0 / roll.tempo;
+    const auto secondsPerBeat = 60.0 / roll.model.getTempo();
     const auto barSeconds = 4.0 * secondsPerBeat;
     const auto firstBar = (int) std::floor (viewStart / barSeconds);
     const auto lastBar = (int) std::ceil ((viewStart + span) / barSeconds);
-    const auto pixelsPerBar = roll.isRecording ? w * barSeconds / roll.recordingViewSeconds : roll.pixelsPerSecond * barSeconds;
+    const auto pixelsPerBar = roll.recording ? w * barSeconds / roll.recordingViewSeconds : roll.pixelsPerSecond * barSeconds;
 
     const int lineMask = pixelsPerBar < 12.0 ? 3 : (pixelsPerBar < 25.0 ? 1 : 0);
     const int numberMask = pixelsPerBar < 25.0 ? 3 : (pixelsPerBar < 40.0 ? 1 : 0);
@@ -166,11 +154,11 @@ void PianoRoll::PianoRollContent::paintGrid (juce::Graphics& g, int w, int h)
 
 juce::Range<float> PianoRoll::PianoRollContent::visibleLoopSpan (int w) const
 {
-    if (roll.notes.isEmpty())
+    if (roll.model.getNotes().isEmpty())
         return {};
 
-    const auto xs = juce::jmax (0.0f, roll.timeToX (roll.loopStart));
-    const auto xe = juce::jmin ((float) w, roll.timeToX (roll.loopEnd));
+    const auto xs = juce::jmax (0.0f, roll.timeToX (roll.model.getLoopStart()));
+    const auto xe = juce::jmin ((float) w, roll.timeToX (roll.model.getLoopEnd()));
     return xs < xe ? juce::Range<float> (xs, xe) : juce::Range<float>();
 }
 
@@ -198,14 +186,14 @@ void PianoRoll::PianoRollContent::paintChordBands (juce::Graphics& g, int h)
     if (! roll.showChordLane)
         return;
 
-    for (size_t i = 0; i < roll.chordSegments.size(); ++i)
+    for (size_t i = 0; i < roll.model.getChordSegments().size(); ++i)
     {
-        const auto& segment = roll.chordSegments[i];
-        if (segment.startTime >= roll.loopEnd)
+        const auto& segment = roll.model.getChordSegments()[i];
+        if (segment.startTime >= roll.model.getLoopEnd())
             continue;
 
         const auto x1 = roll.timeToX (segment.startTime);
-        const auto x2 = roll.timeToX (juce::jmin (segment.endTime, roll.loopEnd));
+        const auto x2 = roll.timeToX (juce::jmin (segment.endTime, roll.model.getLoopEnd()));
         g.setColour (segmentColour (i).withAlpha ((juce::uint8) 0x1f));
         g.fillRect (juce::Rectangle<float> (x1, stripHeight, x2 - x1, (float) h - stripHeight));
     }
@@ -213,8 +201,8 @@ void PianoRoll::PianoRollContent::paintChordBands (juce::Graphics& g, int h)
 
 void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
 {
-    const auto layout = roll.rowLayout ((float) h - stripHeight);
-    if (layout.rows <= 0 || roll.lengthSeconds <= 0.0 || roll.notes.isEmpty())
+    const auto layout = roll.rows.layout ((float) h - stripHeight);
+    if (layout.rows <= 0 || roll.model.getLengthSeconds() <= 0.0 || roll.model.getNotes().isEmpty())
         return;
 
     const auto rowH = layout.rowHeight;
@@ -229,15 +217,15 @@ void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
 
     std::array<int, 128> rowOf {};
     for (int pitch = 0; pitch < 128; ++pitch)
-        rowOf[(size_t) pitch] = roll.rowOfPitch (pitch);
+        rowOf[(size_t) pitch] = roll.rows.rowOfPitch (pitch);
 
     const auto now = juce::Time::getMillisecondCounter();
     const juce::Colour selectedOrange (0xffff8c00);
 
-    for (int i = 0; i < roll.notes.size(); ++i)
+    for (int i = 0; i < roll.model.getNotes().size(); ++i)
     {
-        const auto& note = roll.notes.getReference (i);
-        if (roll.deletedNotes.contains (i) || note.startTime + note.duration < viewStart || note.startTime > viewEnd)
+        const auto& note = roll.model.getNotes().getReference (i);
+        if (roll.model.isDeleted (i) || note.startTime + note.duration < viewStart || note.startTime > viewEnd)
             continue;
 
         const auto row = rowOf[(size_t) (note.pitch & 127)];
@@ -255,7 +243,7 @@ void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
             continue;
 
         const auto velocity = note.velocity / 127.0f;
-        const bool selected = roll.selectedNotes.contains (i);
+        const bool selected = roll.model.isSelected (i);
         const auto base = selected ? selectedOrange : NotePainting::velocityBlue (velocity);
 
         if (noteH < smallNoteHeight)
@@ -302,18 +290,18 @@ void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
 
 void PianoRoll::PianoRollContent::paintChordBoundaries (juce::Graphics& g, int h)
 {
-    const auto& segments = roll.chordSegments;
+    const auto& segments = roll.model.getChordSegments();
     if (! roll.showChordLane || segments.size() < 2)
         return;
 
     for (int k = 0; k + 1 < (int) segments.size(); ++k)
     {
         const auto end = segments[(size_t) k].endTime;
-        if (end > roll.loopEnd)
+        if (end > roll.model.getLoopEnd())
             continue;
 
         const auto x = roll.timeToX (end);
-        if (k == roll.hoveredChordBoundary)
+        if (k == hoveredChordBoundary)
         {
             g.setColour (juce::Colour (0x26e0e0e0));
             g.drawLine (x, stripHeight, x, (float) h, 7.0f);
@@ -330,19 +318,19 @@ void PianoRoll::PianoRollContent::paintChordBoundaries (juce::Graphics& g, int h
 
 void PianoRoll::PianoRollContent::paintChordNames (juce::Graphics& g, int h)
 {
-    if (! roll.showChordLane || roll.chordSegments.empty())
+    if (! roll.showChordLane || roll.model.getChordSegments().empty())
         return;
 
     const juce::Font font (9.0f, juce::Font::plain);
     g.setFont (font);
 
-    for (const auto& segment : roll.chordSegments)
+    for (const auto& segment : roll.model.getChordSegments())
     {
-        if (segment.startTime >= roll.loopEnd)
+        if (segment.startTime >= roll.model.getLoopEnd())
             continue;
 
         const auto x1 = roll.timeToX (segment.startTime);
-        const auto x2 = roll.timeToX (juce::jmin (segment.endTime, roll.loopEnd));
+        const auto x2 = roll.timeToX (juce::jmin (segment.endTime, roll.model.getLoopEnd()));
         const auto segW = x2 - x1;
         if (segW < 25.0f)
             continue;
@@ -368,7 +356,7 @@ void PianoRoll::PianoRollContent::paintLoopMarkers (juce::Graphics& g, int w)
 
 void PianoRoll::PianoRollContent::paintEmptyState (juce::Graphics& g, int w, int h)
 {
-    if (! roll.notes.isEmpty() || roll.isRecording || roll.isFileDragOver || roll.emptyStateText.isEmpty() || w <= 0 || h <= 0)
+    if (! roll.model.getNotes().isEmpty() || roll.recording || roll.fileDragOver || roll.emptyStateText.isEmpty() || w <= 0 || h <= 0)
         return;
 
     g.setColour (juce::Colour (0x73e0e0e0));
@@ -378,7 +366,7 @@ void PianoRoll::PianoRollContent::paintEmptyState (juce::Graphics& g, int w, int
 
 void PianoRoll::PianoRollContent::paintRecordingCursor (juce::Graphics& g, int h)
 {
-    if (! roll.isRecording || roll.processor == nullptr)
+    if (! roll.recording || roll.processor == nullptr)
         return;
 
     const auto seconds = ProcessorPlayback::recordedSeconds (*roll.processor);
@@ -392,10 +380,10 @@ void PianoRoll::PianoRollContent::paintRecordingCursor (juce::Graphics& g, int h
 
 void PianoRoll::PianoRollContent::paintRubberBand (juce::Graphics& g)
 {
-    if (! roll.isRubberBanding)
+    if (! rubberBanding)
         return;
 
-    const auto band = juce::Rectangle<float> (roll.rubberBandStart, roll.rubberBandEnd);
+    const auto band = juce::Rectangle<float> (rubberBandStart, rubberBandEnd);
     g.setColour (juce::Colour (0x33ff8c00));
     g.fillRect (band);
     g.setColour (juce::Colour (0xffff8c00));
@@ -412,9 +400,9 @@ int PianoRoll::findNoteIndexAtPosition (juce::Point<float> position) const
 
 int PianoRoll::findNoteIndexAt (juce::Point<float> position, float minimumWidth) const
 {
-    const auto layout = rowLayout ((float) content.getHeight() - stripHeight);
+    const auto layout = rows.layout ((float) content.getHeight() - stripHeight);
     const auto span = visibleSpan();
-    if (layout.rows <= 0 || layout.rowHeight <= 0.0f || lengthSeconds <= 0.0 || span <= 0.0)
+    if (layout.rows <= 0 || layout.rowHeight <= 0.0f || model.getLengthSeconds() <= 0.0 || span <= 0.0)
         return -1;
 
     // Truncation toward zero: up to a row above the first one still counts as the first.
@@ -422,13 +410,13 @@ int PianoRoll::findNoteIndexAt (juce::Point<float> position, float minimumWidth)
     if (row < 0 || row >= layout.rows)
         return -1;
 
-    const auto pitch = pitchOfRow (row);
+    const auto pitch = rows.pitchOfRow (row);
     const auto viewStart = visibleStart();
 
-    for (int i = notes.size(); --i >= 0;)
+    for (int i = model.getNotes().size(); --i >= 0;)
     {
-        const auto& note = notes.getReference (i);
-        if (note.pitch != pitch || deletedNotes.contains (i) || note.startTime > viewStart + span
+        const auto& note = model.getNotes().getReference (i);
+        if (note.pitch != pitch || model.isDeleted (i) || note.startTime > viewStart + span
             || note.startTime + note.duration < viewStart)
             continue;
 
@@ -446,8 +434,8 @@ PianoRoll::MarkerHit PianoRoll::getMarkerHitTest (juce::Point<float> position) c
     if (position.y >= markerGrabHeight)
         return hit;
 
-    const auto xs = timeToX (loopStart);
-    const auto xe = timeToX (loopEnd);
+    const auto xs = timeToX (model.getLoopStart());
+    const auto xe = timeToX (model.getLoopEnd());
     hit.nearStart = std::abs (position.x - xs) < markerReach;
     hit.nearEnd = std::abs (position.x - xe) < markerReach;
 
@@ -461,7 +449,7 @@ PianoRoll::MarkerHit PianoRoll::getMarkerHitTest (juce::Point<float> position) c
 
 int PianoRoll::PianoRollContent::chordBoundaryNear (float x) const
 {
-    const auto& segments = roll.chordSegments;
+    const auto& segments = roll.model.getChordSegments();
     for (int k = 0; k + 1 < (int) segments.size(); ++k)
         if (std::abs (x - roll.timeToX (segments[(size_t) k].endTime)) <= boundaryReach)
             return k;
@@ -477,313 +465,10 @@ void PianoRoll::PianoRollContent::updateTooltipForPosition (juce::Point<float> p
         setTooltip ("Drag to set loop start point");
     else if (hit.nearEnd)
         setTooltip ("Drag to set loop end point");
-    else if (position.y < stripHeight && time >= roll.loopStart && time <= roll.loopEnd)
+    else if (position.y < stripHeight && time >= roll.model.getLoopStart() && time <= roll.model.getLoopEnd())
         setTooltip ("Drag to move entire loop region.\nDouble-click to fit loop to all notes.\nRight-click to clear loop region.");
     else if (const auto index = roll.findNoteIndexAt (position, minimumTooltipHitWidth); index >= 0)
-        setTooltip (roll.getNoteName (roll.notes.getReference (index).pitch));
+        setTooltip (roll.getNoteName (roll.model.getNotes().getReference (index).pitch));
     else
         setTooltip ({});
-}
-
-//==============================================================================
-// Gestures
-
-void PianoRoll::PianoRollContent::mouseMove (const juce::MouseEvent& event)
-{
-    if (roll.showChordLane && event.position.y >= stripHeight)
-    {
-        if (const auto k = chordBoundaryNear (event.position.x); k >= 0)
-        {
-            if (roll.hoveredChordBoundary != k)
-            {
-                roll.hoveredChordBoundary = k;
-                repaint();
-            }
-            setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
-            updateTooltipForPosition (event.position);
-            return;
-        }
-    }
-
-    if (roll.hoveredChordBoundary >= 0)
-    {
-        roll.hoveredChordBoundary = -1;
-        repaint();
-    }
-
-    if (event.position.y >= stripHeight && roll.findNoteIndexAtPosition (event.position) >= 0)
-        setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    else
-        setMouseCursor (roll.getMarkerHitTest (event.position).cursor);
-
-    updateTooltipForPosition (event.position);
-}
-
-void PianoRoll::PianoRollContent::mouseExit (const juce::MouseEvent&)
-{
-    setTooltip ({});
-}
-
-void PianoRoll::PianoRollContent::mouseDown (const juce::MouseEvent& event)
-{
-    if (isShowing())
-        grabKeyboardFocus();
-
-    const bool rightButton = event.mods.isRightButtonDown();
-    const bool inStrip = event.position.y < stripHeight;
-
-    // Right-click in the strip clears the loop region back to the whole clip.
-    if (rightButton && inStrip)
-    {
-        if (roll.resetLoopToWholeClip() && roll.onLoopRegionChanged)
-            roll.onLoopRegionChanged();
-        repaint();
-        return;
-    }
-
-    if (! rightButton && roll.showChordLane && ! inStrip)
-    {
-        if (const auto k = chordBoundaryNear (event.position.x); k >= 0)
-        {
-            roll.draggedChordBoundary = k;
-            return;
-        }
-    }
-
-    if (rightButton || inStrip)
-    {
-        const auto hit = roll.getMarkerHitTest (event.position);
-        const auto time = roll.xToTime (event.position.x);
-        if (hit.nearStart)
-        {
-            roll.draggedLoopMarker = 1;
-            roll.isMovingLoop = false;
-        }
-        else if (hit.nearEnd)
-        {
-            roll.draggedLoopMarker = 2;
-            roll.isMovingLoop = false;
-        }
-        else if (inStrip && time >= roll.loopStart && time <= roll.loopEnd)
-        {
-            roll.draggedLoopMarker = 1;
-            roll.isMovingLoop = true;
-            roll.loopMoveAnchorStart = roll.loopStart;
-            roll.loopMoveAnchorTime = time;
-        }
-        return;
-    }
-
-    const auto index = roll.findNoteIndexAtPosition (event.position);
-    if (index < 0)
-    {
-        roll.isRubberBanding = true;
-        roll.rubberBandStart = roll.rubberBandEnd = event.position;
-        if (! event.mods.isShiftDown() && ! event.mods.isCommandDown())
-            roll.selectedNotes.clear();
-        repaint();
-        return;
-    }
-
-    if (roll.processor != nullptr)
-    {
-        const auto& note = roll.notes.getReference (index);
-        roll.processor->previewMidiNote (note.pitch, (juce::uint8) juce::jlimit (1, 127, note.velocity), roll.previewSlot);
-        roll.flashNoteIndex = index;
-        roll.flashStartMs = juce::Time::getMillisecondCounter();
-    }
-
-    if (! event.mods.isShiftDown())
-        roll.selectedNotes.clear();
-    roll.selectedNotes.add (index);
-    repaint();
-}
-
-void PianoRoll::PianoRollContent::mouseDrag (const juce::MouseEvent& event)
-{
-    if (roll.draggedChordBoundary >= 0)
-        dragChordBoundary (event);
-    else if (roll.isRubberBanding)
-        dragRubberBand (event);
-    else if (roll.draggedLoopMarker != 0)
-        dragLoopMarker (event);
-}
-
-void PianoRoll::PianoRollContent::dragChordBoundary (const juce::MouseEvent& event)
-{
-    auto& segments = roll.chordSegments;
-    const auto k = (size_t) roll.draggedChordBoundary;
-    if (k + 1 >= segments.size())
-        return;
-
-    const auto lower = segments[k].startTime + chordEdgeSeconds;
-    const auto upper = segments[k + 1].endTime - chordEdgeSeconds;
-    if (lower > upper)
-        return;  // both segments are too short to give any room
-
-    const auto beat = 60.0 / roll.snapTempo();
-    auto time = juce::jlimit (lower, upper, roll.xToTime (event.position.x));
-    time = juce::jlimit (lower, upper, roundToStep (time, beat / 8.0));
-
-    segments[k].endTime = time;
-    segments[k + 1].startTime = time;
-    repaint();
-}
-
-void PianoRoll::PianoRollContent::dragRubberBand (const juce::MouseEvent& event)
-{
-    roll.rubberBandEnd = event.position;
-    if (! event.mods.isShiftDown() && ! event.mods.isCommandDown())
-        roll.selectedNotes.clear();
-
-    const auto band = juce::Rectangle<float> (roll.rubberBandStart, roll.rubberBandEnd);
-    const auto layout = roll.rowLayout ((float) getHeight() - stripHeight);
-    if (layout.rows > 0 && ! roll.notes.isEmpty())
-    {
-        const auto rowH = ((float) getHeight() - stripHeight) / (float) layout.rows;
-
-        for (int i = 0; i < roll.notes.size(); ++i)
-        {
-            const auto& note = roll.notes.getReference (i);
-            const auto row = roll.rowOfPitch (note.pitch);
-            if (row < 0 || roll.deletedNotes.contains (i))
-                continue;
-
-            const auto x = roll.timeToX (note.startTime);
-            const auto centre = stripHeight + row * rowH + rowH / 2.0f;
-            if (x >= band.getX() && x < band.getRight() && centre >= band.getY() && centre < band.getBottom())
-                roll.selectedNotes.add (i);
-        }
-    }
-
-    repaint();
-}
-
-void PianoRoll::PianoRollContent::dragLoopMarker (const juce::MouseEvent& event)
-{
-    const auto beat = 60.0 / roll.snapTempo();
-    auto time = roll.xToTime (event.position.x);
-
-    if (event.mods.isShiftDown())
-    {
-        // unsnapped
-    }
-    else if (event.mods.isCommandDown())
-    {
-        const auto nearestBeat = roundToStep (time, beat);
-        if (std::abs (time - nearestBeat) < 0.1 * beat)
-            time = nearestBeat;
-    }
-    else
-    {
-        time = roundToStep (time, beat / 8.0);
-    }
-
-    auto maxTime = roll.lengthSeconds;
-    if (roll.isRecording)
-        maxTime = juce::jmax (maxTime, roll.recordingViewStart + roll.recordingViewSeconds);
-    const auto u = juce::jlimit (0.0, juce::jmax (0.0, maxTime), time);
-
-    if (roll.isMovingLoop)
-    {
-        const auto start = u - roll.loopMoveAnchorTime + roll.loopMoveAnchorStart;
-        const auto length = roll.loopEnd - roll.loopStart;
-        const auto end = start < 0.0 ? length : start + length;
-
-        // The region keeps its length and stops at 0 and at the end.
-        roll.loopStart = end > maxTime ? juce::jmax (0.0, maxTime - length) : juce::jmax (0.0, start);
-        roll.loopEnd = roll.loopStart + length;
-    }
-    else if (roll.draggedLoopMarker == 2)
-    {
-        roll.loopEnd = juce::jmax (roll.loopStart + minimumLoopSeconds, u);
-    }
-    else
-    {
-        roll.loopStart = juce::jmax (0.0, juce::jmin (roll.loopEnd - minimumLoopSeconds, u));
-        roll.loopEnd = juce::jmax (roll.loopEnd, roll.loopStart + minimumLoopSeconds);
-    }
-
-    repaint();
-}
-
-void PianoRoll::PianoRollContent::mouseUp (const juce::MouseEvent&)
-{
-    if (roll.draggedChordBoundary >= 0)
-    {
-        const auto k = (size_t) roll.draggedChordBoundary;
-        const auto& segments = roll.chordSegments;
-        if (k + 1 < segments.size())
-            OVLogger::getInstance()->logDebug ("Chord boundary moved: " + chordSpanText (segments[k]) + " | " + chordSpanText (segments[k + 1]));
-        roll.draggedChordBoundary = -1;
-        return;
-    }
-
-    if (roll.isRubberBanding)
-    {
-        roll.isRubberBanding = false;
-        repaint();
-        return;
-    }
-
-    const auto wasDragging = roll.draggedLoopMarker != 0;
-    roll.draggedLoopMarker = 0;
-    roll.isMovingLoop = false;
-    if (wasDragging && roll.onLoopRegionChanged)
-        roll.onLoopRegionChanged();
-}
-
-void PianoRoll::PianoRollContent::mouseDoubleClick (const juce::MouseEvent& event)
-{
-    if (roll.showChordLane && event.position.y >= stripHeight)
-    {
-        doubleClickInChordLane (event);
-        return;
-    }
-
-    if (event.position.y < stripHeight && event.position.x >= roll.timeToX (roll.loopStart)
-        && event.position.x <= roll.timeToX (roll.loopEnd) && roll.resetLoopToWholeClip())
-    {
-        repaint();
-        if (roll.onLoopRegionChanged)
-            roll.onLoopRegionChanged();
-    }
-}
-
-bool PianoRoll::PianoRollContent::doubleClickInChordLane (const juce::MouseEvent& event)
-{
-    auto& segments = roll.chordSegments;
-
-    if (const auto k = chordBoundaryNear (event.position.x); k >= 0)
-    {
-        segments[(size_t) k].endTime = segments[(size_t) k + 1].endTime;
-        segments.erase (segments.begin() + k + 1);
-        repaint();
-        return true;
-    }
-
-    const auto time = roll.xToTime (event.position.x);
-    for (size_t i = 0; i < segments.size(); ++i)
-    {
-        if (time < segments[i].startTime || time > segments[i].endTime)
-            continue;
-
-        if (time - segments[i].startTime < chordEdgeSeconds || segments[i].endTime - time < chordEdgeSeconds)
-            return false;
-
-        auto second = segments[i];
-        second.startTime = time;
-        segments[i].endTime = time;
-        segments.insert (segments.begin() + (std::ptrdiff_t) i + 1, second);
-        repaint();
-        OVLogger::getInstance()->logDebug ("Chord split: " + chordSpanText (segments[i]) + " | " + chordSpanText (segments[i + 1]));
-        return true;
-    }
-
-    return false;
-}
-
-bool PianoRoll::PianoRollContent::keyPressed (const juce::KeyPress& key)
-{
-    return roll.keyPressed (key);
 }

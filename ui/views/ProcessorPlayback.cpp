@@ -6,59 +6,91 @@ namespace
 {
 constexpr int masterBlocksBehind = 5;
 constexpr double fallbackTempo = 120.0;
+
+PlaybackEngine::State masterState (const OrvantisAudioProcessor& processor)
+{
+    return processor.getMasterEngine().getState();
+}
 } // namespace
 
 bool ProcessorPlayback::isMasterPlaying (const OrvantisAudioProcessor& processor)
 {
-    return processor.masterEngine.isPlaying.load();
+    return isMasterPlaying (masterState (processor));
+}
+
+bool ProcessorPlayback::isMasterPlaying (const PlaybackEngine::State& master)
+{
+    return master.playing;
 }
 
 bool ProcessorPlayback::isMasterLooping (const OrvantisAudioProcessor& processor)
 {
-    return isMasterPlaying (processor) && processor.masterEngine.looping.load();
+    return isMasterLooping (masterState (processor));
+}
+
+bool ProcessorPlayback::isMasterLooping (const PlaybackEngine::State& master)
+{
+    return master.playing && master.looping;
 }
 
 float ProcessorPlayback::masterProgress (const OrvantisAudioProcessor& processor)
 {
-    return processor.masterEngine.getCurrentProgress (masterBlocksBehind);
+    return masterProgress (masterState (processor));
+}
+
+float ProcessorPlayback::masterProgress (const PlaybackEngine::State& master)
+{
+    return master.progress (masterBlocksBehind);
 }
 
 double ProcessorPlayback::masterLoopPositionSeconds (const OrvantisAudioProcessor& processor)
 {
-    const auto& engine = processor.masterEngine;
-    const auto blockSize = (juce::int64) juce::jmax (0, engine.lastBlockSize.load());
-    const auto position = juce::jmax<juce::int64> (0, engine.currentSamplePosition.load() - (masterBlocksBehind + 1) * blockSize);
-    const auto rate = engine.sampleRate.load();
-    const auto scale = engine.tempoScale.load();
+    return masterLoopPositionSeconds (masterState (processor));
+}
 
-    if (rate <= 0.0)
-        return 0.0;
-
-    return (double) position / rate / (scale > 0.0 ? scale : 1.0);
+double ProcessorPlayback::masterLoopPositionSeconds (const PlaybackEngine::State& master)
+{
+    return master.positionSeconds (masterBlocksBehind);
 }
 
 bool ProcessorPlayback::isGenerationPlaybackActive (const OrvantisAudioProcessor& processor)
 {
-    return processor.generationEngine.isPlaying.load() || processor.getParallelPlaybackProgress() >= 0.0f
-           || processor.isArmedStartRequested();
+    return isGenerationPlaybackActive (processor.getPlaybackSnapshot());
+}
+
+bool ProcessorPlayback::isGenerationPlaybackActive (const PlaybackSnapshot& snapshot)
+{
+    return snapshot.isGenerationPlaybackActive();
 }
 
 float ProcessorPlayback::armedOrParallelProgress (const OrvantisAudioProcessor& processor)
 {
-    if (processor.generationEngine.isPlaying.load())
-        return processor.generationEngine.getCurrentProgress (processor.blocksBehindForSlot (processor.generationTargetSlot.load()));
+    return armedOrParallelProgress (processor.getPlaybackSnapshot());
+}
 
-    return processor.getParallelPlaybackProgress();
+float ProcessorPlayback::armedOrParallelProgress (const PlaybackSnapshot& snapshot)
+{
+    return snapshot.generationProgress();
 }
 
 double ProcessorPlayback::recordedSeconds (const OrvantisAudioProcessor& processor)
 {
-    const auto state = processor.recordingEngine.state.load();
+    // The recorder's part only: the rest of a snapshot would ask the stream engines for nothing.
+    PlaybackSnapshot recording;
+    recording.recordState = processor.getRecordState();
+    recording.recordedSamples = processor.getRecordedSamples();
+    recording.sampleRate = processor.getCurrentSampleRate();
+    return recordedSeconds (recording);
+}
+
+double ProcessorPlayback::recordedSeconds (const PlaybackSnapshot& snapshot)
+{
+    const auto state = snapshot.recordState;
     if (state != RecordState::Recording && state != RecordState::Stopped)
         return -1.0;
 
-    const auto rate = processor.getCurrentSampleRate();
-    return rate > 0.0 ? (double) processor.recordingEngine.recordedSamples.load() / rate : -1.0;
+    const auto rate = snapshot.sampleRate;
+    return rate > 0.0 ? (double) snapshot.recordedSamples / rate : -1.0;
 }
 
 double ProcessorPlayback::hostTempo (const OrvantisAudioProcessor& processor)

@@ -221,14 +221,15 @@ void Thumbnail::timerCallback()
     }
     else
     {
-        if (! ProcessorPlayback::isGenerationPlaybackActive (*processor))
+        const auto playback = processor->getPlaybackSnapshot();
+        if (! ProcessorPlayback::isGenerationPlaybackActive (playback))
         {
             stopFollowing();
             return;
         }
 
         // Not started yet (length unknown, or the streams wait for their bar): no change.
-        progress = ProcessorPlayback::armedOrParallelProgress (*processor);
+        progress = ProcessorPlayback::armedOrParallelProgress (playback);
         if (progress < 0.0f)
             return;
     }

@@ -1,4 +1,4 @@
-#include "algorithms/band/DrumPatternLibrary.h"
+#include "algorithms/common/MusicGenre.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace
 struct GenreCase
 {
     const char* text;
-    DrumPatternLibrary::Genre expected;
+    MusicGenre::Genre expected;
 };
 
 class GenreFromString : public ::testing::TestWithParam<GenreCase>
@@ -16,30 +16,30 @@ class GenreFromString : public ::testing::TestWithParam<GenreCase>
 
 TEST_P (GenreFromString, ReadsTheLowerCasedNameExactly)
 {
-    EXPECT_EQ (DrumPatternLibrary::genreFromString (GetParam().text), GetParam().expected);
+    EXPECT_EQ (MusicGenre::genreFromString (GetParam().text), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P (Names,
                           GenreFromString,
-                          ::testing::Values (GenreCase { "Hip-Hop", DrumPatternLibrary::HipHop },
-                                             GenreCase { "HIPHOP", DrumPatternLibrary::HipHop },
-                                             GenreCase { "hiphop", DrumPatternLibrary::HipHop },
-                                             GenreCase { "hip hop", DrumPatternLibrary::House },
-                                             GenreCase { " techno", DrumPatternLibrary::House },
-                                             GenreCase { "Techno", DrumPatternLibrary::Techno },
-                                             GenreCase { "trap", DrumPatternLibrary::Trap },
-                                             GenreCase { "R&B", DrumPatternLibrary::RnB },
-                                             GenreCase { "RnB", DrumPatternLibrary::RnB },
-                                             GenreCase { "House", DrumPatternLibrary::House },
-                                             GenreCase { "Lo-Fi", DrumPatternLibrary::House },
-                                             GenreCase { "Jazz", DrumPatternLibrary::House },
-                                             GenreCase { "", DrumPatternLibrary::House }));
+                          ::testing::Values (GenreCase { "Hip-Hop", MusicGenre::HipHop },
+                                             GenreCase { "HIPHOP", MusicGenre::HipHop },
+                                             GenreCase { "hiphop", MusicGenre::HipHop },
+                                             GenreCase { "hip hop", MusicGenre::House },
+                                             GenreCase { " techno", MusicGenre::House },
+                                             GenreCase { "Techno", MusicGenre::Techno },
+                                             GenreCase { "trap", MusicGenre::Trap },
+                                             GenreCase { "R&B", MusicGenre::RnB },
+                                             GenreCase { "RnB", MusicGenre::RnB },
+                                             GenreCase { "House", MusicGenre::House },
+                                             GenreCase { "Lo-Fi", MusicGenre::House },
+                                             GenreCase { "Jazz", MusicGenre::House },
+                                             GenreCase { "", MusicGenre::House }));
 
 TEST (GenreFromIndex, KeepsTheFiveGenresAndTurnsAnythingElseIntoHouse)
 {
-    EXPECT_EQ (DrumPatternLibrary::genreFromIndex (4), DrumPatternLibrary::RnB);
-    EXPECT_EQ (DrumPatternLibrary::genreFromIndex (0), DrumPatternLibrary::House);
-    EXPECT_EQ (DrumPatternLibrary::genreFromIndex (-1), DrumPatternLibrary::House);
-    EXPECT_EQ (DrumPatternLibrary::genreFromIndex (5), DrumPatternLibrary::House);
+    EXPECT_EQ (MusicGenre::genreFromIndex (4), MusicGenre::RnB);
+    EXPECT_EQ (MusicGenre::genreFromIndex (0), MusicGenre::House);
+    EXPECT_EQ (MusicGenre::genreFromIndex (-1), MusicGenre::House);
+    EXPECT_EQ (MusicGenre::genreFromIndex (5), MusicGenre::House);
 }
 } // namespace

@@ -9,6 +9,7 @@
 namespace
 {
 using namespace DrumPatternLibrary;
+using namespace MusicGenre;
 
 /** What every pattern of one instrument keeps to. */
 struct InstrumentRule

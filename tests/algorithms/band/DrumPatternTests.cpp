@@ -52,7 +52,7 @@ TEST (DrumPattern, SnareOnlyPlaysTheGenresSnareListUnthinnedOnTheDrumChannel)
 
     // The first draw picks the pattern; the same generator tells which one.
     MidiAlgorithms::RandomGenerator random (5);
-    const auto& entry = kPatternTable[DrumPatternLibrary::House][DrumPatternLibrary::Snare].entries[(int) (random.next() * 10) % 10];
+    const auto& entry = kPatternTable[MusicGenre::House][DrumPatternLibrary::Snare].entries[(int) (random.next() * 10) % 10];
     std::vector<int> expectedTicks;
 
     for (int bar = 0; bar < 2; ++bar)

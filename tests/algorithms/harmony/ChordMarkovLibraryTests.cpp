@@ -5,10 +5,10 @@
 namespace
 {
 using Library = ChordMarkovLibrary;
-using Genre = DrumPatternLibrary::Genre;
+using Genre = MusicGenre::Genre;
 
-constexpr Genre allGenres[] { DrumPatternLibrary::House, DrumPatternLibrary::Techno, DrumPatternLibrary::HipHop,
-                              DrumPatternLibrary::Trap, DrumPatternLibrary::RnB };
+constexpr Genre allGenres[] { MusicGenre::House, MusicGenre::Techno, MusicGenre::HipHop,
+                              MusicGenre::Trap, MusicGenre::RnB };
 constexpr Library::Mood allMoods[] { Library::none, Library::dark, Library::driving, Library::uplifting, Library::dreamy, Library::aggressive };
 
 TEST (ChordMarkovLibrary, EveryTransitionRowSumsToOne)
@@ -26,9 +26,9 @@ TEST (ChordMarkovLibrary, EveryTransitionRowSumsToOne)
 TEST (ChordMarkovLibrary, CountsBelowOneGiveFourDegreesAndOneGivesOne)
 {
     juce::Random random (1);
-    EXPECT_EQ (Library::generateProgression (DrumPatternLibrary::House, Library::none, 0, random).size(), 4u);
-    EXPECT_EQ (Library::generateProgression (DrumPatternLibrary::House, Library::none, -3, random).size(), 4u);
-    EXPECT_EQ (Library::generateProgression (DrumPatternLibrary::RnB, Library::none, 1, random).size(), 1u);
+    EXPECT_EQ (Library::generateProgression (MusicGenre::House, Library::none, 0, random).size(), 4u);
+    EXPECT_EQ (Library::generateProgression (MusicGenre::House, Library::none, -3, random).size(), 4u);
+    EXPECT_EQ (Library::generateProgression (MusicGenre::RnB, Library::none, 1, random).size(), 1u);
 }
 
 TEST (ChordMarkovLibrary, NeighbouringDrawnDegreesDiffer)
@@ -57,18 +57,18 @@ TEST (ChordMarkovLibrary, CadencesCloseTheProgression)
     for (juce::int64 seed = 1; seed <= 40; ++seed)
     {
         juce::Random random (seed);
-        const auto house = Library::generateProgression (DrumPatternLibrary::House, Library::none, 4, random);
+        const auto house = Library::generateProgression (MusicGenre::House, Library::none, 4, random);
         EXPECT_EQ (house[2], 5);
         EXPECT_EQ (house[3], 6);
 
-        const auto rnb = Library::generateProgression (DrumPatternLibrary::RnB, Library::dreamy, 8, random);
+        const auto rnb = Library::generateProgression (MusicGenre::RnB, Library::dreamy, 8, random);
         EXPECT_EQ (rnb[6], 1);
         EXPECT_EQ (rnb[7], 4);
 
-        const auto hiphop = Library::generateProgression (DrumPatternLibrary::HipHop, Library::none, 5, random);
+        const auto hiphop = Library::generateProgression (MusicGenre::HipHop, Library::none, 5, random);
         EXPECT_EQ (hiphop[4], 6);
 
-        const auto trap = Library::generateProgression (DrumPatternLibrary::Trap, Library::none, 5, random);
+        const auto trap = Library::generateProgression (MusicGenre::Trap, Library::none, 5, random);
         EXPECT_EQ (trap[4], 5);
     }
 }
@@ -80,8 +80,8 @@ TEST (ChordMarkovLibrary, ShortProgressionsAndTechnoKeepTheirDrawnDegrees)
     for (juce::int64 seed = 1; seed <= 40; ++seed)
     {
         juce::Random a (seed), b (seed);
-        const auto house = Library::generateProgression (DrumPatternLibrary::House, Library::none, 3, a);
-        const auto techno = Library::generateProgression (DrumPatternLibrary::Techno, Library::none, 6, b);
+        const auto house = Library::generateProgression (MusicGenre::House, Library::none, 3, a);
+        const auto techno = Library::generateProgression (MusicGenre::Techno, Library::none, 6, b);
 
         for (size_t i = 1; i < house.size(); ++i)
             EXPECT_NE (house[i], house[i - 1]);
@@ -93,24 +93,24 @@ TEST (ChordMarkovLibrary, ShortProgressionsAndTechnoKeepTheirDrawnDegrees)
 TEST (ChordMarkovLibrary, TheSameSeedGivesTheSameProgressionAndAdvancesTheCallersGenerator)
 {
     juce::Random a (77), b (77);
-    EXPECT_EQ (Library::generateProgression (DrumPatternLibrary::Trap, Library::dark, 12, a),
-               Library::generateProgression (DrumPatternLibrary::Trap, Library::dark, 12, b));
+    EXPECT_EQ (Library::generateProgression (MusicGenre::Trap, Library::dark, 12, a),
+               Library::generateProgression (MusicGenre::Trap, Library::dark, 12, b));
     EXPECT_EQ (a.nextInt(), b.nextInt());
 
     juce::Random fresh (77);
     fresh.nextFloat();
     juce::Random used (77);
-    Library::generateProgression (DrumPatternLibrary::Trap, Library::dark, 4, used);
+    Library::generateProgression (MusicGenre::Trap, Library::dark, 4, used);
     EXPECT_NE (used.nextInt(), fresh.nextInt());
 }
 
 TEST (ChordMarkovLibrary, MoodReweightsTheFirstRow)
 {
-    const auto w = Library::weightedMatrix (DrumPatternLibrary::House, Library::none);
+    const auto w = Library::weightedMatrix (MusicGenre::House, Library::none);
     EXPECT_NEAR (w[0][0], 0.05f * 1.3f / 1.015f, 1e-6f);
     EXPECT_NEAR (w[0][6], 0.40f / 1.015f, 1e-6f);
 
-    const auto uplifting = Library::weightedMatrix (DrumPatternLibrary::RnB, Library::uplifting);
+    const auto uplifting = Library::weightedMatrix (MusicGenre::RnB, Library::uplifting);
     float sum = 0.0f;
     for (auto p : uplifting[3])
         sum += p;
@@ -121,7 +121,7 @@ TEST (ChordMarkovLibrary, AnUnknownGenreOrMoodReadsAsHouseAndNone)
 {
     juce::Random a (5), b (5);
     EXPECT_EQ (Library::generateProgression (static_cast<Genre> (42), static_cast<Library::Mood> (-1), 8, a),
-               Library::generateProgression (DrumPatternLibrary::House, Library::none, 8, b));
+               Library::generateProgression (MusicGenre::House, Library::none, 8, b));
     EXPECT_EQ (&Library::matrixFor (static_cast<Genre> (-7)), &Library::HOUSE_MATRIX);
     EXPECT_EQ (&Library::scaleOf (static_cast<Library::ScaleMode> (99)), &Library::scaleOf (Library::minor));
 }

@@ -56,7 +56,7 @@ int sampleOfTick (int tick, double bpm, double rate)
     return (int) (tick / 480.0 * (60.0 / bpm) * rate);
 }
 
-juce::MidiBuffer chords (int key, ChordMarkovLibrary::ScaleMode mode, DrumPatternLibrary::Genre genre, int bars, const char* rhythm,
+juce::MidiBuffer chords (int key, ChordMarkovLibrary::ScaleMode mode, MusicGenre::Genre genre, int bars, const char* rhythm,
                          juce::Random& random, bool humanize = false, const char* genreName = "House", double bpm = 120.0, double rate = 48000.0)
 {
     return ChordFromScratchGenerator::generate (key, mode, genre, ChordMarkovLibrary::none, bars, rhythm, "triads", bpm, rate, random, genreName, humanize);
@@ -66,7 +66,7 @@ juce::MidiBuffer chords (int key, ChordMarkovLibrary::ScaleMode mode, DrumPatter
 TEST (ChordFromScratch, SustainedBarsEndOnTheHouseCadence)
 {
     juce::Random random (3);
-    const auto notes = notesOf (chords (0, ChordMarkovLibrary::minor, DrumPatternLibrary::House, 4, "Sustained 1 bar", random));
+    const auto notes = notesOf (chords (0, ChordMarkovLibrary::minor, MusicGenre::House, 4, "Sustained 1 bar", random));
 
     std::map<int, std::set<int>> byBar;
     for (const auto& note : notes)
@@ -93,7 +93,7 @@ TEST (ChordFromScratch, VoicesTheKeysChordsInTheMiddleRegister)
                        ChordMarkovLibrary::mixolydian, ChordMarkovLibrary::phrygian, ChordMarkovLibrary::lydian })
     {
         juce::Random random (11);
-        const auto notes = notesOf (chords (2, mode, DrumPatternLibrary::Techno, 8, "Block Chords", random));
+        const auto notes = notesOf (chords (2, mode, MusicGenre::Techno, 8, "Block Chords", random));
         EXPECT_FALSE (notes.empty());
 
         for (const auto& note : notes)
@@ -107,7 +107,7 @@ TEST (ChordFromScratch, VoicesTheKeysChordsInTheMiddleRegister)
 TEST (ChordFromScratch, PlacesTicksAtTheirSamples)
 {
     juce::Random random (8);
-    const auto notes = notesOf (chords (0, ChordMarkovLibrary::major, DrumPatternLibrary::RnB, 2, "Block Chords", random, false, "RnB", 120.0, 48000.0));
+    const auto notes = notesOf (chords (0, ChordMarkovLibrary::major, MusicGenre::RnB, 2, "Block Chords", random, false, "RnB", 120.0, 48000.0));
     std::set<int> onsets;
     for (const auto& note : notes)
         onsets.insert (note.onSample);
@@ -146,7 +146,7 @@ TEST (ChordFromScratch, HumanisedChordsStayTogetherInsideTheirBars)
     {
         juce::Random random (seed);
         const auto bar = sampleOfTick (1920, 120.0, 48000.0);
-        const auto notes = notesOf (chords (5, ChordMarkovLibrary::dorian, DrumPatternLibrary::House, 4, "Mixed", random, true));
+        const auto notes = notesOf (chords (5, ChordMarkovLibrary::dorian, MusicGenre::House, 4, "Mixed", random, true));
         std::map<int, int> perOnset;
 
         for (const auto& note : notes)
@@ -171,7 +171,7 @@ TEST (ChordFromScratch, SameKeyNotesNeverOverlapAcrossBars)
         juce::Random random (seed);
         std::map<int, int> lastOff;
 
-        for (const auto& note : notesOf (chords (0, ChordMarkovLibrary::minor, DrumPatternLibrary::Techno, 8, "Sustained 2 bar", random)))
+        for (const auto& note : notesOf (chords (0, ChordMarkovLibrary::minor, MusicGenre::Techno, 8, "Sustained 2 bar", random)))
         {
             if (lastOff.count (note.pitch))
             {
@@ -188,7 +188,7 @@ TEST (ChordFromScratch, NothingToMakeLeavesTheGeneratorUntouched)
                                            std::tuple { 4, std::nan (""), 48000.0 } })
     {
         juce::Random random (9), reference (9);
-        EXPECT_TRUE (chords (0, ChordMarkovLibrary::major, DrumPatternLibrary::House, bars, "Block Chords", random, false, "House", bpm, rate).isEmpty());
+        EXPECT_TRUE (chords (0, ChordMarkovLibrary::major, MusicGenre::House, bars, "Block Chords", random, false, "House", bpm, rate).isEmpty());
         EXPECT_EQ (random.nextInt(), reference.nextInt());
     }
 }
@@ -196,7 +196,7 @@ TEST (ChordFromScratch, NothingToMakeLeavesTheGeneratorUntouched)
 TEST (ChordFromScratch, OutOfRangeModeGenreAndKeyStillGiveChords)
 {
     juce::Random random (2);
-    const auto buffer = ChordFromScratchGenerator::generate (-13, static_cast<ChordMarkovLibrary::ScaleMode> (40), static_cast<DrumPatternLibrary::Genre> (9),
+    const auto buffer = ChordFromScratchGenerator::generate (-13, static_cast<ChordMarkovLibrary::ScaleMode> (40), static_cast<MusicGenre::Genre> (9),
                                                              static_cast<ChordMarkovLibrary::Mood> (77), 4, "Block Chords", "7th", 120.0, 44100.0, random, "", false);
     EXPECT_EQ (notesOf (buffer).size(), 4u * 4u * 4u);
 }
@@ -328,7 +328,7 @@ namespace
 TEST (FromScratch, AHugeBarCountIsCutToTheLongestClip)
 {
     juce::Random random (1);
-    const auto chordNotes = notesOf (ChordFromScratchGenerator::generate (0, ChordMarkovLibrary::major, DrumPatternLibrary::Techno, ChordMarkovLibrary::none,
+    const auto chordNotes = notesOf (ChordFromScratchGenerator::generate (0, ChordMarkovLibrary::major, MusicGenre::Techno, ChordMarkovLibrary::none,
                                                                           std::numeric_limits<int>::max(), "Sustained 1 bar", "triads", 60.0, 480.0,
                                                                           random, "Techno", false));
     EXPECT_EQ (chordNotes.size(), (size_t) ChordFromScratchGenerator::maximumBars * 3);

@@ -81,13 +81,13 @@ struct MainLoop
 
         driver.playHead().setPlaying (false);
         driver.processBlock();
-        runMessageLoopUntil ([this] { return processor.recordingEngine.state.load() == RecordState::Stopped; }, 2000);
+        runMessageLoopUntil ([this] { return processor.getRecordState() == RecordState::Stopped; }, 2000);
     }
 
     /** The master panel shows the finished take in its piano roll. */
     bool takeShownInMasterInput()
     {
-        return runMessageLoopUntil ([this] { return masterInput().notes.size() > 0; }, 2000);
+        return runMessageLoopUntil ([this] { return masterInput().getModel().getNotes().size() > 0; }, 2000);
     }
 
     /** Picks one card on the Pro tab and presses Generate; waits for the click to complete. */
@@ -156,8 +156,8 @@ TEST_P (AlgorithmPanelEndToEnd, ARecordedPhraseBecomesGenerationsThatPlayFromThe
     MainLoop loop;
 
     loop.recordPhraseFromHostMidi();
-    ASSERT_EQ (loop.processor.recordingEngine.state.load(), RecordState::Stopped);
-    ASSERT_GT (loop.processor.recordingEngine.getTake().getNumEvents(), 40);
+    ASSERT_EQ (loop.processor.getRecordState(), RecordState::Stopped);
+    ASSERT_GT (loop.processor.copyMasterTake().getNumEvents(), 40);
 
     ASSERT_TRUE (loop.takeShownInMasterInput());
     ASSERT_GT (loop.masterInput().getLoopRegionMidiData().getNumEvents(), 40);
@@ -166,7 +166,7 @@ TEST_P (AlgorithmPanelEndToEnd, ARecordedPhraseBecomesGenerationsThatPlayFromThe
     ASSERT_TRUE (loop.alerts.isEmpty()) << loop.alerts.joinIntoString ("; ");
 
     // One result per Vary set (the count is 1), in the list and in the table.
-    auto& manager = loop.processor.generationManager;
+    auto& manager = loop.processor.getGenerationManager();
     ASSERT_GE (manager.getNumGenerations(), 1);
     EXPECT_EQ (manager.getGenerations()[0].algorithmName, cardId);
     EXPECT_EQ (loop.editor->getRightPanel().generationsTable.getNumRows(), manager.getNumGenerations());

@@ -40,7 +40,7 @@ struct HeldRequests
 void giveTake (PanelFixture& fixture, PianoRoll& roll)
 {
     const auto phrase = makeBuffer ({ { 60, 0.0, 0.5 }, { 64, 0.5, 0.5 }, { 67, 1.0, 0.5 }, { 72, 1.5, 0.5 } });
-    fixture.processor.recordingEngine.setTake (phrase, 120.0);
+    fixture.processor.installMasterTake (phrase, 120.0);
     roll.setMidiData (phrase, 44100.0, 2.0, 120.0);
     fixture.panel->setInputPianoRoll (&roll);
 }
@@ -133,7 +133,7 @@ TEST (AlgorithmPanelRequests, GenerateSendsTheEditorsValuesAndHoldsTheButtonUnti
     runMessageLoopUntil ([&] { return panel.getGenerateButton()->isEnabled(); }, 2000);
     EXPECT_TRUE (panel.getGenerateButton()->isEnabled());
     EXPECT_EQ (panel.getGenerateButton()->getText(), "Generate (3)");
-    EXPECT_EQ (fixture.processor.generationManager.getNumGenerations(), 1);
+    EXPECT_EQ (fixture.processor.getGenerationManager().getNumGenerations(), 1);
 }
 
 TEST (AlgorithmPanelRequests, TheChordToMelodyRangeGoesOutAsIntegers)

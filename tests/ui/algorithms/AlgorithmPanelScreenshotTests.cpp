@@ -107,7 +107,7 @@ TEST (AlgorithmPanelScreenshots, ARunningRequest)
     PanelFixture fixture;
     PianoRoll roll;
     const auto phrase = makeBuffer ({ { 60, 0.0, 0.5 }, { 64, 0.5, 0.5 }, { 67, 1.0, 0.5 } });
-    fixture.processor.recordingEngine.setTake (phrase, 120.0);
+    fixture.processor.installMasterTake (phrase, 120.0);
     roll.setMidiData (phrase, 44100.0, 2.0, 120.0);
     fixture.panel->setInputPianoRoll (&roll);
 

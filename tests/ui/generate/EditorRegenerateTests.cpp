@@ -55,8 +55,8 @@ TEST (EditorRegenerate, ARowsRegenerateRunsItsAlgorithmOnTheMasterInputAndReplac
 
     auto generation = makeWithProcessor (processor, "chordgen", first, 4.0);
     ASSERT_TRUE (generation.id.isNotEmpty());
-    processor.generationManager.addGeneration (generation);
-    const auto before = processor.generationManager.getGenerations().getFirst().midi;
+    processor.getGenerationManager().addGeneration (generation);
+    const auto before = processor.getGenerationManager().getGenerations().getFirst().midi;
 
     // A new take, half as long, in the master roll.
     master.loadMidiFromGeneration (makeBuffer (melody (7)), 44100.0, 120.0, 2.0);
@@ -64,12 +64,12 @@ TEST (EditorRegenerate, ARowsRegenerateRunsItsAlgorithmOnTheMasterInputAndReplac
 
     ASSERT_TRUE (runMessageLoopUntil ([&]
     {
-        return ! (processor.generationManager.getGenerations().getFirst().midi.data == before.data);
+        return ! (processor.getGenerationManager().getGenerations().getFirst().midi.data == before.data);
     }, 30000));
     EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (30000));
 
-    const auto& updated = processor.generationManager.getGenerations().getFirst();
-    EXPECT_EQ (processor.generationManager.getNumGenerations(), 1);
+    const auto& updated = processor.getGenerationManager().getGenerations().getFirst();
+    EXPECT_EQ (processor.getGenerationManager().getNumGenerations(), 1);
     EXPECT_EQ (updated.id, generation.id);
     EXPECT_EQ (updated.filename, generation.filename);
     EXPECT_DOUBLE_EQ (updated.loopEndTime, 2.0);
@@ -85,13 +85,13 @@ TEST (EditorRegenerate, ClosingTheEditorBeforeTheResultArrivesLeavesTheRowAsItWa
 
     const auto generation = makeWithProcessor (processor, "chordgen", take, 4.0);
     ASSERT_TRUE (generation.id.isNotEmpty());
-    processor.generationManager.addGeneration (generation);
-    const auto before = processor.generationManager.getGenerations().getFirst().midi;
+    processor.getGenerationManager().addGeneration (generation);
+    const auto before = processor.getGenerationManager().getGenerations().getFirst().midi;
 
     editor->getRightPanel().generationsTable.onRegenerate ("chordgen", generation.id);
     editor.reset();
 
     EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (30000));
     runMessageLoopUntil ([] { return false; }, 200);
-    EXPECT_TRUE (processor.generationManager.getGenerations().getFirst().midi.data == before.data);
+    EXPECT_TRUE (processor.getGenerationManager().getGenerations().getFirst().midi.data == before.data);
 }

@@ -37,7 +37,7 @@ struct ControllerFixture
         controller->takeSnapshot = [this] { return snapshot; };
     }
 
-    void recordTake() { processor.recordingEngine.setTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }), 120.0); }
+    void recordTake() { processor.installMasterTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }), 120.0); }
 
     OrvantisAudioProcessor processor;
     juce::Component panel;
@@ -57,7 +57,7 @@ TEST (GenerateClick, WithoutATakeOrWhileRecordingNothingIsSent)
         ControllerFixture f;
         switchOn (f.snapshot, { "acidbass" });
         if (situation == Situation::recording)
-            f.processor.recordingEngine.startRecording (120.0, 0.0, 44100.0);
+            f.processor.startRecording();
         if (situation == Situation::noPianoRoll)
         {
             f.recordTake();
@@ -124,7 +124,7 @@ TEST (GenerateClick, TheButtonStaysDisabledUntilEveryRequestOfTheClickHasComplet
     EXPECT_EQ (f.button.getText(), "Generate (3)");
     EXPECT_FALSE (f.controller->isGenerating());
     EXPECT_TRUE (f.alerts.empty());
-    EXPECT_EQ (f.processor.generationManager.getNumGenerations(), 6);
+    EXPECT_EQ (f.processor.getGenerationManager().getNumGenerations(), 6);
 }
 
 TEST (GenerateClick, FailuresOfOneClickGiveOneAlert)
@@ -174,7 +174,7 @@ TEST (GenerateClick, EachCompletionAddsItsResultsAndArmsItsFirst)
     EXPECT_EQ ((int) (*f.fake.sent)[0].params["variationCount"], 2);
 
     f.fake.complete (0, 2);
-    const auto& list = f.processor.generationManager.getGenerations();
+    const auto& list = f.processor.getGenerationManager().getGenerations();
     ASSERT_EQ (list.size(), 2);
     EXPECT_EQ (f.processor.getArmedGenerationId(), list.getReference (0).id);
 }
@@ -220,7 +220,7 @@ TEST (GenerateCompletion, AnEmptyResultAddsAndArmsNothing)
 {
     OrvantisAudioProcessor processor;
     EXPECT_FALSE (GenerationCompletion::addAndArm ({}, processor));
-    EXPECT_EQ (processor.generationManager.getNumGenerations(), 0);
+    EXPECT_EQ (processor.getGenerationManager().getNumGenerations(), 0);
     EXPECT_TRUE (processor.getArmedGenerationId().isEmpty());
 }
 
@@ -308,12 +308,12 @@ TEST (BypassGeneration, TheButtonAddsOneUnarmedGenerationOnlyWithATake)
     f.controller->onBypassClicked (&roll);
     ASSERT_EQ (f.alerts.size(), 1u);
     EXPECT_EQ (f.alerts[0].title, "No Recording");
-    EXPECT_EQ (f.processor.generationManager.getNumGenerations(), 0);
+    EXPECT_EQ (f.processor.getGenerationManager().getNumGenerations(), 0);
 
     f.recordTake();
     f.controller->onBypassClicked (&roll);
-    ASSERT_EQ (f.processor.generationManager.getNumGenerations(), 1);
-    EXPECT_EQ (f.processor.generationManager.getGenerations()[0].transformationType, "Bypass (Test)");
-    EXPECT_EQ (countNoteOns (f.processor.generationManager.getGenerations()[0].midi), 2);
+    ASSERT_EQ (f.processor.getGenerationManager().getNumGenerations(), 1);
+    EXPECT_EQ (f.processor.getGenerationManager().getGenerations()[0].transformationType, "Bypass (Test)");
+    EXPECT_EQ (countNoteOns (f.processor.getGenerationManager().getGenerations()[0].midi), 2);
     EXPECT_TRUE (f.processor.getArmedGenerationId().isEmpty());
 }

@@ -42,19 +42,19 @@ struct RegenerateFixture
         panel.addAndMakeVisible (button);
         controller = std::make_unique<AlgorithmGenerateController> (processor, panel, button);
         controller->setAlertPresenter ([this] (const juce::String& title, const juce::String&) { alerts.add (title); });
-        processor.generationManager.addListener (&counter);
+        processor.getGenerationManager().addListener (&counter);
         loadTake (melody (0), 4.0);
     }
 
     ~RegenerateFixture()
     {
-        processor.generationManager.removeListener (&counter);
+        processor.getGenerationManager().removeListener (&counter);
     }
 
     void loadTake (const std::vector<FixtureNote>& notes, double seconds)
     {
         const auto buffer = makeBuffer (notes);
-        processor.recordingEngine.setTake (buffer, 120.0);
+        processor.installMasterTake (buffer, 120.0);
         roll.setMidiData (buffer, 44100.0, seconds, 120.0);
     }
 
@@ -88,7 +88,7 @@ struct RegenerateFixture
 
     Generation& generation (int index)
     {
-        auto& manager = processor.generationManager;
+        auto& manager = processor.getGenerationManager();
         return *manager.findGeneration (manager.getGenerations().getReference (index).id);
     }
 
@@ -134,13 +134,13 @@ TEST (RegenerateInPlace, AnAlgorithmResultIsMadeAgainFromTheNewTakeAndKeepsItsRo
 {
     RegenerateFixture f;
     f.generate ("chordgen", 4);
-    ASSERT_EQ (f.processor.generationManager.getNumGenerations(), 4);
+    ASSERT_EQ (f.processor.getGenerationManager().getNumGenerations(), 4);
 
     auto& row = f.generation (0);
     const auto id = row.id, filename = row.filename;
     const auto oldMidi = row.midi;
-    f.processor.generationManager.toggleFavorite (id);
-    f.processor.generationManager.setTargetReceiverUuid (id, "receiver-x");
+    f.processor.getGenerationManager().toggleFavorite (id);
+    f.processor.getGenerationManager().setTargetReceiverUuid (id, "receiver-x");
     row.loopStartTime = 1.0; // a loop the user trimmed on the row
     row.generationTempo = 90.0;
     EXPECT_EQ ((int) row.parameters["variationCount"], 4);
@@ -153,7 +153,7 @@ TEST (RegenerateInPlace, AnAlgorithmResultIsMadeAgainFromTheNewTakeAndKeepsItsRo
     f.settle();
 
     EXPECT_EQ (f.counter.lastId, id);
-    EXPECT_EQ (f.processor.generationManager.getNumGenerations(), 4); // the other three results go nowhere
+    EXPECT_EQ (f.processor.getGenerationManager().getNumGenerations(), 4); // the other three results go nowhere
     const auto& updated = f.generation (0);
     EXPECT_EQ (updated.id, id);
     EXPECT_EQ (updated.filename, filename);
@@ -211,13 +211,13 @@ TEST (RegenerateInPlace, WithoutATakeTheUserIsToldAndNothingChanges)
 {
     RegenerateFixture f;
     f.generate ("shrinkexpand", 1);
-    ASSERT_EQ (f.processor.generationManager.getNumGenerations(), 1);
+    ASSERT_EQ (f.processor.getGenerationManager().getNumGenerations(), 1);
     const auto id = f.generation (0).id;
     const auto before = f.generation (0).midi;
 
-    f.processor.recordingEngine.startRecording (120.0, 0.0, 44100.0);
+    f.processor.startRecording();
     f.controller->regenerateWithAlgorithm ("shrinkexpand", id, &f.roll);
-    f.processor.recordingEngine.stopRecording();
+    f.processor.stopRecording();
     f.controller->regenerateWithAlgorithm ("shrinkexpand", id, nullptr);
     f.settle();
 
@@ -246,13 +246,13 @@ TEST (RegenerateInPlace, AResultForADeletedGenerationOrAClosedPanelIsDropped)
 {
     RegenerateFixture f;
     f.generate ("chordgen", 2);
-    ASSERT_EQ (f.processor.generationManager.getNumGenerations(), 2);
+    ASSERT_EQ (f.processor.getGenerationManager().getNumGenerations(), 2);
     const auto deletedId = f.generation (0).id;
     const auto keptId = f.generation (1).id;
     const auto keptMidi = f.generation (1).midi;
 
     f.controller->regenerateWithAlgorithm ("chordgen", deletedId, &f.roll);
-    f.processor.generationManager.removeGenerationsUndoable (juce::StringArray (deletedId));
+    f.processor.getGenerationManager().removeGenerationsUndoable (juce::StringArray (deletedId));
 
     f.controller->regenerateWithAlgorithm ("chordgen", keptId, &f.roll);
     f.controller.reset(); // the editor closes before the results arrive
@@ -260,7 +260,7 @@ TEST (RegenerateInPlace, AResultForADeletedGenerationOrAClosedPanelIsDropped)
     f.settle();
 
     EXPECT_EQ (f.counter.updates, updatesBefore);
-    ASSERT_EQ (f.processor.generationManager.getNumGenerations(), 1);
+    ASSERT_EQ (f.processor.getGenerationManager().getNumGenerations(), 1);
     EXPECT_TRUE (f.generation (0).midi.data == keptMidi.data);
 }
 
@@ -268,8 +268,8 @@ TEST (RegenerateInPlace, AChordMarkovResultIsDrawnAgainWithAFreshSeedAndNoTakeNe
 {
     RegenerateFixture f;
     reportHostTempo (f.processor, 0.0);
-    f.processor.recordingEngine.setTake ({}, 120.0);
-    f.processor.generationManager.addGeneration (fromScratchGeneration ("chord-markov", chordMarkovSettings()));
+    f.processor.installMasterTake ({}, 120.0);
+    f.processor.getGenerationManager().addGeneration (fromScratchGeneration ("chord-markov", chordMarkovSettings()));
     const auto id = f.generation (0).id;
 
     f.controller->regenerateWithAlgorithm ("chord-markov", id, nullptr);
@@ -302,17 +302,17 @@ TEST (RegenerateInPlace, AMelodyPatternWithoutPhrasingIsMadeAgainAndNothingHappe
     settings->setProperty ("numBars", 2);
     auto generation = fromScratchGeneration ("melody-pattern", settings);
     generation.generationTempo = 100.0;
-    f.processor.generationManager.addGeneration (generation);
+    f.processor.getGenerationManager().addGeneration (generation);
 
     juce::Random seeded (7);
     const auto expectedShape = RegenerateInPlace::makeFromScratch ("melody-pattern", generation.parameters, 100.0, 44100.0, seeded);
     EXPECT_GT (countNoteOns (expectedShape), 0);
 
-    f.processor.recordingEngine.startRecording (120.0, 0.0, 44100.0);
+    f.processor.startRecording();
     const auto updatesBefore = f.counter.updates;
     f.controller->regenerateWithAlgorithm ("melody-pattern", generation.id, &f.roll);
     EXPECT_EQ (f.counter.updates, updatesBefore);
-    f.processor.recordingEngine.stopRecording();
+    f.processor.stopRecording();
 
     f.controller->regenerateWithAlgorithm ("melody-pattern", generation.id, &f.roll);
     EXPECT_EQ (f.counter.updates, updatesBefore + 1);

@@ -14,19 +14,17 @@ TEST (GenerationRowCallbacks, LoopWriteBackStoresZeroForTheWholeClipElseTheRegio
     auto& row = rig.row (0);
     const auto& stored = rig.manager().getGenerations().getReference (0);
 
-    row.getPianoRoll().loopStart = 0.5;
-    row.getPianoRoll().loopEnd = 1.5;
-    row.getPianoRoll().onLoopRegionChanged();
+    row.getPianoRoll().getModel().setLoop (0.5, 1.5);
+    row.getPianoRoll().loopRegionChanged();
     EXPECT_DOUBLE_EQ (stored.loopStartTime, 0.5);
     EXPECT_DOUBLE_EQ (stored.loopEndTime, 1.5);
     EXPECT_DOUBLE_EQ (row.getThumbnail().loopEnd, 1.5);
 
-    row.getPianoRoll().loopStart = 0.0;
-    row.getPianoRoll().loopEnd = row.getPianoRoll().lengthSeconds - 0.0005;
-    row.getPianoRoll().onLoopRegionChanged();
+    row.getPianoRoll().getModel().setLoop (0.0, row.getPianoRoll().getModel().getLengthSeconds() - 0.0005);
+    row.getPianoRoll().loopRegionChanged();
     EXPECT_DOUBLE_EQ (stored.loopStartTime, 0.0);
     EXPECT_DOUBLE_EQ (stored.loopEndTime, 0.0);
-    EXPECT_DOUBLE_EQ (row.getThumbnail().loopEnd, row.getPianoRoll().lengthSeconds);
+    EXPECT_DOUBLE_EQ (row.getThumbnail().loopEnd, row.getPianoRoll().getModel().getLengthSeconds());
 }
 
 TEST (GenerationRowCallbacks, MovingThePlayingLoopSwitchesAtTheBarLine)
@@ -38,19 +36,18 @@ TEST (GenerationRowCallbacks, MovingThePlayingLoopSwitchesAtTheBarLine)
     rig.driver.processBlock();
     rig.clickCell (0, &Row::getPlayArea);
     rig.driver.processBlock();
-    ASSERT_TRUE (rig.processor.generationEngine.isPlaying.load());
+    ASSERT_TRUE (rig.processor.getGenerationEngine().isPlaying.load());
 
     auto& row = rig.row (0);
-    row.getPianoRoll().loopStart = 0.5;
-    row.getPianoRoll().loopEnd = 1.0;
-    row.getPianoRoll().onLoopRegionChanged();
+    row.getPianoRoll().getModel().setLoop (0.5, 1.0);
+    row.getPianoRoll().loopRegionChanged();
     EXPECT_TRUE (rig.processor.isArmedStartRequested());
     rig.driver.processBlock();
     EXPECT_TRUE (rig.processor.isArmedStartRequested()) << "waits for the bar line";
-    EXPECT_TRUE (rig.processor.generationEngine.isPlaying.load()) << "the old loop plays on";
+    EXPECT_TRUE (rig.processor.getGenerationEngine().isPlaying.load()) << "the old loop plays on";
     rig.driver.run (200);  // past the next bar line at 120 BPM
     EXPECT_FALSE (rig.processor.isArmedStartRequested());
-    EXPECT_TRUE (rig.processor.generationEngine.isPlaying.load());
+    EXPECT_TRUE (rig.processor.getGenerationEngine().isPlaying.load());
 }
 
 TEST (GenerationRowCallbacks, MovingALiveClipsLoopRebuildsItsClip)
@@ -62,9 +59,8 @@ TEST (GenerationRowCallbacks, MovingALiveClipsLoopRebuildsItsClip)
     ASSERT_TRUE (rig.processor.isLiveClipPlaying (rig.row (0).getGenerationId()));
 
     auto& row = rig.row (0);
-    row.getPianoRoll().loopStart = 0.0;
-    row.getPianoRoll().loopEnd = 1.0;
-    row.getPianoRoll().onLoopRegionChanged();
+    row.getPianoRoll().getModel().setLoop (0.0, 1.0);
+    row.getPianoRoll().loopRegionChanged();
     const auto clip = rig.processor.getLiveClip (row.getGenerationId());
     ASSERT_TRUE (clip.has_value());
     EXPECT_DOUBLE_EQ (clip->loopLengthSeconds, 1.0);
@@ -133,14 +129,14 @@ TEST (GenerationRowCallbacks, RoutingThePlayingRowMovesItsSoundAtOnceAndReArmsIt
     rig.table->setReceiverMode (true);
     rig.clickCell (1, &Row::getPlayArea);
     rig.driver.processBlock();
-    ASSERT_TRUE (rig.processor.generationEngine.isPlaying.load());
-    EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1);
+    ASSERT_TRUE (rig.processor.getGenerationEngine().isPlaying.load());
+    EXPECT_EQ (rig.processor.getGenerationTargetSlot(), -1);
 
     rig.row (1).getReceiverChips().onSelectionChanged (bass.uuid);
-    EXPECT_EQ (rig.processor.generationTargetSlot.load(), bass.slot);
+    EXPECT_EQ (rig.processor.getGenerationTargetSlot(), bass.slot);
     EXPECT_EQ (rig.manager().getGenerations()[1].targetReceiverUuid, bass.uuid);
-    EXPECT_EQ (rig.row (1).getPianoRoll().previewSlot, bass.slot);
-    EXPECT_TRUE (rig.processor.generationEngine.isPlaying.load()) << "not restarted";
+    EXPECT_EQ (rig.row (1).getPianoRoll().getPreviewSlot(), bass.slot);
+    EXPECT_TRUE (rig.processor.getGenerationEngine().isPlaying.load()) << "not restarted";
 
     const auto received = [&]
     {
@@ -151,8 +147,8 @@ TEST (GenerationRowCallbacks, RoutingThePlayingRowMovesItsSoundAtOnceAndReArmsIt
     EXPECT_GE (received(), 1) << "the sound moved to the receiver";
 
     rig.row (1).getReceiverChips().onSelectionChanged ({});
-    EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1);
-    EXPECT_EQ (rig.row (1).getPianoRoll().previewSlot, -1);
+    EXPECT_EQ (rig.processor.getGenerationTargetSlot(), -1);
+    EXPECT_EQ (rig.row (1).getPianoRoll().getPreviewSlot(), -1);
 }
 
 TEST (GenerationRowCallbacks, ChordLabelsUseSharpNamesAndTheSuffixTable)
@@ -180,17 +176,17 @@ TEST (GenerationRowCallbacks, ChordDetectionLabelsAProgressionAndLeavesDrumsAndM
 
     rig.row (0).detectChords();
     juce::StringArray labels;
-    for (const auto& segment : rig.row (0).getPianoRoll().chordSegments)
+    for (const auto& segment : rig.row (0).getPianoRoll().getModel().getChordSegments())
         labels.add (segment.name);
     EXPECT_EQ (labels, juce::StringArray ({ "Cmaj", "Am7", "Fmaj", "G7" }));
-    EXPECT_TRUE (rig.row (0).getPianoRoll().showChordLane);
+    EXPECT_TRUE (rig.row (0).getPianoRoll().isChordLaneShown());
 
     for (int i : { 1, 2 })
     {
-        rig.row (i).getPianoRoll().showChordLane = true;
+        rig.row (i).getPianoRoll().setChordLaneShown (true);
         rig.row (i).detectChords();
-        EXPECT_TRUE (rig.row (i).getPianoRoll().chordSegments.empty());
-        EXPECT_FALSE (rig.row (i).getPianoRoll().showChordLane);
+        EXPECT_TRUE (rig.row (i).getPianoRoll().getModel().getChordSegments().empty());
+        EXPECT_FALSE (rig.row (i).getPianoRoll().isChordLaneShown());
     }
 }
 
@@ -288,12 +284,12 @@ TEST (GenerationsTableGrouping, HeaderChipsSitRightAlignedAndRouteTheWholeGroup)
     EXPECT_EQ (rig.manager().getGenerations()[0].targetReceiverUuid, b.uuid);
     EXPECT_EQ (rig.manager().getGenerations()[2].targetReceiverUuid, b.uuid);
     EXPECT_TRUE (rig.manager().getGenerations()[1].targetReceiverUuid.isEmpty());
-    EXPECT_EQ (rig.processor.generationTargetSlot.load(), b.slot);
+    EXPECT_EQ (rig.processor.getGenerationTargetSlot(), b.slot);
     EXPECT_EQ (rig.table->getGroups()[0].activeReceiverUuid, b.uuid);
 
     clickAt (rig.table->getContent(), { 445, 10 });  // Master
     EXPECT_TRUE (rig.manager().getGenerations()[0].targetReceiverUuid.isEmpty());
-    EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1);
+    EXPECT_EQ (rig.processor.getGenerationTargetSlot(), -1);
 }
 
 TEST (GenerationsTableGrouping, ActiveReceiverIgnoresLeadingUnroutedAndReportsMixedAsMaster)

@@ -43,10 +43,10 @@ TEST (GenerationsPanelScreenshots, RightPanel)
     {
         auto g = makeTestGeneration ("generation " + juce::String (i + 1));
         g.isSelectedForPlay = i != 1;
-        processor.generationManager.addGeneration (g);
+        processor.getGenerationManager().addGeneration (g);
     }
 
-    RightPanel panel (processor.generationManager, processor);
+    RightPanel panel (processor.getGenerationManager(), processor);
     panel.setSize (820, 520);
     panel.timerCallback();
     const auto image = render (panel);
@@ -65,8 +65,8 @@ TEST (GenerationsPanelScreenshots, RightPanel)
 TEST (GenerationsPanelScreenshots, TrashWindow)
 {
     OrvantisAudioProcessor processor;
-    processor.generationManager.addGeneration (makeTestGeneration ("a"));
-    RightPanel panel (processor.generationManager, processor);
+    processor.getGenerationManager().addGeneration (makeTestGeneration ("a"));
+    RightPanel panel (processor.getGenerationManager(), processor);
     panel.setSize (820, 200);
     panel.deleteAllPressed();
     panel.generationsTable.flushPendingRebuild(); // what the next turn of the message loop shows

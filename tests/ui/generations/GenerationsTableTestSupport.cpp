@@ -17,7 +17,7 @@ Generation makeRowGeneration (const juce::String& name, const juce::String& algo
 
 TableRig::TableRig()
 {
-    table = std::make_unique<GenerationsTable> (processor.generationManager, processor);
+    table = std::make_unique<GenerationsTable> (processor.getGenerationManager(), processor);
     table->setSize (700, 600);
 }
 

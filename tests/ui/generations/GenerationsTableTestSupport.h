@@ -31,7 +31,7 @@ struct TableRig
     OrvantisAudioProcessor processor;
     BlockDriver driver { processor };
     std::unique_ptr<GenerationsTable> table;
-    GenerationManager& manager() { return processor.generationManager; }
+    GenerationManager& manager() { return processor.getGenerationManager(); }
 };
 
 /** A receiver that holds a registry slot for as long as it lives. */

@@ -11,7 +11,7 @@ using Row = GenerationRowComponent;
 
 namespace
 {
-bool enginePlays (OrvantisAudioProcessor& p) { return p.generationEngine.isPlaying.load(); }
+bool enginePlays (OrvantisAudioProcessor& p) { return p.getGenerationEngine().isPlaying.load(); }
 } // namespace
 
 //==============================================================================
@@ -90,20 +90,20 @@ TEST (GenerationsTable, BuildsOnePooledRowPerGenerationWithoutFlashingTheFirstOn
 {
     OrvantisAudioProcessor processor;
     for (int i = 0; i < 3; ++i)
-        processor.generationManager.addGeneration (makeRowGeneration ("Old " + juce::String (i)));
+        processor.getGenerationManager().addGeneration (makeRowGeneration ("Old " + juce::String (i)));
 
-    GenerationsTable table (processor.generationManager, processor);
+    GenerationsTable table (processor.getGenerationManager(), processor);
     table.setSize (700, 600);
     ASSERT_EQ (table.getNumRows(), 3);
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ (table.getRow (i)->getGeneration(), &processor.generationManager.getGenerations().getReference (i));
+        EXPECT_EQ (table.getRow (i)->getGeneration(), &processor.getGenerationManager().getGenerations().getReference (i));
         EXPECT_EQ (table.getRow (i)->getFlashAlpha(), 0.0f);
         EXPECT_EQ (table.getRow (i)->getBounds(), juce::Rectangle<int> (0, 45 * i, 700, 45));
     }
 
     auto* firstRow = table.getRow (0);
-    processor.generationManager.addGeneration (makeRowGeneration ("New"));
+    processor.getGenerationManager().addGeneration (makeRowGeneration ("New"));
     ASSERT_EQ (table.getNumRows(), 4);
     EXPECT_EQ (table.getRow (0), firstRow) << "rows are rebound, not rebuilt";
     EXPECT_EQ (table.getRow (3)->getFlashAlpha(), 1.0f) << "a generation added later flashes";
@@ -402,9 +402,9 @@ TEST (GenerationRow, ClipLengthIsTheLastEventInWholeBarsOrTheLoopEnd)
     b.loopEndTime = 6.0;
     rig.manager().addGenerations ({ a, b });
 
-    EXPECT_DOUBLE_EQ (rig.row (0).getPianoRoll().lengthSeconds, 4.0);
-    EXPECT_DOUBLE_EQ (rig.row (1).getPianoRoll().lengthSeconds, 6.0);
-    EXPECT_DOUBLE_EQ (rig.row (1).getPianoRoll().loopStart, 0.5);
+    EXPECT_DOUBLE_EQ (rig.row (0).getPianoRoll().getModel().getLengthSeconds(), 4.0);
+    EXPECT_DOUBLE_EQ (rig.row (1).getPianoRoll().getModel().getLengthSeconds(), 6.0);
+    EXPECT_DOUBLE_EQ (rig.row (1).getPianoRoll().getModel().getLoopStart(), 0.5);
     EXPECT_DOUBLE_EQ (rig.row (1).getLoopLengthSeconds(), 5.5);
 }
 
@@ -443,9 +443,9 @@ TEST (GenerationRow, DirectPlayToAReceiverReachesItsRingThroughTheAudioThread)
     EXPECT_EQ (rig.row (0).getReceiverChips().selectedUuid, uuid);
 
     rig.clickCell (0, &Row::getPlayArea);
-    EXPECT_EQ (rig.processor.generationTargetSlot.load(), -1) << "nothing is written before the audio thread starts it";
+    EXPECT_EQ (rig.processor.getGenerationTargetSlot(), -1) << "nothing is written before the audio thread starts it";
     rig.driver.run (8);
-    EXPECT_EQ (rig.processor.generationTargetSlot.load(), tap.slot());
+    EXPECT_EQ (rig.processor.getGenerationTargetSlot(), tap.slot());
 
     const auto received = tap.drain();
     const auto noteOns = std::count_if (received.begin(), received.end(), [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
@@ -517,14 +517,14 @@ TEST (GenerationRow, DeletingThePlayingRowWithPlusMasterStopsTheMasterPhraseToo)
     rig.processor.requestAlignedPlayback (makeBuffer ({ { 48, 0.0, 2.0 } }), 2.0);
     rig.clickCell (0, &Row::getPlayArea);
     rig.driver.run (2);
-    ASSERT_TRUE (rig.processor.masterEngine.isPlaying.load());
+    ASSERT_TRUE (rig.processor.getMasterEngine().isPlaying.load());
     ASSERT_TRUE (enginePlays (rig.processor));
 
     int stopped = 0;
     rig.table->getPlayback().onPlaybackStopped = [&] { ++stopped; };
     rig.clickCell (0, &Row::getDeleteArea);
     rig.driver.run (2);
-    EXPECT_FALSE (rig.processor.masterEngine.isPlaying.load());
+    EXPECT_FALSE (rig.processor.getMasterEngine().isPlaying.load());
     EXPECT_FALSE (enginePlays (rig.processor));
     EXPECT_EQ (stopped, 1);
 }

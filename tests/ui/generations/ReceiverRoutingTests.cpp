@@ -58,7 +58,7 @@ TEST (ReceiverRouting, ASelectionRoutedToAReceiverProcessPlaysThereAndAHardReset
     processor.prepareToPlay (44100.0, 512);
     BlockDriver driver (processor, 44100.0, 512);
 
-    RightPanel panel (processor.generationManager, processor);
+    RightPanel panel (processor.getGenerationManager(), processor);
     panel.setSize (900, 600);
     EXPECT_TRUE (panel.getReceiverToggle().getOn());
     EXPECT_TRUE (panel.generationsTable.isReceiverMode());
@@ -67,7 +67,7 @@ TEST (ReceiverRouting, ASelectionRoutedToAReceiverProcessPlaysThereAndAHardReset
     routed.isSelectedForPlay = true;
     routed.loopEndTime = 1.0;
     routed.targetReceiverUuid = uuid;
-    processor.generationManager.addGeneration (routed);
+    processor.getGenerationManager().addGeneration (routed);
 
     panel.playOrStopSelected();
     EXPECT_EQ (panel.generationsTable.getPlayback().getPlayingRow(), GenerationsTable::selectionPlaying);
@@ -76,7 +76,7 @@ TEST (ReceiverRouting, ASelectionRoutedToAReceiverProcessPlaysThereAndAHardReset
 
     panel.stopAll();
     runRealTime (driver, 4);
-    EXPECT_FALSE (processor.generationEngine.isPlaying.load());
+    EXPECT_FALSE (processor.getGenerationEngine().isPlaying.load());
 
     panel.getReceiverToggle().mouseDoubleClick (mouseAt (panel.getReceiverToggle(), { 5, 5 }));
     EXPECT_EQ (panel.getRegistry().getSlotForUuid (uuid), slot) << "a live receiver is never wiped";

@@ -55,13 +55,13 @@ struct PanelFixture : public ::testing::Test
     {
         if (rightPanel == nullptr)
         {
-            rightPanel = std::make_unique<RightPanel> (processor.generationManager, processor);
+            rightPanel = std::make_unique<RightPanel> (processor.getGenerationManager(), processor);
             rightPanel->setSize (900, 600);
         }
         return *rightPanel;
     }
 
-    GenerationManager& manager() { return processor.generationManager; }
+    GenerationManager& manager() { return processor.getGenerationManager(); }
 
     OrvantisAudioProcessor processor;
     std::unique_ptr<RightPanel> rightPanel;
@@ -389,7 +389,7 @@ TEST (RightPanelRecovery, AKilledReceiverProcessLosesItsSlotWhenThePanelIsBuilt)
     EXPECT_GE (observer.getSlotForUuid ("uuid-doomed"), 0) << "still claimed by a ghost";
 
     OrvantisAudioProcessor processor;
-    RightPanel panel (processor.generationManager, processor);
+    RightPanel panel (processor.getGenerationManager(), processor);
     EXPECT_EQ (observer.getSlotForUuid ("uuid-doomed"), -1);
     EXPECT_FALSE (panel.getReceiverToggle().isAvailable());
 }

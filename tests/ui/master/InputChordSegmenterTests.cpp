@@ -143,14 +143,14 @@ TEST (InputChordSegmenter, FillsTheRollsChordLaneAndLogsIt)
     enableDebugLogging();
     ShownRoll shown (fourBarChordProgression());
     auto& roll = shown.roll;
-    roll.chordButton.setVisible (false);
+    roll.setChordButtonShown (false);
 
     const auto result = InputChordSegmenter::run (roll, 120.0);
     ASSERT_TRUE (result.isChordInput);
-    ASSERT_EQ (roll.chordSegments.size(), 4u);
-    EXPECT_TRUE (roll.showChordLane);
-    EXPECT_TRUE (roll.chordButton.isVisible());
-    EXPECT_EQ (roll.chordSegments[3].name, "Gmaj");
+    ASSERT_EQ (roll.getModel().getChordSegments().size(), 4u);
+    EXPECT_TRUE (roll.isChordLaneShown());
+    EXPECT_TRUE (roll.getHeaderButton (PianoRoll::HeaderButton::chord).isVisible());
+    EXPECT_EQ (roll.getModel().getChordSegments()[3].name, "Gmaj");
     EXPECT_TRUE (logContains ("Chord segmentation: Cmaj[0.0-2.0s] Am[2.0-4.0s]")) << logMessages().joinIntoString ("\n");
     EXPECT_EQ (InputChordSegmenter::describe ({}), "Chord segmentation: ");
 }
@@ -159,14 +159,14 @@ TEST (InputChordSegmenter, AMelodyClearsTheLaneButKeepsTheChordButton)
 {
     ShownRoll shown (melody());
     auto& roll = shown.roll;
-    roll.chordSegments.push_back ({ "Cmaj", 0.0, 2.0, 1.0f, 0, "Major" });
-    roll.showChordLane = true;
-    roll.chordButton.setVisible (true);
+    roll.getModel().setChordSegments ({ { "Cmaj", 0.0, 2.0, 1.0f, 0, "Major" } });
+    roll.setChordLaneShown (true);
+    roll.setChordButtonShown (true);
 
     EXPECT_FALSE (InputChordSegmenter::run (roll, 120.0).isChordInput);
-    EXPECT_TRUE (roll.chordSegments.empty());
-    EXPECT_FALSE (roll.showChordLane);
-    EXPECT_TRUE (roll.chordButton.isVisible());
+    EXPECT_TRUE (roll.getModel().getChordSegments().empty());
+    EXPECT_FALSE (roll.isChordLaneShown());
+    EXPECT_TRUE (roll.getHeaderButton (PianoRoll::HeaderButton::chord).isVisible());
 }
 
 TEST (InputChordSegmenter, OnlyTheLoopRegionIsRead)
@@ -182,16 +182,14 @@ TEST (InputChordSegmenter, OnlyTheLoopRegionIsRead)
 
     ShownRoll shown (notes);
     auto& roll = shown.roll;
-    roll.loopStart = 4.0;
-    roll.loopEnd = 8.0;
+    roll.getModel().setLoop (4.0, 8.0);
 
     InputChordSegmenter::run (roll, 120.0);
-    ASSERT_EQ (roll.chordSegments.size(), 2u);
-    EXPECT_DOUBLE_EQ (roll.chordSegments[0].startTime, 4.0);
-    EXPECT_EQ (roll.chordSegments[0].name, "Cmaj");
+    ASSERT_EQ (roll.getModel().getChordSegments().size(), 2u);
+    EXPECT_DOUBLE_EQ (roll.getModel().getChordSegments()[0].startTime, 4.0);
+    EXPECT_EQ (roll.getModel().getChordSegments()[0].name, "Cmaj");
 
-    roll.loopStart = 0.0;
-    roll.loopEnd = 3.0;
+    roll.getModel().setLoop (0.0, 3.0);
     InputChordSegmenter::run (roll, 120.0);
-    EXPECT_TRUE (roll.chordSegments.empty());
+    EXPECT_TRUE (roll.getModel().getChordSegments().empty());
 }

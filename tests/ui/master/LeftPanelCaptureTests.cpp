@@ -99,7 +99,7 @@ TEST (LeftPanelCapture, ARecordingStoppedByItsButtonIsPaddedShownSavedAndWritten
         rig.setHostTempo (c.tempo);
 
         rig.clickRecord (true);
-        EXPECT_EQ (rig.processor.recordingEngine.state.load(), RecordState::Recording);
+        EXPECT_EQ (rig.processor.getRecordState(), RecordState::Recording);
         EXPECT_TRUE (logContains ("Recording started (MIDI-only instrument variant)"));
         rig.deliverRecordState();
         EXPECT_TRUE (rig.panel->isTimerRunning());
@@ -111,14 +111,14 @@ TEST (LeftPanelCapture, ARecordingStoppedByItsButtonIsPaddedShownSavedAndWritten
         rig.playNotesIn (notes, c.tempo, c.seconds);
         rig.clickRecord (false);
 
-        EXPECT_EQ (rig.processor.recordingEngine.state.load(), RecordState::Stopped);
+        EXPECT_EQ (rig.processor.getRecordState(), RecordState::Stopped);
         EXPECT_FALSE (rig.panel->isTimerRunning());
-        EXPECT_NEAR (rig.roll().lengthSeconds, c.padded, 1.0e-6) << c.tempo << " " << c.seconds;
+        EXPECT_NEAR (rig.roll().getModel().getLengthSeconds(), c.padded, 1.0e-6) << c.tempo << " " << c.seconds;
         EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, c.padded, 1.0e-6);
-        EXPECT_DOUBLE_EQ (rig.roll().loopStart, 0.0);
-        EXPECT_NEAR (rig.roll().loopEnd, c.padded, 1.0e-6);
+        EXPECT_DOUBLE_EQ (rig.roll().getModel().getLoopStart(), 0.0);
+        EXPECT_NEAR (rig.roll().getModel().getLoopEnd(), c.padded, 1.0e-6);
         EXPECT_NEAR (rig.processor.getMasterInputTiming().loopEndSeconds, c.padded, 1.0e-6);
-        EXPECT_DOUBLE_EQ (rig.roll().tempo, c.tempo);
+        EXPECT_DOUBLE_EQ (rig.roll().getModel().getTempo(), c.tempo);
         EXPECT_EQ (countNoteOns (rig.processor.copyMasterTake()), 3);
         EXPECT_TRUE (rig.panel->getPlayStopButton().hasContent);
 
@@ -144,24 +144,24 @@ TEST (LeftPanelCapture, AnAutoRecordingStartedAndStoppedByTheHostFillsTheRollAsI
 
     rig.driver.playHead().setPlaying (true);
     rig.playNotesIn (threeNotes(), 120.0, 1.0);
-    ASSERT_EQ (rig.processor.recordingEngine.state.load(), RecordState::Recording);
+    ASSERT_EQ (rig.processor.getRecordState(), RecordState::Recording);
     rig.deliverRecordState();
     EXPECT_TRUE (rig.panel->getRecordButton().isRecording);
-    EXPECT_TRUE (rig.roll().isRecording);
+    EXPECT_TRUE (rig.roll().isRecording());
 
     rig.panel->timerCallback(); // the growing take reaches the roll
-    EXPECT_NEAR (rig.roll().lengthSeconds, 1.0, 0.02);
+    EXPECT_NEAR (rig.roll().getModel().getLengthSeconds(), 1.0, 0.02);
     EXPECT_FALSE (rig.panel->getPlayStopButton().hasContent);
 
     rig.playNotesIn ({ { 67, 0.0, 1.0 } }, 120.0, 1.5);
     rig.driver.playHead().setPlaying (false);
     rig.idle (1);
-    ASSERT_EQ (rig.processor.recordingEngine.state.load(), RecordState::Stopped);
+    ASSERT_EQ (rig.processor.getRecordState(), RecordState::Stopped);
     rig.deliverRecordState();
 
     EXPECT_FALSE (rig.panel->getRecordButton().isRecording);
-    EXPECT_FALSE (rig.roll().isRecording);
-    EXPECT_NEAR (rig.roll().lengthSeconds, 4.0, 1.0e-6) << "2.5 s in units of 1 s, plus one";
+    EXPECT_FALSE (rig.roll().isRecording());
+    EXPECT_NEAR (rig.roll().getModel().getLengthSeconds(), 4.0, 1.0e-6) << "2.5 s in units of 1 s, plus one";
     EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, 4.0, 1.0e-6);
     EXPECT_TRUE (rig.panel->getPlayStopButton().hasContent);
     ASSERT_EQ (history().size(), 1);
@@ -178,12 +178,12 @@ TEST (LeftPanelCapture, ALoadedFileBecomesTheTakeAtTheHostTempoAndIsWrittenToThe
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE (rig.roll().loadFirstReadableMidiFile ({ file.getFullPathName() }));
 
-    EXPECT_EQ (rig.processor.recordingEngine.state.load(), RecordState::Stopped);
+    EXPECT_EQ (rig.processor.getRecordState(), RecordState::Stopped);
     EXPECT_DOUBLE_EQ (rig.processor.getMasterTakeTempo(), 100.0);
     EXPECT_EQ (countNoteOns (rig.processor.copyMasterTake()), 3);
-    EXPECT_NEAR (rig.roll().lengthSeconds, 2.4, 1.0e-6) << "one bar at 100 BPM";
-    EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, rig.roll().lengthSeconds, 1.0e-9);
-    EXPECT_DOUBLE_EQ (rig.processor.getMasterInputTiming().loopEndSeconds, rig.roll().loopEnd);
+    EXPECT_NEAR (rig.roll().getModel().getLengthSeconds(), 2.4, 1.0e-6) << "one bar at 100 BPM";
+    EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, rig.roll().getModel().getLengthSeconds(), 1.0e-9);
+    EXPECT_DOUBLE_EQ (rig.processor.getMasterInputTiming().loopEndSeconds, rig.roll().getModel().getLoopEnd());
 
     const auto entries = history();
     ASSERT_EQ (entries.size(), 1);
@@ -207,8 +207,8 @@ TEST (LeftPanelCapture, AGenerationSentToTheInputIsConvertedToTheProcessorsRateA
         EXPECT_NEAR (times[i], expected[i], 1) << i;
 
     EXPECT_DOUBLE_EQ (rig.processor.getMasterTakeTempo(), 90.0);
-    EXPECT_DOUBLE_EQ (rig.roll().sampleRate, rate);
-    EXPECT_NEAR (rig.roll().lengthSeconds, 8.0 / 3.0, 1.0e-9);
+    EXPECT_DOUBLE_EQ (rig.roll().getModel().getSampleRate(), rate);
+    EXPECT_NEAR (rig.roll().getModel().getLengthSeconds(), 8.0 / 3.0, 1.0e-9);
     EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, 8.0 / 3.0, 1.0e-9);
     EXPECT_EQ (history().size(), 0);
     EXPECT_TRUE (logContains ("LeftPanel: Loaded MIDI from generation (6 events)"));
@@ -221,7 +221,7 @@ TEST (LeftPanelCapture, ATempoOfZeroOrLessReadsAs120Everywhere)
         PanelRig rig;
         rig.panel->loadMidiFromGeneration (makeBuffer (threeNotes()), rate, bad, -1.0);
         EXPECT_DOUBLE_EQ (rig.processor.getMasterTakeTempo(), 120.0);
-        EXPECT_DOUBLE_EQ (rig.roll().tempo, 120.0);
+        EXPECT_DOUBLE_EQ (rig.roll().getModel().getTempo(), 120.0);
         EXPECT_TRUE (std::isfinite (rig.processor.getMasterInputTiming().lengthSeconds));
         EXPECT_GT (rig.processor.getMasterInputTiming().lengthSeconds, 0.0);
         EXPECT_DOUBLE_EQ (rig.panel->getRecordingInfoLabel().tempo, 120.0);
@@ -262,18 +262,18 @@ TEST (LeftPanelCapture, AHistoryEntryIsScaledToTheHostTempoAndRateWithItsStoredL
         EXPECT_DOUBLE_EQ (rig.processor.getMasterTakeTempo(), c.hostTempo);
         if (c.restored)
         {
-            EXPECT_NEAR (rig.roll().loopStart, c.loopStart * c.timeScale, 1.0e-9);
-            EXPECT_NEAR (rig.roll().loopEnd, c.loopEnd * c.timeScale, 1.0e-9);
+            EXPECT_NEAR (rig.roll().getModel().getLoopStart(), c.loopStart * c.timeScale, 1.0e-9);
+            EXPECT_NEAR (rig.roll().getModel().getLoopEnd(), c.loopEnd * c.timeScale, 1.0e-9);
             EXPECT_TRUE (logContains ("storedTempo=100.0 BPM, currentTempo=125.0 BPM, loop=0.40s-2.00s (restored)"));
         }
         else
         {
-            EXPECT_DOUBLE_EQ (rig.roll().loopStart, 0.0);
-            EXPECT_NEAR (rig.roll().loopEnd, 2.0, 1.0e-9);
+            EXPECT_DOUBLE_EQ (rig.roll().getModel().getLoopStart(), 0.0);
+            EXPECT_NEAR (rig.roll().getModel().getLoopEnd(), 2.0, 1.0e-9);
             EXPECT_TRUE (logContains (" (default)"));
         }
-        EXPECT_DOUBLE_EQ (rig.processor.getMasterInputTiming().loopStartSeconds, rig.roll().loopStart);
-        EXPECT_DOUBLE_EQ (rig.processor.getMasterInputTiming().loopEndSeconds, rig.roll().loopEnd);
+        EXPECT_DOUBLE_EQ (rig.processor.getMasterInputTiming().loopStartSeconds, rig.roll().getModel().getLoopStart());
+        EXPECT_DOUBLE_EQ (rig.processor.getMasterInputTiming().loopEndSeconds, rig.roll().getModel().getLoopEnd());
         EXPECT_EQ (rig.panel->getSourceLabel().getText(), "MIDI");
     }
 }
@@ -291,9 +291,8 @@ TEST (LeftPanelCapture, ALoopEditUpdatesTheEntryOfThisInputNotTheNewest)
     SettingsManager::getInstance()->addMidiHistoryEntry (makeBuffer ({ { 40, 0.0, 8.0 } }), rate, 120.0, "Generation",
                                                          "later", 0.0, 4.0);
 
-    rig.roll().loopStart = 0.5;
-    rig.roll().loopEnd = 1.5;
-    rig.roll().onLoopRegionChanged();
+    rig.roll().getModel().setLoop (0.5, 1.5);
+    rig.roll().loopRegionChanged();
 
     auto entries = history();
     ASSERT_EQ (entries.size(), 2);
@@ -312,8 +311,8 @@ TEST (LeftPanelCapture, ALoopEditUpdatesTheEntryOfThisInputNotTheNewest)
         auto kept = juce::Array<juce::var> { settings.getConfigData()["midiHistory"][0] };
         settings.getConfigData().getDynamicObject()->setProperty ("midiHistory", kept);
     }
-    rig.roll().loopStart = 0.25;
-    rig.roll().onLoopRegionChanged();
+    rig.roll().getModel().setLoop (0.25, rig.roll().getModel().getLoopEnd());
+    rig.roll().loopRegionChanged();
     entries = history();
     ASSERT_EQ (entries.size(), 1);
     EXPECT_DOUBLE_EQ (entries[0].loopStart, 0.0);
@@ -332,21 +331,21 @@ TEST (LeftPanelCapture, PlayStartsOnTheNextBarAndASecondClickCancelsAPendingStar
     rig.panel->getPlayStopButton().onClick();
     EXPECT_TRUE (rig.processor.isMasterStartPending());
     rig.idle (50);
-    EXPECT_FALSE (rig.processor.masterEngine.isPlaying.load()) << "waits for the bar line";
+    EXPECT_FALSE (rig.processor.getMasterEngine().isPlaying.load()) << "waits for the bar line";
 
     rig.panel->getPlayStopButton().onClick();
     EXPECT_FALSE (rig.processor.isMasterStartPending()) << "the second click cancels";
     rig.idle (200);
-    EXPECT_FALSE (rig.processor.masterEngine.isPlaying.load());
+    EXPECT_FALSE (rig.processor.getMasterEngine().isPlaying.load());
 
     rig.panel->getPlayStopButton().onClick();
     rig.idle (200);
-    EXPECT_TRUE (rig.processor.masterEngine.isPlaying.load()) << "started on the bar line";
+    EXPECT_TRUE (rig.processor.getMasterEngine().isPlaying.load()) << "started on the bar line";
 
     int stops = 0;
     rig.panel->setOnMasterPlayStopped ([&] { ++stops; });
     rig.panel->getPlayStopButton().onClick();
-    EXPECT_FALSE (rig.processor.masterEngine.isPlaying.load());
+    EXPECT_FALSE (rig.processor.getMasterEngine().isPlaying.load());
     EXPECT_EQ (stops, 1);
 }
 
@@ -356,19 +355,20 @@ TEST (LeftPanelCapture, AMovedLoopWhilePlayingRestartsOnTheVisibleNotesOnly)
     rig.panel->loadMidiFromGeneration (makeBuffer (threeNotes()), rate, 120.0, 2.0);
     rig.panel->getPlayStopButton().onClick(); // host stopped: starts at once
     rig.idle (10);
-    ASSERT_TRUE (rig.processor.masterEngine.isPlaying.load());
+    ASSERT_TRUE (rig.processor.getMasterEngine().isPlaying.load());
 
     int hidden = -1;
-    for (int i = 0; i < rig.roll().notes.size(); ++i)
-        if (rig.roll().notes[i].pitch == 64)
+    for (int i = 0; i < rig.roll().getModel().getNotes().size(); ++i)
+        if (rig.roll().getModel().getNotes()[i].pitch == 64)
             hidden = i;
     ASSERT_GE (hidden, 0);
-    rig.roll().deletedNotes.add (hidden);
-    rig.roll().loopEnd = 1.5;
-    rig.roll().onLoopRegionChanged();
+    rig.roll().getModel().selectNote (hidden, false);
+    rig.roll().getModel().deleteSelection();
+    rig.roll().getModel().setLoop (rig.roll().getModel().getLoopStart(), 1.5);
+    rig.roll().loopRegionChanged();
     rig.idle (1); // the audio thread swaps the new loop in at the position it had reached
-    ASSERT_TRUE (rig.processor.masterEngine.isPlaying.load());
-    EXPECT_GE (rig.processor.masterEngine.currentSamplePosition.load(), 11 * blockSize) << "kept its place";
+    ASSERT_TRUE (rig.processor.getMasterEngine().isPlaying.load());
+    EXPECT_GE (rig.processor.getMasterEngine().currentSamplePosition.load(), 11 * blockSize) << "kept its place";
 
     const auto events = rig.driver.run (400);
     const auto played = filterEvents (events, [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
@@ -388,10 +388,10 @@ TEST (LeftPanelCapture, AStoppedStateThatArrivesAfterItsTakeWasReplacedIsSkipped
     EXPECT_FALSE (rig.panel->getRecordButton().isRecording);
     rig.deliverRecordState();
 
-    EXPECT_NEAR (rig.roll().lengthSeconds, 2.0, 1.0e-9) << "not re-padded as a recording";
+    EXPECT_NEAR (rig.roll().getModel().getLengthSeconds(), 2.0, 1.0e-9) << "not re-padded as a recording";
     EXPECT_EQ (countNoteOns (rig.processor.copyMasterTake()), 1);
     EXPECT_EQ (history().size(), 0) << "the replaced recording is not written as the input";
-    EXPECT_FALSE (rig.roll().isRecording);
+    EXPECT_FALSE (rig.roll().isRecording());
 }
 
 TEST (LeftPanelCapture, ATakeRestoredWithTheSavedStateIsShownWithItsLoop)
@@ -402,9 +402,9 @@ TEST (LeftPanelCapture, ATakeRestoredWithTheSavedStateIsShownWithItsLoop)
     processor.setMasterInputTiming (4.0, 1.0, 3.0);
 
     LeftPanel panel (processor);
-    EXPECT_NEAR (panel.getPianoRoll().lengthSeconds, 4.0, 1.0e-9);
-    EXPECT_DOUBLE_EQ (panel.getPianoRoll().loopStart, 1.0);
-    EXPECT_DOUBLE_EQ (panel.getPianoRoll().loopEnd, 3.0);
+    EXPECT_NEAR (panel.getPianoRoll().getModel().getLengthSeconds(), 4.0, 1.0e-9);
+    EXPECT_DOUBLE_EQ (panel.getPianoRoll().getModel().getLoopStart(), 1.0);
+    EXPECT_DOUBLE_EQ (panel.getPianoRoll().getModel().getLoopEnd(), 3.0);
     EXPECT_TRUE (panel.getPlayStopButton().hasContent);
     EXPECT_FALSE (panel.getEmptyHintLabel().isVisible());
     EXPECT_TRUE (logContains ("LeftPanel - Restored recorded MIDI from saved state"));
@@ -416,9 +416,9 @@ TEST (LeftPanelCapture, AFinishedTranscriptionIsShownInWholeBarsAndWrittenToTheH
     rig.processor.installMasterTake (makeBuffer (threeNotes()), 120.0); // what the transcriber leaves
     rig.processor.onTranscriptionFinished (true);
 
-    EXPECT_NEAR (rig.roll().lengthSeconds, 2.0, 1.0e-9) << "1.5 s rounded up to a bar";
+    EXPECT_NEAR (rig.roll().getModel().getLengthSeconds(), 2.0, 1.0e-9) << "1.5 s rounded up to a bar";
     EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, 2.0, 1.0e-9);
-    EXPECT_NEAR (rig.processor.getMasterInputTiming().loopEndSeconds, rig.roll().loopEnd, 1.0e-9);
+    EXPECT_NEAR (rig.processor.getMasterInputTiming().loopEndSeconds, rig.roll().getModel().getLoopEnd(), 1.0e-9);
     EXPECT_EQ (rig.panel->getSourceLabel().getText(), juce::String::fromUTF8 ("\xe2\x97\x8f Audio"));
     EXPECT_TRUE (rig.panel->getPlayStopButton().hasContent);
     ASSERT_EQ (history().size(), 1);
@@ -451,9 +451,9 @@ TEST (LeftPanelCapture, ATestPhraseChosenFromTheMenuBecomesTheInputWithItsLength
     const auto name = TestMidiMenu::fileNameForResult (1);
     EXPECT_FALSE (rig.panel->getRecordButton().isRecording);
     EXPECT_EQ (rig.processor.copyMasterTake().getNumEvents(), testPhraseEventCount (name));
-    EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, rig.roll().lengthSeconds, 1.0e-9);
-    EXPECT_GE (rig.roll().lengthSeconds, testPhraseLengthBeats (name) * 0.5 - 1.0e-9);
-    EXPECT_NEAR (rig.processor.getMasterInputTiming().loopEndSeconds, rig.roll().loopEnd, 1.0e-9);
+    EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, rig.roll().getModel().getLengthSeconds(), 1.0e-9);
+    EXPECT_GE (rig.roll().getModel().getLengthSeconds(), testPhraseLengthBeats (name) * 0.5 - 1.0e-9);
+    EXPECT_NEAR (rig.processor.getMasterInputTiming().loopEndSeconds, rig.roll().getModel().getLoopEnd(), 1.0e-9);
     EXPECT_TRUE (rig.panel->getPlayStopButton().hasContent);
     EXPECT_EQ (history().size(), 0) << "a test phrase stays out of the history";
     EXPECT_TRUE (rig.panel->getSourceLabel().isVisible());
@@ -469,7 +469,7 @@ TEST (LeftPanelCapture, TheSavedLengthAndLoopNeverHoldANonFiniteTime)
 
     processor.installMasterTake (makeBuffer (threeNotes()), -1.0);
     EXPECT_DOUBLE_EQ (processor.getMasterTakeTempo(), 120.0);
-    EXPECT_EQ (processor.recordingEngine.state.load(), RecordState::Stopped);
+    EXPECT_EQ (processor.getRecordState(), RecordState::Stopped);
 }
 
 TEST (LeftPanelCapture, ClipsMadeFromScratchBecomeGenerationsAndTheFirstTheInput)
@@ -487,24 +487,24 @@ TEST (LeftPanelCapture, ClipsMadeFromScratchBecomeGenerationsAndTheFirstTheInput
     }
 
     rig.panel->addCreatedClips ({});
-    EXPECT_EQ (rig.processor.generationManager.getNumGenerations(), 0) << "an empty list does nothing";
+    EXPECT_EQ (rig.processor.getGenerationManager().getNumGenerations(), 0) << "an empty list does nothing";
 
     rig.panel->addCreatedClips (clips);
-    ASSERT_EQ (rig.processor.generationManager.getNumGenerations(), 3);
-    const auto second = rig.processor.generationManager.getGenerations()[1];
+    ASSERT_EQ (rig.processor.getGenerationManager().getNumGenerations(), 3);
+    const auto second = rig.processor.getGenerationManager().getGenerations()[1];
     EXPECT_EQ (second.filename, "Chords 2.mid");
     EXPECT_EQ (second.algorithmName, "chord-markov") << "an empty algorithm id";
     EXPECT_EQ (second.transformationType, "from-scratch");
     EXPECT_DOUBLE_EQ (second.loopEndTime, 2.0);
     EXPECT_EQ (rig.processor.copyMasterTake().getNumEvents(), 2) << "the first clip is the input";
-    EXPECT_NEAR (rig.roll().lengthSeconds, 2.0, 1.0e-9);
+    EXPECT_NEAR (rig.roll().getModel().getLengthSeconds(), 2.0, 1.0e-9);
     EXPECT_FALSE (rig.processor.isMasterStartPending()) << "the master was not playing";
     EXPECT_TRUE (logContains ("CreateFromScratch: Loaded 3 generation(s)"));
 
     // Results that arrive while the master plays start the new input again on the bar.
     rig.panel->getPlayStopButton().onClick();
     rig.idle (2);
-    ASSERT_TRUE (rig.processor.masterEngine.isPlaying.load());
+    ASSERT_TRUE (rig.processor.getMasterEngine().isPlaying.load());
     rig.panel->timerCallback();
     rig.panel->addCreatedClips ({ clips.back() });
     EXPECT_TRUE (rig.processor.isMasterStartPending());

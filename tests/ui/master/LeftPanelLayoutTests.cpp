@@ -278,13 +278,13 @@ TEST (LeftPanelWindows, TheHistoryAndTheWorkflowMapOpenOverTheWholeEditor)
     OrvantisAudioProcessorEditor editor (processor);
     auto& panel = editor.getLeftPanel();
 
-    panel.getPianoRoll().onHistoryClicked();
+    panel.getPianoRoll().historyButtonClicked();
     ASSERT_NE (panel.getHistoryOverlay(), nullptr);
     EXPECT_EQ (panel.getHistoryOverlay()->getParentComponent(), &editor);
     EXPECT_EQ (panel.getHistoryOverlay()->getBounds(), editor.getLocalBounds());
     auto* firstOverlay = panel.getHistoryOverlay();
     editor.removeChildComponent (firstOverlay);
-    panel.getPianoRoll().onHistoryClicked();
+    panel.getPianoRoll().historyButtonClicked();
     EXPECT_EQ (panel.getHistoryOverlay(), firstOverlay) << "built once and kept";
 
     panel.getHelpButton().onClick();

@@ -65,14 +65,14 @@ TEST (LeftPanelScreenshots, EmptyRecordingAndWithAPhraseAndItsChordLane)
     const auto recording = render (rig.panel);
     save (recording, "LeftPanel-recording");
     EXPECT_FALSE (rig.panel.getEmptyHintLabel().isVisible());
-    EXPECT_TRUE (rig.panel.getPianoRoll().isRecording);
+    EXPECT_TRUE (rig.panel.getPianoRoll().isRecording());
 
     rig.panel.loadMidiFromGeneration (makeBuffer (fourBarChordProgression()), 44100.0, 120.0, 8.0);
     rig.processor.handleUpdateNowIfNeeded();
     const auto phrase = render (rig.panel);
     save (phrase, "LeftPanel-phrase-with-chord-lane");
-    EXPECT_TRUE (rig.panel.getPianoRoll().showChordLane);
-    EXPECT_EQ (rig.panel.getPianoRoll().chordSegments.size(), 4u);
+    EXPECT_TRUE (rig.panel.getPianoRoll().isChordLaneShown());
+    EXPECT_EQ (rig.panel.getPianoRoll().getModel().getChordSegments().size(), 4u);
     EXPECT_FLOAT_EQ (rig.panel.getPlayStopButton().getAlpha(), 1.0f);
     EXPECT_EQ (argbAt (phrase, 8, 500), background);
 }

@@ -239,14 +239,14 @@ TEST (MasterPartsScreenshots, DetectedChordsInTheRollsChordLane)
         const auto result = InputChordSegmenter::run (roll, 120.0);
         ASSERT_TRUE (result.isChordInput);
         juce::StringArray names;
-        for (const auto& segment : roll.chordSegments)
+        for (const auto& segment : roll.getModel().getChordSegments())
             names.add (segment.name);
         EXPECT_EQ (names.joinIntoString (" "), "Cmaj Am Fmaj Gmaj");
 
         const auto image = render (roll);
         save (image, "InputChordSegmenter-detected-chord-lane");
         EXPECT_EQ (image.getWidth(), 760);
-        EXPECT_TRUE (roll.chordButton.isVisible());
+        EXPECT_TRUE (roll.getHeaderButton (PianoRoll::HeaderButton::chord).isVisible());
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

@@ -119,7 +119,7 @@ TEST (TestMidiMenu, APhraseBecomesTheTakeWithMatchingLengthAndLoop)
     Menu m;
     reportHostTempo (m.processor, 100.0);
     // A take from before, with its own length and loop in the saved state.
-    m.processor.recordingEngine.setTake (makeBuffer ({ { 40, 0.0, 30.0 } }), 90.0);
+    m.processor.installMasterTake (makeBuffer ({ { 40, 0.0, 30.0 } }), 90.0);
     m.processor.setMasterInputTiming (30.0, 10.0, 20.0);
 
     std::vector<juce::String> calls;
@@ -127,7 +127,7 @@ TEST (TestMidiMenu, APhraseBecomesTheTakeWithMatchingLengthAndLoop)
     m.menu.onPhraseInstalled = [&] (const TestMidiMenu::LoadedPhrase& phrase, const TestMidiMenu::InstalledTake& take)
     {
         calls.push_back ("after " + phrase.file.getFileName());
-        EXPECT_DOUBLE_EQ (take.loopEnd, m.roll.loopEnd);
+        EXPECT_DOUBLE_EQ (take.loopEnd, m.roll.getModel().getLoopEnd());
     };
 
     m.menu.handleResult (2);   // "Melody 2"
@@ -135,23 +135,23 @@ TEST (TestMidiMenu, APhraseBecomesTheTakeWithMatchingLengthAndLoop)
     EXPECT_TRUE (m.warnings.isEmpty()) << m.warnings.joinIntoString ("\n");
     ASSERT_EQ (calls, (std::vector<juce::String> { "before", "after melody2.mid" }));
 
-    const auto take = m.processor.recordingEngine.getTake();
+    const auto take = m.processor.copyMasterTake();
     EXPECT_EQ (countNoteOns (take), 16);
-    EXPECT_EQ (m.processor.recordingEngine.state.load(), RecordState::Stopped);
-    EXPECT_DOUBLE_EQ (m.processor.recordingEngine.tempo.load(), 100.0);
-    EXPECT_EQ (m.processor.recordingEngine.recordedSamples.load(), take.getLastEventTime());
+    EXPECT_EQ (m.processor.getRecordState(), RecordState::Stopped);
+    EXPECT_DOUBLE_EQ (m.processor.getRecordingTempo(), 100.0);
+    EXPECT_EQ (m.processor.getRecordedSamples(), take.getLastEventTime());
 
     // Eight beats at 100 BPM.
-    EXPECT_EQ (m.roll.notes.size(), 16);
-    EXPECT_NEAR (m.roll.lengthSeconds, 4.8, 0.05);
+    EXPECT_EQ (m.roll.getModel().getNotes().size(), 16);
+    EXPECT_NEAR (m.roll.getModel().getLengthSeconds(), 4.8, 0.05);
     const auto timing = m.processor.getMasterInputTiming();
-    EXPECT_DOUBLE_EQ (timing.lengthSeconds, m.roll.lengthSeconds);
-    EXPECT_DOUBLE_EQ (timing.loopStartSeconds, m.roll.loopStart);
-    EXPECT_DOUBLE_EQ (timing.loopEndSeconds, m.roll.loopEnd);
+    EXPECT_DOUBLE_EQ (timing.lengthSeconds, m.roll.getModel().getLengthSeconds());
+    EXPECT_DOUBLE_EQ (timing.loopStartSeconds, m.roll.getModel().getLoopStart());
+    EXPECT_DOUBLE_EQ (timing.loopEndSeconds, m.roll.getModel().getLoopEnd());
     EXPECT_LT (timing.loopEndSeconds, 10.0);
 
     EXPECT_TRUE (logContains ("loadMidiFileFromPath: events=" + juce::String (eventsIn (take))
-                              + " loopEnd=" + juce::String (m.roll.loopEnd, 2) + "s"))
+                              + " loopEnd=" + juce::String (m.roll.getModel().getLoopEnd(), 2) + "s"))
         << logMessages().joinIntoString ("\n");
 }
 
@@ -162,27 +162,27 @@ TEST (TestMidiMenu, BassOneLoadsItsOwnFileAtTheProcessorsRate)
     m.menu.handleResult (10);
 
     EXPECT_TRUE (m.warnings.isEmpty());
-    EXPECT_DOUBLE_EQ (m.roll.sampleRate, 48000.0);
-    ASSERT_FALSE (m.roll.notes.isEmpty());
-    EXPECT_EQ (m.roll.notes.getFirst().pitch, 36);
+    EXPECT_DOUBLE_EQ (m.roll.getModel().getSampleRate(), 48000.0);
+    ASSERT_FALSE (m.roll.getModel().getNotes().isEmpty());
+    EXPECT_EQ (m.roll.getModel().getNotes().getFirst().pitch, 36);
     // At 120 BPM and 48 kHz the second note starts one beat (24000 samples) in.
-    EXPECT_NEAR (m.roll.notes[1].startTime, 0.5, 0.001);
+    EXPECT_NEAR (m.roll.getModel().getNotes()[1].startTime, 0.5, 0.001);
 }
 
 TEST (TestMidiMenu, LoadingWhileRecordingReplacesTheTake)
 {
     Menu m;
-    auto& recorder = m.processor.recordingEngine;
-    recorder.startRecording (120.0, 0.0, 44100.0);
+    orvantis::test::BlockDriver driver (m.processor);
+    m.processor.startRecording();
     juce::MidiBuffer block;
     block.addEvent (juce::MidiMessage::noteOn (1, 100, (juce::uint8) 100), 10);
-    recorder.appendBlock (block, 512);
-    ASSERT_EQ (recorder.state.load(), RecordState::Recording);
+    driver.processBlock (block);
+    ASSERT_EQ (m.processor.getRecordState(), RecordState::Recording);
 
     m.menu.handleResult (4);   // "Chords 1"
 
-    EXPECT_EQ (recorder.state.load(), RecordState::Stopped);
-    const auto take = recorder.getTake();
+    EXPECT_EQ (m.processor.getRecordState(), RecordState::Stopped);
+    const auto take = m.processor.copyMasterTake();
     EXPECT_EQ (countNoteOns (take), 16);
     for (const auto metadata : take)
         EXPECT_NE (metadata.getMessage().getNoteNumber(), 100);
@@ -191,7 +191,7 @@ TEST (TestMidiMenu, LoadingWhileRecordingReplacesTheTake)
 TEST (TestMidiMenu, MissingAndUnreadableFilesAreReportedAndChangeNothing)
 {
     Menu m;
-    m.processor.recordingEngine.setTake (makeBuffer ({ { 40, 0.0, 1.0 } }), 120.0);
+    m.processor.installMasterTake (makeBuffer ({ { 40, 0.0, 1.0 } }), 120.0);
     bool installed = false;
     m.menu.onPhraseInstalled = [&] (const auto&, const auto&) { installed = true; };
 
@@ -218,7 +218,7 @@ TEST (TestMidiMenu, MissingAndUnreadableFilesAreReportedAndChangeNothing)
     EXPECT_EQ (m.warnings[1], "Load Error: Failed to read MIDI file: " + folder.getChildFile ("drums1.mid").getFullPathName());
     EXPECT_EQ (m.warnings[2], "Load Error: Failed to read MIDI file: " + folder.getChildFile ("drums3.mid").getFullPathName());
     EXPECT_FALSE (installed);
-    EXPECT_EQ (countNoteOns (m.processor.recordingEngine.getTake()), 1);
+    EXPECT_EQ (countNoteOns (m.processor.copyMasterTake()), 1);
 }
 
 TEST (TestMidiMenu, TheOwnerCanInstallThePhraseItself)
@@ -233,7 +233,7 @@ TEST (TestMidiMenu, TheOwnerCanInstallThePhraseItself)
 
     m.menu.handleResult (12);   // "Bass 3"
     EXPECT_EQ (received.getFileName(), "bass3.mid");
-    EXPECT_EQ (countNoteOns (m.processor.recordingEngine.getTake()), 8);
+    EXPECT_EQ (countNoteOns (m.processor.copyMasterTake()), 8);
 }
 
 TEST (TestMidiMenu, ThePhrasesAreWhatTheirNamesSay)

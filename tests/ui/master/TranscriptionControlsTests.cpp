@@ -77,7 +77,7 @@ TEST (TranscriptionControls, MapsTheSplitSensitivityOntoTheAverageLengthAndBack)
 TEST (TranscriptionControls, ScaleSelectionSwitchesSnappingAndIsStored)
 {
     Controls c;
-    auto& parameters = c.processor.transcription.parameters;
+    auto& parameters = c.processor.getTranscription().parameters;
 
     c.controls->scaleComboBox.setSelectedId (5, juce::sendNotificationSync);
     EXPECT_TRUE (parameters.scaleQuantize.load());
@@ -115,7 +115,7 @@ TEST (TranscriptionControls, ScaleChangeRebuildsAHeldTranscription)
 TEST (TranscriptionControls, SlidersWriteWhatTheTranscriberReads)
 {
     Controls c;
-    auto& parameters = c.processor.transcription.parameters;
+    auto& parameters = c.processor.getTranscription().parameters;
 
     c.controls->sensitivitySlider.setValue (40.0, juce::sendNotificationSync);
     EXPECT_EQ ((int) savedSetting ("transcription", "noteSensitivity"), 40);
@@ -153,8 +153,8 @@ TEST (TranscriptionControls, TheNoteRangePickerStoresTheRangeAndTheTranscriberTa
     EXPECT_EQ ((int) savedSetting ("transcription", "noteRangePreset"), 1);
     EXPECT_EQ ((int) savedSetting ("transcription", "noteRangeMin"), 60);
     EXPECT_EQ ((int) savedSetting ("transcription", "noteRangeMax"), 83);
-    EXPECT_EQ (c.processor.transcription.parameters.noteRangeLow.load(), 60);
-    EXPECT_EQ (c.processor.transcription.parameters.noteRangeHigh.load(), 83);
+    EXPECT_EQ (c.processor.getTranscription().parameters.noteRangeLow.load(), 60);
+    EXPECT_EQ (c.processor.getTranscription().parameters.noteRangeHigh.load(), 83);
 
     // Opening again replaces the picker; cancelling keeps the range.
     c.controls->showNoteRangeOverlay();
@@ -233,17 +233,17 @@ TEST (TranscriptionControls, AFinishedTranscriptionIsShownInWholeBarsWithMatchin
     reportHostTempo (processor, 120.0);
     processor.setMasterInputLoop (30.0, 40.0);
     // 1.3 bars at 120 BPM: 2.6 seconds.
-    processor.recordingEngine.setTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 4.0, 1.2 } }), 90.0);
+    processor.installMasterTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 4.0, 1.2 } }), 90.0);
 
     const auto installed = TranscriptionControls::installTranscribedTake (processor, roll, 0.0);
     EXPECT_DOUBLE_EQ (installed.lengthSeconds, 4.0);
-    EXPECT_DOUBLE_EQ (roll.lengthSeconds, 4.0);
+    EXPECT_DOUBLE_EQ (roll.getModel().getLengthSeconds(), 4.0);
     const auto timing = processor.getMasterInputTiming();
     EXPECT_DOUBLE_EQ (timing.lengthSeconds, 4.0);
-    EXPECT_DOUBLE_EQ (timing.loopStartSeconds, roll.loopStart);
-    EXPECT_DOUBLE_EQ (timing.loopEndSeconds, roll.loopEnd);
-    EXPECT_DOUBLE_EQ (processor.recordingEngine.tempo.load(), 120.0);
-    EXPECT_EQ (countNoteOns (processor.recordingEngine.getTake()), 2);
+    EXPECT_DOUBLE_EQ (timing.loopStartSeconds, roll.getModel().getLoopStart());
+    EXPECT_DOUBLE_EQ (timing.loopEndSeconds, roll.getModel().getLoopEnd());
+    EXPECT_DOUBLE_EQ (processor.getRecordingTempo(), 120.0);
+    EXPECT_EQ (countNoteOns (processor.copyMasterTake()), 2);
 
     EXPECT_EQ (TranscriptionControls::audioSourceText (false), juce::String::fromUTF8 ("\xe2\x97\x8f Audio"));
     EXPECT_EQ (TranscriptionControls::audioSourceText (true), juce::String::fromUTF8 ("\xe2\x97\x8f Audio (0 notes)"));
@@ -256,7 +256,7 @@ TEST (TranscriptionControls, AKeyFoundInATranscriptionSelectsItsScaleLater)
     EXPECT_EQ (c.controls->scaleComboBox.getSelectedId(), 1);
 
     EXPECT_TRUE (c.controls->selectScaleByName ("A Minor"));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return c.processor.transcription.parameters.scaleQuantize.load(); }));
-    EXPECT_EQ (c.processor.transcription.parameters.scaleRoot.load(), 9);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return c.processor.getTranscription().parameters.scaleQuantize.load(); }));
+    EXPECT_EQ (c.processor.getTranscription().parameters.scaleRoot.load(), 9);
     EXPECT_EQ ((int) savedSetting ("transcription", "scaleQuantize"), 21);
 }

@@ -23,17 +23,17 @@ struct DropTarget : SizedRoll
 {
     DropTarget()
     {
-        roll.onFileRefused = [this] (const juce::String& title, const juce::String& message)
+        roll.setFileRefusedHandler ([this] (const juce::String& title, const juce::String& message)
         {
             refusal.title = title;
             refusal.message = message;
             ++refusal.count;
-        };
-        roll.onMidiFileLoaded = [this] (const juce::MidiBuffer& midi, const juce::String& name)
+        });
+        roll.setMidiFileLoadedHandler ([this] (const juce::MidiBuffer& midi, const juce::String& name)
         {
             loadedName = name;
             loadedEvents = midi.getNumEvents();
-        };
+        });
         roll.setMidiData (makeBuffer ({ { 60, 0, 2 }, { 64, 2, 2 } }), 44100.0, 0.0, 120.0);
     }
 
@@ -82,15 +82,15 @@ TEST (PianoRollFiles, UnusableFilesAreRefusedWithAReasonAndTheClipStays)
     for (const auto& c : cases)
     {
         DropTarget target;
-        const auto before = target.roll.midiBuffer;
+        const auto before = target.roll.getModel().getMidi();
         target.drop ({ c.make().getFullPathName() });
 
         EXPECT_EQ (target.refusal.count, 1) << c.what;
         EXPECT_EQ (target.refusal.title, "Cannot Load MIDI File");
         EXPECT_TRUE (target.refusal.message.contains (c.reason)) << c.what << ": " << target.refusal.message;
         EXPECT_EQ (target.loadedEvents, -1) << c.what;
-        EXPECT_EQ (target.roll.notes.size(), 2) << "the phrase on screen is kept";
-        EXPECT_FALSE (target.roll.isFileDragOver);
+        EXPECT_EQ (target.roll.getModel().getNotes().size(), 2) << "the phrase on screen is kept";
+        EXPECT_FALSE (target.roll.isFileDragOver());
     }
 }
 
@@ -103,18 +103,18 @@ TEST (PianoRollFiles, ADroppedFileBecomesTheClipRoundedUpToWholeBars)
     text.replaceWithText ("not MIDI");
 
     target.roll.fileDragEnter ({ text.getFullPathName(), midi.getFullPathName() }, 0, 0);
-    EXPECT_TRUE (target.roll.isFileDragOver);
-    EXPECT_EQ (target.roll.draggedFileName, "phrase.mid");
+    EXPECT_TRUE (target.roll.isFileDragOver());
+    EXPECT_EQ (target.roll.getDraggedFileName(), "phrase.mid");
 
     target.roll.filesDropped ({ text.getFullPathName(), midi.getFullPathName() }, 0, 0);
     EXPECT_EQ (target.refusal.count, 0);
     EXPECT_EQ (target.loadedName, "phrase");
     EXPECT_EQ (target.loadedEvents, 6);
-    ASSERT_EQ (target.roll.notes.size(), 3);
-    EXPECT_DOUBLE_EQ (target.roll.notes[2].startTime, 2.0) << "the file's tempo is not used: 120 BPM without a host";
-    EXPECT_DOUBLE_EQ (target.roll.lengthSeconds, 4.0) << "five beats make two bars";
-    EXPECT_DOUBLE_EQ (target.roll.loopEnd, 4.0);
-    EXPECT_FALSE (target.roll.isFileDragOver);
+    ASSERT_EQ (target.roll.getModel().getNotes().size(), 3);
+    EXPECT_DOUBLE_EQ (target.roll.getModel().getNotes()[2].startTime, 2.0) << "the file's tempo is not used: 120 BPM without a host";
+    EXPECT_DOUBLE_EQ (target.roll.getModel().getLengthSeconds(), 4.0) << "five beats make two bars";
+    EXPECT_DOUBLE_EQ (target.roll.getModel().getLoopEnd(), 4.0);
+    EXPECT_FALSE (target.roll.isFileDragOver());
 }
 
 TEST (PianoRollFiles, OnlyTheFirstReadableOfSeveralFilesLoads)
@@ -136,8 +136,7 @@ TEST (PianoRollFiles, TheDraggedLoopIsAFreshFileThatJuceReadsBack)
 {
     PianoRoll roll;
     roll.setMidiData (makeBuffer ({ { 60, 2, 1 }, { 64, 4, 4 }, { 67, 6, 1 } }, 120.0), 44100.0, 4.0, 0.0);
-    roll.loopStart = 1.0;
-    roll.loopEnd = 2.5;
+    roll.getModel().setLoop (1.0, 2.5);
 
     const auto file = roll.writeLoopFileForDrag();
     ASSERT_TRUE (file.existsAsFile());
@@ -174,7 +173,7 @@ TEST (PianoRollFiles, TheDraggedLoopIsAFreshFileThatJuceReadsBack)
     // A second drag never touches the file handed out first.
     juce::MemoryBlock firstBytes;
     ASSERT_TRUE (file.loadFileAsData (firstBytes));
-    roll.loopStart = 0.0;
+    roll.getModel().setLoop (0.0, roll.getModel().getLoopEnd());
     const auto second = roll.writeLoopFileForDrag();
     ASSERT_TRUE (second.existsAsFile());
     EXPECT_NE (second, file);
@@ -191,7 +190,7 @@ TEST (PianoRollFiles, APlantedFileIsNeverOverwrittenAndAnEmptyLoopWritesNothing)
 
     PianoRoll roll;
     int drags = 0;
-    roll.startExternalFileDrag = [&] (const juce::File&) { ++drags; };
+    roll.setExternalFileDragHandler ([&] (const juce::File&) { ++drags; });
     EXPECT_EQ (roll.writeLoopFileForDrag(), juce::File()) << "an empty roll has no loop to drag";
 
     roll.setMidiData (makeBuffer ({ { 60, 0, 1 } }), 44100.0, 0.0, 120.0);
@@ -200,6 +199,6 @@ TEST (PianoRollFiles, APlantedFileIsNeverOverwrittenAndAnEmptyLoopWritesNothing)
     EXPECT_NE (file, planted);
     EXPECT_EQ (planted.loadFileAsString(), "someone else's");
 
-    roll.dragHandle.onDragStart();
+    roll.getDragHandle().onDragStart();
     EXPECT_EQ (drags, 1);
 }

@@ -23,14 +23,14 @@ struct EightSeconds : SizedRoll
         for (int beat = 0; beat < 16; ++beat)
             notes.push_back ({ 60 + beat % 8, (double) beat, 0.9 });
         roll.setMidiData (makeBuffer (notes), 44100.0, 8.0, 120.0);
-        roll.onLoopRegionChanged = [this] { ++changes; };
+        roll.setLoopRegionChangedHandler ([this] { ++changes; });
     }
 
-    void press (float x, float y, int mods = left) { roll.content.mouseDown (at (x, y, mods)); }
-    void drag (float x, float y, int mods = left) { roll.content.mouseDrag (at (x, y, mods)); }
-    void release (float x, float y) { roll.content.mouseUp (at (x, y, 0)); }
+    void press (float x, float y, int mods = left) { roll.getNoteArea().mouseDown (at (x, y, mods)); }
+    void drag (float x, float y, int mods = left) { roll.getNoteArea().mouseDrag (at (x, y, mods)); }
+    void release (float x, float y) { roll.getNoteArea().mouseUp (at (x, y, 0)); }
 
-    juce::MouseEvent at (float x, float y, int mods) { return mouseAt (roll.content, { juce::roundToInt (x), juce::roundToInt (y) }, Mods (mods)); }
+    juce::MouseEvent at (float x, float y, int mods) { return mouseAt (roll.getNoteArea(), { juce::roundToInt (x), juce::roundToInt (y) }, Mods (mods)); }
 
     int changes = 0;
 };
@@ -54,22 +54,22 @@ TEST (PianoRollGestures, TheEndMarkerSnapsByModifier)
         EightSeconds fixture;
         fixture.press (800.0f, 5.0f);
         fixture.drag ((float) c.x, 5.0f, left | c.mods);
-        EXPECT_NEAR (fixture.roll.loopEnd, c.end, 1.0e-9) << c.what;
+        EXPECT_NEAR (fixture.roll.getModel().getLoopEnd(), c.end, 1.0e-9) << c.what;
         EXPECT_EQ (fixture.changes, 0) << "the callback waits for the release";
         fixture.release ((float) c.x, 5.0f);
         EXPECT_EQ (fixture.changes, 1) << c.what;
-        EXPECT_EQ (fixture.roll.draggedLoopMarker, 0);
+        EXPECT_EQ (fixture.roll.getNoteArea().getDraggedLoopMarker(), 0);
     }
 }
 
 TEST (PianoRollGestures, TheStartMarkerStopsAQuarterSecondBeforeTheEnd)
 {
     EightSeconds fixture;
-    fixture.roll.loopEnd = 2.0;
+    fixture.roll.getModel().setLoop (fixture.roll.getModel().getLoopStart(), 2.0);
     fixture.press (0.0f, 5.0f);
     fixture.drag (700.0f, 5.0f);
-    EXPECT_DOUBLE_EQ (fixture.roll.loopStart, 1.75);
-    EXPECT_DOUBLE_EQ (fixture.roll.loopEnd, 2.0);
+    EXPECT_DOUBLE_EQ (fixture.roll.getModel().getLoopStart(), 1.75);
+    EXPECT_DOUBLE_EQ (fixture.roll.getModel().getLoopEnd(), 2.0);
 }
 
 TEST (PianoRollGestures, MovingTheRegionKeepsItsLengthWithinTheClip)
@@ -80,13 +80,12 @@ TEST (PianoRollGestures, MovingTheRegionKeepsItsLengthWithinTheClip)
     for (const auto& c : cases)
     {
         EightSeconds fixture;
-        fixture.roll.loopStart = 2.0;
-        fixture.roll.loopEnd = 4.0;
+        fixture.roll.getModel().setLoop (2.0, 4.0);
         fixture.press (300.0f, 5.0f);
-        ASSERT_TRUE (fixture.roll.isMovingLoop);
+        ASSERT_TRUE (fixture.roll.getNoteArea().isMovingTheLoop());
         fixture.drag ((float) c.to, 5.0f);
-        EXPECT_DOUBLE_EQ (fixture.roll.loopStart, c.start) << c.to;
-        EXPECT_DOUBLE_EQ (fixture.roll.loopEnd, c.end) << c.to;
+        EXPECT_DOUBLE_EQ (fixture.roll.getModel().getLoopStart(), c.start) << c.to;
+        EXPECT_DOUBLE_EQ (fixture.roll.getModel().getLoopEnd(), c.end) << c.to;
     }
 }
 
@@ -96,26 +95,25 @@ TEST (PianoRollGestures, AClickInTheStripFiresOnReleaseWithoutMoving)
     fixture.press (400.0f, 5.0f);
     fixture.release (400.0f, 5.0f);
     EXPECT_EQ (fixture.changes, 1);
-    EXPECT_DOUBLE_EQ (fixture.roll.loopEnd, 8.0);
+    EXPECT_DOUBLE_EQ (fixture.roll.getModel().getLoopEnd(), 8.0);
 }
 
 TEST (PianoRollGestures, ResettingTheLoopNeedsAPhraseWithLength)
 {
     EightSeconds fixture;
-    fixture.roll.loopStart = 2.0;
-    fixture.roll.loopEnd = 3.0;
+    fixture.roll.getModel().setLoop (2.0, 3.0);
     fixture.press (100.0f, 5.0f, right);
-    EXPECT_EQ (fixture.roll.loopStart, 0.0);
-    EXPECT_EQ (fixture.roll.loopEnd, 8.0);
+    EXPECT_EQ (fixture.roll.getModel().getLoopStart(), 0.0);
+    EXPECT_EQ (fixture.roll.getModel().getLoopEnd(), 8.0);
     EXPECT_EQ (fixture.changes, 1);
 
     SizedRoll empty;
     int changes = 0;
-    empty.roll.onLoopRegionChanged = [&] { ++changes; };
-    empty.roll.content.mouseDown (mouseAt (empty.roll.content, { 50, 5 }, Mods (right)));
-    empty.roll.content.mouseDoubleClick (mouseAt (empty.roll.content, { 0, 5 }, Mods (left)));
-    EXPECT_EQ (empty.roll.loopStart, 0.0);
-    EXPECT_EQ (empty.roll.loopEnd, 4.0) << "an empty roll keeps its loop";
+    empty.roll.setLoopRegionChangedHandler ([&] { ++changes; });
+    empty.roll.getNoteArea().mouseDown (mouseAt (empty.roll.getNoteArea(), { 50, 5 }, Mods (right)));
+    empty.roll.getNoteArea().mouseDoubleClick (mouseAt (empty.roll.getNoteArea(), { 0, 5 }, Mods (left)));
+    EXPECT_EQ (empty.roll.getModel().getLoopStart(), 0.0);
+    EXPECT_EQ (empty.roll.getModel().getLoopEnd(), 4.0) << "an empty roll keeps its loop";
     EXPECT_EQ (changes, 0);
 }
 
@@ -123,29 +121,29 @@ TEST (PianoRollGestures, ClicksSelectNotesAndTheRubberBandSelectsByStart)
 {
     EightSeconds fixture;
     auto& roll = fixture.roll;
-    const auto rowH = (roll.content.getHeight() - 14.0f) / (roll.highestPitch - roll.lowestPitch + 1);
-    const auto yOf = [&] (int pitch) { return 14.0f + (roll.highestPitch - pitch) * rowH + rowH / 2.0f; };
+    const auto rowH = (roll.getNoteArea().getHeight() - 14.0f) / (roll.getHighestPitch() - roll.getLowestPitch() + 1);
+    const auto yOf = [&] (int pitch) { return 14.0f + (roll.getHighestPitch() - pitch) * rowH + rowH / 2.0f; };
 
     fixture.press (10.0f, yOf (60));
     fixture.release (10.0f, yOf (60));
-    EXPECT_EQ (roll.selectedNotes.size(), 1);
-    EXPECT_TRUE (roll.selectedNotes.contains (0));
-    EXPECT_EQ (roll.flashNoteIndex, -1) << "no sound and no flash without a processor";
+    EXPECT_EQ (roll.getModel().getSelection().size(), 1);
+    EXPECT_TRUE (roll.getModel().getSelection().contains (0));
+    EXPECT_EQ (roll.getFlashNoteIndex(), -1) << "no sound and no flash without a processor";
 
     fixture.press (60.0f, yOf (61), left | Mods::shiftModifier);
-    EXPECT_EQ (roll.selectedNotes.size(), 2);
+    EXPECT_EQ (roll.getModel().getSelection().size(), 2);
 
     // A band over the first two seconds of the rows 63 down to 60: notes 0 to 3.
     fixture.press (0.0f, yOf (63) - rowH / 2.0f + 0.5f);
-    EXPECT_TRUE (roll.isRubberBanding);
-    EXPECT_TRUE (roll.selectedNotes.isEmpty()) << "a plain press starts a new selection";
+    EXPECT_TRUE (roll.getNoteArea().isRubberBanding());
+    EXPECT_TRUE (roll.getModel().getSelection().isEmpty()) << "a plain press starts a new selection";
     fixture.drag (199.0f, yOf (60) + rowH / 2.0f);
-    EXPECT_EQ (roll.selectedNotes.size(), 4);
+    EXPECT_EQ (roll.getModel().getSelection().size(), 4);
     fixture.release (199.0f, yOf (60));
-    EXPECT_FALSE (roll.isRubberBanding);
+    EXPECT_FALSE (roll.getNoteArea().isRubberBanding());
 
     EXPECT_TRUE (roll.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
-    EXPECT_EQ (roll.deletedNotes.size(), 4);
+    EXPECT_EQ (roll.getModel().getNumDeleted(), 4);
     EXPECT_EQ (roll.findNoteIndexAtPosition ({ 10.0f, yOf (60) }), -1) << "a hidden note is not hit";
 }
 
@@ -159,17 +157,17 @@ TEST (PianoRollGestures, UndoKeyIsConsumedOnlyWhenItUndidSomething)
     EXPECT_FALSE (roll.keyPressed (undo)) << "the editor's undo of generations must still hear it";
     EXPECT_FALSE (roll.keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey))) << "nothing selected";
 
-    roll.selectedNotes.add (3);
+    roll.getModel().selectNote (3);
     EXPECT_TRUE (roll.keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey)));
     EXPECT_FALSE (roll.keyPressed (redo));
     EXPECT_TRUE (roll.keyPressed (undo));
-    EXPECT_TRUE (roll.deletedNotes.isEmpty());
+    EXPECT_TRUE (roll.getModel().getNumDeleted() == 0);
     EXPECT_FALSE (roll.keyPressed (undo));
 
     EXPECT_TRUE (roll.keyPressed (juce::KeyPress ('a', Mods::commandModifier, 0)));
-    EXPECT_EQ (roll.selectedNotes.size(), roll.notes.size());
-    EXPECT_TRUE (roll.content.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_TRUE (roll.selectedNotes.isEmpty());
+    EXPECT_EQ (roll.getModel().getSelection().size(), roll.getModel().getNotes().size());
+    EXPECT_TRUE (roll.getNoteArea().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (roll.getModel().getSelection().isEmpty());
 }
 
 TEST (PianoRollGestures, ChordBoundariesMoveOnTheGridAndStopShortOfTheEdges)
@@ -181,16 +179,16 @@ TEST (PianoRollGestures, ChordBoundariesMoveOnTheGridAndStopShortOfTheEdges)
     {
         EightSeconds fixture;
         auto& roll = fixture.roll;
-        roll.showChordLane = true;
-        roll.chordSegments = { { "C", 0.0, 2.0, 0.9f, 0, "Major" }, { "Am", 2.0, 4.0, 0.8f, 9, "Minor" } };
+        roll.setChordLaneShown (true);
+        roll.getModel().setChordSegments ({ { "C", 0.0, 2.0, 0.9f, 0, "Major" }, { "Am", 2.0, 4.0, 0.8f, 9, "Minor" } });
 
         fixture.press (203.0f, 100.0f);
-        ASSERT_EQ (roll.draggedChordBoundary, 0);
+        ASSERT_EQ (roll.getNoteArea().getDraggedChordBoundary(), 0);
         fixture.drag ((float) c.to, 100.0f);
-        EXPECT_NEAR (roll.chordSegments[0].endTime, c.boundary, 1.0e-9) << c.to;
-        EXPECT_EQ (roll.chordSegments[1].startTime, roll.chordSegments[0].endTime);
+        EXPECT_NEAR (roll.getModel().getChordSegments()[0].endTime, c.boundary, 1.0e-9) << c.to;
+        EXPECT_EQ (roll.getModel().getChordSegments()[1].startTime, roll.getModel().getChordSegments()[0].endTime);
         fixture.release ((float) c.to, 100.0f);
-        EXPECT_EQ (roll.draggedChordBoundary, -1);
+        EXPECT_EQ (roll.getNoteArea().getDraggedChordBoundary(), -1);
         EXPECT_EQ (fixture.changes, 0) << "chord edits fire nothing";
     }
 }
@@ -199,36 +197,36 @@ TEST (PianoRollGestures, DoubleClicksMergeAndSplitChordSegments)
 {
     EightSeconds fixture;
     auto& roll = fixture.roll;
-    roll.showChordLane = true;
-    roll.chordSegments = { { "C", 0.0, 2.0, 0.9f, 0, "Major" }, { "Am", 2.0, 4.0, 0.8f, 9, "Minor" } };
+    roll.setChordLaneShown (true);
+    roll.getModel().setChordSegments ({ { "C", 0.0, 2.0, 0.9f, 0, "Major" }, { "Am", 2.0, 4.0, 0.8f, 9, "Minor" } });
 
-    roll.content.mouseDoubleClick (fixture.at (10.0f, 100.0f, left));
-    EXPECT_EQ (roll.chordSegments.size(), 2u) << "0.1 s after the start is too near";
+    roll.getNoteArea().mouseDoubleClick (fixture.at (10.0f, 100.0f, left));
+    EXPECT_EQ (roll.getModel().getChordSegments().size(), 2u) << "0.1 s after the start is too near";
 
-    roll.content.mouseDoubleClick (fixture.at (100.0f, 100.0f, left));
-    ASSERT_EQ (roll.chordSegments.size(), 3u);
-    EXPECT_EQ (roll.chordSegments[0].endTime, 1.0);
-    EXPECT_EQ (roll.chordSegments[1].startTime, 1.0);
-    EXPECT_EQ (roll.chordSegments[1].name, "C");
+    roll.getNoteArea().mouseDoubleClick (fixture.at (100.0f, 100.0f, left));
+    ASSERT_EQ (roll.getModel().getChordSegments().size(), 3u);
+    EXPECT_EQ (roll.getModel().getChordSegments()[0].endTime, 1.0);
+    EXPECT_EQ (roll.getModel().getChordSegments()[1].startTime, 1.0);
+    EXPECT_EQ (roll.getModel().getChordSegments()[1].name, "C");
 
-    roll.content.mouseDoubleClick (fixture.at (200.0f, 100.0f, left));
-    ASSERT_EQ (roll.chordSegments.size(), 2u);
-    EXPECT_EQ (roll.chordSegments[1].name, "C");
-    EXPECT_EQ (roll.chordSegments[1].endTime, 4.0);
+    roll.getNoteArea().mouseDoubleClick (fixture.at (200.0f, 100.0f, left));
+    ASSERT_EQ (roll.getModel().getChordSegments().size(), 2u);
+    EXPECT_EQ (roll.getModel().getChordSegments()[1].name, "C");
+    EXPECT_EQ (roll.getModel().getChordSegments()[1].endTime, 4.0);
 }
 
 TEST (PianoRollGestures, TooltipsNameMarkersTheStripAndNotes)
 {
     EightSeconds fixture;
     auto& roll = fixture.roll;
-    roll.content.updateTooltipForPosition ({ 5.0f, 5.0f });
-    EXPECT_EQ (roll.content.getTooltip(), "Drag to set loop start point");
-    roll.content.updateTooltipForPosition ({ 400.0f, 5.0f });
-    EXPECT_TRUE (roll.content.getTooltip().startsWith ("Drag to move entire loop region."));
+    roll.getNoteArea().updateTooltipForPosition ({ 5.0f, 5.0f });
+    EXPECT_EQ (roll.getNoteArea().getTooltip(), "Drag to set loop start point");
+    roll.getNoteArea().updateTooltipForPosition ({ 400.0f, 5.0f });
+    EXPECT_TRUE (roll.getNoteArea().getTooltip().startsWith ("Drag to move entire loop region."));
 
-    const auto rowH = (roll.content.getHeight() - 14.0f) / (roll.highestPitch - roll.lowestPitch + 1);
-    roll.content.updateTooltipForPosition ({ 30.0f, 14.0f + (roll.highestPitch - 60) * rowH + 2.0f });
-    EXPECT_EQ (roll.content.getTooltip(), "C3");
+    const auto rowH = (roll.getNoteArea().getHeight() - 14.0f) / (roll.getHighestPitch() - roll.getLowestPitch() + 1);
+    roll.getNoteArea().updateTooltipForPosition ({ 30.0f, 14.0f + (roll.getHighestPitch() - 60) * rowH + 2.0f });
+    EXPECT_EQ (roll.getNoteArea().getTooltip(), "C3");
 }
 
 TEST (PianoRollGestures, TheDragHandleStartsOncePastFivePixels)
@@ -260,18 +258,18 @@ TEST (PianoRollGestures, TheKeyboardStripSoundsTheKeyUnderTheMouse)
     OrvantisAudioProcessor processor;
     EightSeconds fixture;
     auto& roll = fixture.roll;
-    roll.processor = &processor;
+    roll.setProcessor (&processor);
 
     // The strip starts level with the first pitch row, 14 pixels below the header.
-    const auto rowH = (roll.content.getHeight() - 14.0f) / (roll.highestPitch - roll.lowestPitch + 1);
-    const auto y = 32 + 14 + (int) ((roll.highestPitch - 64) * rowH + rowH / 2.0f);
+    const auto rowH = (roll.getNoteArea().getHeight() - 14.0f) / (roll.getHighestPitch() - roll.getLowestPitch() + 1);
+    const auto y = 32 + 14 + (int) ((roll.getHighestPitch() - 64) * rowH + rowH / 2.0f);
     roll.mouseDown (mouseAt (roll, { 10, y }));
-    EXPECT_EQ (roll.pressedKeyPitch, 64);
+    EXPECT_EQ (roll.getPressedKeyPitch(), 64);
     roll.mouseUp (mouseAt (roll, { 10, y }, {}));
-    EXPECT_EQ (roll.pressedKeyPitch, -1);
+    EXPECT_EQ (roll.getPressedKeyPitch(), -1);
 
     roll.mouseDown (mouseAt (roll, { 60, y }));
-    EXPECT_EQ (roll.pressedKeyPitch, -1) << "right of the strip is the note area's";
+    EXPECT_EQ (roll.getPressedKeyPitch(), -1) << "right of the strip is the note area's";
 }
 
 TEST (PianoRollGestures, RecordingShowsThirtyTwoBeatsAndTheStopFitsTheTake)
@@ -280,19 +278,19 @@ TEST (PianoRollGestures, RecordingShowsThirtyTwoBeatsAndTheStopFitsTheTake)
     reportHostTempo (processor, 60.0);
     SizedRoll sized;
     auto& roll = sized.roll;
-    roll.processor = &processor;
-    roll.showChordLane = true;
+    roll.setProcessor (&processor);
+    roll.setChordLaneShown (true);
 
     roll.startRecording();
-    EXPECT_DOUBLE_EQ (roll.recordingViewSeconds, 32.0);
-    EXPECT_FALSE (roll.showChordLane);
+    EXPECT_DOUBLE_EQ (roll.getRecordingViewSeconds(), 32.0);
+    EXPECT_FALSE (roll.isChordLaneShown());
     roll.setMidiData (makeBuffer ({ { 60, 0, 1 }, { 62, 40, 1 } }, 60.0), 44100.0, 41.0, 60.0);
-    EXPECT_DOUBLE_EQ (roll.recordingViewStart, 9.0) << "the newest notes stay at the right edge";
-    EXPECT_EQ (roll.content.getWidth(), roll.viewport.getWidth());
+    EXPECT_DOUBLE_EQ (roll.getRecordingViewStart(), 9.0) << "the newest notes stay at the right edge";
+    EXPECT_EQ (roll.getNoteArea().getWidth(), roll.getViewport().getWidth());
 
     roll.stopRecording();
-    EXPECT_FALSE (roll.isRecording);
-    EXPECT_EQ (roll.loopStart, 0.0);
-    EXPECT_EQ (roll.loopEnd, 41.0);
-    EXPECT_DOUBLE_EQ (roll.pixelsPerSecond, 800.0 / 41.0);
+    EXPECT_FALSE (roll.isRecording());
+    EXPECT_EQ (roll.getModel().getLoopStart(), 0.0);
+    EXPECT_EQ (roll.getModel().getLoopEnd(), 41.0);
+    EXPECT_DOUBLE_EQ (roll.getPixelsPerSecond(), 800.0 / 41.0);
 }

@@ -114,23 +114,23 @@ TEST (PlayheadRenderer, TheRollFollowsTheMasterPhraseAndLetsGoWhenItStops)
     OrvantisAudioProcessor processor;
     SizedRoll sized;
     auto& roll = sized.roll;
-    roll.processor = &processor;
+    roll.setProcessor (&processor);
     roll.setMidiData (makeBuffer (phraseOfBars (4)), 44100.0, 8.0, 120.0);
 
     roll.timerCallback();
-    EXPECT_EQ (roll.playheadProgress, -1.0f) << "nothing plays";
+    EXPECT_EQ (roll.getPlayheadProgress(), -1.0f) << "nothing plays";
 
     // The host is stopped, so the phrase starts in the first block; four seconds in, it is halfway.
     BlockDriver driver (processor, 44100.0, 441);
     processor.requestAlignedPlayback (roll.getLoopRegionMidiData(), 8.0);
     driver.run (400);
-    ASSERT_TRUE (processor.masterEngine.isPlaying.load());
+    ASSERT_TRUE (processor.getMasterEngine().isPlaying.load());
     roll.timerCallback();
-    EXPECT_NEAR (roll.playheadProgress, 0.5f, 0.01f);
-    EXPECT_NEAR (roll.shownPlayheadProgress, 0.5f, 0.01f);
+    EXPECT_NEAR (roll.getPlayheadProgress(), 0.5f, 0.01f);
+    EXPECT_NEAR (roll.getShownPlayheadProgress(), 0.5f, 0.01f);
 
     processor.stopMasterPhrase();
     roll.timerCallback();
-    EXPECT_EQ (roll.playheadProgress, -1.0f);
-    EXPECT_EQ (roll.shownPlayheadProgress, -1.0f);
+    EXPECT_EQ (roll.getPlayheadProgress(), -1.0f);
+    EXPECT_EQ (roll.getShownPlayheadProgress(), -1.0f);
 }

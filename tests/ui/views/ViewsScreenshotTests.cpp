@@ -51,65 +51,63 @@ TEST (ViewsScreenshots, PianoRollStates)
 {
     {
         ShownRoll empty;
-        empty.roll.emptyStateText = "Capture first. Judge later.";
+        empty.roll.setEmptyStateText ("Capture first. Judge later.");
         const auto image = empty.shoot ("empty");
         EXPECT_EQ (at (image, 450, 2), juce::Colour (0xff2a2a2a)) << "the header";
         EXPECT_EQ (at (image, 600, 250), juce::Colour (0xff1a1a1a)) << "the note area's ground";
-        EXPECT_FALSE (empty.roll.chordButton.isVisible());
+        EXPECT_FALSE (empty.roll.getHeaderButton (PianoRoll::HeaderButton::chord).isVisible());
     }
 
     {
         OrvantisAudioProcessor processor;
         ShownRoll recording;
-        recording.roll.processor = &processor;
+        recording.roll.setProcessor (&processor);
         recording.roll.startRecording();
         const auto notes = phraseOfBars (2);
-        processor.recordingEngine.setTake (makeBuffer (notes), 120.0);
-        recording.roll.setMidiData (processor.recordingEngine.getTake(), 44100.0, 4.0, 120.0);
+        processor.installMasterTake (makeBuffer (notes), 120.0);
+        recording.roll.setMidiData (processor.copyMasterTake(), 44100.0, 4.0, 120.0);
         const auto image = recording.shoot ("recording");
-        EXPECT_DOUBLE_EQ (recording.roll.recordingViewSeconds, 16.0);
-        const auto cursorX = 45 + juce::roundToInt (recording.roll.timeToX (processor.recordingEngine.getLengthSeconds()));
+        EXPECT_DOUBLE_EQ (recording.roll.getRecordingViewSeconds(), 16.0);
+        const auto cursorX = 45 + juce::roundToInt (recording.roll.timeToX (processor.getRecordingEngine().getLengthSeconds()));
         EXPECT_EQ (at (image, cursorX, 200), juce::Colour (0xffff0000)) << "the recording cursor";
     }
 
     ShownRoll phrase;
     phrase.roll.setMidiData (makeBuffer (phraseOfBars (4)), 44100.0, 8.0, 120.0);
     const auto fourBars = phrase.shoot ("four-bars");
-    EXPECT_EQ (phrase.roll.pixelsPerSecond, (855.0 - 20.0) / 8.0);
+    EXPECT_EQ (phrase.roll.getPixelsPerSecond(), (855.0 - 20.0) / 8.0);
     EXPECT_EQ (at (fourBars, 45 + 2, 2 + 32).getRed(), 0xff) << "the start marker";
 
-    phrase.roll.selectedNotes.add (3);
-    phrase.roll.selectedNotes.add (4);
+    phrase.roll.getModel().selectNote (3);
+    phrase.roll.getModel().selectNote (4);
     phrase.roll.deleteSelection();
-    phrase.roll.selectedNotes.add (10);
-    phrase.roll.selectedNotes.add (11);
+    phrase.roll.getModel().selectNote (10);
+    phrase.roll.getModel().selectNote (11);
     phrase.shoot ("hidden-and-selected-notes");
-    EXPECT_TRUE (phrase.roll.undoButton.isVisible());
-    EXPECT_EQ (phrase.roll.undoButton.getX(), 85 + 4 * 32) << "load, history, chord, reset, undo";
+    EXPECT_TRUE (phrase.roll.getHeaderButton (PianoRoll::HeaderButton::undo).isVisible());
+    EXPECT_EQ (phrase.roll.getHeaderButton (PianoRoll::HeaderButton::undo).getX(), 85 + 4 * 32) << "load, history, chord, reset, undo";
 
     phrase.roll.resetDeletions();
-    phrase.roll.selectedNotes.clear();
-    phrase.roll.loopStart = 2.0;
-    phrase.roll.loopEnd = 6.0;
-    phrase.roll.chordSegments = chordsOfFourBars();
-    phrase.roll.showChordLane = true;
-    phrase.roll.hoveredChordBoundary = 1;
+    phrase.roll.getModel().clearSelection();
+    phrase.roll.getModel().setLoop (2.0, 6.0);
+    phrase.roll.getModel().setChordSegments (chordsOfFourBars());
+    phrase.roll.setChordLaneShown (true);
+    phrase.roll.getNoteArea().setHoveredChordBoundary (1);
     phrase.shoot ("loop-and-chord-lane");
 
-    phrase.roll.showChordLane = false;
-    phrase.roll.loopStart = 0.0;
-    phrase.roll.loopEnd = 8.0;
+    phrase.roll.setChordLaneShown (false);
+    phrase.roll.getModel().setLoop (0.0, 8.0);
     phrase.roll.zoomIn();
     phrase.roll.zoomIn();
-    phrase.roll.shownPlayheadProgress = 0.1f;
+    phrase.roll.setShownPlayheadProgress (0.1f);
     phrase.shoot ("zoomed-with-playhead");
-    EXPECT_TRUE (phrase.roll.viewport.isHorizontalScrollBarShown());
-    phrase.roll.shownPlayheadProgress = -1.0f;
+    EXPECT_TRUE (phrase.roll.getViewport().isHorizontalScrollBarShown());
+    phrase.roll.setShownPlayheadProgress (-1.0f);
 
     phrase.roll.zoomToFit();
     phrase.roll.toggleFold();
     phrase.shoot ("folded");
-    EXPECT_EQ (phrase.roll.foldButton.getButtonText(), "Unfd");
+    EXPECT_EQ (phrase.roll.getFoldButtonText(), "Unfd");
 
     ShownRoll dropping;
     dropping.roll.fileDragEnter ({ "/home/user/Music/groove idea.mid" }, 10, 10);

@@ -1,4 +1,4 @@
-#include "algorithms/bass/BassParameterReader.h"
+#include "algorithms/common/ParameterReader.h"
 
 #include "algorithms/AlgorithmFileIO.h"
 #include "platform/SafeNumbers.h"
@@ -19,27 +19,27 @@ double lastTickOfSpan (int ticksPerQuarter) noexcept
 }
 } // namespace
 
-bool BassParameterReader::has (const juce::var& values, const juce::Identifier& key)
+bool ParameterReader::has (const juce::var& values, const juce::Identifier& key)
 {
     return values.isObject() && values.hasProperty (key);
 }
 
-bool BassParameterReader::isGiven (const juce::var& values, const juce::Identifier& key)
+bool ParameterReader::isGiven (const juce::var& values, const juce::Identifier& key)
 {
     return has (values, key) && ! values[key].isVoid();
 }
 
-double BassParameterReader::leadingNumber (const juce::var& value)
+double ParameterReader::leadingNumber (const juce::var& value)
 {
     return orvantis::readDouble (value.toString());
 }
 
-int BassParameterReader::leadingInteger (const juce::var& value)
+int ParameterReader::leadingInteger (const juce::var& value)
 {
     return value.toString().getIntValue();
 }
 
-bool BassParameterReader::isTrue (const juce::var& value)
+bool ParameterReader::isTrue (const juce::var& value)
 {
     if (value.isBool())
         return (bool) value;
@@ -47,12 +47,12 @@ bool BassParameterReader::isTrue (const juce::var& value)
     return value.toString() == "true";
 }
 
-double BassParameterReader::finiteOr (double value, double fallback) noexcept
+double ParameterReader::finiteOr (double value, double fallback) noexcept
 {
     return std::isfinite (value) ? value : fallback;
 }
 
-std::optional<BassParameterReader::TimeSpan> BassParameterReader::timeSpan (const juce::var& element)
+std::optional<ParameterReader::TimeSpan> ParameterReader::timeSpan (const juce::var& element)
 {
     static const juce::Identifier startKey ("startTime"), endKey ("endTime");
 
@@ -73,7 +73,7 @@ std::optional<BassParameterReader::TimeSpan> BassParameterReader::timeSpan (cons
     return span;
 }
 
-std::vector<BassParameterReader::SuppliedChord> BassParameterReader::suppliedChords (const juce::var& chords)
+std::vector<ParameterReader::SuppliedChord> ParameterReader::suppliedChords (const juce::var& chords)
 {
     static const juce::Identifier rootKey ("root"), typeKey ("type");
     std::vector<SuppliedChord> result;
@@ -90,19 +90,19 @@ std::vector<BassParameterReader::SuppliedChord> BassParameterReader::suppliedCho
     return result;
 }
 
-double BassParameterReader::ticksPerSecond (double tempo, int ticksPerQuarter) noexcept
+double ParameterReader::ticksPerSecond (double tempo, int ticksPerQuarter) noexcept
 {
     const auto quartersPerSecond = (std::isfinite (tempo) && tempo > 0.0) ? tempo / 60.0 : 2.0;
     return quartersPerSecond * ticksPerQuarter;
 }
 
-int BassParameterReader::secondsToTicksTruncated (double seconds, double ticksPerSecondValue, int ticksPerQuarter) noexcept
+int ParameterReader::secondsToTicksTruncated (double seconds, double ticksPerSecondValue, int ticksPerQuarter) noexcept
 {
     const auto ticks = seconds * ticksPerSecondValue;
     return std::isfinite (ticks) ? (int) juce::jlimit (0.0, lastTickOfSpan (ticksPerQuarter), ticks) : 0;
 }
 
-int BassParameterReader::secondsToTicksRounded (double seconds, double ticksPerSecondValue, int ticksPerQuarter) noexcept
+int ParameterReader::secondsToTicksRounded (double seconds, double ticksPerSecondValue, int ticksPerQuarter) noexcept
 {
     const auto ticks = seconds * ticksPerSecondValue;
     return std::isfinite (ticks) ? (int) std::round (juce::jlimit (0.0, lastTickOfSpan (ticksPerQuarter), ticks)) : 0;

@@ -9,14 +9,14 @@
 #include <functional>
 #include <optional>
 
-/** How the bass and rearranging algorithms run one variant: the input file is read, every track
+/** How the algorithms run one variant: the input file is read, every track
     is rewritten (or kept), the result file is written, and whatever goes wrong becomes a failed
     Result carrying the variant's label. Each algorithm supplies only its own track rewrite and
     its own wording of the failures. */
-class BassVariantRunner
+class VariantRunner
 {
 public:
-    BassVariantRunner() = delete;
+    VariantRunner() = delete;
 
     /** How one algorithm words a variant that throws. */
     struct ExceptionWording

@@ -5,12 +5,12 @@
 #include <optional>
 #include <vector>
 
-/** Reading the request's parameter object the way the bass and rearranging algorithms take their
+/** Reading the request's parameter object the way the algorithms take their
     settings: any value may arrive as text or as a number. */
-class BassParameterReader
+class ParameterReader
 {
 public:
-    BassParameterReader() = delete;
+    ParameterReader() = delete;
 
     /** True when `values` is an object that has the property `key` (whatever its value). */
     static bool has (const juce::var& values, const juce::Identifier& key);

@@ -1,11 +1,11 @@
-#include "algorithms/bass/BassVariantRunner.h"
+#include "algorithms/common/VariantRunner.h"
 
 #include "settings/OVLogger.h"
 #include "algorithms/AlgorithmFileIO.h"
 
 #include <exception>
 
-std::vector<BaseAlgorithm::Result> BassVariantRunner::runClockSeededVariants (const juce::File& inputMidiFile,
+std::vector<BaseAlgorithm::Result> VariantRunner::runClockSeededVariants (const juce::File& inputMidiFile,
                                                                              const juce::String& fileTag,
                                                                              int variationCount,
                                                                              const VariantRun& runVariant)
@@ -22,7 +22,7 @@ std::vector<BaseAlgorithm::Result> BassVariantRunner::runClockSeededVariants (co
     return results;
 }
 
-BaseAlgorithm::Result BassVariantRunner::guarded (const juce::String& variantLabel,
+BaseAlgorithm::Result VariantRunner::guarded (const juce::String& variantLabel,
                                                   const ExceptionWording& wording,
                                                   const std::function<BaseAlgorithm::Result()>& runVariant)
 {
@@ -43,7 +43,7 @@ BaseAlgorithm::Result BassVariantRunner::guarded (const juce::String& variantLab
     }
 }
 
-BaseAlgorithm::Result BassVariantRunner::rewriteTracks (const juce::File& inputMidiFile,
+BaseAlgorithm::Result VariantRunner::rewriteTracks (const juce::File& inputMidiFile,
                                                         const juce::File& outputDir,
                                                         const juce::String& fileTag,
                                                         const juce::String& variantLabel,
