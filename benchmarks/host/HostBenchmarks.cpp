@@ -18,6 +18,7 @@ constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
 constexpr double tempo = 120.0;
 constexpr int warmUpBlocks = 2000;
+constexpr int settleMilliseconds = 1000;
 constexpr juce::uint32 hostBackground = 0xffff00ffu;
 
 juce::File masterBundle()
@@ -154,7 +155,9 @@ double openEditorOnce (juce::AudioPluginInstance& plugin, const ScreenProbe& pro
 
 /** Each iteration opens the bundle's editor in a window; the time is the wall time from the host's
     createEditorIfNeeded until the first paint is on the screen. The first opening of the run (the
-    bundle's fonts and images still cold) is reported on its own as "firstMs". */
+    bundle's fonts and images still cold) is reported on its own as "firstMs". The argument is the
+    pause in milliseconds between loading the bundle and asking for the first editor: 0 is a host
+    that opens the window the moment it has loaded the plug-in, a longer one a user who clicks. */
 void editorShown (benchmark::State& state, const juce::File& bundle)
 {
     if (! haveDisplay())
@@ -173,6 +176,7 @@ void editorShown (benchmark::State& state, const juce::File& bundle)
         return;
     }
 
+    juce::Thread::sleep ((int) state.range (0));
     double first = -1.0;
 
     for (auto _ : state)
@@ -235,6 +239,10 @@ void blockThroughHost (benchmark::State& state, const juce::File& bundle)
         state.SkipWithError ("the bundle did not load");
         return;
     }
+
+    // What a bundle does on its own threads once at load (decoding icons, filling font tables)
+    // ends first, so that the blocks timed are the steady ones a session plays.
+    juce::Thread::sleep (settleMilliseconds);
 
     RunningPlayHead playHead;
     plugin->setPlayHead (&playHead);
@@ -305,7 +313,7 @@ void masterBlockThroughHost (benchmark::State& state)
 
 // Targets: the master's window within 100 ms and within twice the empty plug-in's time; its block
 // within 1.1 times the empty plug-in's, with no heap call.
-BENCHMARK (emptyEditorShown)->UseManualTime()->Iterations (8)->Unit (benchmark::kMillisecond);
-BENCHMARK (masterEditorShown)->UseManualTime()->Iterations (8)->Unit (benchmark::kMillisecond);
+BENCHMARK (emptyEditorShown)->UseManualTime()->Iterations (8)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (500);
+BENCHMARK (masterEditorShown)->UseManualTime()->Iterations (8)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (500);
 BENCHMARK (emptyBlockThroughHost)->UseManualTime()->Unit (benchmark::kNanosecond);
 BENCHMARK (masterBlockThroughHost)->UseManualTime()->Unit (benchmark::kNanosecond);

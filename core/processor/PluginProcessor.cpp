@@ -291,6 +291,9 @@ void OrvantisAudioProcessor::answerHostAllNotesOff (juce::MidiBuffer& midiMessag
 
 void OrvantisAudioProcessor::emitPreviewNotes (const BlockPosition& block, juce::MidiBuffer& midiMessages)
 {
+    if (! previewNotes.hasNotes())
+        return;
+
     previewOutput.clear();
 
     if (! previewNotes.emit (block.numSamples, previewOutput))

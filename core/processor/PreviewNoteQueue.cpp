@@ -39,6 +39,8 @@ void PreviewNoteQueue::prepare()
         list->ensureStorageAllocated (2 * maxNotes);
         list->clearQuick();
     }
+
+    countLiveNotes();
 }
 
 void PreviewNoteQueue::clear()
@@ -46,6 +48,12 @@ void PreviewNoteQueue::clear()
     const juce::SpinLock::ScopedLockType lock (previewLock);
     pendingPreviewNotes.clearQuick();
     soundingPreviewNotes.clearQuick();
+    countLiveNotes();
+}
+
+void PreviewNoteQueue::countLiveNotes() noexcept
+{
+    numLiveNotes.store (pendingPreviewNotes.size() + soundingPreviewNotes.size(), std::memory_order_release);
 }
 
 void PreviewNoteQueue::queue (int note, juce::uint8 velocity, int slot, double sampleRate)
@@ -68,6 +76,7 @@ void PreviewNoteQueue::queue (int note, juce::uint8 velocity, int slot, double s
         return;
 
     pendingPreviewNotes.add (request);
+    countLiveNotes();
 }
 
 void PreviewNoteQueue::addEvent (Output& out, int slot, const juce::MidiMessage& message, int samplePosition) const
@@ -117,6 +126,7 @@ bool PreviewNoteQueue::emit (int numSamples, Output& out)
         }
     }
 
+    countLiveNotes();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 /** Note audition: the message thread queues short notes, the audio block sends their note-on
     and, 0.2 seconds of samples later, their note-off, to the host output or to a receiver slot.
@@ -56,6 +57,10 @@ public:
         nothing, when the lock is held or the block is empty. */
     bool emit (int numSamples, Output& out);
 
+    /** True while a note is pending or sounding: a block can skip the preview without the lock
+        (audio thread). A note queued as this reads false goes out with the next block. */
+    bool hasNotes() const noexcept { return numLiveNotes.load (std::memory_order_acquire) > 0; }
+
     /** Test access: copies of both lists, taken under the lock. */
     juce::Array<PreviewNote> pendingNotes() const;
     juce::Array<PreviewNote> soundingNotes() const;
@@ -64,8 +69,11 @@ private:
     using NoteList = juce::Array<PreviewNote, juce::DummyCriticalSection, 2 * maxNotes>;
 
     void addEvent (Output& out, int slot, const juce::MidiMessage& message, int samplePosition) const;
+    /** Called under the lock after either list changed. */
+    void countLiveNotes() noexcept;
 
     NoteList pendingPreviewNotes;
     NoteList soundingPreviewNotes;
     mutable juce::SpinLock previewLock;
+    std::atomic<int> numLiveNotes { 0 };
 };

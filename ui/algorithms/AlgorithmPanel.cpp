@@ -196,9 +196,14 @@ void AlgorithmPanel::restoreGenerationCount()
 
 void AlgorithmPanel::restoreParameters()
 {
+    // One save for the whole panel: each save serialises and compares the whole settings file.
+    bool saveAsked = false;
     for (const auto& cardId : AlgorithmPanelTables::restoreOrder())
         for (auto& row : rowsByCard[cardId])
-            row->restore();
+            saveAsked = row->restore() || saveAsked;
+
+    if (saveAsked)
+        SettingsManager::getInstance()->save();
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "ui/widgets/NoteRangeOverlay.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -158,7 +159,17 @@ void AlgorithmParameterRow::buildVarySwitch()
 }
 
 //==============================================================================
-void AlgorithmParameterRow::restore()
+bool AlgorithmParameterRow::restore()
+{
+    {
+        const juce::ScopedValueSetter<bool> hold (holdingSaves, true);
+        restoreEditors();
+    }
+
+    return std::exchange (saveHeld, false);
+}
+
+void AlgorithmParameterRow::restoreEditors()
 {
     auto* settings = SettingsManager::getInstance();
     const bool kept = *spec.settingsKey != 0;
@@ -339,5 +350,11 @@ void AlgorithmParameterRow::storeSliderValue()
 
 void AlgorithmParameterRow::saveSettings()
 {
+    if (holdingSaves)
+    {
+        saveHeld = true;
+        return;
+    }
+
     SettingsManager::getInstance()->save();
 }

@@ -55,8 +55,10 @@ public:
     /** Called after a change of an editor whose row asks the panel to lay itself out again. */
     std::function<void()> onLayoutNeeded;
 
-    /** Reads the stored value and Vary state back (see the class comment for what is kept). */
-    void restore();
+    /** Reads the stored value and Vary state back (see the class comment for what is kept). The
+        editors' handlers store what they are set to but leave the saving to the caller, which saves
+        once for all rows: true when this row asked for it. */
+    bool restore();
 
     /** The row's editor (the list, slider, chips, switch or range button). */
     juce::Component* getEditor() const noexcept;
@@ -97,6 +99,7 @@ private:
     void buildRangeButton();
     void buildVarySwitch();
 
+    void restoreEditors();
     void storeSliderValue();
     void saveSettings();
     void setRangeButtonText();
@@ -105,6 +108,8 @@ private:
     int lowNote = AlgorithmPanelTables::defaultLowNote;
     int highNote = AlgorithmPanelTables::defaultHighNote;
     int rangePreset = AlgorithmPanelTables::defaultRangePreset;
+    bool holdingSaves = false;
+    bool saveHeld = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlgorithmParameterRow)
 };

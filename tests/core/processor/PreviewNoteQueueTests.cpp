@@ -88,6 +88,27 @@ TEST_F (PreviewNotes, NoteLastsPointTwoSecondsAcrossBlocks)
     EXPECT_EQ (seen[1], (std::pair<int, Event> { 18, { 0x80, 60, 0, 116 } }));
 }
 
+TEST_F (PreviewNotes, HasNotesFromTheQueuingUntilTheNoteOffOrTheClearing)
+{
+    EXPECT_FALSE (queue.hasNotes());
+
+    queue.queue (60, 90, -1, 44100.0);
+    EXPECT_TRUE (queue.hasNotes());
+
+    int blocks = 0;
+    while (queue.hasNotes() && blocks < 100)
+    {
+        out.clear();
+        ASSERT_TRUE (queue.emit (512, out));
+        ++blocks;
+    }
+    EXPECT_EQ (blocks, 18); // the note-off goes out in the 18th block
+
+    queue.queue (61, 90, -1, 44100.0);
+    queue.clear();
+    EXPECT_FALSE (queue.hasNotes());
+}
+
 TEST_F (PreviewNotes, OnlyTheNewestRequestPerPitchWaits)
 {
     queue.queue (60, 10, -1, 44100.0);
