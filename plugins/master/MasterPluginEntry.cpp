@@ -8,11 +8,11 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     auto* processor = new OrvantisAudioProcessor();
     // The icons are decoded and the fonts made ready while the processor is still loading (the
     // window is often asked for right away), and live as long as the processor can open a window.
-    processor->setEditorFactory ([icons = juce::SharedResourcePointer<WindowIcons>(),
-                                  fonts = juce::SharedResourcePointer<WindowFonts>()] (OrvantisAudioProcessor& p)
-                                 {
-                                     juce::ignoreUnused (icons, fonts);
-                                     return new OrvantisAudioProcessorEditor (p);
-                                 });
+    processor->setEditorFactory (
+        [icons = juce::SharedResourcePointer<WindowIcons>(), fonts = juce::SharedResourcePointer<WindowFonts>()] (OrvantisAudioProcessor& p)
+        {
+            juce::ignoreUnused (icons, fonts);
+            return new OrvantisAudioProcessorEditor (p);
+        });
     return processor;
 }
