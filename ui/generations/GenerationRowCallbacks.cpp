@@ -3,12 +3,12 @@
 
 #include "ui/generations/GenerationRowComponent.h"
 
-#include "algorithms/ChordDetector.h"
-#include "core/GenerationTiming.h"
-#include "core/PluginProcessor.h"
+#include "algorithms/toolkit/ChordDetector.h"
+#include "core/engines/GenerationTiming.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "ui/generations/GenerationsTable.h"
-#include "ui/master/InputChordSegmenter.h"
+#include "ui/views/InputChordSegmenter.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "ui/generations/GenerationRowComponent.h"
 
-#include "core/GenerationTiming.h"
-#include "core/PluginProcessor.h"
+#include "core/engines/GenerationTiming.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "ui/generations/GenerationsTable.h"
-#include "ui/RoundButtonLook.h"
+#include "ui/widgets/RoundButtonLook.h"
 
 #include <BinaryData.h>
 

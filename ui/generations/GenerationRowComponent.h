@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Generation.h"
+#include "core/engines/Generation.h"
 #include "ui/generations/GenerationPlaybackController.h"
 #include "ui/generations/IconTextButton.h"
 #include "ui/generations/ReceiverChips.h"

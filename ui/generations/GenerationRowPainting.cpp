@@ -3,8 +3,8 @@
 
 #include "ui/generations/GenerationRowComponent.h"
 
-#include "core/PluginProcessor.h"
-#include "ui/OutsideText.h"
+#include "core/processor/PluginProcessor.h"
+#include "ui/widgets/OutsideText.h"
 #include "ui/generations/GenerationsTable.h"
 
 #include <map>

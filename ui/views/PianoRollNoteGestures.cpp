@@ -3,7 +3,7 @@
 #include "ui/views/PianoRoll.h"
 #include "ui/views/PianoRollContent.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 
 #include <cmath>
