@@ -5,10 +5,7 @@
 #include "ui/views/EmptyStateQuips.h"
 #include "ui/views/PianoRollKeyboard.h"
 #include "ui/views/PianoRollPlayhead.h"
-#include "ui/views/PlayheadRenderer.h"
 #include "ui/views/ProcessorPlayback.h"
-
-#include <BinaryData.h>
 
 #include <cmath>
 
@@ -16,10 +13,6 @@ namespace
 {
 constexpr int headerHeight = 32;
 constexpr int keyboardWidth = 45;
-constexpr int controlHeight = 24;
-constexpr int controlTop = 4;
-constexpr int iconButtonWidth = 28;
-constexpr int iconButtonAdvance = 32;
 constexpr int fitMargin = 20;
 constexpr double maximumPixelsPerSecond = 200.0;
 constexpr double zoomStep = 1.5;
@@ -28,72 +21,12 @@ constexpr int flashMilliseconds = 200;
 constexpr int timerMilliseconds = 16;
 constexpr int scrollBarThickness = 8;
 constexpr int previewVelocity = 90;
-
-juce::Image cachedIcon (const void* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
-
-void showRefusal (const juce::String& title, const juce::String& message)
-{
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
-}
-
-void dragFileOut (juce::Component& source, const juce::File& file)
-{
-    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, true, &source);
-}
-
 } // namespace
 
 //==============================================================================
 PianoRoll::PianoRoll()
 {
-    for (auto* button : { &zoomInButton, &zoomOutButton, &foldButton })
-    {
-        button->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
-        button->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
-        addAndMakeVisible (button);
-    }
-    zoomInButton.setTooltip ("Zoom in (show more detail)");
-    zoomOutButton.setTooltip ("Zoom out (show more time)");
-    foldButton.setTooltip ("Hide/show empty piano keys");
-    zoomInButton.onClick = [this] { zoomIn(); };
-    zoomOutButton.onClick = [this] { zoomOut(); };
-    foldButton.onClick = [this] { toggleFold(); };
-
-    dragHandle.setTooltip ("Drag loop region MIDI to DAW");
-    dragHandle.onDragStart = [this] { startLoopDragOut(); };
-    addAndMakeVisible (dragHandle);
-
-    loadButton.icon = cachedIcon (BinaryData::icon_load_png, BinaryData::icon_load_pngSize);
-    resetButton.icon = cachedIcon (BinaryData::icon_reset_png, BinaryData::icon_reset_pngSize);
-    undoButton.icon = cachedIcon (BinaryData::icon_undo_png, BinaryData::icon_undo_pngSize);
-    historyButton.icon = cachedIcon (BinaryData::history_png, BinaryData::history_pngSize);
-    chordButton.icon = cachedIcon (BinaryData::icon_chord_segments_png, BinaryData::icon_chord_segments_pngSize);
-
-    loadButton.setTooltip ("Load MIDI or audio file");
-    resetButton.setTooltip ("Reset all deleted notes");
-    undoButton.setTooltip ("Undo last note deletion");
-    historyButton.setTooltip ("Show MIDI history (last 20 recordings)");
-    chordButton.setTooltip ("Click: show/hide chords. Double-click: re-detect.");
-
-    loadButton.onClick = [this] { browseForMidiFile(); };
-    resetButton.onClick = [this] { resetDeletions(); };
-    undoButton.onClick = [this] { undoLastDeletion(); };
-    historyButton.onClick = [this] { historyButtonClicked(); };
-    chordButton.onClick = [this] { chordButtonClicked(); };
-    chordButton.onDoubleClick = [this]
-    {
-        if (onDetectChords)
-            onDetectChords();
-    };
-
-    addAndMakeVisible (loadButton);
-    addAndMakeVisible (historyButton);
-    addChildComponent (chordButton);
-    addChildComponent (resetButton);
-    addChildComponent (undoButton);
+    setUpHeaderActions();
 
     setWantsKeyboardFocus (true);
     content.setWantsKeyboardFocus (true);
@@ -103,11 +36,22 @@ PianoRoll::PianoRoll()
     viewport.setScrollBarThickness (scrollBarThickness);
     addAndMakeVisible (viewport);
 
-    onFileRefused = showRefusal;
-    startExternalFileDrag = [this] (const juce::File& file) { dragFileOut (*this, file); };
-
     emptyStateText = EmptyStateQuips::pick (juce::Random::getSystemRandom());
     model.addListener (this);
+}
+
+void PianoRoll::setUpHeaderActions()
+{
+    header.setAction (HeaderButton::zoomIn, [this] { zoomIn(); });
+    header.setAction (HeaderButton::zoomOut, [this] { zoomOut(); });
+    header.setAction (HeaderButton::fold, [this] { toggleFold(); });
+    header.setAction (HeaderButton::load, [this] { browseForMidiFile(); });
+    header.setAction (HeaderButton::reset, [this] { resetDeletions(); });
+    header.setAction (HeaderButton::undo, [this] { undoLastDeletion(); });
+    header.setAction (HeaderButton::history, [this] { historyButtonClicked(); });
+    header.setAction (HeaderButton::chord, [this] { chordButtonClicked(); });
+    header.setChordDoubleClickAction ([this] { if (onDetectChords) onDetectChords(); });
+    header.setDragOutAction ([this] { fileActions.startLoopDragOut(); });
 }
 
 PianoRoll::~PianoRoll()
@@ -125,7 +69,7 @@ void PianoRoll::setMidiData (const juce::MidiBuffer& midi, double newSampleRate,
     pressedKeyPitch = -1;
     flashNoteIndex = -1;
     model.setClip (midi, newSampleRate, newLengthSeconds, newTempo, recording);
-    chordButton.setVisible (! model.getMidi().isEmpty() && chordLaneEnabled);
+    header.setChordButtonShown (! model.getMidi().isEmpty() && chordLaneEnabled);
 
     rows.fitTo (model.getUsedPitches());
 
@@ -211,14 +155,8 @@ void PianoRoll::resetDeletions()
 
 void PianoRoll::updateEditButtons()
 {
-    const auto showReset = model.getNumDeleted() > 0;
-    const auto showUndo = model.canUndoDeletion();
-    if (showReset == resetButton.isVisible() && showUndo == undoButton.isVisible())
-        return;
-
-    resetButton.setVisible (showReset);
-    undoButton.setVisible (showUndo);
-    resized();
+    if (header.showEditButtons (model.getNumDeleted() > 0, model.canUndoDeletion()))
+        resized();
 }
 
 //==============================================================================
@@ -261,7 +199,7 @@ void PianoRoll::zoomOut()
 void PianoRoll::toggleFold()
 {
     rows.setFolded (! rows.isFolded());
-    foldButton.setButtonText (rows.isFolded() ? "Unfd" : "Fold");
+    header.showFolded (rows.isFolded());
     repaint();
     content.repaint();
 }
@@ -281,7 +219,7 @@ void PianoRoll::showChordSegments (std::vector<ChordSegment> segments)
 {
     model.setChordSegments (std::move (segments));
     showChordLane = true;
-    chordButton.setVisible (true);
+    header.setChordButtonShown (true);
     resized();
     content.repaint();
 }
@@ -330,40 +268,10 @@ void PianoRoll::scrollNoteAreaToStart()
 //==============================================================================
 // What the owner sets up
 
-void PianoRoll::hideFileButtons()
-{
-    loadButton.setVisible (false);
-    historyButton.setVisible (false);
-}
-
 void PianoRoll::setEmptyStateText (const juce::String& text)
 {
     emptyStateText = text;
     content.repaint();
-}
-
-const juce::Component& PianoRoll::getHeaderButton (HeaderButton which) const
-{
-    switch (which)
-    {
-    case HeaderButton::fold:
-        return foldButton;
-    case HeaderButton::zoomIn:
-        return zoomInButton;
-    case HeaderButton::zoomOut:
-        return zoomOutButton;
-    case HeaderButton::load:
-        return loadButton;
-    case HeaderButton::history:
-        return historyButton;
-    case HeaderButton::chord:
-        return chordButton;
-    case HeaderButton::reset:
-        return resetButton;
-    case HeaderButton::undo:
-        break;
-    }
-    return undoButton;
 }
 
 //==============================================================================
@@ -429,7 +337,7 @@ void PianoRoll::startRecording()
     recordingViewStart = 0.0;
     showChordLane = false;
     rows.setFolded (false);
-    foldButton.setButtonText ("Fold");
+    header.showFolded (false);
     rows.resetRange();
     recordingViewSeconds = 1920.0 / snapTempo();
     viewport.setScrollBarsShown (false, false);
@@ -469,19 +377,7 @@ void PianoRoll::resized()
     const auto w = getWidth();
     const auto h = getHeight();
 
-    foldButton.setBounds (4, controlTop, 41, controlHeight);
-    dragHandle.setBounds (49, controlTop, 32, controlHeight);
-
-    int x = 85;
-    for (auto* button : { &loadButton, &historyButton, &chordButton, &resetButton, &undoButton })
-    {
-        button->setBounds (x, controlTop, iconButtonWidth, controlHeight);
-        if (button->isVisible())
-            x += iconButtonAdvance;
-    }
-
-    zoomOutButton.setBounds (w - 56, controlTop, controlHeight, controlHeight);
-    zoomInButton.setBounds (w - 28, controlTop, controlHeight, controlHeight);
+    header.layOut (w);
 
     const auto left = juce::jmin (w, keyboardWidth);
     const auto top = juce::jmin (h, headerHeight);
@@ -519,25 +415,8 @@ void PianoRoll::paint (juce::Graphics& g)
 void PianoRoll::paintOverChildren (juce::Graphics& g)
 {
     // Over the note area and the header, which would hide it otherwise.
-    if (fileDragOver)
-        paintDropHighlight (g);
-}
-
-void PianoRoll::paintDropHighlight (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0x33ff8c00));
-
-    g.setColour (juce::Colour (0xffff8c00));
-    g.setFont (juce::Font (18.0f));
-    g.drawText ("Drop MIDI file: " + draggedFileName, getLocalBounds(), juce::Justification::centred, true);
-
-    const auto frame = juce::Rectangle<float> (4.0f, 4.0f, (float) juce::jmax (0, getWidth() - 8), (float) juce::jmax (0, getHeight() - 8));
-    juce::Path outline;
-    outline.addRectangle (frame);
-    juce::Path dashed;
-    const float dashes[] = { 10.0f, 5.0f };
-    juce::PathStrokeType (2.0f).createDashedStroke (dashed, outline, dashes, 2);
-    g.fillPath (dashed);
+    if (fileActions.isFileDragOver())
+        fileActions.paintDropHighlight (g);
 }
 
 //==============================================================================
@@ -617,40 +496,11 @@ void PianoRoll::timerCallback()
     }
 
     if (processor != nullptr && playhead.follow (*processor))
-        refreshPlayhead();
+        content.showPlayheadAt (playhead.paintProgress (processor, model));
 }
 
-int PianoRoll::playedWidth() const
+void PianoRoll::flashNote (int index)
 {
-    const auto w = content.getWidth();
-    if (recording || model.getLengthSeconds() <= 0.0)
-        return w;
-
-    return juce::jlimit (0, w, (int) (model.getLengthSeconds() * pixelsPerSecond));
-}
-
-juce::Rectangle<int> PianoRoll::playheadStrip (float progress) const
-{
-    if (progress < 0.0f)
-        return {};
-
-    const auto x = progress * (float) playedWidth();
-    const auto left = (int) std::floor (x - PlayheadRenderer::reachLeft);
-    const auto right = (int) std::ceil (x + PlayheadRenderer::reachRight) + 1;
-    return { left, 0, right - left, content.getHeight() };
-}
-
-void PianoRoll::refreshPlayhead()
-{
-    const auto newProgress = playhead.paintProgress (processor, model);
-    if (newProgress == shownPlayheadProgress)
-        return;
-
-    const auto oldStrip = playheadStrip (shownPlayheadProgress);
-    const auto newStrip = playheadStrip (newProgress);
-    shownPlayheadProgress = newProgress;
-
-    const auto dirty = oldStrip.isEmpty() ? newStrip : (newStrip.isEmpty() ? oldStrip : oldStrip.getUnion (newStrip));
-    if (! dirty.isEmpty())
-        content.repaint (dirty);
+    flashNoteIndex = index;
+    flashStartMs = juce::Time::getMillisecondCounter();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ui/views/DragHandleButton.h"
-#include "ui/views/IconButton.h"
+#include "ui/views/PianoRollContent.h"
+#include "ui/views/PianoRollFileActions.h"
+#include "ui/views/PianoRollHeaderButtons.h"
 #include "ui/views/PianoRollModel.h"
 #include "ui/views/PianoRollPlayhead.h"
 #include "ui/views/PianoRollRows.h"
@@ -24,10 +25,12 @@ class OrvantisAudioProcessor;
     and turns the mouse and the keys into its changes; it keeps only the view: pitch rows, zoom,
     fold, chord lane shown or not and the recording window.
 
-    The component: a header of controls, the keyboard strip on the left and a viewport over the
-    note area (`PianoRollContent`). A MIDI file dropped on the roll or chosen with the load
-    button replaces the clip; the drag handle hands the loop region to the host as a MIDI file;
-    a 16 ms timer follows playback and repaints only the strip the playhead moved over.
+    The component: a header of controls (`PianoRollHeaderButtons`), the keyboard strip on the
+    left and a viewport over the note area (`PianoRollContent`, whose mouse gestures are
+    `PianoRollNoteGestures`). A MIDI file dropped on the roll or chosen with the load button
+    replaces the clip and the drag handle hands the loop region to the host as a MIDI file
+    (`PianoRollFileActions`); a 16 ms timer follows playback and repaints only the strip the
+    playhead moved over.
     Message thread only. */
 class PianoRoll : public juce::Component, public juce::FileDragAndDropTarget, public juce::Timer, private PianoRollModel::Listener
 {
@@ -35,75 +38,8 @@ public:
     using Note = PianoRollModel::Note;
     using ChordSegment = PianoRollModel::ChordSegment;
 
-    /** Where a point lies relative to the loop markers. */
-    struct MarkerHit
-    {
-        bool nearStart = false;
-        bool nearEnd = false;
-        juce::MouseCursor cursor;
-    };
-
-    /** The note area inside the viewport: paints the grid, loop strip, chord lane, notes and
-        playhead, and takes the mouse gestures on them. It keeps only the gesture in progress:
-        the clip is the model's, the view the roll's. */
-    class PianoRollContent : public juce::Component, public juce::SettableTooltipClient
-    {
-    public:
-        explicit PianoRollContent (PianoRoll& owner);
-        ~PianoRollContent() override;
-
-        void mouseMove (const juce::MouseEvent&) override;
-        void mouseExit (const juce::MouseEvent&) override;
-        void mouseDown (const juce::MouseEvent&) override;
-        void mouseDrag (const juce::MouseEvent&) override;
-        void mouseUp (const juce::MouseEvent&) override;
-        void mouseDoubleClick (const juce::MouseEvent&) override;
-        void paint (juce::Graphics&) override;
-        bool keyPressed (const juce::KeyPress&) override;
-
-        /** Sets the tooltip for the point (markers, the loop strip, a note's name). */
-        void updateTooltipForPosition (juce::Point<float> position);
-
-        // The gesture in progress.
-        int getDraggedLoopMarker() const noexcept { return draggedLoopMarker; }
-        bool isMovingTheLoop() const noexcept { return isMovingLoop; }
-        bool isRubberBanding() const noexcept { return rubberBanding; }
-        int getDraggedChordBoundary() const noexcept { return draggedChordBoundary; }
-        void setHoveredChordBoundary (int index) noexcept { hoveredChordBoundary = index; }
-
-    private:
-        void paintGrid (juce::Graphics&, int width, int height);
-        void paintLoopStrip (juce::Graphics&, int width, int height);
-        void paintChordBands (juce::Graphics&, int height);
-        void paintNotes (juce::Graphics&, int height);
-        void paintChordBoundaries (juce::Graphics&, int height);
-        void paintChordNames (juce::Graphics&, int height);
-        void paintLoopMarkers (juce::Graphics&, int width);
-        juce::Range<float> visibleLoopSpan (int width) const;
-        void paintEmptyState (juce::Graphics&, int width, int height);
-        void paintRecordingCursor (juce::Graphics&, int height);
-        void paintRubberBand (juce::Graphics&);
-
-        void dragChordBoundary (const juce::MouseEvent&);
-        void dragRubberBand (const juce::MouseEvent&);
-        void dragLoopMarker (const juce::MouseEvent&);
-        bool doubleClickInChordLane (const juce::MouseEvent&);
-        int chordBoundaryNear (float x) const;
-
-        PianoRoll& roll;
-
-        int draggedLoopMarker = 0; ///< 1 the start (or the whole region), 2 the end
-        bool isMovingLoop = false;
-        double loopMoveAnchorStart = 0.0;
-        double loopMoveAnchorTime = 0.0;
-        bool rubberBanding = false;
-        juce::Point<float> rubberBandStart;
-        juce::Point<float> rubberBandEnd;
-        int draggedChordBoundary = -1;
-        int hoveredChordBoundary = -1;
-
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollContent)
-    };
+    using MarkerHit = PianoRollNoteGestures::MarkerHit;
+    using HeaderButton = PianoRollHeaderButtons::Button;
 
     PianoRoll();
     ~PianoRoll() override;
@@ -141,15 +77,15 @@ public:
     double getRecordingViewSeconds() const noexcept { return recordingViewSeconds; }
 
     /** Opens the file chooser of the load button. */
-    void browseForMidiFile();
+    void browseForMidiFile() { fileActions.browseForMidiFile(); }
 
     /** Loads the first readable MIDI file of `files` (full paths) as a drop does; false when
         none could be used (the user has been told why). */
-    bool loadFirstReadableMidiFile (const juce::StringArray& files);
+    bool loadFirstReadableMidiFile (const juce::StringArray& files) { return fileActions.loadFirstReadableMidiFile (files); }
 
     /** Writes the loop region as a fresh MIDI file for a drag to the host; an invalid file when
         the loop is empty or no file could be written. */
-    juce::File writeLoopFileForDrag() const;
+    juce::File writeLoopFileForDrag() const { return fileActions.writeLoopFileForDrag(); }
 
     // Edits of the keys, buttons and gestures; the hiding ones fire the loop-region handler.
     void deleteSelection();
@@ -170,9 +106,11 @@ public:
 
     /** The processor that sounds a pressed key or note and whose playback the playhead follows. */
     void setProcessor (OrvantisAudioProcessor* newProcessor) noexcept { processor = newProcessor; }
+    OrvantisAudioProcessor* getProcessor() const noexcept { return processor; }
 
     /** A generation's roll follows generation playback rather than the master phrase. */
     void setGenerationView (bool isGeneration) noexcept { playhead.setGenerationView (isGeneration); }
+    bool isGenerationView() const noexcept { return playhead.isGenerationView(); }
 
     /** The generation whose live playback the playhead follows; empty for the armed one. */
     void setFollowedGenerationId (const juce::String& id) { playhead.setFollowedGenerationId (id); }
@@ -188,7 +126,7 @@ public:
     int getPreviewSlot() const noexcept { return previewSlot; }
 
     /** Hides the load and history buttons (a generation's roll has no use for them). */
-    void hideFileButtons();
+    void hideFileButtons() { header.hideFileButtons(); }
 
     /** False keeps the chord button hidden whatever the clip. */
     void setChordLaneEnabled (bool enabled) noexcept { chordLaneEnabled = enabled; }
@@ -201,10 +139,11 @@ public:
 
     bool isChordLaneShown() const noexcept { return showChordLane; }
     void setChordLaneShown (bool shown);
-    void setChordButtonShown (bool shown) { chordButton.setVisible (shown); }
+    void setChordButtonShown (bool shown) { header.setChordButtonShown (shown); }
 
     /** The line the note area shows while there are no notes. */
     void setEmptyStateText (const juce::String& text);
+    const juce::String& getEmptyStateText() const noexcept { return emptyStateText; }
 
     /** After a hiding edit or a finished loop gesture (never after setMidiData). */
     void setLoopRegionChangedHandler (std::function<void()> handler) { onLoopRegionChanged = std::move (handler); }
@@ -212,7 +151,7 @@ public:
     /** After a dropped or chosen file replaced the clip: the clip and the file's name. */
     void setMidiFileLoadedHandler (std::function<void (const juce::MidiBuffer&, const juce::String&)> handler)
     {
-        onMidiFileLoaded = std::move (handler);
+        fileActions.setMidiFileLoadedHandler (std::move (handler));
     }
 
     /** The chord button asked for a (new) detection. */
@@ -230,11 +169,14 @@ public:
         alert window unless replaced. */
     void setFileRefusedHandler (std::function<void (const juce::String&, const juce::String&)> handler)
     {
-        onFileRefused = std::move (handler);
+        fileActions.setFileRefusedHandler (std::move (handler));
     }
 
     /** Starts the external drag of the written loop file; JUCE's file drag unless replaced. */
-    void setExternalFileDragHandler (std::function<void (const juce::File&)> handler) { startExternalFileDrag = std::move (handler); }
+    void setExternalFileDragHandler (std::function<void (const juce::File&)> handler)
+    {
+        fileActions.setExternalFileDragHandler (std::move (handler));
+    }
 
     //==============================================================================
     // The view as it is now.
@@ -244,34 +186,29 @@ public:
     int getLowestPitch() const noexcept { return rows.getLowestPitch(); }
     int getHighestPitch() const noexcept { return rows.getHighestPitch(); }
 
-    PianoRollContent& getNoteArea() noexcept { return content; }
-    const juce::Viewport& getViewport() const noexcept { return viewport; }
-    const DragHandleButton& getDragHandle() const noexcept { return dragHandle; }
+    const PianoRollRows& getRows() const noexcept { return rows; }
 
-    enum class HeaderButton
-    {
-        fold,
-        zoomIn,
-        zoomOut,
-        load,
-        history,
-        chord,
-        reset,
-        undo
-    };
-    const juce::Component& getHeaderButton (HeaderButton which) const;
+    PianoRollContent& getNoteArea() noexcept { return content; }
+    const PianoRollContent& getNoteArea() const noexcept { return content; }
+    const juce::Viewport& getViewport() const noexcept { return viewport; }
+    const DragHandleButton& getDragHandle() const noexcept { return header.getDragHandle(); }
+    const juce::Component& getHeaderButton (HeaderButton which) const { return header.get (which); }
 
     /** "Fold", or "Unfd" while folded. */
-    juce::String getFoldButtonText() const { return foldButton.getButtonText(); }
+    juce::String getFoldButtonText() const { return header.getFoldButtonText(); }
 
-    bool isFileDragOver() const noexcept { return fileDragOver; }
-    const juce::String& getDraggedFileName() const noexcept { return draggedFileName; }
+    bool isFileDragOver() const noexcept { return fileActions.isFileDragOver(); }
+    const juce::String& getDraggedFileName() const noexcept { return fileActions.getDraggedFileName(); }
     int getPressedKeyPitch() const noexcept { return pressedKeyPitch; }
+
+    /** The note a click has just sounded, lit for a moment from `getFlashStartMs`; -1 for none. */
     int getFlashNoteIndex() const noexcept { return flashNoteIndex; }
+    juce::uint32 getFlashStartMs() const noexcept { return flashStartMs; }
+    void flashNote (int index);
 
     /** The playhead as last painted (a fraction of the played width), -1 for none. */
-    float getShownPlayheadProgress() const noexcept { return shownPlayheadProgress; }
-    void setShownPlayheadProgress (float progress) noexcept { shownPlayheadProgress = progress; }
+    float getShownPlayheadProgress() const noexcept { return content.getShownPlayheadProgress(); }
+    void setShownPlayheadProgress (float progress) noexcept { content.setShownPlayheadProgress (progress); }
 
     //==============================================================================
     // Coordinates of the note area: seconds to pixels and back.
@@ -279,11 +216,21 @@ public:
     double xToTime (float x) const;
     float durationToWidth (double duration) const;
 
-    /** The index into the model's notes of the note under the point (note-area pixels), or -1. */
-    int findNoteIndexAtPosition (juce::Point<float> position) const;
-    MarkerHit getMarkerHitTest (juce::Point<float> position) const;
+    /** The start and length of what the note area shows: the clip, or the recording window. */
+    double visibleStart() const;
+    double visibleSpan() const;
 
-    static void drawLoopMarker (juce::Graphics&, float x, float height, bool isStart);
+    /** The tempo loop and chord drags snap to: the host's. */
+    double snapTempo() const;
+
+    /** The index into the model's notes of the note under the point (note-area pixels), or -1. */
+    int findNoteIndexAtPosition (juce::Point<float> position) const { return content.getGestures().findNoteIndexAtPosition (position); }
+    MarkerHit getMarkerHitTest (juce::Point<float> position) const { return content.getGestures().getMarkerHitTest (position); }
+
+    static void drawLoopMarker (juce::Graphics& g, float x, float height, bool isStart)
+    {
+        PianoRollContent::drawLoopMarker (g, x, height, isStart);
+    }
 
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;
@@ -293,10 +240,10 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
-    bool isInterestedInFileDrag (const juce::StringArray& files) override;
-    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
-    void fileDragExit (const juce::StringArray& files) override;
-    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override { return fileActions.isInterestedInFileDrag (files); }
+    void fileDragEnter (const juce::StringArray& files, int, int) override { fileActions.fileDragEnter (files); }
+    void fileDragExit (const juce::StringArray&) override { fileActions.fileDragExit(); }
+    void filesDropped (const juce::StringArray& files, int, int) override { fileActions.filesDropped (files); }
 
     void timerCallback() override;
 
@@ -309,51 +256,30 @@ public:
 private:
     void pianoRollModelChanged() override;
 
+    void setUpHeaderActions();
     void updateEditButtons();
     void layOutNoteArea();
     int noteAreaWidth() const;
     void scrollNoteAreaToStart();
 
-    double visibleStart() const;
-    double visibleSpan() const;
-    double snapTempo() const;
-    int findNoteIndexAt (juce::Point<float> position, float minimumWidth) const;
-
-    void paintDropHighlight (juce::Graphics&);
     juce::Rectangle<int> keyboardStrip() const;
-
-    int playedWidth() const;
-    juce::Rectangle<int> playheadStrip (float progress) const;
-    void refreshPlayhead();
-
-    void loadMidiFile (const juce::File& file, const juce::MidiBuffer& midi, double fileTempo, double fileRate, double lengthSeconds);
-    void refuseFile (const juce::String& fileName, const juce::String& problem);
-    void startLoopDragOut();
     void chordButtonClicked();
 
     PianoRollModel model;
 
-    std::function<void (const juce::MidiBuffer&, const juce::String&)> onMidiFileLoaded;
     std::function<void()> onDetectChords;
     std::function<void()> onLoopRegionChanged;
     std::function<void()> onHistoryClicked;
-    std::function<void (const juce::String&, const juce::String&)> onFileRefused;
-    std::function<void (const juce::File&)> startExternalFileDrag;
 
     OrvantisAudioProcessor* processor = nullptr;
     PianoRollPlayhead playhead;
-    float shownPlayheadProgress = -1.0f;
     int previewSlot = -1;
 
     juce::String emptyStateText;
     juce::Viewport viewport;
     PianoRollContent content { *this };
-    juce::TextButton zoomInButton { "+" };
-    juce::TextButton zoomOutButton { "-" };
-    juce::TextButton foldButton { "Fold" };
-    DragHandleButton dragHandle;
-    IconButton loadButton, resetButton, undoButton, historyButton;
-    IconButton chordButton;
+    PianoRollHeaderButtons header { *this };
+    PianoRollFileActions fileActions { *this };
 
     PianoRollRows rows;
     double pixelsPerSecond = 50.0;
@@ -364,8 +290,6 @@ private:
     bool showChordLane = false;
     bool chordLaneEnabled = true;
 
-    bool fileDragOver = false;
-    juce::String draggedFileName;
     int pressedKeyPitch = -1;
     int flashNoteIndex = -1;
     juce::uint32 flashStartMs = 0;

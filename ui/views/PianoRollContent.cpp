@@ -1,3 +1,5 @@
+#include "ui/views/PianoRollContent.h"
+
 #include "ui/views/PianoRoll.h"
 
 #include "core/processor/PluginProcessor.h"
@@ -11,11 +13,6 @@
 namespace
 {
 constexpr float stripHeight = (float) PianoRoll::loopStripHeight;
-constexpr float boundaryReach = 6.0f;
-constexpr float markerReach = 20.0f;
-constexpr float markerGrabHeight = 20.0f;
-constexpr float minimumNoteHitWidth = 4.0f;
-constexpr float minimumTooltipHitWidth = 2.0f;
 
 constexpr std::array<juce::uint32, 9> kSegmentColours {
     0xFF3D85C6, 0xFFCC7A00, 0xFF3D8B5C, 0xFF7A4FA0, 0xFF0E8A8A, 0xFFB85050, 0xFF9A7A30, 0xFF5A7ABF, 0xFF6A9A5A,
@@ -47,7 +44,7 @@ void paintSmallNote (juce::Graphics& g, juce::Rectangle<float> bar, juce::Colour
 }
 } // namespace
 
-void PianoRoll::drawLoopMarker (juce::Graphics& g, float x, float, bool)
+void PianoRollContent::drawLoopMarker (juce::Graphics& g, float x, float, bool)
 {
     juce::Path triangle;
     triangle.addTriangle (x - 6.0f, 0.0f, x + 6.0f, 0.0f, x, 10.0f);
@@ -57,14 +54,14 @@ void PianoRoll::drawLoopMarker (juce::Graphics& g, float x, float, bool)
     g.strokePath (triangle, juce::PathStrokeType (1.5f));
 }
 
-PianoRoll::PianoRollContent::PianoRollContent (PianoRoll& owner) : roll (owner) {}
+PianoRollContent::PianoRollContent (PianoRoll& owner) : roll (owner) {}
 
-PianoRoll::PianoRollContent::~PianoRollContent() = default;
+PianoRollContent::~PianoRollContent() = default;
 
 //==============================================================================
 // Painting
 
-void PianoRoll::PianoRollContent::paint (juce::Graphics& g)
+void PianoRollContent::paint (juce::Graphics& g)
 {
     const auto w = getWidth();
     const auto h = getHeight();
@@ -83,27 +80,31 @@ void PianoRoll::PianoRollContent::paint (juce::Graphics& g)
     paintEmptyState (g, w, h);
     paintRecordingCursor (g, h);
 
-    if (roll.shownPlayheadProgress >= 0.0f)
-    {
-        const bool looping = roll.processor != nullptr && ProcessorPlayback::isMasterLooping (*roll.processor);
-        const auto height = juce::jmax (h, 4) - 4;
-        const auto style = (! looping && ! roll.playhead.isGenerationView()) ? PlayheadRenderer::phraseStyle : PlayheadRenderer::loopStyle;
-        PlayheadRenderer::paint (g, juce::Rectangle<int> (0, (h - height) / 2, roll.playedWidth(), height).toFloat(),
-                                 roll.shownPlayheadProgress, style);
-    }
-
+    paintPlayhead (g, h);
     paintRubberBand (g);
 }
 
-void PianoRoll::PianoRollContent::paintGrid (juce::Graphics& g, int w, int h)
+void PianoRollContent::paintPlayhead (juce::Graphics& g, int h)
+{
+    if (shownPlayheadProgress < 0.0f)
+        return;
+
+    const auto* processor = roll.getProcessor();
+    const bool looping = processor != nullptr && ProcessorPlayback::isMasterLooping (*processor);
+    const auto height = juce::jmax (h, 4) - 4;
+    const auto style = (! looping && ! roll.isGenerationView()) ? PlayheadRenderer::phraseStyle : PlayheadRenderer::loopStyle;
+    PlayheadRenderer::paint (g, juce::Rectangle<int> (0, (h - height) / 2, playedWidth(), height).toFloat(), shownPlayheadProgress, style);
+}
+
+void PianoRollContent::paintGrid (juce::Graphics& g, int w, int h)
 {
     const auto viewStart = roll.visibleStart();
     const auto span = roll.visibleSpan();
-    const auto secondsPerBeat = 60.0 / roll.model.getTempo();
+    const auto secondsPerBeat = 60.0 / roll.getModel().getTempo();
     const auto barSeconds = 4.0 * secondsPerBeat;
     const auto firstBar = (int) std::floor (viewStart / barSeconds);
     const auto lastBar = (int) std::ceil ((viewStart + span) / barSeconds);
-    const auto pixelsPerBar = roll.recording ? w * barSeconds / roll.recordingViewSeconds : roll.pixelsPerSecond * barSeconds;
+    const auto pixelsPerBar = roll.isRecording() ? w * barSeconds / roll.getRecordingViewSeconds() : roll.getPixelsPerSecond() * barSeconds;
 
     const int lineMask = pixelsPerBar < 12.0 ? 3 : (pixelsPerBar < 25.0 ? 1 : 0);
     const int numberMask = pixelsPerBar < 25.0 ? 3 : (pixelsPerBar < 40.0 ? 1 : 0);
@@ -152,17 +153,17 @@ void PianoRoll::PianoRollContent::paintGrid (juce::Graphics& g, int w, int h)
     }
 }
 
-juce::Range<float> PianoRoll::PianoRollContent::visibleLoopSpan (int w) const
+juce::Range<float> PianoRollContent::visibleLoopSpan (int w) const
 {
-    if (roll.model.getNotes().isEmpty())
+    if (roll.getModel().getNotes().isEmpty())
         return {};
 
-    const auto xs = juce::jmax (0.0f, roll.timeToX (roll.model.getLoopStart()));
-    const auto xe = juce::jmin ((float) w, roll.timeToX (roll.model.getLoopEnd()));
+    const auto xs = juce::jmax (0.0f, roll.timeToX (roll.getModel().getLoopStart()));
+    const auto xe = juce::jmin ((float) w, roll.timeToX (roll.getModel().getLoopEnd()));
     return xs < xe ? juce::Range<float> (xs, xe) : juce::Range<float>();
 }
 
-void PianoRoll::PianoRollContent::paintLoopStrip (juce::Graphics& g, int w, int h)
+void PianoRollContent::paintLoopStrip (juce::Graphics& g, int w, int h)
 {
     const auto span = visibleLoopSpan (w);
     if (span.isEmpty())
@@ -181,28 +182,28 @@ void PianoRoll::PianoRollContent::paintLoopStrip (juce::Graphics& g, int w, int 
     }
 }
 
-void PianoRoll::PianoRollContent::paintChordBands (juce::Graphics& g, int h)
+void PianoRollContent::paintChordBands (juce::Graphics& g, int h)
 {
-    if (! roll.showChordLane)
+    if (! roll.isChordLaneShown())
         return;
 
-    for (size_t i = 0; i < roll.model.getChordSegments().size(); ++i)
+    for (size_t i = 0; i < roll.getModel().getChordSegments().size(); ++i)
     {
-        const auto& segment = roll.model.getChordSegments()[i];
-        if (segment.startTime >= roll.model.getLoopEnd())
+        const auto& segment = roll.getModel().getChordSegments()[i];
+        if (segment.startTime >= roll.getModel().getLoopEnd())
             continue;
 
         const auto x1 = roll.timeToX (segment.startTime);
-        const auto x2 = roll.timeToX (juce::jmin (segment.endTime, roll.model.getLoopEnd()));
+        const auto x2 = roll.timeToX (juce::jmin (segment.endTime, roll.getModel().getLoopEnd()));
         g.setColour (segmentColour (i).withAlpha ((juce::uint8) 0x1f));
         g.fillRect (juce::Rectangle<float> (x1, stripHeight, x2 - x1, (float) h - stripHeight));
     }
 }
 
-void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
+void PianoRollContent::paintNotes (juce::Graphics& g, int h)
 {
-    const auto layout = roll.rows.layout ((float) h - stripHeight);
-    if (layout.rows <= 0 || roll.model.getLengthSeconds() <= 0.0 || roll.model.getNotes().isEmpty())
+    const auto layout = roll.getRows().layout ((float) h - stripHeight);
+    if (layout.rows <= 0 || roll.getModel().getLengthSeconds() <= 0.0 || roll.getModel().getNotes().isEmpty())
         return;
 
     const auto rowH = layout.rowHeight;
@@ -217,15 +218,15 @@ void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
 
     std::array<int, 128> rowOf {};
     for (int pitch = 0; pitch < 128; ++pitch)
-        rowOf[(size_t) pitch] = roll.rows.rowOfPitch (pitch);
+        rowOf[(size_t) pitch] = roll.getRows().rowOfPitch (pitch);
 
     const auto now = juce::Time::getMillisecondCounter();
     const juce::Colour selectedOrange (0xffff8c00);
 
-    for (int i = 0; i < roll.model.getNotes().size(); ++i)
+    for (int i = 0; i < roll.getModel().getNotes().size(); ++i)
     {
-        const auto& note = roll.model.getNotes().getReference (i);
-        if (roll.model.isDeleted (i) || note.startTime + note.duration < viewStart || note.startTime > viewEnd)
+        const auto& note = roll.getModel().getNotes().getReference (i);
+        if (roll.getModel().isDeleted (i) || note.startTime + note.duration < viewStart || note.startTime > viewEnd)
             continue;
 
         const auto row = rowOf[(size_t) (note.pitch & 127)];
@@ -243,7 +244,7 @@ void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
             continue;
 
         const auto velocity = note.velocity / 127.0f;
-        const bool selected = roll.model.isSelected (i);
+        const bool selected = roll.getModel().isSelected (i);
         const auto base = selected ? selectedOrange : NotePainting::velocityBlue (velocity);
 
         if (noteH < smallNoteHeight)
@@ -267,7 +268,7 @@ void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
             g.drawRoundedRectangle (bar, 2.0f, 0.5f);
         }
 
-        if (i == roll.flashNoteIndex && now - roll.flashStartMs <= 199u)
+        if (i == roll.getFlashNoteIndex() && now - roll.getFlashStartMs() <= 199u)
         {
             g.setColour (juce::Colour (0x8cffa63a));
             g.fillRoundedRectangle (bar, 2.0f);
@@ -288,20 +289,20 @@ void PianoRoll::PianoRollContent::paintNotes (juce::Graphics& g, int h)
     }
 }
 
-void PianoRoll::PianoRollContent::paintChordBoundaries (juce::Graphics& g, int h)
+void PianoRollContent::paintChordBoundaries (juce::Graphics& g, int h)
 {
-    const auto& segments = roll.model.getChordSegments();
-    if (! roll.showChordLane || segments.size() < 2)
+    const auto& segments = roll.getModel().getChordSegments();
+    if (! roll.isChordLaneShown() || segments.size() < 2)
         return;
 
     for (int k = 0; k + 1 < (int) segments.size(); ++k)
     {
         const auto end = segments[(size_t) k].endTime;
-        if (end > roll.model.getLoopEnd())
+        if (end > roll.getModel().getLoopEnd())
             continue;
 
         const auto x = roll.timeToX (end);
-        if (k == hoveredChordBoundary)
+        if (k == gestures.getHoveredChordBoundary())
         {
             g.setColour (juce::Colour (0x26e0e0e0));
             g.drawLine (x, stripHeight, x, (float) h, 7.0f);
@@ -316,21 +317,21 @@ void PianoRoll::PianoRollContent::paintChordBoundaries (juce::Graphics& g, int h
     }
 }
 
-void PianoRoll::PianoRollContent::paintChordNames (juce::Graphics& g, int h)
+void PianoRollContent::paintChordNames (juce::Graphics& g, int h)
 {
-    if (! roll.showChordLane || roll.model.getChordSegments().empty())
+    if (! roll.isChordLaneShown() || roll.getModel().getChordSegments().empty())
         return;
 
     const juce::Font font (9.0f, juce::Font::plain);
     g.setFont (font);
 
-    for (const auto& segment : roll.model.getChordSegments())
+    for (const auto& segment : roll.getModel().getChordSegments())
     {
-        if (segment.startTime >= roll.model.getLoopEnd())
+        if (segment.startTime >= roll.getModel().getLoopEnd())
             continue;
 
         const auto x1 = roll.timeToX (segment.startTime);
-        const auto x2 = roll.timeToX (juce::jmin (segment.endTime, roll.model.getLoopEnd()));
+        const auto x2 = roll.timeToX (juce::jmin (segment.endTime, roll.getModel().getLoopEnd()));
         const auto segW = x2 - x1;
         if (segW < 25.0f)
             continue;
@@ -344,7 +345,7 @@ void PianoRoll::PianoRollContent::paintChordNames (juce::Graphics& g, int h)
     }
 }
 
-void PianoRoll::PianoRollContent::paintLoopMarkers (juce::Graphics& g, int w)
+void PianoRollContent::paintLoopMarkers (juce::Graphics& g, int w)
 {
     const auto span = visibleLoopSpan (w);
     if (span.isEmpty())
@@ -354,22 +355,23 @@ void PianoRoll::PianoRollContent::paintLoopMarkers (juce::Graphics& g, int w)
     drawLoopMarker (g, span.getEnd(), (float) getHeight(), false);
 }
 
-void PianoRoll::PianoRollContent::paintEmptyState (juce::Graphics& g, int w, int h)
+void PianoRollContent::paintEmptyState (juce::Graphics& g, int w, int h)
 {
-    if (! roll.model.getNotes().isEmpty() || roll.recording || roll.fileDragOver || roll.emptyStateText.isEmpty() || w <= 0 || h <= 0)
+    if (! roll.getModel().getNotes().isEmpty() || roll.isRecording() || roll.isFileDragOver() || roll.getEmptyStateText().isEmpty()
+        || w <= 0 || h <= 0)
         return;
 
     g.setColour (juce::Colour (0x73e0e0e0));
     g.setFont (juce::Font (13.0f, juce::Font::italic));
-    g.drawFittedText (roll.emptyStateText, 40, 20, juce::jmax (w, 80) - 80, juce::jmax (h, 40) - 40, juce::Justification::centred, 2);
+    g.drawFittedText (roll.getEmptyStateText(), 40, 20, juce::jmax (w, 80) - 80, juce::jmax (h, 40) - 40, juce::Justification::centred, 2);
 }
 
-void PianoRoll::PianoRollContent::paintRecordingCursor (juce::Graphics& g, int h)
+void PianoRollContent::paintRecordingCursor (juce::Graphics& g, int h)
 {
-    if (! roll.recording || roll.processor == nullptr)
+    if (! roll.isRecording() || roll.getProcessor() == nullptr)
         return;
 
-    const auto seconds = ProcessorPlayback::recordedSeconds (*roll.processor);
+    const auto seconds = ProcessorPlayback::recordedSeconds (*roll.getProcessor());
     if (seconds < 0.0)
         return;
 
@@ -378,96 +380,57 @@ void PianoRoll::PianoRollContent::paintRecordingCursor (juce::Graphics& g, int h
     g.drawLine (x, 0.0f, x, (float) h, 3.0f);
 }
 
-void PianoRoll::PianoRollContent::paintRubberBand (juce::Graphics& g)
+void PianoRollContent::paintRubberBand (juce::Graphics& g)
 {
-    if (! rubberBanding)
+    if (! gestures.isRubberBanding())
         return;
 
-    const auto band = juce::Rectangle<float> (rubberBandStart, rubberBandEnd);
+    const auto band = gestures.getRubberBand();
     g.setColour (juce::Colour (0x33ff8c00));
     g.fillRect (band);
     g.setColour (juce::Colour (0xffff8c00));
     g.drawRect (band, 1.0f);
 }
 
+bool PianoRollContent::keyPressed (const juce::KeyPress& key)
+{
+    return roll.keyPressed (key);
+}
+
 //==============================================================================
-// Hit tests
+// Playhead
 
-int PianoRoll::findNoteIndexAtPosition (juce::Point<float> position) const
+int PianoRollContent::playedWidth() const
 {
-    return findNoteIndexAt (position, minimumNoteHitWidth);
+    const auto w = getWidth();
+    const auto length = roll.getModel().getLengthSeconds();
+    if (roll.isRecording() || length <= 0.0)
+        return w;
+
+    return juce::jlimit (0, w, (int) (length * roll.getPixelsPerSecond()));
 }
 
-int PianoRoll::findNoteIndexAt (juce::Point<float> position, float minimumWidth) const
+juce::Rectangle<int> PianoRollContent::playheadStrip (float progress) const
 {
-    const auto layout = rows.layout ((float) content.getHeight() - stripHeight);
-    const auto span = visibleSpan();
-    if (layout.rows <= 0 || layout.rowHeight <= 0.0f || model.getLengthSeconds() <= 0.0 || span <= 0.0)
-        return -1;
+    if (progress < 0.0f)
+        return {};
 
-    // Truncation toward zero: up to a row above the first one still counts as the first.
-    const auto row = (int) ((position.y - stripHeight) / layout.rowHeight);
-    if (row < 0 || row >= layout.rows)
-        return -1;
-
-    const auto pitch = rows.pitchOfRow (row);
-    const auto viewStart = visibleStart();
-
-    for (int i = model.getNotes().size(); --i >= 0;)
-    {
-        const auto& note = model.getNotes().getReference (i);
-        if (note.pitch != pitch || model.isDeleted (i) || note.startTime > viewStart + span || note.startTime + note.duration < viewStart)
-            continue;
-
-        const auto x = timeToX (note.startTime);
-        if (position.x >= x && position.x <= x + juce::jmax (minimumWidth, durationToWidth (note.duration)))
-            return i;
-    }
-
-    return -1;
+    const auto x = progress * (float) playedWidth();
+    const auto left = (int) std::floor (x - PlayheadRenderer::reachLeft);
+    const auto right = (int) std::ceil (x + PlayheadRenderer::reachRight) + 1;
+    return { left, 0, right - left, getHeight() };
 }
 
-PianoRoll::MarkerHit PianoRoll::getMarkerHitTest (juce::Point<float> position) const
+void PianoRollContent::showPlayheadAt (float newProgress)
 {
-    MarkerHit hit;
-    if (position.y >= markerGrabHeight)
-        return hit;
+    if (newProgress == shownPlayheadProgress)
+        return;
 
-    const auto xs = timeToX (model.getLoopStart());
-    const auto xe = timeToX (model.getLoopEnd());
-    hit.nearStart = std::abs (position.x - xs) < markerReach;
-    hit.nearEnd = std::abs (position.x - xe) < markerReach;
+    const auto oldStrip = playheadStrip (shownPlayheadProgress);
+    const auto newStrip = playheadStrip (newProgress);
+    shownPlayheadProgress = newProgress;
 
-    if (hit.nearStart || hit.nearEnd)
-        hit.cursor = juce::MouseCursor::LeftRightResizeCursor;
-    else if (position.x > xs && position.x < xe && position.y < stripHeight)
-        hit.cursor = juce::MouseCursor::DraggingHandCursor;
-
-    return hit;
-}
-
-int PianoRoll::PianoRollContent::chordBoundaryNear (float x) const
-{
-    const auto& segments = roll.model.getChordSegments();
-    for (int k = 0; k + 1 < (int) segments.size(); ++k)
-        if (std::abs (x - roll.timeToX (segments[(size_t) k].endTime)) <= boundaryReach)
-            return k;
-    return -1;
-}
-
-void PianoRoll::PianoRollContent::updateTooltipForPosition (juce::Point<float> position)
-{
-    const auto hit = roll.getMarkerHitTest (position);
-    const auto time = roll.xToTime (position.x);
-
-    if (hit.nearStart)
-        setTooltip ("Drag to set loop start point");
-    else if (hit.nearEnd)
-        setTooltip ("Drag to set loop end point");
-    else if (position.y < stripHeight && time >= roll.model.getLoopStart() && time <= roll.model.getLoopEnd())
-        setTooltip ("Drag to move entire loop region.\nDouble-click to fit loop to all notes.\nRight-click to clear loop region.");
-    else if (const auto index = roll.findNoteIndexAt (position, minimumTooltipHitWidth); index >= 0)
-        setTooltip (roll.getNoteName (roll.model.getNotes().getReference (index).pitch));
-    else
-        setTooltip ({});
+    const auto dirty = oldStrip.isEmpty() ? newStrip : (newStrip.isEmpty() ? oldStrip : oldStrip.getUnion (newStrip));
+    if (! dirty.isEmpty())
+        repaint (dirty);
 }

@@ -21,17 +21,23 @@ int truncatedSamples (double seconds, double rate)
 
 void PianoRollModel::addListener (Listener* listener)
 {
-    listeners.add (listener);
+    if (listener != nullptr)
+        listeners.addIfNotAlreadyThere (listener);
 }
 
 void PianoRollModel::removeListener (Listener* listener)
 {
-    listeners.remove (listener);
+    listeners.removeFirstMatchingValue (listener);
 }
 
 void PianoRollModel::changed()
 {
-    listeners.call ([] (Listener& l) { l.pianoRollModelChanged(); });
+    // Newest first, as juce::ListenerList calls them, and safe against a listener that removes
+    // itself or another during the call. (That class trips GCC's dangling-pointer check, which
+    // our -Werror build cannot take.)
+    for (int i = listeners.size(); --i >= 0;)
+        if (i < listeners.size())
+            listeners.getUnchecked (i)->pianoRollModelChanged();
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
+#include "ui/views/PianoRollFileActions.h"
+
 #include "ui/views/PianoRoll.h"
 
-#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 #include "ui/views/LoopMidiExport.h"
@@ -9,15 +10,28 @@
 
 #include <cmath>
 
-// The roll's files: a MIDI file dropped or chosen replaces the clip, the loop region leaves
-// as a fresh MIDI file dragged to the host.
-
 namespace
 {
 constexpr double fallbackTempo = 120.0;
+
+void showRefusal (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
+void dragFileOut (juce::Component& source, const juce::File& file)
+{
+    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, true, &source);
+}
 } // namespace
 
-bool PianoRoll::isInterestedInFileDrag (const juce::StringArray& files)
+PianoRollFileActions::PianoRollFileActions (PianoRoll& owner) : roll (owner)
+{
+    onFileRefused = showRefusal;
+    startExternalFileDrag = [this] (const juce::File& file) { dragFileOut (roll, file); };
+}
+
+bool PianoRollFileActions::isInterestedInFileDrag (const juce::StringArray& files) const
 {
     for (const auto& name : files)
         if (MidiFileImport::hasMidiFileName (name))
@@ -25,7 +39,7 @@ bool PianoRoll::isInterestedInFileDrag (const juce::StringArray& files)
     return false;
 }
 
-void PianoRoll::fileDragEnter (const juce::StringArray& files, int, int)
+void PianoRollFileActions::fileDragEnter (const juce::StringArray& files)
 {
     for (const auto& name : files)
     {
@@ -34,36 +48,37 @@ void PianoRoll::fileDragEnter (const juce::StringArray& files, int, int)
 
         fileDragOver = true;
         draggedFileName = name.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
-        repaint();
+        roll.repaint();
         return;
     }
 }
 
-void PianoRoll::fileDragExit (const juce::StringArray&)
+void PianoRollFileActions::fileDragExit()
 {
     if (! fileDragOver)
         return;
 
     fileDragOver = false;
     draggedFileName.clear();
-    repaint();
+    roll.repaint();
 }
 
-void PianoRoll::filesDropped (const juce::StringArray& files, int, int)
+void PianoRollFileActions::filesDropped (const juce::StringArray& files)
 {
     loadFirstReadableMidiFile (files);
 
     fileDragOver = false;
     draggedFileName.clear();
-    repaint();
-    content.repaint();
+    roll.repaint();
+    roll.getNoteArea().repaint();
 }
 
-bool PianoRoll::loadFirstReadableMidiFile (const juce::StringArray& files)
+bool PianoRollFileActions::loadFirstReadableMidiFile (const juce::StringArray& files)
 {
+    const auto* processor = roll.getProcessor();
     const auto fileTempo = processor != nullptr ? ProcessorPlayback::hostTempo (*processor) : fallbackTempo;
     const auto processorRate = processor != nullptr ? ProcessorPlayback::sampleRate (*processor) : 0.0;
-    const auto fileRate = processorRate > 0.0 ? processorRate : model.getSampleRate();
+    const auto fileRate = processorRate > 0.0 ? processorRate : roll.getModel().getSampleRate();
 
     juce::String firstRefusedName, firstProblem;
 
@@ -101,23 +116,24 @@ bool PianoRoll::loadFirstReadableMidiFile (const juce::StringArray& files)
     return false;
 }
 
-void PianoRoll::loadMidiFile (const juce::File& file, const juce::MidiBuffer& midi, double fileTempo, double fileRate, double length)
+void PianoRollFileActions::loadMidiFile (const juce::File& file, const juce::MidiBuffer& midi, double fileTempo, double fileRate,
+                                         double length)
 {
-    OVLogger::getInstance()->logDebug ("PianoRoll: Loaded " + file.getFileName() + " (" + juce::String (midi.getNumEvents()) + " events, "
-                                       + juce::String (length, 2) + "s)");
-    setMidiData (midi, fileRate, length, fileTempo);
+    OVLogger::getInstance()->logDebug ("PianoRoll: Loaded " + file.getFileName() + " (" + juce::String (midi.getNumEvents())
+                                       + " events, " + juce::String (length, 2) + "s)");
+    roll.setMidiData (midi, fileRate, length, fileTempo);
 
     if (onMidiFileLoaded)
-        onMidiFileLoaded (model.getMidi(), file.getFileNameWithoutExtension());
+        onMidiFileLoaded (roll.getModel().getMidi(), file.getFileNameWithoutExtension());
 }
 
-void PianoRoll::refuseFile (const juce::String& fileName, const juce::String& problem)
+void PianoRollFileActions::refuseFile (const juce::String& fileName, const juce::String& problem)
 {
     if (onFileRefused)
         onFileRefused ("Cannot Load MIDI File", "\"" + fileName + "\" was not loaded. " + problem);
 }
 
-void PianoRoll::browseForMidiFile()
+void PianoRollFileActions::browseForMidiFile()
 {
     auto folder = juce::File();
     const auto stored = SettingsManager::getInstance()->getLastMidiImportFolder ({});
@@ -129,31 +145,51 @@ void PianoRoll::browseForMidiFile()
     // The chooser outlives this call: its callback holds it until the dialog has answered.
     auto chooser = std::make_shared<juce::FileChooser> ("Select MIDI File", folder, "*.mid;*.midi");
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [safeThis = juce::Component::SafePointer<PianoRoll> (this), chooser] (const juce::FileChooser& finished)
-                          {
-                              const auto file = finished.getResult();
-                              if (safeThis == nullptr || ! file.existsAsFile())
-                                  return;
+                          [safeRoll = juce::Component::SafePointer<PianoRoll> (&roll), chooser] (const juce::FileChooser& finished)
+    {
+        const auto file = finished.getResult();
+        if (safeRoll == nullptr || ! file.existsAsFile())
+            return;
 
-                              auto* settings = SettingsManager::getInstance();
-                              settings->setLastMidiImportFolder (file.getParentDirectory().getFullPathName());
-                              settings->save();
-                              safeThis->filesDropped ({ file.getFullPathName() }, 0, 0);
-                          });
+        auto* settings = SettingsManager::getInstance();
+        settings->setLastMidiImportFolder (file.getParentDirectory().getFullPathName());
+        settings->save();
+        safeRoll->filesDropped ({ file.getFullPathName() }, 0, 0);
+    });
 }
 
-juce::File PianoRoll::writeLoopFileForDrag() const
+juce::File PianoRollFileActions::writeLoopFileForDrag() const
 {
-    const auto loop = getLoopRegionMidiData();
+    const auto& model = roll.getModel();
+    const auto loop = model.getLoopRegionMidiData();
     if (loop.isEmpty())
         return {};
 
     return LoopMidiExport::writeFreshFile (loop, model.getSampleRate(), model.getTempo());
 }
 
-void PianoRoll::startLoopDragOut()
+void PianoRollFileActions::startLoopDragOut()
 {
     const auto file = writeLoopFileForDrag();
     if (file.existsAsFile() && startExternalFileDrag)
         startExternalFileDrag (file);
+}
+
+void PianoRollFileActions::paintDropHighlight (juce::Graphics& g) const
+{
+    const auto bounds = roll.getLocalBounds();
+    g.fillAll (juce::Colour (0x33ff8c00));
+
+    g.setColour (juce::Colour (0xffff8c00));
+    g.setFont (juce::Font (18.0f));
+    g.drawText ("Drop MIDI file: " + draggedFileName, bounds, juce::Justification::centred, true);
+
+    const auto frame = juce::Rectangle<float> (4.0f, 4.0f, (float) juce::jmax (0, bounds.getWidth() - 8),
+                                               (float) juce::jmax (0, bounds.getHeight() - 8));
+    juce::Path outline;
+    outline.addRectangle (frame);
+    juce::Path dashed;
+    const float dashes[] = { 10.0f, 5.0f };
+    juce::PathStrokeType (2.0f).createDashedStroke (dashed, outline, dashes, 2);
+    g.fillPath (dashed);
 }
