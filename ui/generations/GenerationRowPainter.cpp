@@ -1,13 +1,6 @@
-// How a generation row draws itself: background, flash, the strip's controls, the name and,
-// expanded, the details area with its info box.
+#include "ui/generations/GenerationRowPainter.h"
 
-#include "ui/generations/GenerationRowComponent.h"
-
-#include "core/PluginProcessor.h"
-#include "ui/OutsideText.h"
-#include "ui/generations/GenerationsTable.h"
-
-#include <map>
+#include "ui/generations/GenerationRowInfo.h"
 
 namespace
 {
@@ -60,79 +53,43 @@ juce::Path star (juce::Point<float> centre, float outer)
     path.addStar (centre, 5, outer * 0.4f, outer, 0.0f);
     return path;
 }
-
-// Names and parameters come from algorithms, language-model answers and restored projects:
-// they are shown without control characters and within a bound.
-constexpr int maxShownTextLength = 256;
-
-juce::String shown (const juce::String& text)
-{
-    return OutsideText::forDisplay (text, maxShownTextLength);
-}
-
-juce::String noteName (int note)
-{
-    return juce::MidiMessage::getMidiNoteName (note, true, false, 3) + juce::String (note / 12 - 2);
-}
-
-const std::map<juce::String, juce::StringArray>& summaryKeys()
-{
-    static const std::map<juce::String, juce::StringArray> keys {
-        { "shrinkexpand", { "expansionFactor" } },
-        { "acidbass", { "accentPattern", "slideAmount", "noteDensity" } },
-        { "melodyvariationmarkov", { "variation", "tonality", "density" } },
-        { "bassfromchord", { "pattern", "density", "octave" } },
-        { "chordgen", { "rhythmPattern", "harmonicVariation", "complexity" } },
-        { "motifextractor", { "arrangement", "maxMotifLength", "minMotifLength" } },
-        { "melodyvariationy", { "intensity", "rhythm", "tonality" } },
-        { "chordmelodyshuffle", { "mode", "depth", "keepEnd" } },
-    };
-    return keys;
-}
 } // namespace
 
-void GenerationRowComponent::paint (juce::Graphics& g)
+GenerationRowPainter::GenerationRowPainter (juce::Graphics& graphics, int rowWidth, int rowHeight)
+    : g (graphics), width (rowWidth), height (rowHeight)
+{
+}
+
+void GenerationRowPainter::paintBackground (int rowIndex, bool expanded, float flashAlpha)
 {
     g.fillAll (expanded ? juce::Colour (0xff3a3a3a) : juce::Colour (rowIndex % 2 != 0 ? 0xff1a1a1a : 0xff262626));
 
     if (flashAlpha > 0.0f)
         g.fillAll (juce::Colour (0xff8c00).withAlpha (juce::jlimit (0.0f, 1.0f, 0.3f * flashAlpha)));
-
-    if (generation == nullptr)
-        return;
-
-    if (isArmedHere())
-    {
-        g.setColour (orange);
-        g.fillRect (0, 0, 3, getHeight());
-    }
-
-    if (expandArea.isEmpty())
-        updateCollapsedBounds (getWidth());
-
-    paintStrip (g);
-    paintName (g);
-
-    if (expanded)
-        paintDetails (g);
 }
 
-void GenerationRowComponent::paintStrip (juce::Graphics& g)
+void GenerationRowPainter::paintStrip (const GenerationRowLayout& layout, const Strip& strip)
 {
-    auto c = centreOf (expandArea);
+    if (strip.armed)
+    {
+        g.setColour (orange);
+        g.fillRect (0, 0, 3, height);
+    }
+
+    auto c = centreOf (layout.getExpandArea());
     g.setColour (labelText);
-    if (expanded)
+    if (strip.expanded)
         strokeChevron (g, { c.x - 6.0f, c.y - 1.8f }, { c.x, c.y + 3.0f }, { c.x + 6.0f, c.y - 1.8f });
     else
         strokeChevron (g, { c.x - 1.8f, c.y - 6.0f }, { c.x + 3.0f, c.y }, { c.x - 1.8f, c.y + 6.0f });
 
-    c = centreOf (selectArea);
+    c = centreOf (layout.getSelectArea());
     const juce::Rectangle<float> box (c.x - 7.0f, c.y - 7.0f, 14.0f, 14.0f);
     g.setColour (juce::Colour (0xff2a2a2a));
     g.fillRoundedRectangle (box, 3.0f);
-    g.setColour (selectedForPlay ? orange : juce::Colour (0xff3a3a3a));
+    g.setColour (strip.selectedForPlay ? orange : juce::Colour (0xff3a3a3a));
     g.drawRoundedRectangle (box, 3.0f, 1.5f);
-    if (selectedForPlay)
+    if (strip.selectedForPlay)
     {
         juce::Path tick;
         tick.startNewSubPath (c.x - 4.0f, c.y);
@@ -142,44 +99,45 @@ void GenerationRowComponent::paintStrip (juce::Graphics& g)
         g.strokePath (tick, juce::PathStrokeType (2.0f));
     }
 
-    const auto liveMode = playback.isLiveMode();
-    paintPlayButton (g, liveMode, isPlayingHere());
+    paintPlayButton (layout.getPlayArea(), strip);
 
-    c = centreOf (dragArea);
+    c = centreOf (layout.getDragArea());
     g.setColour (labelText);
     for (auto dy : { -6.0f, 0.0f, 6.0f })
         for (auto dx : { -3.0f, 3.0f })
             g.fillEllipse (c.x + dx - 2.0f, c.y + dy - 2.0f, 4.0f, 4.0f);
 
+    const auto deleteArea = layout.getDeleteArea();
     const auto deleteUnit = (float) juce::jmin (deleteArea.getWidth(), deleteArea.getHeight()) / 4.0f;
-    g.setColour (deleteHovered ? orange : dimIcon);
+    g.setColour (strip.deleteHovered ? orange : dimIcon);
     g.strokePath (trashCan (centreOf (deleteArea), deleteUnit), juce::PathStrokeType (1.2f));
 
+    const auto favoriteArea = layout.getFavoriteArea();
     const auto outer = 0.35f * (float) juce::jmin (favoriteArea.getWidth(), favoriteArea.getHeight());
-    g.setColour (favorite ? gold : (favoriteHovered ? labelText : dimIcon));
+    g.setColour (strip.favorite ? gold : (strip.favoriteHovered ? labelText : dimIcon));
     g.fillPath (star (centreOf (favoriteArea), outer));
 }
 
-void GenerationRowComponent::paintPlayButton (juce::Graphics& g, bool liveMode, bool playing) const
+void GenerationRowPainter::paintPlayButton (juce::Rectangle<int> playArea, const Strip& strip)
 {
     const auto c = centreOf (playArea);
     const auto r = (float) juce::jmin (playArea.getWidth(), playArea.getHeight()) / 2.0f;
     const juce::Rectangle<float> circle (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
 
     auto base = juce::Colour (0xff2a2a2a);
-    if (liveMode)
+    if (strip.liveMode)
         base = base.interpolatedWith (liveBlue, 0.45f);
 
     g.setGradientFill (juce::ColourGradient (base.brighter (0.1f), c.x, c.y - r, base.darker (0.1f), c.x, c.y + r, false));
     g.fillEllipse (circle);
-    g.setColour (liveMode ? juce::Colour (0xb23d85c6) : juce::Colour (0x4cffffff));
+    g.setColour (strip.liveMode ? juce::Colour (0xb23d85c6) : juce::Colour (0x4cffffff));
     g.drawEllipse (circle, 1.0f);
 
     const auto t = 0.6f * r;
-    if (playing)
+    if (strip.playing)
     {
-        g.setColour (orange.withAlpha (juce::jlimit (0.0f, 1.0f, 0.25f + 0.5f * pulsePhase)));
-        g.drawEllipse (circle.reduced (1.5f * pulsePhase), 2.0f);
+        g.setColour (orange.withAlpha (juce::jlimit (0.0f, 1.0f, 0.25f + 0.5f * strip.pulsePhase)));
+        g.drawEllipse (circle.reduced (1.5f * strip.pulsePhase), 2.0f);
         g.setColour (juce::Colours::white);
         g.fillRect (c.x - t / 2.0f, c.y - t / 2.0f, t, t);
     }
@@ -192,75 +150,28 @@ void GenerationRowComponent::paintPlayButton (juce::Graphics& g, bool liveMode, 
     }
 }
 
-void GenerationRowComponent::paintName (juce::Graphics& g)
+void GenerationRowPainter::paintName (const GenerationRowLayout& layout, const juce::String& transformationType,
+                                      const juce::String& filename)
 {
     const juce::Font font (13.0f);
     g.setFont (font);
 
-    const auto x0 = favoriteArea.getRight() + 5;
-    const auto available = getWidth() - x0 - 4;
-    const auto type = shown (generation->transformationType);
+    const auto x0 = layout.getFavoriteArea().getRight() + 5;
+    const auto available = width - x0 - 4;
+    const auto type = GenerationRowInfo::shown (transformationType);
     const auto tw = juce::jmin ((int) std::ceil (font.getStringWidthFloat (type)), juce::jmax (0, available));
 
     g.setColour (orange);
     g.drawText (type, x0, 0, tw, 45, juce::Justification::centredLeft, true);
     g.setColour (valueText);
-    g.drawText (juce::String (juce::CharPointer_UTF8 ("\xc2\xb7 ")) + shown (generation->filename), x0 + tw + 4, 0,
-                getWidth() - x0 - tw - 8, 45, juce::Justification::centredLeft, true);
+    g.drawText (juce::String (juce::CharPointer_UTF8 ("\xc2\xb7 ")) + GenerationRowInfo::shown (filename), x0 + tw + 4, 0,
+                width - x0 - tw - 8, 45, juce::Justification::centredLeft, true);
 }
 
-juce::StringArray GenerationRowComponent::infoLines() const
+void GenerationRowPainter::paintDetails (const juce::StringArray& lines)
 {
-    // Pairs of label and value, as the info box shows them.
-    juce::StringArray lines;
-    const auto add = [&] (const juce::String& label, const juce::String& value) { lines.add (label); lines.add (value); };
-
-    add ("Algorithm:", generation->transformationType.isNotEmpty() ? shown (generation->transformationType) : juce::String ("N/A"));
-
-    const auto bars = generation->getEffectiveTempo() * durationSeconds / 240.0;
-    juce::String notes (noteCount);
-    if (noteCount > 0)
-        notes << " (" << noteName (lowestNote) << "-" << noteName (highestNote) << ")";
-    notes << "  " << juce::String (bars, 1) << " bar" << (bars == 1.0 ? "" : "s");
-    add ("Notes:", notes);
-
-    const auto* object = generation->parameters.getDynamicObject();
-    if (object == nullptr)
-        return lines;
-
-    if (generation->algorithmName.isNotEmpty())
-    {
-        const auto found = summaryKeys().find (generation->algorithmName);
-        if (found == summaryKeys().end())
-            return lines;
-
-        for (const auto& key : found->second)
-        {
-            const juce::Identifier id (key);
-            if (! object->hasProperty (id) || object->hasMethod (id))
-                continue;
-            const auto label = key == "complexity" ? juce::String ("Chords:")
-                                                   : key.substring (0, 1).toUpperCase() + key.substring (1) + ":";
-            add (label, shown (object->getProperty (id).toString()));
-        }
-        return lines;
-    }
-
-    if (object->hasProperty ("boldness"))
-        add ("Boldness:", juce::String ((int) (double) object->getProperty ("boldness")) + "%");
-    if (object->hasProperty ("prompt"))
-    {
-        const auto prompt = shown (object->getProperty ("prompt").toString());
-        add ("Prompt:", prompt.length() > 30 ? prompt.substring (0, 30) + "..." : prompt);
-    }
-    return lines;
-}
-
-void GenerationRowComponent::paintDetails (juce::Graphics& g)
-{
-    const auto width = getWidth();
     g.setColour (juce::Colour (0xff242424));
-    g.fillRect (0, 45, width, juce::jmax (getHeight() - 45, 0));
+    g.fillRect (0, 45, width, juce::jmax (height - 45, 0));
     if (width > 0)
     {
         g.setColour (juce::Colour (0xff3a3a3a));
@@ -275,7 +186,6 @@ void GenerationRowComponent::paintDetails (juce::Graphics& g)
     g.drawRoundedRectangle (box, 4.0f, 1.0f);
 
     g.setFont (juce::Font (13.0f));
-    const auto lines = infoLines();
     const auto valueWidth = juce::jmax (half, 172) - 152;
 
     for (int i = 0, y = 107; i + 1 < lines.size(); i += 2, y += 18)
