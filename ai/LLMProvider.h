@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/BackgroundJobs.h"
+#include "core/engines/BackgroundJobs.h"
 #include "settings/LLMProviderConfig.h"
 
 #include <juce_core/juce_core.h>

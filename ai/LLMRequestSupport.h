@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ai/HttpExchange.h"
-#include "core/BackgroundJobs.h"
+#include "core/engines/BackgroundJobs.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "ai/MusicAnalyzer.h"
 
 #include "ai/NumberText.h"
-#include "algorithms/MusicTheory.h"
+#include "algorithms/toolkit/MusicTheory.h"
 #include "settings/OVLogger.h"
 
 juce::String MusicAnalyzer::noteName (int pitchClass)

@@ -4,7 +4,7 @@
 #include "ai/MidiProcessor.h"
 #include "ai/MusicAnalyzer.h"
 #include "ai/NumberText.h"
-#include "algorithms/ChordDetector.h"
+#include "algorithms/toolkit/ChordDetector.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "AlgorithmRequestBenchmark.h"
-#include "core/AlgorithmMidiFiles.h"
+#include "core/engines/AlgorithmMidiFiles.h"
 
 #include <cmath>
 

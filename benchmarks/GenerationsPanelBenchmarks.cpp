@@ -1,5 +1,5 @@
 #include "BenchmarkGenerations.h"
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "ui/generations/RightPanel.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 #include "BenchmarkGenerations.h"
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "ui/generations/GenerationRowComponent.h"
 #include "ui/generations/GenerationsTable.h"
 

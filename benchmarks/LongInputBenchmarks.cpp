@@ -1,7 +1,7 @@
 // Every registered algorithm on the densest inputs within the bar cap, one request of one
 // variant as the Generate button sends it: each must be back within 2 s in Release.
-#include "algorithms/AlgorithmManager.h"
-#include "algorithms/BuiltInAlgorithms.h"
+#include "algorithms/registry/AlgorithmManager.h"
+#include "algorithms/registry/BuiltInAlgorithms.h"
 #include "algorithms/band/ArrangerAlgorithm.h"
 #include "helpers/LongInputs.h"
 

@@ -1,7 +1,7 @@
 #include "AllocationCounter.h"
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
-#include "receiver/MidiRing.h"
+#include "receiver/registry/MidiRing.h"
 #include "settings/OVLogger.h"
 
 #include <benchmark/benchmark.h>

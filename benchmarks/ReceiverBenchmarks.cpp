@@ -1,5 +1,5 @@
 #include "AllocationCounter.h"
-#include "receiver/ReceiverProcessor.h"
+#include "receiver/plugin/ReceiverProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "algorithms/ChordDetector.h"
-#include "algorithms/MidiConverter.h"
-#include "algorithms/MusicTheory.h"
+#include "algorithms/toolkit/ChordDetector.h"
+#include "algorithms/toolkit/MidiConverter.h"
+#include "algorithms/toolkit/MusicTheory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +69,19 @@ void midiConversionRoundTrip (benchmark::State& state)
 
     state.SetComplexityN ((benchmark::IterationCount) pattern.notes.size());
 }
+
+/** A note left open in a phrase of two billion ticks at one tick per quarter (hundreds of millions
+    of bars): its end is found without walking every bar. */
+void openNoteInAHugePhrase (benchmark::State& state)
+{
+    juce::MidiMessageSequence sequence;
+    sequence.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100), 0.0);
+    sequence.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10.0);
+    sequence.addEvent (juce::MidiMessage::noteOff (1, 60), 2000000000.0);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (MidiAlgorithms::MidiConverter::fromJuce (sequence, 1));
+}
 } // namespace
 
 // 8 bars (128 notes) and 64 bars (1024 notes) are the sizes a user waits on; the doubling series
@@ -78,3 +91,4 @@ BENCHMARK (keyDetection)->Arg (8)->Arg (64)->Unit (benchmark::kMicrosecond);
 BENCHMARK (chordDetection)->Name ("chordDetectionGrowth")->RangeMultiplier (2)->Range (8, 512)->Complexity (benchmark::oNLogN)->Unit (benchmark::kMicrosecond);
 BENCHMARK (keyDetection)->Name ("keyDetectionGrowth")->RangeMultiplier (2)->Range (8, 512)->Complexity (benchmark::oN)->Unit (benchmark::kMicrosecond);
 BENCHMARK (midiConversionRoundTrip)->Arg (8)->Arg (64)->Unit (benchmark::kMicrosecond);
+BENCHMARK (openNoteInAHugePhrase)->Unit (benchmark::kMicrosecond);

@@ -1,4 +1,4 @@
-#include "ui/PluginEditor.h"
+#include "ui/shell/PluginEditor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 // The master's window on a real screen (run under xvfb-run): how much it repaints while nobody
 // touches it. Every repaint of the window's peer paints from its top component down, so counting
 // that component's paintOverChildren calls counts the repaints, and its clip says where they were.
-#include "ui/PluginEditor.h"
+#include "ui/shell/PluginEditor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

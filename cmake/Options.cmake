@@ -29,7 +29,7 @@ if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
 
-set(ORVANTIS_WARNING_FLAGS -Wall -Wextra)
+set(ORVANTIS_WARNING_FLAGS -Wall -Wextra -Werror)
 
 # Sanitizer builds: a list of address, undefined and thread. Everything, JUCE included, is built
 # with them, so a report points at the line that misbehaved.

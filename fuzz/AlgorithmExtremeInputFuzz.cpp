@@ -11,10 +11,10 @@
 // length (fractions of the span, 16 bits each).
 #include "FuzzSupport.h"
 
-#include "algorithms/AlgorithmFileIO.h"
-#include "algorithms/AlgorithmManager.h"
-#include "algorithms/BuiltInAlgorithms.h"
-#include "core/AlgorithmMidiFiles.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
+#include "algorithms/registry/AlgorithmManager.h"
+#include "algorithms/registry/BuiltInAlgorithms.h"
+#include "core/engines/AlgorithmMidiFiles.h"
 
 namespace
 {

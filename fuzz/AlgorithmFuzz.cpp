@@ -5,8 +5,8 @@
 // JSON, then the MIDI file.
 #include "FuzzSupport.h"
 
-#include "algorithms/AlgorithmManager.h"
-#include "algorithms/BuiltInAlgorithms.h"
+#include "algorithms/registry/AlgorithmManager.h"
+#include "algorithms/registry/BuiltInAlgorithms.h"
 #include "platform/SafeJson.h"
 
 namespace

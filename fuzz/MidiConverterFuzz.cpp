@@ -2,8 +2,8 @@
 // reads its input: no table is indexed by a byte of 0x80 or more, and what toJuce makes writes.
 #include "FuzzSupport.h"
 
-#include "algorithms/AlgorithmFileIO.h"
-#include "algorithms/MidiConverter.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
+#include "algorithms/toolkit/MidiConverter.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {

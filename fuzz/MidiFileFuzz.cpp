@@ -3,8 +3,8 @@
 // hold: no overflow in our conversions or in JUCE's writer, nothing malformed let through.
 #include "FuzzSupport.h"
 
-#include "algorithms/MidiByteRules.h"
-#include "core/AlgorithmMidiFiles.h"
+#include "algorithms/toolkit/MidiByteRules.h"
+#include "core/engines/AlgorithmMidiFiles.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // the state written back: a corrupt project must not crash, hang or corrupt the host's memory.
 #include "FuzzSupport.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 
 namespace
 {

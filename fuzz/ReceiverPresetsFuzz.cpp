@@ -4,7 +4,7 @@
 // on the disk.
 #include "FuzzSupport.h"
 
-#include "receiver/ReceiverNamePresets.h"
+#include "receiver/plugin/ReceiverNamePresets.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {

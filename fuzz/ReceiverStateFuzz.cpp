@@ -2,8 +2,8 @@
 // receiver processor that then renames and registers its slot.
 #include "FuzzSupport.h"
 
-#include "receiver/ReceiverProcessor.h"
-#include "receiver/ReceiverStateCodec.h"
+#include "receiver/plugin/ReceiverProcessor.h"
+#include "receiver/plugin/ReceiverStateCodec.h"
 
 namespace
 {

@@ -4,9 +4,9 @@
 #include "FuzzSupport.h"
 
 #include "platform/RegistryLocation.h"
-#include "receiver/ReceiverRingReader.h"
-#include "receiver/RegistryRecords.h"
-#include "receiver/SharedReceiverRegistry.h"
+#include "receiver/plugin/ReceiverRingReader.h"
+#include "receiver/registry/RegistryRecords.h"
+#include "receiver/registry/SharedReceiverRegistry.h"
 
 namespace
 {

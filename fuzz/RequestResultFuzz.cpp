@@ -6,11 +6,11 @@
 // takes the rest).
 #include "FuzzSupport.h"
 
-#include "algorithms/AlgorithmManager.h"
-#include "algorithms/MidiByteRules.h"
-#include "core/AlgorithmRequestRunner.h"
-#include "core/GenerationManager.h"
-#include "core/RecordingEngine.h"
+#include "algorithms/registry/AlgorithmManager.h"
+#include "algorithms/toolkit/MidiByteRules.h"
+#include "core/engines/AlgorithmRequestRunner.h"
+#include "core/engines/GenerationManager.h"
+#include "core/engines/RecordingEngine.h"
 
 #include <cmath>
 #include <cstring>

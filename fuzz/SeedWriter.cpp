@@ -2,14 +2,14 @@
 // the plug-ins really produce: orvantis_fuzz_seeds <folder> makes <folder>/<target>/ for each.
 #include "FuzzSupport.h"
 
-#include "algorithms/AlgorithmManager.h"
-#include "algorithms/BuiltInAlgorithms.h"
-#include "core/AlgorithmMidiFiles.h"
-#include "core/PluginStateCodec.h"
+#include "algorithms/registry/AlgorithmManager.h"
+#include "algorithms/registry/BuiltInAlgorithms.h"
+#include "core/engines/AlgorithmMidiFiles.h"
+#include "core/processor/PluginStateCodec.h"
 #include "platform/RegistryLocation.h"
-#include "receiver/ReceiverNamePresets.h"
-#include "receiver/ReceiverStateCodec.h"
-#include "receiver/SharedReceiverRegistry.h"
+#include "receiver/plugin/ReceiverNamePresets.h"
+#include "receiver/plugin/ReceiverStateCodec.h"
+#include "receiver/registry/SharedReceiverRegistry.h"
 #include "settings/SettingsManager.h"
 
 #include <cstring>

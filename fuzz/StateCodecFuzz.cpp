@@ -2,8 +2,8 @@
 // hang or reach the engines malformed, and what it reads must write and read back unchanged.
 #include "FuzzSupport.h"
 
-#include "algorithms/MidiByteRules.h"
-#include "core/PluginStateCodec.h"
+#include "algorithms/toolkit/MidiByteRules.h"
+#include "core/processor/PluginStateCodec.h"
 
 namespace
 {

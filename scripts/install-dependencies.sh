@@ -14,7 +14,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth x11-apps imagemagick fonts-dejavu-core librsvg2-bin python3
     dbus dbus-x11 gnome-keyring libsecret-tools
-    clang libclang-rt-14-dev llvm
+    clang clang-format libclang-rt-14-dev llvm
     nlohmann-json3-dev python3-onnx python3-numpy
 )
 # npm fetches the transcriber's runtime and model; a machine that has Node.js from elsewhere keeps it.

@@ -18,6 +18,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-25G}"
 jobs=$(nproc)
+source scripts/test-options.sh
 stages=" ${ORVANTIS_CI_STAGES:-release sanitizers tsan fuzz} "
 
 wants() {
@@ -29,40 +30,39 @@ stage() {
     echo "==== $1 ($(date -u +%H:%M:%S))"
 }
 
+# ---- Checks of the tree itself: no include runs up a layer, every file formatted ---------------
+stage "Layering and formatting"
+python3 scripts/check-layering.py
+scripts/check-format.sh
+
+# Every test case carries its own time limit (tests/CMakeLists.txt: 300 s, 600 s with the
+# sanitizers, 900 s with the thread checker, each beyond a few of its waits' deadlines); --timeout
+# below is the limit of any test that has none of its own.
+
 # ---- Stage: Release build and the whole suite ---------------------------------------------------
 if wants release; then
     stage "Release build and test suite"
-    cmake -S . -B build/tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTIS_BUILD_TESTS=ON -DORVANTIS_BUILD_BENCHMARKS=ON
+    cmake -S . -B build/tests "${orvantis_release_configure[@]}"
     cmake --build build/tests --parallel "$jobs"
-    xvfb-run -a -s "-screen 0 1600x1200x24" \
+    xvfb-run -a -s "$xvfb_screen" \
         ctest --test-dir build/tests --parallel "$jobs" --output-on-failure --timeout 600
 fi
 
 # ---- Stage: AddressSanitizer + UndefinedBehaviorSanitizer build and the whole suite -------------
 # Benchmarks are left out: they count the audio thread's allocations, which the sanitizers' own
-# allocator would make meaningless. A report aborts the test that caused it.
-# The host tests (label "host") load the sanitizer-built bundles into JUCE's VST3 host. They run
-# apart, with LeakSanitizer's walk of thread-local storage off: with the libraries the bundles
-# bring in, that walk reads a stale entry and breaks off the check at exit. Blocks only such
-# storage points to then read as lost; lsan-host-suppressions.txt names the system libraries'
-# ones. One host test stays out: it measures the resident size over twenty window openings, which
-# AddressSanitizer's quarantine of freed blocks makes meaningless; its leaks are checked by the
-# others that open the same window.
-asan_options="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
-ubsan_options="print_stacktrace=1:halt_on_error=1"
-host_sanitizer_exclusions='^MasterEditorWindow\.OpeningAndClosingTwentyTimesLeavesNothingBehind$'
+# allocator would make meaningless. A report aborts the test that caused it. The host tests run
+# apart, with their own leak options (see test-options.sh).
 if wants sanitizers; then
     stage "AddressSanitizer + UndefinedBehaviorSanitizer build and test suite"
-    cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        "-DORVANTIS_SANITIZERS=address;undefined" -DORVANTIS_BUILD_TESTS=ON -DORVANTIS_BUILD_BENCHMARKS=OFF
+    cmake -S . -B build/asan "${orvantis_sanitizer_configure[@]}"
     cmake --build build/asan --parallel "$jobs"
     ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" \
-    LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan-suppressions.txt" \
-    xvfb-run -a -s "-screen 0 1600x1200x24" \
+    LSAN_OPTIONS="$lsan_options" \
+    xvfb-run -a -s "$xvfb_screen" \
         ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200 --label-exclude host
     ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" \
-    LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan-host-suppressions.txt:use_tls=0" \
-    xvfb-run -a -s "-screen 0 1600x1200x24" \
+    LSAN_OPTIONS="$lsan_host_options" \
+    xvfb-run -a -s "$xvfb_screen" \
         ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200 --label-regex '^host$' \
         --exclude-regex "$host_sanitizer_exclusions"
 fi
@@ -70,15 +70,19 @@ fi
 # ---- Stage: ThreadSanitizer build and the threaded and cross-process tests ----------------------
 # The processor, core-engine and receiver-link tests and the soak, in a tree built with the thread
 # checker. A report makes its test fail (the checker ends the process with a failing code);
-# nothing is suppressed. Benchmarks are left out for the same reason as above.
+# nothing is suppressed. Benchmarks are left out for the same reason as above. Only what those
+# labels run is built (each label's target holds its executables): the bundles, the window and
+# the other tests are built and checked by the stages before.
+tsan_labels=(processor core receiver soak)
 if wants tsan; then
     stage "ThreadSanitizer build and threaded tests"
     cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTIS_SANITIZERS=thread \
         -DORVANTIS_BUILD_TESTS=ON -DORVANTIS_BUILD_BENCHMARKS=OFF
-    cmake --build build/tsan --parallel "$jobs"
+    cmake --build build/tsan --parallel "$jobs" --target "${tsan_labels[@]/#/orvantis_label_}"
     TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1" \
-    xvfb-run -a -s "-screen 0 1600x1200x24" \
-        ctest --test-dir build/tsan --parallel "$jobs" --output-on-failure --timeout 900 -L "processor|core|receiver|soak"
+    xvfb-run -a -s "$xvfb_screen" \
+        ctest --test-dir build/tsan --parallel "$jobs" --output-on-failure --timeout 900 \
+        -L "^($(IFS='|'; echo "${tsan_labels[*]}"))\$"
 fi
 
 # ---- Stage: fuzz targets -------------------------------------------------------------------------

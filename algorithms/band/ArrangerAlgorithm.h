@@ -1,7 +1,7 @@
 #pragma once
 
-#include "algorithms/BaseAlgorithm.h"
-#include "algorithms/MidiPattern.h"
+#include "algorithms/toolkit/BaseAlgorithm.h"
+#include "algorithms/toolkit/MidiPattern.h"
 #include "algorithms/band/BandParameters.h"
 #include "algorithms/band/DrumPatternAlgorithm.h"
 #include "algorithms/band/MotifExtractorAlgorithm.h"

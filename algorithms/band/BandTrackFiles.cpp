@@ -1,6 +1,6 @@
 #include "algorithms/band/BandTrackFiles.h"
 
-#include "algorithms/MidiConverter.h"
+#include "algorithms/toolkit/MidiConverter.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "algorithms/AlgorithmFileIO.h"
-#include "algorithms/BaseAlgorithm.h"
-#include "algorithms/MidiPattern.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
+#include "algorithms/toolkit/BaseAlgorithm.h"
+#include "algorithms/toolkit/MidiPattern.h"
 
 #include <vector>
 

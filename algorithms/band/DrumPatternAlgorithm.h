@@ -1,8 +1,8 @@
 #pragma once
 
-#include "algorithms/BaseAlgorithm.h"
-#include "algorithms/MidiPattern.h"
-#include "algorithms/RandomGenerator.h"
+#include "algorithms/toolkit/BaseAlgorithm.h"
+#include "algorithms/toolkit/MidiPattern.h"
+#include "algorithms/toolkit/RandomGenerator.h"
 #include "algorithms/band/DrumPatternLibrary.h"
 
 /** Writes a drum track from the pattern library: one pattern drawn per instrument that the genre

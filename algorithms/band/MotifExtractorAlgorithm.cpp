@@ -1,7 +1,7 @@
 #include "algorithms/band/MotifExtractorAlgorithm.h"
 
-#include "algorithms/AlgorithmFileIO.h"
-#include "algorithms/MidiConverter.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/band/BandParameters.h"
 #include "algorithms/band/BandTrackFiles.h"
 #include "algorithms/common/VariantRunner.h"

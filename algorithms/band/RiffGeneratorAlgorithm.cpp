@@ -1,8 +1,8 @@
 #include "algorithms/band/RiffGeneratorAlgorithm.h"
 
-#include "algorithms/AlgorithmFileIO.h"
-#include "algorithms/MidiConverter.h"
-#include "algorithms/RandomGenerator.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
+#include "algorithms/toolkit/MidiConverter.h"
+#include "algorithms/toolkit/RandomGenerator.h"
 #include "algorithms/band/BandParameters.h"
 #include "algorithms/band/BandTrackFiles.h"
 #include "algorithms/common/VariantRunner.h"

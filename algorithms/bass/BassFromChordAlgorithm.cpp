@@ -1,7 +1,7 @@
 #include "algorithms/bass/BassFromChordAlgorithm.h"
 
-#include "algorithms/ChordDetector.h"
-#include "algorithms/MidiConverter.h"
+#include "algorithms/toolkit/ChordDetector.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "settings/OVLogger.h"
 #include "algorithms/bass/BassChordAnalysis.h"
 #include "algorithms/common/ParameterReader.h"

@@ -1,6 +1,6 @@
 #include "algorithms/bass/ShrinkExpandAlgorithm.h"
 
-#include "algorithms/MidiConverter.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "settings/OVLogger.h"
 #include "algorithms/common/VariantRunner.h"
 #include "algorithms/bass/ShrinkExpandFactors.h"

@@ -1,6 +1,6 @@
 #include "algorithms/common/ParameterReader.h"
 
-#include "algorithms/AlgorithmFileIO.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
 #include "platform/SafeNumbers.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "algorithms/common/VariantRunner.h"
 
 #include "settings/OVLogger.h"
-#include "algorithms/AlgorithmFileIO.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
 
 #include <exception>
 

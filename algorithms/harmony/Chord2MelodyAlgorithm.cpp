@@ -1,7 +1,7 @@
 #include "algorithms/harmony/Chord2MelodyAlgorithm.h"
 
-#include "algorithms/ChordDetector.h"
-#include "algorithms/MidiConverter.h"
+#include "algorithms/toolkit/ChordDetector.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/common/ParameterReader.h"
 #include "algorithms/common/PitchClass.h"
 #include "algorithms/common/VariantRunner.h"

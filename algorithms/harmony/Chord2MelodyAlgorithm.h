@@ -1,9 +1,9 @@
 #pragma once
 
-#include "algorithms/BaseAlgorithm.h"
-#include "algorithms/MidiPattern.h"
-#include "algorithms/RandomGenerator.h"
-#include "algorithms/ScaleInfo.h"
+#include "algorithms/toolkit/BaseAlgorithm.h"
+#include "algorithms/toolkit/MidiPattern.h"
+#include "algorithms/toolkit/RandomGenerator.h"
+#include "algorithms/toolkit/ScaleInfo.h"
 #include "algorithms/common/ParameterReader.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -2,8 +2,8 @@
 // generated mode, with the rhythm grid both walk.
 #include "algorithms/harmony/Chord2MelodyAlgorithm.h"
 
-#include "algorithms/MusicTheory.h"
-#include "algorithms/ScaleIntervals.h"
+#include "algorithms/toolkit/MusicTheory.h"
+#include "algorithms/toolkit/ScaleIntervals.h"
 #include "algorithms/common/PitchClass.h"
 #include "algorithms/harmony/ChordTypeVocabulary.h"
 #include "algorithms/harmony/MelodyFromScratchGenerator.h"

@@ -1,8 +1,8 @@
 // The phrasing pass of Chord2MelodyAlgorithm: a result file rewritten in breathing phrases.
 #include "algorithms/harmony/Chord2MelodyAlgorithm.h"
 
-#include "algorithms/AlgorithmFileIO.h"
-#include "algorithms/MidiConverter.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
+#include "algorithms/toolkit/MidiConverter.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "algorithms/AlgorithmFileIO.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
 #include "algorithms/harmony/ChordMarkovLibrary.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,7 +1,7 @@
 #include "algorithms/harmony/ChordGeneratorAlgorithm.h"
 
-#include "algorithms/MidiConverter.h"
-#include "algorithms/MusicTheory.h"
+#include "algorithms/toolkit/MidiConverter.h"
+#include "algorithms/toolkit/MusicTheory.h"
 #include "algorithms/common/ParameterReader.h"
 #include "algorithms/common/VariantRunner.h"
 #include "algorithms/harmony/ChordQualityRows.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "algorithms/MidiPattern.h"
+#include "algorithms/toolkit/MidiPattern.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "algorithms/harmony/MelodyFromScratchGenerator.h"
 
-#include "algorithms/RandomGenerator.h"
+#include "algorithms/toolkit/RandomGenerator.h"
 #include "algorithms/common/PitchClass.h"
 #include "algorithms/harmony/ChordMarkovLibrary.h"
 #include "algorithms/harmony/MelodyLibrary.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "algorithms/AlgorithmFileIO.h"
-#include "algorithms/ScaleInfo.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
+#include "algorithms/toolkit/ScaleInfo.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

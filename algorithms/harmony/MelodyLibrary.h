@@ -1,6 +1,6 @@
 #pragma once
 
-#include "algorithms/RandomGenerator.h"
+#include "algorithms/toolkit/RandomGenerator.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "algorithms/harmony/ScratchClipWriter.h"
 
-#include "algorithms/MidiBufferAppender.h"
+#include "algorithms/toolkit/MidiBufferAppender.h"
 
 #include <algorithm>
 #include <array>

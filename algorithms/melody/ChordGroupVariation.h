@@ -1,7 +1,7 @@
 #pragma once
 
-#include "algorithms/MidiPattern.h"
-#include "algorithms/RandomGenerator.h"
+#include "algorithms/toolkit/MidiPattern.h"
+#include "algorithms/toolkit/RandomGenerator.h"
 
 #include <map>
 #include <vector>

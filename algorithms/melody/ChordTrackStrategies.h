@@ -1,6 +1,6 @@
 #pragma once
 
-#include "algorithms/RandomGenerator.h"
+#include "algorithms/toolkit/RandomGenerator.h"
 #include "algorithms/melody/MelodyAnalysisTypes.h"
 
 /** The strategies of Variation Y for tracks made of chords, or of chords and melody: held chords,

@@ -1,6 +1,6 @@
 #include "algorithms/melody/MarkovChainModel.h"
 
-#include "algorithms/MusicTheory.h"
+#include "algorithms/toolkit/MusicTheory.h"
 #include "algorithms/melody/MarkovCadenceTable.h"
 #include "settings/OVLogger.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "algorithms/RandomGenerator.h"
+#include "algorithms/toolkit/RandomGenerator.h"
 #include "algorithms/melody/MelodyAnalysisTypes.h"
 
 /** The "melodic_answer" strategy of Variation Y: the phrase answered by moving it a few scale

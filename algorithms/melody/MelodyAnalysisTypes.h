@@ -1,6 +1,6 @@
 #pragma once
 
-#include "algorithms/MidiPattern.h"
+#include "algorithms/toolkit/MidiPattern.h"
 #include "algorithms/common/ParameterReader.h"
 
 #include <juce_core/juce_core.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "algorithms/RandomGenerator.h"
+#include "algorithms/toolkit/RandomGenerator.h"
 #include "algorithms/melody/MelodyAnalysisTypes.h"
 
 /** The "melodic_development" strategy of Variation Y: one of eight techniques of motivic

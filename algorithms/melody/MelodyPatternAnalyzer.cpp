@@ -1,7 +1,7 @@
 #include "algorithms/melody/MelodyPatternAnalyzer.h"
 
-#include "algorithms/MusicTheory.h"
-#include "algorithms/ScaleIntervals.h"
+#include "algorithms/toolkit/MusicTheory.h"
+#include "algorithms/toolkit/ScaleIntervals.h"
 #include "algorithms/common/ParameterReader.h"
 #include "settings/OVLogger.h"
 

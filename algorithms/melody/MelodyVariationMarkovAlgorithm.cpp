@@ -1,6 +1,6 @@
 #include "algorithms/melody/MelodyVariationMarkovAlgorithm.h"
 
-#include "algorithms/MidiConverter.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/common/VariantRunner.h"
 #include "algorithms/melody/MarkovEventFilters.h"
 #include "algorithms/melody/MelodyParameterReader.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "algorithms/BaseAlgorithm.h"
+#include "algorithms/toolkit/BaseAlgorithm.h"
 #include "algorithms/melody/MarkovChainModel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

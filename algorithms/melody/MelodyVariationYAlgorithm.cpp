@@ -1,6 +1,6 @@
 #include "algorithms/melody/MelodyVariationYAlgorithm.h"
 
-#include "algorithms/MidiConverter.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/common/ParameterReader.h"
 #include "algorithms/common/VariantRunner.h"
 #include "algorithms/melody/ChordGroupVariation.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "algorithms/BaseAlgorithm.h"
-#include "algorithms/RandomGenerator.h"
+#include "algorithms/toolkit/BaseAlgorithm.h"
+#include "algorithms/toolkit/RandomGenerator.h"
 #include "algorithms/melody/MelodyAnalysisTypes.h"
 
 /** The analysis-driven melody variation: every track is read for its content (melody, chords or

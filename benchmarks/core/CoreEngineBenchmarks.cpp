@@ -1,7 +1,7 @@
 #include "AllocationCounter.h"
-#include "core/AlgorithmMidiFiles.h"
-#include "core/LoopCanonicalization.h"
-#include "core/PlaybackEngine.h"
+#include "core/engines/AlgorithmMidiFiles.h"
+#include "core/engines/LoopCanonicalization.h"
+#include "core/engines/PlaybackEngine.h"
 #include "settings/OVLogger.h"
 
 #include <benchmark/benchmark.h>

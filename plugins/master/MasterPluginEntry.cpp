@@ -1,6 +1,6 @@
-#include "core/PluginProcessor.h"
-#include "ui/PluginEditor.h"
-#include "ui/WindowIcons.h"
+#include "core/processor/PluginProcessor.h"
+#include "ui/shell/PluginEditor.h"
+#include "ui/widgets/WindowIcons.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -1,5 +1,5 @@
-#include "receiver/ReceiverEditor.h"
-#include "receiver/ReceiverProcessor.h"
+#include "receiver/editor/ReceiverEditor.h"
+#include "receiver/plugin/ReceiverProcessor.h"
 
 // Compiled into both receiver bundles; the bundle's own name and kind come from its build.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

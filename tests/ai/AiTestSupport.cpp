@@ -8,8 +8,7 @@
 
 namespace orvantis::test
 {
-RequestOutcome sendAndWait (LLMProvider& provider, const juce::String& prompt, const juce::String& systemPrompt, float temperature,
-                            int timeoutMs)
+RequestOutcome sendAndWait (LLMProvider& provider, const juce::String& prompt, const juce::String& systemPrompt, float temperature)
 {
     auto outcome = std::make_shared<RequestOutcome>();
     auto returned = std::make_shared<bool> (false);
@@ -24,7 +23,7 @@ RequestOutcome sendAndWait (LLMProvider& provider, const juce::String& prompt, c
         });
     *returned = true;
 
-    runMessageLoopUntil ([outcome] { return outcome->done; }, timeoutMs);
+    runMessageLoopUntil ([outcome] { return outcome->done; });
     return *outcome;
 }
 

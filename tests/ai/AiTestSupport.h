@@ -17,9 +17,9 @@ struct RequestOutcome
     int callbacks = 0;
 };
 
-/** Sends one request and runs the message loop until its callback ran (or `timeoutMs` passed). */
+/** Sends one request and runs the message loop until its callback ran. */
 RequestOutcome sendAndWait (LLMProvider& provider, const juce::String& prompt = "Make it groove [[60,0,480,100]]",
-                            const juce::String& systemPrompt = "You are a producer.", float temperature = 0.75f, int timeoutMs = 10000);
+                            const juce::String& systemPrompt = "You are a producer.", float temperature = 0.75f);
 
 /** Points the hosted service and the Gemini API at the given servers (empty: the built-in ones),
     gives the settings store an in-memory credential store, and restores the deadlines. */

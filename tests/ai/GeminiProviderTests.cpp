@@ -191,7 +191,7 @@ TEST_F (GeminiProviderTest, ReplyShapesAndMissingPeers)
 TEST_F (GeminiProviderTest, SlowServiceEndsAtTheDeadline)
 {
     auto reply = LoopbackHttpServer::json (goodReply);
-    reply.delayMs = 4000;
+    reply.delayMs = EventDeadline::milliseconds; // answers only after the test's whole deadline
     server.setReply (modelPath, reply);
     LLMRequestSupport::setDeadlineForTesting (400);
 

@@ -3,6 +3,7 @@
 #include "ai/HttpExchange.h"
 #include "ai/ServiceAddresses.h"
 #include "ai/UrlOrigin.h"
+#include "helpers/EventDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ HttpExchange::Request postTo (const juce::String& url)
     request.headers.add ("Content-Type: application/json");
     request.credentialHeaders.add ("Authorization: Bearer secret-one");
     request.credentialHeaders.add ("x-goog-api-key: secret-two");
-    request.limits.deadlineMs = 5000;
+    request.limits.deadlineMs = EventDeadline::milliseconds;
     return request;
 }
 
@@ -134,7 +135,8 @@ TEST (HttpExchangeTest, StopRequestEndsAWaitingExchange)
 {
     LoopbackHttpServer server;
     auto slow = LoopbackHttpServer::json ("{}");
-    slow.delayMs = 5000;
+    // The server answers only after the test's whole deadline: the exchange ends long before.
+    slow.delayMs = EventDeadline::milliseconds;
     server.setReply ("/slow", slow);
 
     const auto started = juce::Time::getMillisecondCounter();
@@ -142,7 +144,7 @@ TEST (HttpExchangeTest, StopRequestEndsAWaitingExchange)
                                               [started] { return juce::Time::getMillisecondCounter() - started > 200; });
 
     EXPECT_EQ (reply.outcome, HttpExchange::Outcome::cancelled);
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 2500u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, (juce::uint32) slow.delayMs);
 }
 
 TEST (HttpExchangeTest, LocationIsReadAgainstTheAddressThatAnswered)

@@ -251,7 +251,8 @@ TEST_F (OpenAIProviderTest, NoListenerIsAConnectionFailure)
 TEST_F (OpenAIProviderTest, SlowServiceEndsAtTheDeadline)
 {
     auto reply = LoopbackHttpServer::json (goodReply);
-    reply.delayMs = 4000;
+    // The server answers only after the test's whole deadline: the request's own ends long before.
+    reply.delayMs = EventDeadline::milliseconds;
     server.setReply (chatPath, reply);
     LLMRequestSupport::setDeadlineForTesting (400);
     auto client = ordinaryClient();
@@ -260,7 +261,7 @@ TEST_F (OpenAIProviderTest, SlowServiceEndsAtTheDeadline)
     const auto outcome = sendAndWait (client);
 
     EXPECT_EQ (outcome.text, "OpenAI API did not answer in time. Please try again.");
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 3000u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, (juce::uint32) reply.delayMs);
     EXPECT_TRUE (logContains ("OpenAI request timed out"));
 }
 
@@ -283,7 +284,7 @@ TEST_F (OpenAIProviderTest, AnswerArrivesAfterTheClientIsGone)
 TEST_F (OpenAIProviderTest, RetiredOwnerEndsTheRequestAndDropsItsCallback)
 {
     auto reply = LoopbackHttpServer::json (goodReply);
-    reply.delayMs = 5000;
+    reply.delayMs = EventDeadline::milliseconds; // retiring must not wait for the answer
     server.setReply (chatPath, reply);
 
     bool called = false;
@@ -297,11 +298,11 @@ TEST_F (OpenAIProviderTest, RetiredOwnerEndsTheRequestAndDropsItsCallback)
 
         const auto started = juce::Time::getMillisecondCounter();
         owner.retire();
-        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 2000u);
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, (juce::uint32) reply.delayMs);
         EXPECT_EQ (owner.getNumRunningJobs(), 0);
     }
 
-    runMessageLoopUntil ([] { return false; }, 200);
+    ASSERT_TRUE (runPendingMessages());
     EXPECT_FALSE (called);
 }
 

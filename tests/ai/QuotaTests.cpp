@@ -118,7 +118,7 @@ TEST_F (QuotaTest, UnreadableRepliesAndMissingPeers)
 TEST_F (QuotaTest, SlowServiceEndsAtTheDeadline)
 {
     auto slow = LoopbackHttpServer::json (R"({"left": 1})");
-    slow.delayMs = 4000;
+    slow.delayMs = EventDeadline::milliseconds; // answers only after the test's whole deadline
     LLMRequestSupport::setDeadlineForTesting (300);
 
     EXPECT_EQ (fetch (slow).error, "Timed out");
@@ -163,7 +163,7 @@ TEST_F (QuotaTest, AsyncQueryAnswersOnTheMessageThread)
 TEST_F (QuotaTest, AsyncQueryOfARetiredOwnerIsDropped)
 {
     auto slow = LoopbackHttpServer::json (R"({"left": 5})");
-    slow.delayMs = 3000;
+    slow.delayMs = EventDeadline::milliseconds;
     server.setReply (quotaPath, slow);
 
     bool called = false;
@@ -176,7 +176,7 @@ TEST_F (QuotaTest, AsyncQueryOfARetiredOwnerIsDropped)
         EXPECT_EQ (owner.getNumRunningJobs(), 0);
     }
 
-    runMessageLoopUntil ([] { return false; }, 200);
+    ASSERT_TRUE (runPendingMessages());
     EXPECT_FALSE (called);
 }
 

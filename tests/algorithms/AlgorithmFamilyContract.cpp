@@ -1,7 +1,7 @@
 #include "AlgorithmFamilyContract.h"
 
-#include "algorithms/AlgorithmManager.h"
-#include "algorithms/BuiltInAlgorithms.h"
+#include "algorithms/registry/AlgorithmManager.h"
+#include "algorithms/registry/BuiltInAlgorithms.h"
 #include "helpers/AlgorithmTestFiles.h"
 
 namespace orvantis::test::algorithms

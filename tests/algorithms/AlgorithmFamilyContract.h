@@ -1,6 +1,6 @@
 #pragma once
 
-#include "algorithms/BaseAlgorithm.h"
+#include "algorithms/toolkit/BaseAlgorithm.h"
 
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "helpers/AlgorithmTestFiles.h"
 
-#include "algorithms/MidiConverter.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "helpers/BuiltInRequestHarness.h"
 
-#include "algorithms/BuiltInAlgorithms.h"
+#include "algorithms/registry/BuiltInAlgorithms.h"
 #include "helpers/MidiFixtures.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ BuiltInRequestHarness::BuiltInRequestHarness()
 juce::Array<Generation> BuiltInRequestHarness::run (const juce::Array<juce::String>& ids, const juce::var& params,
                                                     const juce::MidiBuffer& phrase)
 {
-    return runRequest (ids, params, phrase, 30000);
+    return runRequest (ids, params, phrase);
 }
 
 void expectNamedGenerations (const juce::Array<Generation>& generations,

@@ -40,7 +40,7 @@ ForkedProcess::~ForkedProcess()
     if (! exited && processId > 0)
     {
         ::kill ((pid_t) processId, SIGKILL);
-        waitForExit (5000);
+        waitForExit();
     }
 }
 
@@ -50,12 +50,12 @@ void ForkedProcess::kill (int signal)
         ::kill ((pid_t) processId, signal);
 }
 
-int ForkedProcess::waitForExit (int timeoutMs)
+int ForkedProcess::waitForExit()
 {
     if (exited)
         return exitCode;
 
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const EventDeadline deadline;
 
     for (;;)
     {
@@ -69,18 +69,18 @@ int ForkedProcess::waitForExit (int timeoutMs)
             return exitCode;
         }
 
-        if (result < 0 || juce::Time::getMillisecondCounter() >= deadline)
+        if (result < 0 || deadline.hasPassed())
             return -1;
 
         juce::Thread::sleep (2);
     }
 }
 
-bool pollUntil (const std::function<bool()>& done, int timeoutMs)
+bool pollUntil (const std::function<bool()>& done)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const EventDeadline deadline;
 
-    while (! done() && juce::Time::getMillisecondCounter() < deadline)
+    while (! done() && ! deadline.hasPassed())
         juce::Thread::sleep (5);
 
     return done();
@@ -89,7 +89,7 @@ bool pollUntil (const std::function<bool()>& done, int timeoutMs)
 long long findEndedProcessId()
 {
     ForkedProcess child ([] { return 0; });
-    child.waitForExit (5000);
+    child.waitForExit();
     return child.getProcessId();
 }
 } // namespace orvantis::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helpers/EventDeadline.h"
+
 #include <functional>
 
 namespace orvantis::test
@@ -23,9 +25,9 @@ public:
     /** Sends `signal` (SIGKILL when not given). */
     void kill (int signal = 9);
 
-    /** Waits at most `timeoutMs` for the child to end; its exit code, 128 + the signal that
-        ended it, or -1 when it still runs. */
-    int waitForExit (int timeoutMs);
+    /** Waits for the child to end (at most until the EventDeadline); its exit code, 128 + the
+        signal that ended it, or -1 when it still runs. */
+    int waitForExit();
 
     bool hasExited() const noexcept { return exited; }
 
@@ -35,9 +37,9 @@ private:
     int exitCode = -1;
 };
 
-/** Polls `done` every few milliseconds (without a message loop) until it holds or `timeoutMs`
-    passes; returns `done()`. */
-bool pollUntil (const std::function<bool()>& done, int timeoutMs = 5000);
+/** Polls `done` every few milliseconds (without a message loop) until it holds or the
+    EventDeadline passes; returns `done()`. */
+bool pollUntil (const std::function<bool()>& done);
 
 /** The id of a process that has ended and been reaped: no process has it right now. */
 long long findEndedProcessId();

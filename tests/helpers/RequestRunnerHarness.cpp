@@ -13,8 +13,7 @@ RequestRunnerHarness::RequestRunnerHarness()
 
 juce::Array<Generation> RequestRunnerHarness::runRequest (const juce::Array<juce::String>& ids,
                                                           const juce::var& params,
-                                                          const juce::MidiBuffer& input,
-                                                          int timeoutMs)
+                                                          const juce::MidiBuffer& input)
 {
     bool done = false;
     juce::Array<Generation> delivered;
@@ -25,7 +24,7 @@ juce::Array<Generation> RequestRunnerHarness::runRequest (const juce::Array<juce
         done = true;
     });
 
-    EXPECT_TRUE (runMessageLoopUntil ([&done] { return done; }, timeoutMs));
+    EXPECT_TRUE (runMessageLoopUntil ([&done] { return done; }));
     return delivered;
 }
 } // namespace orvantis::test

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "algorithms/AlgorithmManager.h"
-#include "core/AlgorithmRequestRunner.h"
-#include "core/GenerationManager.h"
-#include "core/RecordingEngine.h"
+#include "algorithms/registry/AlgorithmManager.h"
+#include "core/engines/AlgorithmRequestRunner.h"
+#include "core/engines/GenerationManager.h"
+#include "core/engines/RecordingEngine.h"
 
 #include <atomic>
 #include <memory>
@@ -17,12 +17,11 @@ struct RequestRunnerHarness
 {
     RequestRunnerHarness();
 
-    /** Runs one request on `input` to its completion on the message loop, waiting at most
-        `timeoutMs`, and returns the generations it delivered. */
+    /** Runs one request on `input` to its completion on the message loop and returns the
+        generations it delivered. */
     juce::Array<Generation> runRequest (const juce::Array<juce::String>& ids,
                                         const juce::var& params,
-                                        const juce::MidiBuffer& input,
-                                        int timeoutMs);
+                                        const juce::MidiBuffer& input);
 
     std::unique_ptr<AlgorithmManager> algorithms = std::make_unique<AlgorithmManager>();
     GenerationManager generations;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "algorithms/BaseAlgorithm.h"
+#include "algorithms/toolkit/BaseAlgorithm.h"
 #include "helpers/MidiFixtures.h"
 
 #include <atomic>

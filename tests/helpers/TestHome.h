@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helpers/EventDeadline.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -10,6 +12,20 @@ namespace orvantis::test
     and the XDG user folders all point inside it, so no test sees a real user's files. */
 juce::File home();
 
-/** Runs the message loop until `done` answers true or `timeoutMs` passes; returns `done()`. */
-bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs = 5000);
+/** Whether an X display is there for windows on the desktop; a test that needs one skips without
+    it (the test command runs under xvfb-run). */
+bool haveDisplay();
+
+/** Runs the message loop until `done` answers true or the EventDeadline passes; returns `done()`. */
+bool runMessageLoopUntil (const std::function<bool()>& done);
+
+/** Runs the message loop until every message posted before the call has been delivered (and
+    what those post in turn, to a few rounds), or the EventDeadline passes; true when they were. */
+bool runPendingMessages();
+
+/** Runs the message loop until a timer of `intervalMs` started now has fired `count` times (or
+    the EventDeadline passes). JUCE fires due timers in the order they fall due, so by then every
+    timer of at most half that interval that was already running has fired at least `count`
+    times, however late the machine runs them. */
+bool runMessageLoopForTimerTicks (int intervalMs, int count);
 } // namespace orvantis::test

@@ -4,6 +4,9 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 #if ORVANTIS_KEEP_LIBRARIES_LOADED
  #include <dlfcn.h>
@@ -12,6 +15,30 @@
 namespace
 {
 juce::File testHome;
+
+bool keepHome()
+{
+    const auto* keep = std::getenv ("KEEP_TEST_HOME");
+    return keep != nullptr && std::string (keep) == "1";
+}
+
+/** Removes the home once more at the very end of the process, after every other static object
+    is gone: the logger's writer, which one of them stops, writes its last queued lines first, and
+    would leave their folder behind. Constructed before, so destroyed after, the objects of every
+    other file (and plain standard-library code, since JUCE's own objects may be gone by then). */
+struct LastSweep
+{
+    ~LastSweep()
+    {
+        std::error_code ignored;
+        if (! path.empty() && ! keepHome())
+            std::filesystem::remove_all (path, ignored);
+    }
+
+    std::string path;
+};
+
+__attribute__ ((init_priority (101))) LastSweep lastSweep;
 
 void setVariable (const char* name, const juce::File& folder)
 {
@@ -30,6 +57,7 @@ void makeFreshHome()
     auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
     testHome = base.getNonexistentChildFile ("orvantis-test-" + juce::String::toHexString (juce::Random().nextInt64()), {}, false);
     testHome.createDirectory();
+    lastSweep.path = testHome.getFullPathName().toStdString();
 
     setVariable ("HOME", testHome);
     setVariable ("XDG_CONFIG_HOME", testHome.getChildFile (".config"));
@@ -47,8 +75,7 @@ void makeFreshHome()
 
 void removeHome()
 {
-    const auto* keep = std::getenv ("KEEP_TEST_HOME");
-    if (testHome.isDirectory() && (keep == nullptr || juce::String (keep) != "1"))
+    if (testHome.isDirectory() && ! keepHome())
         testHome.deleteRecursively();
 }
 } // namespace
@@ -57,14 +84,46 @@ namespace orvantis::test
 {
 juce::File home() { return testHome; }
 
-bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMs)
+bool haveDisplay()
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
 
-    while (! done() && juce::Time::getMillisecondCounter() < deadline)
+bool runMessageLoopUntil (const std::function<bool()>& done)
+{
+    const EventDeadline deadline;
+
+    while (! done() && ! deadline.hasPassed())
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
     return done();
+}
+
+bool runPendingMessages()
+{
+    // The queue delivers in order, so a marker posted last arrives after everything before it;
+    // a few markers in a row also let the callbacks those messages post run.
+    for (int round = 0; round < 3; ++round)
+    {
+        // Shared, so a marker that arrives after a timed-out wait touches nothing freed.
+        auto reached = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([reached] { *reached = true; });
+        if (! runMessageLoopUntil ([reached] { return *reached; }))
+            return false;
+    }
+    return true;
+}
+
+bool runMessageLoopForTimerTicks (int intervalMs, int count)
+{
+    struct CountingTimer : juce::Timer
+    {
+        void timerCallback() override { ++ticks; }
+        int ticks = 0;
+    } timer;
+
+    timer.startTimer (intervalMs);
+    return runMessageLoopUntil ([&] { return timer.ticks >= count; });
 }
 } // namespace orvantis::test
 

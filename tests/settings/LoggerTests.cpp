@@ -321,7 +321,7 @@ TEST (Logger, LinesOfSeveralProcessesNeverOverwriteEachOther)
 
     for (auto& child : children)
     {
-        EXPECT_TRUE (child->waitForProcessToFinish (60000));
+        EXPECT_TRUE (child->waitForProcessToFinish (EventDeadline::milliseconds));
         EXPECT_EQ (child->getExitCode(), 0u);
     }
 

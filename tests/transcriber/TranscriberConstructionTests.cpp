@@ -4,7 +4,7 @@
 #include "transcriber/Resampler.h"
 #include "transcriber/Transcription.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "helpers/LogReader.h"
 #include "settings/SettingsManager.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Generation.h"
+#include "core/engines/Generation.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

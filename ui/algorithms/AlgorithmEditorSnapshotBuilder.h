@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/AlgorithmButton.h"
+#include "ui/widgets/AlgorithmButton.h"
 #include "ui/algorithms/AlgorithmEditorSnapshot.h"
 #include "ui/algorithms/AlgorithmParameterRow.h"
 

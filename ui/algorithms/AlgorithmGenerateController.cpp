@@ -1,8 +1,8 @@
 #include "ui/algorithms/AlgorithmGenerateController.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
-#include "ui/PrimaryButton.h"
+#include "ui/widgets/PrimaryButton.h"
 #include "ui/algorithms/BypassGeneration.h"
 #include "ui/algorithms/GenerateButtonText.h"
 #include "ui/algorithms/GenerateRequestPlan.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Generation.h"
+#include "core/engines/Generation.h"
 #include "ui/algorithms/AlgorithmEditorSnapshot.h"
 #include "ui/algorithms/GenerateRequestDispatcher.h"
 #include "ui/algorithms/RegenerateInPlace.h"

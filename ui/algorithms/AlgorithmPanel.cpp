@@ -1,6 +1,6 @@
 #include "ui/algorithms/AlgorithmPanel.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsTree.h"

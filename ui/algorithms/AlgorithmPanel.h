@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/Generation.h"
-#include "ui/AlgorithmButton.h"
-#include "ui/GenerationCountSelector.h"
-#include "ui/PrimaryButton.h"
+#include "core/engines/Generation.h"
+#include "ui/widgets/AlgorithmButton.h"
+#include "ui/widgets/GenerationCountSelector.h"
+#include "ui/widgets/PrimaryButton.h"
 #include "ui/algorithms/AlgorithmEditorSnapshot.h"
 #include "ui/algorithms/AlgorithmParameterRow.h"
-#include "ui/master/NoteRangeOverlay.h"
+#include "ui/widgets/NoteRangeOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

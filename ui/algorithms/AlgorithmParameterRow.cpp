@@ -1,7 +1,7 @@
 #include "ui/algorithms/AlgorithmParameterRow.h"
 
 #include "settings/SettingsManager.h"
-#include "ui/master/NoteRangeOverlay.h"
+#include "ui/widgets/NoteRangeOverlay.h"
 
 #include <cmath>
 

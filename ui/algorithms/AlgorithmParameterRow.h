@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/ChipSelector.h"
-#include "ui/ToggleSwitch.h"
+#include "ui/widgets/ChipSelector.h"
+#include "ui/widgets/ToggleSwitch.h"
 #include "ui/algorithms/AlgorithmPanelTables.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

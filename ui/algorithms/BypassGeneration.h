@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Generation.h"
+#include "core/engines/Generation.h"
 #include "ui/algorithms/AlgorithmInput.h"
 
 /** The test generation of the Bypass button: the loop region as it is, with no algorithm run. */

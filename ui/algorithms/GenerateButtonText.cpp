@@ -1,6 +1,6 @@
 #include "ui/algorithms/GenerateButtonText.h"
 
-#include "ui/PrimaryButton.h"
+#include "ui/widgets/PrimaryButton.h"
 
 juce::String GenerateButtonText::running()
 {

@@ -1,6 +1,6 @@
 #include "ui/algorithms/GenerateRequestDispatcher.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 
 /** One click: its queue, its requests in flight and its tally. */
 struct GenerateRequestDispatcher::Click

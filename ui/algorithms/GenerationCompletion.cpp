@@ -1,7 +1,7 @@
 #include "ui/algorithms/GenerationCompletion.h"
 
-#include "core/GenerationTiming.h"
-#include "core/PluginProcessor.h"
+#include "core/engines/GenerationTiming.h"
+#include "core/processor/PluginProcessor.h"
 
 void GenerationCompletion::inheritReceiver (juce::Array<Generation>& results, const GenerationManager& manager)
 {

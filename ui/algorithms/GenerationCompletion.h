@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Generation.h"
+#include "core/engines/Generation.h"
 
 class GenerationManager;
 class OrvantisAudioProcessor;

@@ -1,7 +1,7 @@
 #include "ui/algorithms/GenerationCountStore.h"
 
 #include "settings/SettingsManager.h"
-#include "ui/GenerationCountSelector.h"
+#include "ui/widgets/GenerationCountSelector.h"
 
 void GenerationCountStore::store (int count)
 {

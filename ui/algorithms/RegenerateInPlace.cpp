@@ -4,7 +4,7 @@
 #include "algorithms/harmony/ChordFromScratchGenerator.h"
 #include "algorithms/harmony/ChordMarkovLibrary.h"
 #include "algorithms/harmony/MelodyFromScratchGenerator.h"
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "ui/algorithms/AlgorithmRequestParameters.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Generation.h"
-#include "core/RecordState.h"
+#include "core/engines/Generation.h"
+#include "core/engines/RecordState.h"
 #include "ui/algorithms/AlgorithmInput.h"
 #include "ui/algorithms/GenerateRequestDispatcher.h"
 

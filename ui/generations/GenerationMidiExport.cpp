@@ -1,7 +1,7 @@
 #include "ui/generations/GenerationMidiExport.h"
 
-#include "algorithms/OutputFileName.h"
-#include "core/GenerationTiming.h"
+#include "algorithms/toolkit/OutputFileName.h"
+#include "core/engines/GenerationTiming.h"
 #include "platform/PrivateFolder.h"
 #include "settings/MidiHistoryFiles.h"
 #include "settings/OVLogger.h"

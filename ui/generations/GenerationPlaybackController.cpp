@@ -1,8 +1,8 @@
 #include "ui/generations/GenerationPlaybackController.h"
 
-#include "core/GenerationManager.h"
-#include "core/GenerationTiming.h"
-#include "core/PluginProcessor.h"
+#include "core/engines/GenerationManager.h"
+#include "core/engines/GenerationTiming.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "ui/generations/SelectedPlayback.h"
 

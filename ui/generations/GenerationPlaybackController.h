@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PlaybackSnapshot.h"
+#include "core/processor/PlaybackSnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

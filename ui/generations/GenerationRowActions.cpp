@@ -1,20 +1,20 @@
 #include "ui/generations/GenerationRowActions.h"
 
-#include "algorithms/ChordDetector.h"
-#include "core/PluginProcessor.h"
+#include "algorithms/toolkit/ChordDetector.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "ui/generations/GenerationPlaybackController.h"
 #include "ui/generations/GenerationsTable.h"
-#include "ui/master/InputChordSegmenter.h"
+#include "ui/views/InputChordSegmenter.h"
 
 namespace
 {
 /** The loop-region MIDI as notes at 480 ticks per quarter note, drums left out; notes without a
     note-off last to the loop end. */
-std::vector<MidiAlgorithms::NoteEvent> notesForChordDetection (const juce::MidiBuffer& midi, double sampleRate,
-                                                               double secondsPerBeat, double loopLength)
+std::vector<MidiAlgorithms::NoteEvent> notesForChordDetection (const juce::MidiBuffer& midi, double sampleRate, double secondsPerBeat,
+                                                               double loopLength)
 {
-    const auto toTicks = [&] (double seconds) { return (int) std::llround (seconds / secondsPerBeat * 480.0); };
+    const auto toTicks = [&] (double seconds) { return (int)std::llround (seconds / secondsPerBeat * 480.0); };
 
     struct Started
     {
@@ -26,9 +26,9 @@ std::vector<MidiAlgorithms::NoteEvent> notesForChordDetection (const juce::MidiB
 
     const auto finish = [&] (int pitch, double duration)
     {
-        notes.push_back ({ pitch, toTicks (started[(size_t) pitch].time), juce::jmax (1, toTicks (duration)),
-                           started[(size_t) pitch].velocity, 0 });
-        started[(size_t) pitch].time = -1.0;
+        notes.push_back (
+            { pitch, toTicks (started[(size_t)pitch].time), juce::jmax (1, toTicks (duration)), started[(size_t)pitch].velocity, 0 });
+        started[(size_t)pitch].time = -1.0;
     };
 
     for (const auto metadata : midi)
@@ -43,14 +43,14 @@ std::vector<MidiAlgorithms::NoteEvent> notesForChordDetection (const juce::MidiB
         const auto time = metadata.samplePosition / sampleRate;
         const auto pitch = message.getNoteNumber();
         if (message.isNoteOn())
-            started[(size_t) pitch] = { time, message.getVelocity() };
-        else if (started[(size_t) pitch].time >= 0.0)
-            finish (pitch, juce::jmax (0.0, time - started[(size_t) pitch].time));
+            started[(size_t)pitch] = { time, message.getVelocity() };
+        else if (started[(size_t)pitch].time >= 0.0)
+            finish (pitch, juce::jmax (0.0, time - started[(size_t)pitch].time));
     }
 
     for (int pitch = 0; pitch < 128; ++pitch)
-        if (started[(size_t) pitch].time >= 0.0)
-            finish (pitch, juce::jmax (loopLength - started[(size_t) pitch].time, 0.01));
+        if (started[(size_t)pitch].time >= 0.0)
+            finish (pitch, juce::jmax (loopLength - started[(size_t)pitch].time, 0.01));
 
     return notes;
 }
@@ -62,7 +62,8 @@ juce::String firstEight (const juce::String& id)
 } // namespace
 
 GenerationRowActions::GenerationRowActions (GenerationsTable& owner, GenerationPlaybackController& controller)
-    : table (owner), playback (controller)
+    : table (owner),
+      playback (controller)
 {
 }
 
@@ -90,8 +91,8 @@ std::optional<bool> GenerationRowActions::toggleSelected (const juce::String& ge
         return std::nullopt;
 
     stored->isSelectedForPlay = ! stored->isSelectedForPlay;
-    OVLogger::getInstance()->logInfo ("Generation " + firstEight (generationId) + " play selection: "
-                                      + (stored->isSelectedForPlay ? "ON" : "OFF"));
+    OVLogger::getInstance()->logInfo ("Generation " + firstEight (generationId)
+                                      + " play selection: " + (stored->isSelectedForPlay ? "ON" : "OFF"));
     return stored->isSelectedForPlay;
 }
 
@@ -114,7 +115,7 @@ void GenerationRowActions::duplicate (const juce::String& generationId)
     copy.targetReceiverUuid = source->targetReceiverUuid;
 
     const auto sourceName = source->filename;
-    playback.getProcessor().addGeneration (copy);  // rebuilds the table: `source` may be gone
+    playback.getProcessor().addGeneration (copy); // rebuilds the table: `source` may be gone
     OVLogger::getInstance()->logInfo ("Duplicated generation: " + sourceName + " -> " + copy.filename);
 }
 
@@ -132,7 +133,7 @@ void GenerationRowActions::sendToInput (const Generation& generation)
 
 void GenerationRowActions::remove (int rowIndex, const juce::String& generationId)
 {
-    const auto id = generationId;  // the removal unbinds the row that holds `generationId`
+    const auto id = generationId; // the removal unbinds the row that holds `generationId`
     playback.generationDeleting (rowIndex, id);
     table.manager.removeGenerationsUndoable (juce::StringArray (id));
 }
@@ -173,12 +174,12 @@ void GenerationRowActions::detectChords (PianoRoll& roll)
 
     if (! MidiAlgorithms::ChordDetector::isChordProgression (notes, 480))
     {
-        OVLogger::getInstance()->logDebug ("detectChordSegments: not a chord progression (" + juce::String ((int) notes.size())
+        OVLogger::getInstance()->logDebug ("detectChordSegments: not a chord progression (" + juce::String ((int)notes.size())
                                            + " events)");
         return clearLane();
     }
 
-    const auto totalTicks = (int) std::llround (loopLength / secondsPerBeat * 480.0);
+    const auto totalTicks = (int)std::llround (loopLength / secondsPerBeat * 480.0);
     std::vector<PianoRoll::ChordSegment> segments;
     for (const auto& found : MidiAlgorithms::ChordDetector::detect (notes, 480, totalTicks))
     {

@@ -1,11 +1,11 @@
 #include "ui/generations/GenerationRowComponent.h"
 
-#include "core/GenerationTiming.h"
-#include "core/PluginProcessor.h"
+#include "core/engines/GenerationTiming.h"
+#include "core/processor/PluginProcessor.h"
 #include "ui/generations/GenerationRowPainter.h"
 #include "ui/generations/GenerationsTable.h"
-#include "ui/master/InputChordSegmenter.h"
-#include "ui/RoundButtonLook.h"
+#include "ui/views/InputChordSegmenter.h"
+#include "ui/widgets/RoundButtonLook.h"
 
 #include <BinaryData.h>
 
@@ -55,7 +55,12 @@ double GenerationRowComponent::getLoopLengthSeconds() const
 
 GenerationPlaybackController::Clip GenerationRowComponent::getPlaybackClip() const
 {
-    return { generationId, getLoopMidi(), getLoopLengthSeconds(), pianoRoll.getModel().getSampleRate(), pianoRoll.getModel().getLoopStart(), pianoRoll.getModel().getLoopEnd() };
+    return { generationId,
+             getLoopMidi(),
+             getLoopLengthSeconds(),
+             pianoRoll.getModel().getSampleRate(),
+             pianoRoll.getModel().getLoopStart(),
+             pianoRoll.getModel().getLoopEnd() };
 }
 
 bool GenerationRowComponent::isArmedHere() const
@@ -200,17 +205,17 @@ void GenerationRowComponent::followPlayback (GenerationPlaybackController::Follo
 {
     switch (follow)
     {
-        case GenerationPlaybackController::Follow::restart:
-            restartPlaybackAnimation();
-            break;
-        case GenerationPlaybackController::Follow::startLive:
-            startFollowingPlayback (generationId);
-            startPulse();
-            break;
-        case GenerationPlaybackController::Follow::stop:
-            stopFollowingPlayback();
-            pulseActive = false;
-            break;
+    case GenerationPlaybackController::Follow::restart:
+        restartPlaybackAnimation();
+        break;
+    case GenerationPlaybackController::Follow::startLive:
+        startFollowingPlayback (generationId);
+        startPulse();
+        break;
+    case GenerationPlaybackController::Follow::stop:
+        stopFollowingPlayback();
+        pulseActive = false;
+        break;
     }
 }
 
@@ -218,7 +223,7 @@ void GenerationRowComponent::followPlayback (GenerationPlaybackController::Follo
 void GenerationRowComponent::updateCollapsedBounds (int width)
 {
     const auto receiverMode = table.isReceiverMode();
-    layout.place (width, receiverMode, (int) receiverChips.getChips().size());
+    layout.place (width, receiverMode, (int)receiverChips.getChips().size());
     if (receiverMode)
         receiverChips.setBounds (layout.getChipsArea());
     thumbnail.setBounds (layout.getThumbnailArea());
@@ -303,13 +308,24 @@ void GenerationRowComponent::pressed (GenerationRowLayout::Part part)
     using Part = GenerationRowLayout::Part;
     switch (part)
     {
-        case Part::expand:   table.toggleExpandedRow (rowIndex); break;
-        case Part::select:   toggleSelected(); break;
-        case Part::play:     playClicked(); break;
-        case Part::remove:   actions.remove (rowIndex, generationId); break;
-        case Part::favorite: actions.toggleFavourite (generationId); break;
-        case Part::drag:
-        case Part::none:     break;
+    case Part::expand:
+        table.toggleExpandedRow (rowIndex);
+        break;
+    case Part::select:
+        toggleSelected();
+        break;
+    case Part::play:
+        playClicked();
+        break;
+    case Part::remove:
+        actions.remove (rowIndex, generationId);
+        break;
+    case Part::favorite:
+        actions.toggleFavourite (generationId);
+        break;
+    case Part::drag:
+    case Part::none:
+        break;
     }
 }
 
@@ -338,13 +354,12 @@ bool GenerationRowComponent::isInteractiveClick (const juce::MouseEvent& e) cons
         return true;
 
     const auto* origin = e.originalComponent;
-    for (const juce::Component* child : { (const juce::Component*) &reuseButton, (const juce::Component*) &regenerateButton,
-                                          (const juce::Component*) &duplicateButton, (const juce::Component*) &pianoRoll })
+    for (const juce::Component* child : { (const juce::Component*)&reuseButton, (const juce::Component*)&regenerateButton,
+                                          (const juce::Component*)&duplicateButton, (const juce::Component*)&pianoRoll })
         if (origin == child || (origin != nullptr && child->isParentOf (origin)))
             return true;
 
-    if (receiverChips.isVisible()
-        && (origin == &receiverChips || receiverChips.getBounds().contains (p)))
+    if (receiverChips.isVisible() && (origin == &receiverChips || receiverChips.getBounds().contains (p)))
         return true;
 
     return false;

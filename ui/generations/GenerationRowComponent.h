@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Generation.h"
+#include "core/engines/Generation.h"
 #include "ui/generations/GenerationPlaybackController.h"
 #include "ui/generations/GenerationRowActions.h"
 #include "ui/generations/GenerationRowInfo.h"
@@ -21,9 +21,7 @@ class GenerationsTable;
     Rows are pooled by the table and rebound by display index at every rebuild; the pointer to
     the bound generation is valid until the next rebuild (or until the table unbinds the rows on
     a removal). Message thread only. */
-class GenerationRowComponent : public juce::Component,
-                               public juce::SettableTooltipClient,
-                               public juce::Timer
+class GenerationRowComponent : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {
 public:
     GenerationRowComponent (GenerationsTable&, GenerationPlaybackController&);

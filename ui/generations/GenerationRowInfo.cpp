@@ -1,7 +1,7 @@
 #include "ui/generations/GenerationRowInfo.h"
 
-#include "core/GenerationTiming.h"
-#include "ui/OutsideText.h"
+#include "core/engines/GenerationTiming.h"
+#include "ui/widgets/OutsideText.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -55,14 +55,18 @@ void GenerationRowInfo::take (const Generation& generation)
 
     // The length that plays: the loop region when one is set (its end minus its start, not
     // its end), else the clip up to its last event.
-    durationSeconds = generation.playsWholeClip() ? GenerationTiming::lastEventSeconds (generation)
-                                                  : GenerationTiming::loopLengthSeconds (generation);
+    durationSeconds =
+        generation.playsWholeClip() ? GenerationTiming::lastEventSeconds (generation) : GenerationTiming::loopLengthSeconds (generation);
 }
 
 juce::StringArray GenerationRowInfo::linesFor (const Generation& generation) const
 {
     juce::StringArray lines;
-    const auto add = [&] (const juce::String& label, const juce::String& value) { lines.add (label); lines.add (value); };
+    const auto add = [&] (const juce::String& label, const juce::String& value)
+    {
+        lines.add (label);
+        lines.add (value);
+    };
 
     add ("Algorithm:", generation.transformationType.isNotEmpty() ? shown (generation.transformationType) : juce::String ("N/A"));
 
@@ -88,15 +92,15 @@ juce::StringArray GenerationRowInfo::linesFor (const Generation& generation) con
             const juce::Identifier id (key);
             if (! object->hasProperty (id) || object->hasMethod (id))
                 continue;
-            const auto label = key == "complexity" ? juce::String ("Chords:")
-                                                   : key.substring (0, 1).toUpperCase() + key.substring (1) + ":";
+            const auto label =
+                key == "complexity" ? juce::String ("Chords:") : key.substring (0, 1).toUpperCase() + key.substring (1) + ":";
             add (label, shown (object->getProperty (id).toString()));
         }
         return lines;
     }
 
     if (object->hasProperty ("boldness"))
-        add ("Boldness:", juce::String ((int) (double) object->getProperty ("boldness")) + "%");
+        add ("Boldness:", juce::String ((int)(double)object->getProperty ("boldness")) + "%");
     if (object->hasProperty ("prompt"))
     {
         const auto prompt = shown (object->getProperty ("prompt").toString());

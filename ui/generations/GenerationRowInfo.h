@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Generation.h"
+#include "core/engines/Generation.h"
 
 #include <juce_core/juce_core.h>
 

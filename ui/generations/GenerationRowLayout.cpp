@@ -39,13 +39,20 @@ juce::String GenerationRowLayout::tooltipFor (Part part, bool playing)
 {
     switch (part)
     {
-        case Part::expand:   return "Click to show details";
-        case Part::select:   return "Include in 'Play Selected'";
-        case Part::play:     return playing ? "Stop playback" : "Play this generation";
-        case Part::drag:     return "Drag file into DAW";
-        case Part::remove:   return "Delete this generation. Press Cmd/Ctrl+Z to undo.";
-        case Part::favorite: return "Toggle favorite";
-        case Part::none:     break;
+    case Part::expand:
+        return "Click to show details";
+    case Part::select:
+        return "Include in 'Play Selected'";
+    case Part::play:
+        return playing ? "Stop playback" : "Play this generation";
+    case Part::drag:
+        return "Drag file into DAW";
+    case Part::remove:
+        return "Delete this generation. Press Cmd/Ctrl+Z to undo.";
+    case Part::favorite:
+        return "Toggle favorite";
+    case Part::none:
+        break;
     }
     return {};
 }

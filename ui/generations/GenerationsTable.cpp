@@ -1,7 +1,7 @@
 #include "ui/generations/GenerationsTable.h"
 
-#include "core/GenerationTiming.h"
-#include "core/PluginProcessor.h"
+#include "core/engines/GenerationTiming.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "ui/generations/GenerationRowComponent.h"
 

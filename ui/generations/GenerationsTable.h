@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/GenerationManager.h"
-#include "receiver/SharedReceiverRegistry.h"
+#include "core/engines/GenerationManager.h"
+#include "receiver/registry/SharedReceiverRegistry.h"
 #include "ui/generations/GenerationPlaybackController.h"
 #include "ui/generations/GenerationsTableHeader.h"
 

@@ -3,8 +3,8 @@
 
 #include "ui/generations/GenerationsTable.h"
 
-#include "core/PluginProcessor.h"
-#include "ui/HouseIcon.h"
+#include "core/processor/PluginProcessor.h"
+#include "ui/widgets/HouseIcon.h"
 #include "ui/generations/GenerationRowComponent.h"
 #include "ui/generations/ReceiverChips.h"
 #include "ui/generations/ReceiverNaming.h"

@@ -1,6 +1,6 @@
 #include "ui/generations/IconTextButton.h"
 
-#include "ui/RoundButtonLook.h"
+#include "ui/widgets/RoundButtonLook.h"
 
 IconTextButton::IconTextButton (const juce::String& text, const void* pngData, int pngSize) : juce::TextButton (text)
 {

@@ -1,6 +1,6 @@
 #include "ui/generations/PlayBothHomeIcon.h"
 
-#include "ui/HouseIcon.h"
+#include "ui/widgets/HouseIcon.h"
 
 PlayBothHomeIcon::PlayBothHomeIcon()
 {

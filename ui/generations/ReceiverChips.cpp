@@ -1,6 +1,6 @@
 #include "ui/generations/ReceiverChips.h"
 
-#include "ui/HouseIcon.h"
+#include "ui/widgets/HouseIcon.h"
 #include "ui/generations/ReceiverNaming.h"
 
 ReceiverChips::ReceiverChips() = default;

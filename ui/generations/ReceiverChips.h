@@ -1,6 +1,6 @@
 #pragma once
 
-#include "receiver/SharedReceiverRegistry.h"
+#include "receiver/registry/SharedReceiverRegistry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "ui/generations/ReceiverNaming.h"
 
-#include "ui/OutsideText.h"
+#include "ui/widgets/OutsideText.h"
 
 #include <regex>
 

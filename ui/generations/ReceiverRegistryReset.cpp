@@ -1,7 +1,7 @@
 #include "ui/generations/ReceiverRegistryReset.h"
 
-#include "receiver/OrvantisSharedLog.h"
-#include "receiver/SharedReceiverRegistry.h"
+#include "receiver/registry/OrvantisSharedLog.h"
+#include "receiver/registry/SharedReceiverRegistry.h"
 
 ReceiverRegistryReset::Outcome ReceiverRegistryReset::wipeUnclaimedSlots (SharedReceiverRegistry& registry,
                                                                        const juce::String& reason, juce::Array<int>& wipedSlots)

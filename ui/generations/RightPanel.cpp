@@ -1,7 +1,7 @@
 #include "ui/generations/RightPanel.h"
 
-#include "core/GenerationManager.h"
-#include "core/PluginProcessor.h"
+#include "core/engines/GenerationManager.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 #include "ui/generations/ReceiverNaming.h"

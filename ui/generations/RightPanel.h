@@ -1,6 +1,6 @@
 #pragma once
 
-#include "receiver/SharedReceiverRegistry.h"
+#include "receiver/registry/SharedReceiverRegistry.h"
 #include "ui/generations/DraggableIconTextButton.h"
 #include "ui/generations/FilterFavoritesButton.h"
 #include "ui/generations/GenerationsTable.h"

@@ -1,8 +1,8 @@
 #include "ui/generations/SelectedPlayback.h"
 
-#include "core/GenerationTiming.h"
-#include "core/LoopCanonicalization.h"
-#include "core/PluginProcessor.h"
+#include "core/engines/GenerationTiming.h"
+#include "core/engines/LoopCanonicalization.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "ui/generations/TrashUndoWindow.h"
 
-#include "core/GenerationManager.h"
+#include "core/engines/GenerationManager.h"
 
 namespace
 {
@@ -14,7 +14,8 @@ class TrashUndoWindow::TrackedDeletion : public juce::UndoableAction
 public:
     TrackedDeletion (GenerationManager& owner, juce::Array<GenerationManager::DeletedGenerationSnapshot> snapshots,
                      std::shared_ptr<bool> appliedFlag)
-        : inner (owner, std::move (snapshots)), applied (std::move (appliedFlag))
+        : inner (owner, std::move (snapshots)),
+          applied (std::move (appliedFlag))
     {
     }
 
@@ -42,7 +43,9 @@ private:
 
 //==============================================================================
 TrashUndoWindow::TrashUndoWindow (TrashButton& trashButton, GenerationManager& generationManager, const juce::String& buttonLabel)
-    : button (trashButton), manager (generationManager), label (buttonLabel)
+    : button (trashButton),
+      manager (generationManager),
+      label (buttonLabel)
 {
 }
 
@@ -83,9 +86,8 @@ void TrashUndoWindow::undoAndClose()
 
     // Only our own deletion, and only while nothing has happened on top of it: it is still in
     // force, it is the newest transaction, and the list is as the deletion left it.
-    const auto stillOurs = applied != nullptr && *applied && undoManager.canUndo()
-                           && undoManager.getUndoDescription() == transactionName && ! undoManager.canRedo()
-                           && manager.getNumGenerations() == countAfterDeletion;
+    const auto stillOurs = applied != nullptr && *applied && undoManager.canUndo() && undoManager.getUndoDescription() == transactionName
+        && ! undoManager.canRedo() && manager.getNumGenerations() == countAfterDeletion;
 
     if (stillOurs)
         undoManager.undo();

@@ -2,7 +2,7 @@
 
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
-#include "ui/GenerateTabPlaceholder.h"
+#include "ui/widgets/GenerateTabPlaceholder.h"
 #include "ui/algorithms/AlgorithmPanel.h"
 #include "ui/quick/ArrangerPanel.h"
 #include "ui/quick/ChordFitTab.h"

@@ -1,9 +1,8 @@
 #include "ui/master/LeftPanel.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
-#include "ui/PluginEditor.h"
-#include "ui/master/InputChordSegmenter.h"
+#include "ui/views/InputChordSegmenter.h"
 #include "ui/master/TestMidiMenu.h"
 #include "ui/master/TranscriptionControls.h"
 
@@ -384,7 +383,7 @@ void LeftPanel::historyEntrySelected (const juce::MidiBuffer& midi, const MidiHi
                       + (restored.loopRestored ? " (restored)" : " (default)"));
 }
 
-void LeftPanel::showMidiHistoryOverlay() { windows.showHistory (findParentComponentOfClass<OrvantisAudioProcessorEditor>()); }
+void LeftPanel::showMidiHistoryOverlay() { windows.showHistory (findParentComponentOfClass<juce::AudioProcessorEditor>()); }
 
 void LeftPanel::loopRegionChanged()
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/RecordState.h"
+#include "core/engines/RecordState.h"
 #include "settings/MidiHistoryEntry.h"
-#include "ui/DraggableSeparator.h"
-#include "ui/OrvantisLookAndFeel.h"
+#include "ui/widgets/DraggableSeparator.h"
+#include "ui/widgets/OrvantisLookAndFeel.h"
 #include "ui/master/ArrowIndicator.h"
 #include "ui/master/CreateOverlayPlaceholder.h"
 #include "ui/master/GenerationTabs.h"

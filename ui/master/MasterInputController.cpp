@@ -1,9 +1,9 @@
 #include "ui/master/MasterInputController.h"
 
 #include "ai/MusicAnalyzer.h"
-#include "core/Generation.h"
-#include "core/PluginProcessor.h"
-#include "core/TimingLimits.h"
+#include "core/engines/Generation.h"
+#include "core/processor/PluginProcessor.h"
+#include "core/engines/TimingLimits.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 #include "ui/master/TranscriptionControls.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/PlaybackSnapshot.h"
-#include "core/RecordState.h"
+#include "core/processor/PlaybackSnapshot.h"
+#include "core/engines/RecordState.h"
 #include "settings/MidiHistoryEntry.h"
 #include "ui/master/TestMidiMenu.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/MidiHistoryEntry.h"
-#include "ui/WorkflowHelpOverlay.h"
+#include "ui/widgets/WorkflowHelpOverlay.h"
 #include "ui/master/SettingsWindowPlaceholder.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

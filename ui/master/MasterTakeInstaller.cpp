@@ -1,7 +1,7 @@
 #include "ui/master/MasterTakeInstaller.h"
 
-#include "core/PluginProcessor.h"
-#include "core/TimingLimits.h"
+#include "core/processor/PluginProcessor.h"
+#include "core/engines/TimingLimits.h"
 #include "ui/views/PianoRoll.h"
 
 MasterTakeInstaller::Installed MasterTakeInstaller::install (OrvantisAudioProcessor& processor, PianoRoll& roll,

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/AutoRecordToggle.h"
-#include "ui/CreateButton.h"
-#include "ui/HomeBadge.h"
-#include "ui/PlayStopButton.h"
-#include "ui/RecordButton.h"
-#include "ui/RecordingInfoLabel.h"
+#include "ui/widgets/AutoRecordToggle.h"
+#include "ui/widgets/CreateButton.h"
+#include "ui/widgets/HomeBadge.h"
+#include "ui/widgets/PlayStopButton.h"
+#include "ui/widgets/RecordButton.h"
+#include "ui/widgets/RecordingInfoLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

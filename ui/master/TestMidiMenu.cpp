@@ -1,7 +1,7 @@
 #include "ui/master/TestMidiMenu.h"
 
 #include "ai/MidiProcessor.h"
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsTree.h"

@@ -1,7 +1,7 @@
 #include "ui/master/TranscriptionControls.h"
 
-#include "core/PluginProcessor.h"
-#include "core/TimingLimits.h"
+#include "core/processor/PluginProcessor.h"
+#include "core/engines/TimingLimits.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsTree.h"
 #include "ui/master/SliderTextLookAndFeel.h"

@@ -2,7 +2,7 @@
 
 #include "transcriber/TranscriptionOptions.h"
 #include "ui/master/MasterTakeInstaller.h"
-#include "ui/master/NoteRangeOverlay.h"
+#include "ui/widgets/NoteRangeOverlay.h"
 #include "ui/master/TranscriptionNoteRange.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/master/NoteRangeOverlay.h"
+#include "ui/widgets/NoteRangeOverlay.h"
 
 #include <functional>
 #include <memory>

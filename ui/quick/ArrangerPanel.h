@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/BackgroundJobs.h"
-#include "ui/GenerateTabPlaceholder.h"
+#include "core/engines/BackgroundJobs.h"
+#include "ui/widgets/GenerateTabPlaceholder.h"
 #include "ui/quick/BandTrackRequest.h"
 
 #include <functional>

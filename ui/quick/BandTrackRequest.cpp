@@ -1,6 +1,6 @@
 #include "ui/quick/BandTrackRequest.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 
 namespace

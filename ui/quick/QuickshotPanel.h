@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/GenerateTabPlaceholder.h"
+#include "ui/widgets/GenerateTabPlaceholder.h"
 
 class OrvantisAudioProcessor;
 class PianoRoll;

@@ -1,6 +1,6 @@
 #include "ui/views/DragHandleButton.h"
 
-#include "ui/OrvantisLookAndFeel.h"
+#include "ui/widgets/OrvantisLookAndFeel.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "ui/views/IconButton.h"
 
-#include "ui/OrvantisLookAndFeel.h"
+#include "ui/widgets/OrvantisLookAndFeel.h"
 
 IconButton::~IconButton() = default;
 

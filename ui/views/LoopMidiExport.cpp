@@ -1,6 +1,6 @@
 #include "ui/views/LoopMidiExport.h"
 
-#include "algorithms/OutputFileName.h"
+#include "algorithms/toolkit/OutputFileName.h"
 #include "platform/PrivateFolder.h"
 #include "settings/MidiHistoryFiles.h"
 #include "settings/OVLogger.h"

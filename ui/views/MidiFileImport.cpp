@@ -1,8 +1,8 @@
 #include "ui/views/MidiFileImport.h"
 
-#include "algorithms/MidiBufferAppender.h"
-#include "algorithms/MidiByteRules.h"
-#include "core/TimingLimits.h"
+#include "algorithms/toolkit/MidiBufferAppender.h"
+#include "algorithms/toolkit/MidiByteRules.h"
+#include "core/engines/TimingLimits.h"
 
 #include <cmath>
 #include <limits>

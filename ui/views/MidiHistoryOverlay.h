@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/MidiHistoryEntry.h"
-#include "ui/OrvantisLookAndFeel.h"
+#include "ui/widgets/OrvantisLookAndFeel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #include "ui/views/PianoRoll.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "ui/views/NotePainting.h"
 #include "ui/views/PlayheadRenderer.h"
 #include "ui/views/ProcessorPlayback.h"

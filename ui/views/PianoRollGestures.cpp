@@ -1,6 +1,6 @@
 #include "ui/views/PianoRoll.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "ui/views/PianoRollModel.h"
 
-#include "algorithms/MidiBufferAppender.h"
-#include "algorithms/MidiByteRules.h"
+#include "algorithms/toolkit/MidiBufferAppender.h"
+#include "algorithms/toolkit/MidiByteRules.h"
 #include "ui/views/OpenNoteQueues.h"
 
 #include <cmath>

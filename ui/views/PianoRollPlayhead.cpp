@@ -1,6 +1,6 @@
 #include "ui/views/PianoRollPlayhead.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "ui/views/PianoRollModel.h"
 #include "ui/views/ProcessorPlayback.h"
 

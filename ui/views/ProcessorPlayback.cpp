@@ -1,6 +1,6 @@
 #include "ui/views/ProcessorPlayback.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 
 namespace
 {

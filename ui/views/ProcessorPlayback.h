@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PlaybackEngine.h"
+#include "core/engines/PlaybackEngine.h"
 
 class OrvantisAudioProcessor;
 struct PlaybackSnapshot;

@@ -1,7 +1,7 @@
 #include "ui/views/Thumbnail.h"
 
-#include "algorithms/MidiByteRules.h"
-#include "core/PluginProcessor.h"
+#include "algorithms/toolkit/MidiByteRules.h"
+#include "core/processor/PluginProcessor.h"
 #include "ui/views/NotePainting.h"
 #include "ui/views/OpenNoteQueues.h"
 #include "ui/views/PlayheadRenderer.h"

@@ -1,5 +1,5 @@
-#include "algorithms/AlgorithmManager.h"
-#include "algorithms/BuiltInAlgorithms.h"
+#include "algorithms/registry/AlgorithmManager.h"
+#include "algorithms/registry/BuiltInAlgorithms.h"
 #include "algorithms/band/ArrangerAlgorithm.h"
 #include "helpers/AlgorithmTestFiles.h"
 #include "../AlgorithmFamilyContract.h"

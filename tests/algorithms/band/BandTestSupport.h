@@ -1,7 +1,7 @@
 #pragma once
 
-#include "algorithms/BaseAlgorithm.h"
-#include "algorithms/MidiPattern.h"
+#include "algorithms/toolkit/BaseAlgorithm.h"
+#include "algorithms/toolkit/MidiPattern.h"
 #include "algorithms/band/ArrangerAlgorithm.h"
 #include "helpers/AlgorithmTestFiles.h"
 #include "helpers/MidiFixtures.h"

@@ -3,7 +3,7 @@
 
 #include "algorithms/bass/AcidBassAlgorithm.h"
 #include "algorithms/bass/BassFromChordAlgorithm.h"
-#include "algorithms/AlgorithmFileIO.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
 #include "algorithms/bass/ChordMelodyShuffleAlgorithm.h"
 #include "algorithms/bass/ShrinkExpandAlgorithm.h"
 #include "helpers/TestHome.h"

@@ -1,6 +1,6 @@
 #include "BassTestSupport.h"
 
-#include "algorithms/MidiConverter.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/bass/ShrinkExpandAlgorithm.h"
 #include "helpers/TestHome.h"
 

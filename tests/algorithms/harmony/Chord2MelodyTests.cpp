@@ -1,4 +1,4 @@
-#include "algorithms/MidiConverter.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/harmony/Chord2MelodyAlgorithm.h"
 #include "algorithms/harmony/MelodyLibrary.h"
 #include "helpers/DebugLogging.h"

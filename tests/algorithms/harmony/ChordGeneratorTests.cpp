@@ -1,5 +1,5 @@
-#include "algorithms/AlgorithmFileIO.h"
-#include "algorithms/MidiConverter.h"
+#include "algorithms/toolkit/AlgorithmFileIO.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/harmony/ChordGeneratorAlgorithm.h"
 #include "helpers/DebugLogging.h"
 #include "helpers/LogReader.h"

@@ -1,6 +1,6 @@
 #include "MelodyTestSupport.h"
 
-#include "algorithms/MidiConverter.h"
+#include "algorithms/toolkit/MidiConverter.h"
 #include "algorithms/melody/MelodyVariationMarkovAlgorithm.h"
 #include "helpers/DebugLogging.h"
 #include "helpers/LogReader.h"

@@ -1,6 +1,6 @@
 #include "MelodyTestSupport.h"
 
-#include "algorithms/MidiConverter.h"
+#include "algorithms/toolkit/MidiConverter.h"
 
 namespace orvantis::test::melody
 {

@@ -1,6 +1,6 @@
 #include "MelodyTestSupport.h"
 
-#include "algorithms/ScaleIntervals.h"
+#include "algorithms/toolkit/ScaleIntervals.h"
 #include "algorithms/melody/MelodyPatternAnalyzer.h"
 
 #include <gtest/gtest.h>

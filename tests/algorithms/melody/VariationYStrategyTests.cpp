@@ -1,6 +1,6 @@
 #include "MelodyTestSupport.h"
 
-#include "algorithms/ScaleIntervals.h"
+#include "algorithms/toolkit/ScaleIntervals.h"
 #include "algorithms/melody/ChordGroupVariation.h"
 #include "algorithms/melody/ChordTrackStrategies.h"
 #include "algorithms/melody/MelodicAnswerGenerator.h"

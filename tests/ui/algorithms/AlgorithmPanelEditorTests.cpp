@@ -250,7 +250,7 @@ TEST (AlgorithmPanelEditors, EditorsThatAreNotKeptWriteNothing)
     auto& octave = fixture.row ("bassfromchord", "octave");
     octave.chips->setSelectedIndex (2);
     clickAt (*octave.varySwitch, { 5, 5 });
-    runMessageLoopUntil ([] { return false; }, 50);
+    EXPECT_TRUE (runPendingMessages());
 
     EXPECT_EQ (rhythm.getHandedOnValue().toString(), "Vary");
     EXPECT_EQ (octave.getHandedOnValue().toString(), "1");
@@ -420,7 +420,7 @@ TEST (AlgorithmPanelEditors, TheRangeButtonOpensOnePickerOverTheWindow)
 
     EXPECT_EQ (fixture.panel->getNoteRangeOverlay(), nullptr);
     range.rangeButton->triggerClick();
-    runMessageLoopUntil ([&] { return fixture.panel->getNoteRangeOverlay() != nullptr; }, 1000);
+    runMessageLoopUntil ([&] { return fixture.panel->getNoteRangeOverlay() != nullptr; });
     auto* first = fixture.panel->getNoteRangeOverlay();
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->getLowNote(), 48);
@@ -429,7 +429,7 @@ TEST (AlgorithmPanelEditors, TheRangeButtonOpensOnePickerOverTheWindow)
     EXPECT_EQ (first->getNumPresets(), 4);
 
     range.rangeButton->triggerClick();
-    runMessageLoopUntil ([&] { return fixture.panel->getNoteRangeOverlay() != first; }, 1000);
+    runMessageLoopUntil ([&] { return fixture.panel->getNoteRangeOverlay() != first; });
     EXPECT_NE (fixture.panel->getNoteRangeOverlay(), nullptr);
 }
 
@@ -475,7 +475,7 @@ struct OpenPicker
     {
         fixture.panel->showParametersForAlgorithm ("chord2melody");
         range().rangeButton->triggerClick();
-        runMessageLoopUntil ([this] { return fixture.panel->getNoteRangeOverlay() != nullptr; }, 1000);
+        runMessageLoopUntil ([this] { return fixture.panel->getNoteRangeOverlay() != nullptr; });
     }
 
     AlgorithmParameterRow& range() { return *fixture.panel->getRows ("chord2melody").back(); }
@@ -493,11 +493,11 @@ TEST (AlgorithmPanelNoteRange, APresetConfirmedWithDoneIsShownAndStored)
     EXPECT_TRUE (open.picker().getPresetButton (1).getToggleState());
 
     open.picker().getPresetButton (0).triggerClick();
-    runMessageLoopUntil ([&] { return open.picker().getPresetIndex() == 0; }, 1000);
+    runMessageLoopUntil ([&] { return open.picker().getPresetIndex() == 0; });
     EXPECT_FALSE (hasStoredAlgorithmValue ("chord2melody", "lowNote"));
 
     open.picker().getDoneButton().triggerClick();
-    runMessageLoopUntil ([&] { return open.range().getRangePreset() == 0; }, 1000);
+    runMessageLoopUntil ([&] { return open.range().getRangePreset() == 0; });
     EXPECT_EQ (open.range().rangeButton->getButtonText(), "C1 - B2");
     EXPECT_EQ (storedAlgorithmValue ("chord2melody", "lowNote"), juce::var (36));
     EXPECT_EQ (storedAlgorithmValue ("chord2melody", "highNote"), juce::var (59));
@@ -510,11 +510,11 @@ TEST (AlgorithmPanelNoteRange, CloseAndEscapeKeepTheRangeAndWriteNothing)
     OpenPicker open;
     open.picker().getPresetButton (2).triggerClick();
     open.picker().getCloseButton().triggerClick();
-    runMessageLoopUntil ([&] { return open.picker().getParentComponent() == nullptr; }, 1000);
+    runMessageLoopUntil ([&] { return open.picker().getParentComponent() == nullptr; });
     EXPECT_EQ (open.picker().getParentComponent(), nullptr);
 
     open.range().rangeButton->triggerClick();
-    runMessageLoopUntil ([&] { return open.picker().getParentComponent() != nullptr; }, 1000);
+    runMessageLoopUntil ([&] { return open.picker().getParentComponent() != nullptr; });
     open.picker().getPresetButton (3).triggerClick();
     EXPECT_TRUE (open.picker().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
 
@@ -529,7 +529,7 @@ TEST (AlgorithmPanelNoteRange, ACustomRangeOpensThePickerWithNoPresetSelected)
     OpenPicker open;
     open.range().applyNoteRange (40, 70, 4);
     open.range().rangeButton->triggerClick();
-    runMessageLoopUntil ([&] { return open.picker().getLowNote() == 40; }, 1000);
+    runMessageLoopUntil ([&] { return open.picker().getLowNote() == 40; });
 
     EXPECT_EQ (open.picker().getHighNote(), 70);
     EXPECT_EQ (open.picker().getPresetIndex(), 4);

@@ -1,7 +1,7 @@
 #include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
-#include "ui/PluginEditor.h"
+#include "ui/shell/PluginEditor.h"
 #include "ui/UiTestSupport.h"
 #include "ui/algorithms/AlgorithmGenerateController.h"
 #include "ui/algorithms/AlgorithmPanel.h"
@@ -81,13 +81,13 @@ struct MainLoop
 
         driver.playHead().setPlaying (false);
         driver.processBlock();
-        runMessageLoopUntil ([this] { return processor.getRecordState() == RecordState::Stopped; }, 2000);
+        runMessageLoopUntil ([this] { return processor.getRecordState() == RecordState::Stopped; });
     }
 
     /** The master panel shows the finished take in its piano roll. */
     bool takeShownInMasterInput()
     {
-        return runMessageLoopUntil ([this] { return masterInput().getModel().getNotes().size() > 0; }, 2000);
+        return runMessageLoopUntil ([this] { return masterInput().getModel().getNotes().size() > 0; });
     }
 
     /** Picks one card on the Pro tab and presses Generate; waits for the click to complete. */
@@ -103,7 +103,7 @@ struct MainLoop
         clickAt (generate, generate.getLocalBounds().getCentre());
         ASSERT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("; ");
         ASSERT_FALSE (pro().getGenerateButton()->isEnabled());
-        ASSERT_TRUE (runMessageLoopUntil ([this] { return pro().getGenerateButton()->isEnabled(); }, 60000));
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return pro().getGenerateButton()->isEnabled(); }));
     }
 
     GenerationsTable& table() { return editor->getRightPanel().generationsTable; }

@@ -130,7 +130,7 @@ TEST (AlgorithmPanelRequests, GenerateSendsTheEditorsValuesAndHoldsTheButtonUnti
     EXPECT_EQ (panel.getGenerateButton()->getText(), "Generating...");
 
     held.requests.front().onDone ({ makeTestGeneration ("result") });
-    runMessageLoopUntil ([&] { return panel.getGenerateButton()->isEnabled(); }, 2000);
+    runMessageLoopUntil ([&] { return panel.getGenerateButton()->isEnabled(); });
     EXPECT_TRUE (panel.getGenerateButton()->isEnabled());
     EXPECT_EQ (panel.getGenerateButton()->getText(), "Generate (3)");
     EXPECT_EQ (fixture.processor.getGenerationManager().getNumGenerations(), 1);

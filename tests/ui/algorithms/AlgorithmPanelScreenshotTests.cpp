@@ -2,7 +2,7 @@
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
 #include "ui/UiTestSupport.h"
-#include "ui/PluginEditor.h"
+#include "ui/shell/PluginEditor.h"
 #include "ui/algorithms/AlgorithmGenerateController.h"
 #include "ui/master/LeftPanel.h"
 
@@ -130,7 +130,7 @@ TEST (AlgorithmPanelScreenshots, ARunningRequest)
     fixture.panel->getGenerateController().setAlertPresenter ([&alerts] (const juce::String& title, const juce::String&) { alerts.add (title); });
     for (auto& done : held)
         done ({ makeTestGeneration ("result") });
-    runMessageLoopUntil ([&] { return fixture.panel->getGenerateButton()->isEnabled(); }, 2000);
+    runMessageLoopUntil ([&] { return fixture.panel->getGenerateButton()->isEnabled(); });
     EXPECT_TRUE (fixture.panel->getGenerateButton()->isEnabled());
     EXPECT_TRUE (alerts.isEmpty());
 }
@@ -142,7 +142,7 @@ TEST (AlgorithmPanelScreenshots, TheNoteRangePickerOverTheWindow)
     window.setSize (440, 500);
     fixture.panel->showParametersForAlgorithm ("chord2melody");
     fixture.panel->getRows ("chord2melody").back()->rangeButton->triggerClick();
-    runMessageLoopUntil ([&] { return fixture.panel->getNoteRangeOverlay() != nullptr; }, 1000);
+    runMessageLoopUntil ([&] { return fixture.panel->getNoteRangeOverlay() != nullptr; });
     ASSERT_NE (fixture.panel->getNoteRangeOverlay(), nullptr);
 
     const auto image = shoot (window, "AlgorithmPanel-note-range-picker");

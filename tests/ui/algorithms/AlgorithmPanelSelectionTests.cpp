@@ -102,7 +102,7 @@ TEST (AlgorithmPanelSelection, SteppingWrapsThroughTheCardsThatAreOn)
     EXPECT_EQ (panel.getEditingCounterLabel().getText(), "2 / 2");
 
     panel.getNextButton().triggerClick();
-    runMessageLoopUntil ([&] { return panel.getEditingAlgorithmId() == "chordmelodyshuffle"; }, 1000);
+    runMessageLoopUntil ([&] { return panel.getEditingAlgorithmId() == "chordmelodyshuffle"; });
     EXPECT_EQ (panel.getEditingAlgorithmId(), "chordmelodyshuffle");
 
     panel.navigateEditing (1);
@@ -188,7 +188,7 @@ TEST (AlgorithmPanelSelection, ClearSwitchesEveryCardOffAndDrawsAHint)
         fixture.clickCard (id);
 
     panel.getClearSelectionsButton().triggerClick();
-    runMessageLoopUntil ([&] { return panel.getSelectedAlgorithmIds().isEmpty(); }, 1000);
+    runMessageLoopUntil ([&] { return panel.getSelectedAlgorithmIds().isEmpty(); });
     EXPECT_TRUE (panel.getSelectedAlgorithmIds().isEmpty());
     EXPECT_FALSE (panel.getParameterContainer().isVisible());
     EXPECT_TRUE (isHint (panel.getPlaceholderLabel().getText()));

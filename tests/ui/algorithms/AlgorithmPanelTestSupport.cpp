@@ -67,7 +67,7 @@ void PanelFixture::settle()
 {
     // The last editor to report is the chord-to-melody length slider.
     EXPECT_TRUE (runMessageLoopUntil ([] { return hasStoredAlgorithmValue ("chord2melody", "noteLength"); }));
-    runMessageLoopUntil ([] { return false; }, 50);
+    EXPECT_TRUE (runPendingMessages());
 }
 
 void PanelFixture::clickCard (const juce::String& cardId)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "helpers/TestHome.h"
 #include "settings/SettingsTree.h"
-#include "ui/OrvantisLookAndFeel.h"
+#include "ui/widgets/OrvantisLookAndFeel.h"
 #include "ui/algorithms/AlgorithmPanel.h"
 #include "ui/views/PianoRoll.h"
 

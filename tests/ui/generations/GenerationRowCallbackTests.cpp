@@ -1,5 +1,5 @@
 #include "GenerationsTableTestSupport.h"
-#include "processor/ReceiverTap.h"
+#include "core/processor/ReceiverTap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ui/UiTestSupport.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "ui/generations/ReceiverChips.h"
 #include "ui/generations/RightPanel.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/UiTestSupport.h"
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
 #include "ui/generations/GenerationRowComponent.h"

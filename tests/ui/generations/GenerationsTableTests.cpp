@@ -1,6 +1,6 @@
 #include "GenerationsTableTestSupport.h"
-#include "core/GenerationTiming.h"
-#include "processor/ReceiverTap.h"
+#include "core/engines/GenerationTiming.h"
+#include "core/processor/ReceiverTap.h"
 #include "ui/generations/ReceiverChips.h"
 #include "ui/generations/ReceiverNaming.h"
 

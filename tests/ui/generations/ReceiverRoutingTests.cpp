@@ -2,9 +2,9 @@
 #include "helpers/BlockDriver.h"
 #include "helpers/ForkedProcess.h"
 #include "helpers/TestHome.h"
-#include "receiver/ReceiverPeer.h"
+#include "receiver/plugin/ReceiverPeer.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "ui/generations/RightPanel.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ TEST (ReceiverRouting, ASelectionRoutedToAReceiverProcessPlaysThereAndAHardReset
     ForkedProcess peer ([] { return runReceiverPeer (peers(), 0); });
     const auto slotFile = peers().getChildFile ("slot-0");
     ASSERT_TRUE (pollUntil ([&] { return slotFile.existsAsFile() && slotFile.loadFileAsString().getIntValue() >= 0
-                                          && peers().getChildFile ("uuid-0").existsAsFile(); }, 10000));
+                                          && peers().getChildFile ("uuid-0").existsAsFile(); }));
     const auto uuid = peers().getChildFile ("uuid-0").loadFileAsString().trim();
     const auto slot = slotFile.loadFileAsString().getIntValue();
 
@@ -72,7 +72,7 @@ TEST (ReceiverRouting, ASelectionRoutedToAReceiverProcessPlaysThereAndAHardReset
     panel.playOrStopSelected();
     EXPECT_EQ (panel.generationsTable.getPlayback().getPlayingRow(), GenerationsTable::selectionPlaying);
     runRealTime (driver, 40);
-    EXPECT_TRUE (pollUntil ([] { return playedNoteOn (0); }, 5000)) << "the receiver played the routed selection";
+    EXPECT_TRUE (pollUntil ([] { return playedNoteOn (0); })) << "the receiver played the routed selection";
 
     panel.stopAll();
     runRealTime (driver, 4);
@@ -82,5 +82,5 @@ TEST (ReceiverRouting, ASelectionRoutedToAReceiverProcessPlaysThereAndAHardReset
     EXPECT_EQ (panel.getRegistry().getSlotForUuid (uuid), slot) << "a live receiver is never wiped";
 
     peers().getChildFile ("stop").create();
-    EXPECT_EQ (peer.waitForExit (10000), 0);
+    EXPECT_EQ (peer.waitForExit(), 0);
 }

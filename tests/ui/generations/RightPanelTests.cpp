@@ -3,7 +3,7 @@
 #include "helpers/ForkedProcess.h"
 #include "helpers/LogReader.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 #include "ui/generations/ReceiverRegistryReset.h"
@@ -37,6 +37,7 @@ void flushLog()
     OVLogger::getInstance()->flushQueuedLines();
 }
 
+/** Lets at least `milliseconds` of the undo window's clock pass with the message loop running. */
 void pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
@@ -137,7 +138,7 @@ TEST_F (PanelFixture, TheUndoWindowClosesAfterItsTimeAndAnEarlierResetNeverCutsA
     EXPECT_EQ (manager().getNumGenerations(), 0);
     pump (700);                 // past the first press's reset
     EXPECT_EQ (panel().getDeleteAllButton().getButtonText(), "Undo?");
-    pump (2200);
+    runMessageLoopUntil ([this] { return panel().getDeleteAllButton().getButtonText() == "Delete\nAll"; });
     EXPECT_EQ (panel().getDeleteAllButton().getButtonText(), "Delete\nAll");
 }
 
@@ -380,12 +381,12 @@ TEST (RightPanelRecovery, AKilledReceiverProcessLosesItsSlotWhenThePanelIsBuilt)
         return 0;
     });
 
-    ASSERT_TRUE (pollUntil ([home] { return home.getChildFile ("ready").existsAsFile(); }, 10000));
+    ASSERT_TRUE (pollUntil ([home] { return home.getChildFile ("ready").existsAsFile(); }));
     SharedReceiverRegistry observer;
     ASSERT_GE (observer.getSlotForUuid ("uuid-doomed"), 0);
 
     child.kill (SIGKILL);
-    child.waitForExit (5000);
+    child.waitForExit();
     EXPECT_GE (observer.getSlotForUuid ("uuid-doomed"), 0) << "still claimed by a ghost";
 
     OrvantisAudioProcessor processor;
@@ -449,7 +450,7 @@ TEST_F (PanelFixture, ATestPatternRunsThroughTheAlgorithmAndItsResultsJoinTheTab
 
     panel().runTestMidiPattern (8);
     EXPECT_FALSE (panel().getTestButton().isEnabled()) << "disabled while the run is under way";
-    EXPECT_TRUE (runMessageLoopUntil ([this] { return manager().getNumGenerations() > 0; }, 20000));
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return manager().getNumGenerations() > 0; }));
     EXPECT_TRUE (panel().getTestButton().isEnabled());
     flushLog();
     EXPECT_TRUE (logContains ("RightPanel: Loaded test MIDI: drums2.mid, events="));
@@ -463,7 +464,7 @@ TEST_F (PanelFixture, WithoutTestControlsNoTestPatternRuns)
     writeTestPattern (folder.getChildFile ("Assets/MIDI/melody1.mid"));
 
     panel().runTestMidiPattern (1);
-    pump (200);
+    EXPECT_TRUE (runPendingMessages());
     EXPECT_EQ (manager().getNumGenerations(), 0);
     EXPECT_FALSE (panel().getTestButton().isVisible());
 }

@@ -2,7 +2,7 @@
 // the take, its tempo and rate, the roll's length and loop, the saved length and loop, the MIDI
 // history and the log.
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/SettingsManager.h"
 #include "tests/helpers/BlockDriver.h"
 #include "tests/helpers/LogReader.h"

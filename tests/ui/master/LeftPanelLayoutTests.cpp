@@ -1,11 +1,12 @@
 // The master panel's layout at the widths and heights users reach, its tabs and the remembered
 // tab, folding, and the windows it opens.
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
+#include "helpers/TestHome.h"
 #include "settings/SettingsManager.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/algorithms/AlgorithmPanel.h"
-#include "ui/PluginEditor.h"
+#include "ui/shell/PluginEditor.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/views/MidiHistoryOverlay.h"
 #include "ui/quick/QuickshotPanel.h"
@@ -183,7 +184,7 @@ TEST (LeftPanelTabs, TheRememberedTabIsRestoredAndAnIndexOutsideTheTabsReadsAsTh
         OrvantisAudioProcessor processor;
         LeftPanel panel (processor);
         EXPECT_EQ (panel.getTabs().getCurrentTabIndex(), c.expected) << c.stored.toString();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        runPendingMessages();
     }
 
     EXPECT_GE ((int) savedSetting ("ui", "lastGenerationTab"), 0) << "never stored as -1";
@@ -230,6 +231,8 @@ TEST (LeftPanelTabs, EveryTabShowsItsContentInAScrollingViewportWithItsOwnHeight
 
 TEST (LeftPanelWindows, OneSettingsWindowAtATimeAndNoneOutlivesThePanel)
 {
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display for the settings window (the test command runs under xvfb-run)";
    #if JUCE_LINUX
     // Xvfb runs no window manager: the window's hints for one are refused, harmlessly.
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });

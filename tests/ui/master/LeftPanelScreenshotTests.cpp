@@ -1,11 +1,11 @@
 // The master panel's states as PNGs under build/<dir>/screenshots/, with the colours that can be
 // checked at points that hold no text.
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "tests/helpers/BlockDriver.h"
 #include "tests/helpers/MidiFixtures.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/OrvantisLookAndFeel.h"
+#include "ui/widgets/OrvantisLookAndFeel.h"
 #include "ui/master/LeftPanel.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The master input controller's own wiring to the processor: what the processor reports reaches
 // the view through the controller's events, and none of it is left installed when it goes.
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "tests/helpers/BlockDriver.h"
 #include "ui/master/MasterInputController.h"
 #include "ui/views/PianoRoll.h"

@@ -1,12 +1,12 @@
 #include "ui/UiTestSupport.h"
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "helpers/TestHome.h"
 #include "helpers/TestPhraseFiles.h"
-#include "ui/OrvantisLookAndFeel.h"
+#include "ui/widgets/OrvantisLookAndFeel.h"
 #include "helpers/MidiFixtures.h"
 #include "ui/master/ArrowIndicator.h"
-#include "ui/master/InputChordSegmenter.h"
-#include "ui/master/NoteRangeOverlay.h"
+#include "ui/views/InputChordSegmenter.h"
+#include "ui/widgets/NoteRangeOverlay.h"
 #include "ui/master/SliderTextLookAndFeel.h"
 #include "ui/master/TestMidiMenu.h"
 #include "ui/master/TranscriptionControls.h"
@@ -130,7 +130,7 @@ TEST (MasterPartsScreenshots, NoteRangePickerWithTheMasterPresets)
 
     picker.overlay->getPresetButton (1).setToggleState (true, juce::sendNotificationSync);
     picker.overlay->getPresetButton (1).triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    runPendingMessages();
     ASSERT_EQ (picker.overlay->getLowNote(), 60);
     const auto mid = render (picker.window);
     save (mid, "NoteRangeOverlay-mid-preset");

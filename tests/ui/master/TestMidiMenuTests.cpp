@@ -1,5 +1,5 @@
 #include "ui/UiTestSupport.h"
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/LogReader.h"
 #include "helpers/MidiFixtures.h"
@@ -272,7 +272,7 @@ TEST (TestMidiMenu, TheDevelopersScriptWritesTheSamePhrases)
     juce::ChildProcess script;
     ASSERT_TRUE (script.start (juce::StringArray { python.getFullPathName(), ORVANTIS_SOURCE_DIR "/scripts/write-test-phrases.py",
                                                    fromScript.getFullPathName() }));
-    ASSERT_TRUE (script.waitForProcessToFinish (30000));
+    ASSERT_TRUE (script.waitForProcessToFinish (EventDeadline::milliseconds));
     ASSERT_EQ (script.getExitCode(), 0u);
 
     ASSERT_TRUE (writeTestPhrases (phraseHome()));

@@ -1,6 +1,6 @@
 #include "ui/UiTestSupport.h"
 #include "helpers/TestHome.h"
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "helpers/BlockDriver.h"
 #include "settings/SettingsManager.h"
 #include "ui/master/SliderTextLookAndFeel.h"
@@ -138,7 +138,7 @@ TEST (TranscriptionControls, TheNoteRangePickerStoresTheRangeAndTheTranscriberTa
     window.addAndMakeVisible (c.parent);
 
     c.controls->noteRangeButton.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    runPendingMessages();
     ASSERT_NE (c.controls->noteRangeOverlay, nullptr);
     auto* first = c.controls->noteRangeOverlay.get();
     EXPECT_EQ (first->getParentComponent(), &window);   // over the top-level component
@@ -146,7 +146,7 @@ TEST (TranscriptionControls, TheNoteRangePickerStoresTheRangeAndTheTranscriberTa
 
     first->getPresetButton (1).triggerClick();
     first->getDoneButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    runPendingMessages();
 
     EXPECT_EQ (c.controls->noteRange, (TranscriptionNoteRange { 1, 60, 83 }));
     EXPECT_EQ (c.controls->noteRangeButton.getButtonText(), "Mid (C3 - B4)");

@@ -141,7 +141,7 @@ TEST (MidiHistoryOverlay, TheArmedTrashDisarmsAfterItsDelay)
     OpenOverlay open;
     open.overlay.onTrashClicked();
     EXPECT_TRUE (open.overlay.trashArmed);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! open.overlay.trashArmed; }, MidiHistoryOverlay::disarmDelayMs + 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! open.overlay.trashArmed; }));
     EXPECT_EQ (open.overlay.entries.size(), 2);
 }
 

@@ -1,7 +1,7 @@
 #include "ui/UiTestSupport.h"
 #include "ViewsTestSupport.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/SettingsManager.h"
 #include "ui/views/MidiHistoryOverlay.h"
 #include "ui/views/Thumbnail.h"

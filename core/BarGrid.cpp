@@ -1,8 +1,0 @@
-#include "core/BarGrid.h"
-
-#include <cmath>
-
-double BarGrid::phase (double ppq) noexcept
-{
-    return std::fmod (ppq, beatsPerBar);
-}

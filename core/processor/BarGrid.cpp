@@ -1,0 +1,8 @@
+#include "core/processor/BarGrid.h"
+
+#include <cmath>
+
+double BarGrid::phase (double ppq) noexcept
+{
+    return std::fmod (ppq, beatsPerBar);
+}

@@ -1,0 +1,150 @@
+#include "EditorClicks.h"
+#include "PluginHost.h"
+#include "helpers/TestHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#if JUCE_LINUX
+ #include <X11/Xlib.h>
+
+#endif
+
+using namespace orvantis::test;
+
+#if JUCE_LINUX
+namespace
+{
+/** A host's message thread runs between the blocks it renders: one short turn of it. */
+void turnOfTheMessageThread()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+}
+
+/** Renders blocks until one carries a note-on (or the EventDeadline passes). */
+bool playsAtLast (juce::AudioPluginInstance& plugin)
+{
+    const EventDeadline deadline;
+    while (! deadline.hasPassed())
+    {
+        for (const auto m : playBlock (plugin))
+            if (m.getMessage().isNoteOn())
+                return true;
+        turnOfTheMessageThread();
+    }
+    return false;
+}
+
+/** Renders blocks until 100 blocks in a row carry no note-on (or the EventDeadline passes). */
+bool fallsSilentAtLast (juce::AudioPluginInstance& plugin)
+{
+    const EventDeadline deadline;
+    int quietBlocks = 0;
+    while (! deadline.hasPassed() && quietBlocks < 100)
+    {
+        bool noteOn = false;
+        for (const auto m : playBlock (plugin))
+            noteOn = noteOn || m.getMessage().isNoteOn();
+        quietBlocks = noteOn ? 0 : quietBlocks + 1;
+        turnOfTheMessageThread();
+    }
+    return quietBlocks >= 100;
+}
+
+int noteOnsWithin (juce::AudioPluginInstance& plugin, int blocks)
+{
+    int count = 0;
+    for (int i = 0; i < blocks; ++i)
+    {
+        for (const auto m : playBlock (plugin))
+            count += m.getMessage().isNoteOn() ? 1 : 0;
+        turnOfTheMessageThread();
+    }
+    return count;
+}
+} // namespace
+
+TEST (GenerationsPanelInHost, RestoredGenerationsArePlayedDeletedAndBroughtBackThroughTheWindow)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    auto plugin = loadBundle (masterBundle());
+    ASSERT_NE (plugin, nullptr);
+    restoreWithGenerations (*plugin, { fourQuarterNotes(), fourQuarterNotes() }, 2.0);
+    ASSERT_EQ (savedGenerationCount (*plugin), 2);
+
+    HostWindow shown (*plugin);
+    ASSERT_NE (shown.editor, nullptr);
+    ASSERT_TRUE (shown.drawn);
+
+    // The right panel starts right of the separator (x 454 in the 900-pixel window) and lays its
+    // buttons out in two rows at this width.
+    auto at = [] (int x, int y) { return juce::Point<int> (454 + x, y); };
+    const auto selectAll = at (290, 96), playSelected = at (55, 96), deleteAll = at (78, 132);
+
+    EXPECT_EQ (noteOnsWithin (*plugin, 20), 0);
+    shown.click (selectAll);
+    shown.click (playSelected);
+    EXPECT_TRUE (playsAtLast (*plugin)) << "the ticked generations play through the host output";
+
+    shown.click (playSelected); // now Stop Selected
+    EXPECT_TRUE (fallsSilentAtLast (*plugin));
+
+    shown.click (deleteAll);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 0; }));
+    shown.click (deleteAll); // "Undo?"
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 2; }));
+    shown.save ("Host-RightPanel-after-undo");
+}
+
+TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysThere)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    auto receiver = loadBundle (receiverFxBundle());
+    ASSERT_NE (receiver, nullptr);
+    playBlock (*receiver);
+
+    auto master = loadBundle (masterBundle());
+    ASSERT_NE (master, nullptr);
+    restoreWithGenerations (*master, { fourQuarterNotes() }, 2.0);
+
+    HostWindow shown (*master);
+    ASSERT_NE (shown.editor, nullptr);
+    ASSERT_TRUE (shown.drawn);
+    const juce::Point<int> panel (454, 0);
+
+    shown.click (panel + juce::Point<int> (26, 24)); // the receiver routing switch
+    shown.click ({ 548, 203 });                     // the row's chip of the receiver in slot 1
+    shown.save ("Host-RightPanel-routed-to-receiver");
+
+    const auto routed = [&]
+    {
+        juce::MemoryBlock hostState;
+        master->getStateInformation (hostState);
+        const auto own = pluginStateOf (hostState);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+        const auto* list = xml != nullptr ? xml->getChildByName ("Generations") : nullptr;
+        const auto* gen = list != nullptr ? list->getChildElement (0) : nullptr;
+        return gen != nullptr && gen->getStringAttribute ("targetReceiverUuid").isNotEmpty();
+    };
+    EXPECT_TRUE (runMessageLoopUntil (routed)) << "routed by the click";
+
+    shown.click ({ 602, 203 }); // the row's Play: armed, and started at once while the host is stopped
+    int receiverNoteOns = 0, masterNoteOns = 0;
+    const EventDeadline deadline;
+    while (receiverNoteOns == 0 && ! deadline.hasPassed())
+    {
+        for (const auto m : playBlock (*master))
+            masterNoteOns += m.getMessage().isNoteOn() ? 1 : 0;
+        for (const auto m : playBlock (*receiver))
+            receiverNoteOns += m.getMessage().isNoteOn() ? 1 : 0;
+        turnOfTheMessageThread();
+    }
+
+    EXPECT_GT (receiverNoteOns, 0) << "the receiver plays the routed generation";
+    EXPECT_EQ (masterNoteOns, 0) << "nothing of it on the master's own output";
+}
+#endif

@@ -1,0 +1,107 @@
+#include "EditorClicks.h"
+#include "PluginHost.h"
+#include "helpers/TestHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+using namespace orvantis::test;
+
+namespace
+{
+/** Resident memory of this process in kB, or 0 where it cannot be read. */
+juce::int64 residentKilobytes()
+{
+    const auto status = juce::File ("/proc/self/status").loadFileAsString();
+    const auto line = status.fromFirstOccurrenceOf ("VmRSS:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    return line.trim().getLargeIntValue();
+}
+} // namespace
+
+TEST (MasterEditorWindow, TheHostShowsTheRealWindow)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    auto plugin = loadBundle (masterBundle());
+    ASSERT_NE (plugin, nullptr);
+    HostWindow shown (*plugin, HostWindow::Wait::briefly);
+    ASSERT_NE (shown.editor, nullptr);
+    ASSERT_TRUE (shown.window->isShowing());
+    EXPECT_EQ (shown.editor->getWidth(), 900);
+    EXPECT_EQ (shown.editor->getHeight(), 600);
+
+    // The separator between the panels and the status strip along the bottom, as drawn (the
+    // bundle paints its own X window, which on a loaded machine lags behind the host's).
+    runMessageLoopUntil ([&] { return shown.pixelAt ({ 700, 592 }).getARGB() == 0xff1a1a1au; });
+    EXPECT_EQ (shown.pixelAt ({ 452, 300 }).getARGB(), 0xff3a3a3au);
+    EXPECT_EQ (shown.pixelAt ({ 700, 592 }).getARGB(), 0xff1a1a1au);
+    EXPECT_EQ (shown.pixelAt ({ 700, 300 }).getARGB(), 0xff1a1a1au);  // the empty generations table
+
+    const auto shot = captureWindow (shown.window->getWindowHandle());
+    auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile ("Host-MasterEditor-default.png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+}
+
+TEST (MasterEditorWindow, ResizesOnlyWithinItsLimits)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    auto plugin = loadBundle (masterBundle());
+    ASSERT_NE (plugin, nullptr);
+    HostWindow shown (*plugin, HostWindow::Wait::briefly);
+    ASSERT_NE (shown.editor, nullptr);
+
+    struct Case { int width, height, expectedWidth, expectedHeight; };
+    for (const auto& c : { Case { 1200, 800, 1200, 800 }, Case { 3000, 100, 2000, 300 }, Case { 100, 2500, 400, 2000 } })
+    {
+        shown.editor->setSize (c.width, c.height);
+        runMessageLoopUntil ([&] { return shown.editor->getWidth() == c.expectedWidth && shown.editor->getHeight() == c.expectedHeight; });
+        EXPECT_EQ (shown.editor->getWidth(), c.expectedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ (shown.editor->getHeight(), c.expectedHeight) << c.width << "x" << c.height;
+    }
+
+    shown.editor->setSize (1200, 800);
+    runMessageLoopUntil ([&] { return shown.editor->getWidth() == 1200; });
+    drainWindowEvents (shown.window->getWindowHandle());
+    // The X server and the bundle's repaint lag behind the component's size on a loaded machine.
+    runMessageLoopUntil ([&] { return shown.pixelAt ({ 1100, 792 }).getARGB() == 0xff1a1a1au; });
+    EXPECT_EQ (shown.pixelAt ({ 1100, 792 }).getARGB(), 0xff1a1a1au) << "the status strip follows the new size";
+}
+
+TEST (MasterEditorWindow, OpeningAndClosingTwentyTimesLeavesNothingBehind)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    auto plugin = loadBundle (masterBundle());
+    ASSERT_NE (plugin, nullptr);
+
+    juce::int64 afterFirst = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        {
+            HostWindow shown (*plugin, HostWindow::Wait::briefly);
+            ASSERT_NE (shown.editor, nullptr) << "opening " << i;
+            ASSERT_TRUE (shown.window->isShowing());
+        }
+        if (i == 1)
+            afterFirst = residentKilobytes();
+    }
+
+    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    if (afterFirst > 0)
+    {
+        EXPECT_LT (residentKilobytes() - afterFirst, 24 * 1024) << "kB grown over 18 openings";
+    }
+
+    // The window state of the last opening reached the settings file.
+    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("orvantis").getChildFile ("config.json");
+    EXPECT_TRUE (settings.loadFileAsString().contains ("\"separatorRatio\""));
+    plugin.reset();
+}

@@ -1,0 +1,183 @@
+#include "PluginHost.h"
+#include "helpers/ForkedProcess.h"
+#include "helpers/LogReader.h"
+#include "helpers/TestHome.h"
+#include "receiver/registry/SharedReceiverRegistry.h"
+#include "receiver/registry/SlotText.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace orvantis::test;
+
+namespace
+{
+struct ReceiverBundle
+{
+    const char* label;
+    juce::File (*bundle)();
+};
+
+void PrintTo (const ReceiverBundle& b, std::ostream* out) { *out << b.label; }
+
+const ReceiverBundle receiverBundles[] = {
+    { "Instrument", receiverInstrumentBundle },
+    { "Effect", receiverFxBundle },
+};
+
+class ReceiverInHost : public ::testing::TestWithParam<ReceiverBundle>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load() { return loadBundle (GetParam().bundle()); }
+};
+
+juce::StringArray describe (const juce::MidiBuffer& midi)
+{
+    juce::StringArray events;
+    for (const auto m : midi)
+        events.add (juce::String (m.samplePosition) + ":" + juce::String::toHexString (m.data, m.numBytes));
+    return events;
+}
+} // namespace
+
+TEST_P (ReceiverInHost, RegistersOnLoadBeatsAndGivesTheSlotBackOnUnload)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    SharedReceiverRegistry main;
+    auto receivers = main.getReceivers();
+    ASSERT_EQ (receivers.size(), 1);
+    EXPECT_EQ (receivers[0].slot, 0);
+    EXPECT_EQ (receivers[0].name, "Receiver");
+    EXPECT_EQ (receivers[0].uuid.length(), 32);
+
+    auto& slot = main.getData()->slots[0];
+    const auto firstBeat = slot.heartbeatMs.load();
+    EXPECT_TRUE (pollUntil ([&] { return slot.heartbeatMs.load() > firstBeat; })) << "no heartbeat";
+    EXPECT_TRUE (SharedReceiverRegistry::getPidFilePath (0).existsAsFile());
+
+    plugin.reset();
+    EXPECT_TRUE (main.getReceivers().isEmpty());
+    EXPECT_FALSE (SharedReceiverRegistry::getPidFilePath (0).exists());
+}
+
+TEST_P (ReceiverInHost, PlaysWhatTheMainSideWroteInItsNextBlock)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    SharedReceiverRegistry main;
+    const auto slot = main.getSlotForUuid (main.getReceivers()[0].uuid);
+    ASSERT_EQ (slot, 0);
+    playBlock (*plugin);
+
+    juce::MidiBuffer written;
+    written.addEvent (juce::MidiMessage::noteOn (5, 64, (juce::uint8) 99), 3);
+    written.addEvent (juce::MidiMessage::controllerEvent (5, 11, 70), 200);
+    written.addEvent (juce::MidiMessage::noteOff (5, 64), 480);
+    main.sendMidi (slot, written, 12);
+
+    EXPECT_EQ (describe (playBlock (*plugin)), describe (written));
+    EXPECT_TRUE (playBlock (*plugin).isEmpty());
+
+    main.requestAllNotesOff (slot);
+    const auto silence = describe (playBlock (*plugin));
+    ASSERT_EQ (silence.size(), 48); // the note ended already: controllers only
+    EXPECT_EQ (silence[0], "0:b0 7b 00");
+    EXPECT_EQ (silence[2], "0:b0 40 00");
+}
+
+TEST_P (ReceiverInHost, WinsBackASlotTheMainSideFreed)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    SharedReceiverRegistry main;
+    const auto uuid = main.getReceivers()[0].uuid;
+
+    {
+        const orvantis::platform::RegistryLock::ScopedHold hold (main.getRegistryLock());
+        main.getData()->slots[0].heartbeatMs = 0;
+        main.cleanupDeadReceivers();
+        ASSERT_TRUE (main.getReceivers().isEmpty());
+        playBlock (*plugin); // the audio thread notices and asks for a repair
+    }
+
+    EXPECT_TRUE (pollUntil ([&] { return main.getSlotForUuid (uuid) == 0; }));
+}
+
+TEST_P (ReceiverInHost, SavesAndRestoresItsNameAndUuid)
+{
+    const juce::String uuid = "00112233445566778899aabbccddeeff";
+    juce::MemoryBlock raw;
+    raw.append ("Bass", 5);
+    raw.append (uuid.toRawUTF8(), 33);
+
+    juce::MemoryBlock saved;
+    {
+        auto plugin = load();
+        ASSERT_NE (plugin, nullptr);
+        const auto state = wrapInHostState (raw);
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        plugin->getStateInformation (saved);
+
+        SharedReceiverRegistry main;
+        ASSERT_EQ (main.getReceivers().size(), 1);
+        EXPECT_EQ (main.getReceivers()[0].uuid, uuid);
+        EXPECT_EQ (main.getReceivers()[0].name, "Bass");
+    }
+
+    // The plug-in's own part of the host's state: the name and the uuid, each with its zero byte.
+    const auto own = pluginStateOf (saved);
+    ASSERT_GE (own.getSize(), raw.getSize());
+    EXPECT_EQ (juce::MemoryBlock (own.getData(), raw.getSize()), raw);
+
+    // A fresh instance, as after reopening the project in the host.
+    auto reopened = load();
+    ASSERT_NE (reopened, nullptr);
+    SharedReceiverRegistry main;
+    EXPECT_NE (main.getReceivers()[0].uuid, uuid);
+
+    reopened->setStateInformation (saved.getData(), (int) saved.getSize());
+    ASSERT_EQ (main.getReceivers().size(), 1);
+    EXPECT_EQ (main.getReceivers()[0].uuid, uuid);
+    EXPECT_EQ (main.getReceivers()[0].name, "Bass");
+}
+
+INSTANTIATE_TEST_SUITE_P (Bundles, ReceiverInHost, ::testing::ValuesIn (receiverBundles),
+                          [] (const auto& info) { return std::string (info.param.label); });
+
+TEST (ReceiversInOneHost, BothBundlesShareTheFiveSlotsAndASixthWaits)
+{
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> plugins;
+    for (int i = 0; i < 6; ++i)
+    {
+        plugins.push_back (loadBundle (i % 2 == 0 ? receiverInstrumentBundle() : receiverFxBundle()));
+        ASSERT_NE (plugins.back(), nullptr);
+    }
+
+    SharedReceiverRegistry main;
+    EXPECT_EQ (main.getReceivers().size(), 5);
+    EXPECT_TRUE (logContains ("[SharedRegistry] REGISTER failed: no free slots (count=5"));
+
+    plugins[1].reset();
+    EXPECT_TRUE (pollUntil ([&] { return main.getReceivers().size() == 5; }));
+    EXPECT_EQ (main.getReceivers()[1].slot, 1);
+    EXPECT_EQ (main.getReceivers()[1].name, "Receiver");
+}
+
+TEST (ReceiversInOneHost, AReceiverInAKilledHostIsFreedByTheCleanup)
+{
+    const auto ready = home().getChildFile ("ready");
+
+    const auto deadHost = receiverHostKilledOnceRegistered (ready);
+    ASSERT_NE (deadHost, -1) << "the receiver host never registered";
+
+    SharedReceiverRegistry main;
+    ASSERT_EQ (main.getReceivers().size(), 1); // a ghost until the sweep
+    main.cleanupDeadReceivers();
+    EXPECT_TRUE (main.getReceivers().isEmpty());
+    EXPECT_TRUE (logContains ("[SharedRegistry] CLEANUP removed ghost slot=0, reason=pid-dead-or-invalid(" + juce::String (deadHost) + ")"));
+}
