@@ -82,7 +82,9 @@ TEST (AlgorithmPanelEditors, AFirstStartShowsEveryDefaultAndItsVaryState)
         EXPECT_EQ (row.getHandedOnValue().toString(), expected.shown) << expected.card << " " << expected.key;
         EXPECT_EQ (row.isVaried(), expected.varied) << expected.card << " " << expected.key;
         if (*row.spec.stateKey != 0)
+        {
             EXPECT_EQ (panel.getParameterStates()[expected.card][row.spec.stateKey].vary, expected.varied) << expected.card << " " << expected.key;
+        }
     }
 
     EXPECT_EQ (rangeButtonText (panel), "C2 - C4");

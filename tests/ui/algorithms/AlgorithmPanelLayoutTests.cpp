@@ -74,7 +74,9 @@ TEST (AlgorithmPanelLayout, TheEditedCardsRowsAreShownAndTheOthersHidden)
         EXPECT_EQ (rows[i]->label.getBounds(), R (8, tops[i], 60, 28)) << i;
         EXPECT_EQ (rows[i]->getEditor()->getBounds(), R (68, tops[i], 140, 28)) << i;
         if (rows[i]->varySwitch != nullptr)
+        {
             EXPECT_EQ (rows[i]->varySwitch->getBounds(), R (212, tops[i], 44, 24)) << i;
+        }
     }
     EXPECT_EQ (rows[0]->varySwitch, nullptr);
 

@@ -242,7 +242,9 @@ TEST (GenerationRow, PlayArmAndLiveStates)
 
         EXPECT_EQ (enginePlays (rig.processor), c.playsAfterOneBlock);
         if (c.playsAfterOneBlock)
+        {
             EXPECT_EQ (rig.processor.getPlayingGenerationId(), id);
+        }
         EXPECT_EQ (rig.table->getPlayback().getPlayingRow(), c.playingRow == 0 ? 1 : c.playingRow);
         EXPECT_EQ (rig.row (1).isPlayingHere(), c.showsPlaying);
         EXPECT_EQ (rig.row (1).isPulsing(), c.showsPlaying);

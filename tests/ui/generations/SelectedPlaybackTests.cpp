@@ -80,7 +80,9 @@ TEST (SelectedPlayback, NoNoteOnLandsOnTheNextTilesFirstSample)
 
     for (const auto metadata : plan.streams[0].first)
         if (metadata.getMessage().isNoteOn())
+        {
             EXPECT_NE (metadata.samplePosition % 22050, 0) << "note-on at " << metadata.samplePosition;
+        }
 }
 
 TEST (SelectedPlayback, NotesStillHeldAtTheWindowsEndAreClosed)

@@ -97,9 +97,13 @@ TEST (GenerateRequestPlan, EachCardKeepsItsOwnDensityAndTonality)
 
         // No card's request carries another card's keys.
         if (id != "bassfromchord")
+        {
             EXPECT_FALSE (params.getDynamicObject()->hasProperty ("octaveEnabled")) << id;
+        }
         if (id != "chord2melody")
+        {
             EXPECT_FALSE (params.getDynamicObject()->hasProperty ("lowNote")) << id;
+        }
     }
 
     // Card by card: the objects are distinct, so no request can change another's.
