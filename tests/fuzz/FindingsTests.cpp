@@ -95,7 +95,9 @@ TEST (Findings, EveryAlgorithmRunsOnFilesWithAKeyOf128)
         for (const auto& id : getBuiltInAlgorithmIds())
             for (const auto& result : runAlgorithm (id, finding (name)))
                 if (result.success)
+                {
                     EXPECT_TRUE (juce::File (result.outputFile).existsAsFile()) << id << " " << name;
+                }
 }
 
 TEST (Findings, ATakeRecordWithAKeyOf128IsDroppedOnRestoreAndNeverReachesAnInputFile)

@@ -97,7 +97,7 @@ TEST (SafeJson, FileBytesMustBeUtf8AndMayStartWithAByteOrderMark)
     ASSERT_TRUE (orvantis::parseJsonBytes (withMark, sizeof (withMark) - 1, value).wasOk());
     EXPECT_EQ ((int) value["a"], 1);
 
-    for (const std::string bytes : { std::string ("{\"a\": \"\xff\"}"), std::string ("{\"a\": \"\xe2\x82\"}"),
+    for (const std::string& bytes : { std::string ("{\"a\": \"\xff\"}"), std::string ("{\"a\": \"\xe2\x82\"}"),
                                      std::string ("{\"a\": 1}\xf0"), std::string ("{\"a\": 1}") + '\0' })
     {
         value = juce::var (5);

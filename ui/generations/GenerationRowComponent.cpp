@@ -2,28 +2,17 @@
 
 #include "core/engines/GenerationTiming.h"
 #include "core/processor/PluginProcessor.h"
-#include "settings/OVLogger.h"
+#include "ui/generations/GenerationRowPainter.h"
 #include "ui/generations/GenerationsTable.h"
+#include "ui/views/InputChordSegmenter.h"
 #include "ui/widgets/RoundButtonLook.h"
 
 #include <BinaryData.h>
 
-namespace
-{
-juce::String firstEight (const juce::String& id)
-{
-    return id.substring (0, 8);
-}
-
-bool within (juce::Rectangle<int> area, juce::Point<int> p)
-{
-    return area.contains (p); // left and top edges inside, right and bottom outside
-}
-} // namespace
-
 GenerationRowComponent::GenerationRowComponent (GenerationsTable& owner, GenerationPlaybackController& controller)
     : table (owner),
       playback (controller),
+      actions (owner, controller),
       duplicateButton ("Duplicate", BinaryData::icon_copy_png, BinaryData::icon_copy_pngSize),
       reuseButton ("Re-Use", BinaryData::icon_copy2pianoroll_png, BinaryData::icon_copy2pianoroll_pngSize),
       regenerateButton ("Regenerate", BinaryData::icon_regenerate_png, BinaryData::icon_regenerate_pngSize)
@@ -141,11 +130,7 @@ void GenerationRowComponent::bindGeneration (bool isNewBinding)
     selectedForPlay = generation->isSelectedForPlay;
     pianoRoll.setPreviewSlot (playback.previewSlotFor (targetReceiverUuid));
 
-    countNotes();
-    // The length that plays: the loop region when one is set (its end minus its start, not
-    // its end), else the clip up to its last event.
-    durationSeconds =
-        generation->playsWholeClip() ? GenerationTiming::lastEventSeconds (*generation) : GenerationTiming::loopLengthSeconds (*generation);
+    info.take (*generation);
 
     refreshPlayingLook();
 
@@ -159,23 +144,6 @@ void GenerationRowComponent::bindGeneration (bool isNewBinding)
         }
     }
     receiverChips.setVisible (table.isReceiverMode());
-}
-
-void GenerationRowComponent::countNotes()
-{
-    noteCount = 0;
-    lowestNote = 127;
-    highestNote = 0;
-    for (const auto metadata : generation->midi)
-    {
-        const auto message = metadata.getMessage();
-        if (message.isNoteOn())
-        {
-            ++noteCount;
-            lowestNote = juce::jmin (lowestNote, message.getNoteNumber());
-            highestNote = juce::jmax (highestNote, message.getNoteNumber());
-        }
-    }
 }
 
 void GenerationRowComponent::refreshPlayingLook()
@@ -254,24 +222,11 @@ void GenerationRowComponent::followPlayback (GenerationPlaybackController::Follo
 //==============================================================================
 void GenerationRowComponent::updateCollapsedBounds (int width)
 {
-    expandArea = { 4, 0, 14, 45 };
-    selectArea = { 20, 0, 28, 45 };
-
-    auto c = 49;
-    if (table.isReceiverMode())
-    {
-        const auto count = (int) receiverChips.chips.size();
-        const auto w = count == 0 ? 0 : juce::jmin (count, 3) * 22 - 2 + 8;
-        receiverChips.setBounds (49, 0, w, 45);
-        c = 125;
-    }
-
-    playArea = { c, 0, 28, 45 };
-    dragArea = { c + 31, 0, 35, 45 };
-    thumbnail.setBounds (c + 69, 4, 120, 37);
-    deleteArea = { c + 195, 0, 28, 45 };
-    favoriteArea = { c + 226, 0, 28, 45 };
-    nameArea = { c + 259, 0, width - c - 263, 45 };
+    const auto receiverMode = table.isReceiverMode();
+    layout.place (width, receiverMode, (int)receiverChips.getChips().size());
+    if (receiverMode)
+        receiverChips.setBounds (layout.getChipsArea());
+    thumbnail.setBounds (layout.getThumbnailArea());
 }
 
 void GenerationRowComponent::resized()
@@ -302,36 +257,28 @@ void GenerationRowComponent::mouseMove (const juce::MouseEvent& e)
         return;
     }
 
-    if (expandArea.isEmpty())
+    if (! layout.isPlaced())
         updateCollapsedBounds (getWidth());
 
     const auto p = e.getEventRelativeTo (this).getPosition();
-    juce::String tip;
-    if (within (expandArea, p))
-        tip = "Click to show details";
-    else if (within (selectArea, p))
-        tip = "Include in 'Play Selected'";
-    else if (within (playArea, p))
-        tip = isPlayingHere() ? "Stop playback" : "Play this generation";
-    else if (within (dragArea, p))
-        tip = "Drag file into DAW";
-    else if (within (deleteArea, p))
-        tip = "Delete this generation. Press Cmd/Ctrl+Z to undo.";
-    else if (within (favoriteArea, p))
-        tip = "Toggle favorite";
-    setTooltip (tip);
+    const auto part = layout.partAt (p);
+    setTooltip (GenerationRowLayout::tooltipFor (part, part == GenerationRowLayout::Part::play && isPlayingHere()));
+    updateHover (p);
+}
 
-    const auto overDelete = within (deleteArea, p);
-    const auto overFavourite = within (favoriteArea, p);
+void GenerationRowComponent::updateHover (juce::Point<int> p)
+{
+    const auto overDelete = layout.getDeleteArea().contains (p);
+    const auto overFavourite = layout.getFavoriteArea().contains (p);
     if (overDelete != deleteHovered)
     {
         deleteHovered = overDelete;
-        repaint (deleteArea);
+        repaint (layout.getDeleteArea());
     }
     if (overFavourite != favoriteHovered)
     {
         favoriteHovered = overFavourite;
-        repaint (favoriteArea);
+        repaint (layout.getFavoriteArea());
     }
 }
 
@@ -339,9 +286,9 @@ void GenerationRowComponent::mouseExit (const juce::MouseEvent&)
 {
     setTooltip ({});
     if (std::exchange (deleteHovered, false))
-        repaint (deleteArea);
+        repaint (layout.getDeleteArea());
     if (std::exchange (favoriteHovered, false))
-        repaint (favoriteArea);
+        repaint (layout.getFavoriteArea());
 }
 
 void GenerationRowComponent::mouseDown (const juce::MouseEvent& e)
@@ -351,32 +298,44 @@ void GenerationRowComponent::mouseDown (const juce::MouseEvent& e)
     if (generation == nullptr)
         return;
 
-    const auto p = e.getEventRelativeTo (this).getPosition();
-    const auto hit = [&] (juce::Rectangle<int> area) { return (clickHandled = within (area, p)); };
+    const auto part = layout.partAt (e.getEventRelativeTo (this).getPosition());
+    clickHandled = part != GenerationRowLayout::Part::none && part != GenerationRowLayout::Part::drag;
+    pressed (part);
+}
 
-    if (hit (expandArea))
+void GenerationRowComponent::pressed (GenerationRowLayout::Part part)
+{
+    using Part = GenerationRowLayout::Part;
+    switch (part)
+    {
+    case Part::expand:
         table.toggleExpandedRow (rowIndex);
-    else if (hit (selectArea))
+        break;
+    case Part::select:
         toggleSelected();
-    else if (hit (playArea))
+        break;
+    case Part::play:
         playClicked();
-    else if (hit (deleteArea))
-        deleteClicked();
-    else if (hit (favoriteArea))
-        favouriteClicked();
+        break;
+    case Part::remove:
+        actions.remove (rowIndex, generationId);
+        break;
+    case Part::favorite:
+        actions.toggleFavourite (generationId);
+        break;
+    case Part::drag:
+    case Part::none:
+        break;
+    }
 }
 
 void GenerationRowComponent::toggleSelected()
 {
-    auto* stored = table.manager.findGeneration (generationId);
-    if (stored == nullptr)
-        return;
-
-    stored->isSelectedForPlay = ! stored->isSelectedForPlay;
-    OVLogger::getInstance()->logInfo ("Generation " + firstEight (generationId)
-                                      + " play selection: " + (stored->isSelectedForPlay ? "ON" : "OFF"));
-    selectedForPlay = stored->isSelectedForPlay;
-    repaint();
+    if (const auto selected = actions.toggleSelected (generationId))
+    {
+        selectedForPlay = *selected;
+        repaint();
+    }
 }
 
 void GenerationRowComponent::playClicked()
@@ -387,30 +346,16 @@ void GenerationRowComponent::playClicked()
         playback.togglePlay (rowIndex, getPlaybackClip());
 }
 
-void GenerationRowComponent::deleteClicked()
-{
-    const auto id = generationId;
-    playback.generationDeleting (rowIndex, id);
-    table.manager.removeGenerationsUndoable (juce::StringArray (id));
-}
-
-void GenerationRowComponent::favouriteClicked()
-{
-    if (table.manager.findGeneration (generationId) != nullptr)
-        table.manager.toggleFavorite (generationId);
-}
-
 //==============================================================================
 bool GenerationRowComponent::isInteractiveClick (const juce::MouseEvent& e) const
 {
     const auto p = e.getEventRelativeTo (const_cast<GenerationRowComponent*> (this)).getPosition();
-    for (auto area : { expandArea, selectArea, playArea, deleteArea, favoriteArea, dragArea })
-        if (within (area, p))
-            return true;
+    if (layout.partAt (p) != GenerationRowLayout::Part::none)
+        return true;
 
     const auto* origin = e.originalComponent;
-    for (const juce::Component* child : { (const juce::Component*) &reuseButton, (const juce::Component*) &regenerateButton,
-                                          (const juce::Component*) &duplicateButton, (const juce::Component*) &pianoRoll })
+    for (const juce::Component* child : { (const juce::Component*)&reuseButton, (const juce::Component*)&regenerateButton,
+                                          (const juce::Component*)&duplicateButton, (const juce::Component*)&pianoRoll })
         if (origin == child || (origin != nullptr && child->isParentOf (origin)))
             return true;
 
@@ -439,7 +384,7 @@ void GenerationRowComponent::mouseDrag (const juce::MouseEvent& e)
         return;
 
     const auto press = e.getEventRelativeTo (this).getMouseDownPosition();
-    if (within (dragArea, press) && e.getDistanceFromDragStart() >= 6)
+    if (layout.getDragArea().contains (press) && e.getDistanceFromDragStart() >= 6)
     {
         dragStarted = true;
         performMidiDrag();
@@ -448,8 +393,8 @@ void GenerationRowComponent::mouseDrag (const juce::MouseEvent& e)
 
 void GenerationRowComponent::performMidiDrag()
 {
-    if (generation != nullptr && table.onRowMidiDrag)
-        table.onRowMidiDrag (*generation, getLoopMidi());
+    if (generation != nullptr)
+        actions.drag (*generation, getLoopMidi());
 }
 
 //==============================================================================
@@ -471,4 +416,91 @@ void GenerationRowComponent::timerCallback()
     repaint();
     if (flashAlpha <= 0.0f && ! pulseActive)
         stopTimer();
+}
+
+//==============================================================================
+void GenerationRowComponent::paint (juce::Graphics& g)
+{
+    GenerationRowPainter painter (g, getWidth(), getHeight());
+    painter.paintBackground (rowIndex, expanded, flashAlpha);
+
+    if (generation == nullptr)
+        return;
+
+    if (! layout.isPlaced())
+        updateCollapsedBounds (getWidth());
+
+    GenerationRowPainter::Strip strip;
+    strip.expanded = expanded;
+    strip.armed = isArmedHere();
+    strip.selectedForPlay = selectedForPlay;
+    strip.liveMode = playback.isLiveMode();
+    strip.playing = isPlayingHere();
+    strip.pulsePhase = pulsePhase;
+    strip.deleteHovered = deleteHovered;
+    strip.favoriteHovered = favoriteHovered;
+    strip.favorite = favorite;
+    painter.paintStrip (layout, strip);
+    painter.paintName (layout, generation->transformationType, generation->filename);
+
+    if (expanded)
+        painter.paintDetails (infoLines());
+}
+
+//==============================================================================
+// What the row's children report back: the piano roll's loop and chord requests, the three
+// detail buttons and the receiver chips.
+
+juce::String GenerationRowComponent::chordLabel (int root, const juce::String& quality)
+{
+    return InputChordSegmenter::chordLabel (root, quality);
+}
+
+void GenerationRowComponent::loopRegionChanged()
+{
+    if (generation == nullptr || ! actions.storeLoop (generationId, pianoRoll.getModel()))
+        return;
+
+    const auto& model = pianoRoll.getModel();
+    const auto wholeClip = GenerationRowActions::loopSpansClip (model);
+    thumbnail.loopStart = wholeClip ? 0.0 : model.getLoopStart();
+    thumbnail.loopEnd = wholeClip ? model.getLengthSeconds() : model.getLoopEnd();
+    thumbnail.repaint();
+
+    playback.loopChanged (rowIndex, getPlaybackClip());
+}
+
+void GenerationRowComponent::detectChords()
+{
+    GenerationRowActions::detectChords (pianoRoll);
+}
+
+void GenerationRowComponent::duplicate()
+{
+    if (generation != nullptr)
+        actions.duplicate (generationId);
+}
+
+void GenerationRowComponent::regenerate()
+{
+    if (generation != nullptr)
+        actions.regenerate (*generation);
+}
+
+void GenerationRowComponent::reuse()
+{
+    if (generation != nullptr)
+        actions.sendToInput (*generation);
+}
+
+void GenerationRowComponent::routeTo (const juce::String& receiverUuid)
+{
+    if (generation == nullptr)
+        return;
+
+    playback.route (rowIndex, getPlaybackClip(), receiverUuid);
+
+    targetReceiverUuid = receiverUuid;
+    table.refreshReceiverDots();
+    pianoRoll.setPreviewSlot (playback.previewSlotFor (receiverUuid));
 }

@@ -2,6 +2,9 @@
 
 #include "core/engines/Generation.h"
 #include "ui/generations/GenerationPlaybackController.h"
+#include "ui/generations/GenerationRowActions.h"
+#include "ui/generations/GenerationRowInfo.h"
+#include "ui/generations/GenerationRowLayout.h"
 #include "ui/generations/IconTextButton.h"
 #include "ui/generations/ReceiverChips.h"
 #include "ui/views/PianoRoll.h"
@@ -70,7 +73,7 @@ public:
     void routeTo (const juce::String& receiverUuid);
 
     /** The info box's lines as label, value, label, value... */
-    juce::StringArray infoLines() const;
+    juce::StringArray infoLines() const { return info.linesFor (*generation); }
 
     /** Chord label of a detected quality: "Cmaj", "Am7"... */
     static juce::String chordLabel (int root, const juce::String& quality);
@@ -104,13 +107,13 @@ public:
     ReceiverChips& getReceiverChips() noexcept { return receiverChips; }
 
     /** The strip's hit areas, as updateCollapsedBounds placed them. */
-    juce::Rectangle<int> getExpandArea() const noexcept { return expandArea; }
-    juce::Rectangle<int> getSelectArea() const noexcept { return selectArea; }
-    juce::Rectangle<int> getPlayArea() const noexcept { return playArea; }
-    juce::Rectangle<int> getDragArea() const noexcept { return dragArea; }
-    juce::Rectangle<int> getDeleteArea() const noexcept { return deleteArea; }
-    juce::Rectangle<int> getFavoriteArea() const noexcept { return favoriteArea; }
-    juce::Rectangle<int> getNameArea() const noexcept { return nameArea; }
+    juce::Rectangle<int> getExpandArea() const noexcept { return layout.getExpandArea(); }
+    juce::Rectangle<int> getSelectArea() const noexcept { return layout.getSelectArea(); }
+    juce::Rectangle<int> getPlayArea() const noexcept { return layout.getPlayArea(); }
+    juce::Rectangle<int> getDragArea() const noexcept { return layout.getDragArea(); }
+    juce::Rectangle<int> getDeleteArea() const noexcept { return layout.getDeleteArea(); }
+    juce::Rectangle<int> getFavoriteArea() const noexcept { return layout.getFavoriteArea(); }
+    juce::Rectangle<int> getNameArea() const noexcept { return layout.getNameArea(); }
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -123,20 +126,13 @@ public:
     void timerCallback() override;
 
 private:
-    // Painting.
-    void paintStrip (juce::Graphics&);
-    void paintPlayButton (juce::Graphics&, bool liveMode, bool playing) const;
-    void paintName (juce::Graphics&);
-    void paintDetails (juce::Graphics&);
-
     // Clicks.
+    void pressed (GenerationRowLayout::Part);
     void toggleSelected();
     void playClicked();
-    void deleteClicked();
-    void favouriteClicked();
+    void updateHover (juce::Point<int>);
 
     void bindGeneration (bool isNewBinding);
-    void countNotes();
     void startFollowingPlayback (const juce::String& followedId);
     void stopFollowingPlayback();
     void startPulse();
@@ -145,6 +141,9 @@ private:
 
     GenerationsTable& table;
     GenerationPlaybackController& playback;
+    GenerationRowActions actions;
+    GenerationRowLayout layout;
+    GenerationRowInfo info;
     const Generation* generation = nullptr;
     juce::String generationId;
     int rowIndex = -1;
@@ -159,10 +158,6 @@ private:
     float pulsePhase = 0.0f;
     float pulseDirection = 1.0f;
     juce::String targetReceiverUuid;
-    int noteCount = 0;
-    double durationSeconds = 0.0;
-    int lowestNote = 127;
-    int highestNote = 0;
 
     Thumbnail thumbnail;
     PianoRoll pianoRoll;
@@ -171,9 +166,7 @@ private:
     IconTextButton regenerateButton;
     ReceiverChips receiverChips;
 
-    juce::Rectangle<int> expandArea, selectArea, playArea, dragArea, deleteArea, favoriteArea;
     bool dragStarted = false;
-    juce::Rectangle<int> nameArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenerationRowComponent)
 };

@@ -16,7 +16,6 @@
 namespace
 {
 const juce::Colour labelText { 0xffe8e8e8 };
-const juce::Colour undoRed { 0xffff0000 };
 
 const char* const playTooltip = "Play all checked generations in parallel";
 const char* const liveModePlayTooltip = "Disabled in Live Mode - use the Play button on each row";
@@ -88,64 +87,6 @@ juce::String describeReceivers (const juce::Array<SharedReceiverRegistry::Receiv
 } // namespace
 
 //==============================================================================
-/** The deletion a trash button made, wrapped so the panel knows whether it is still in force. */
-class RightPanel::TrackedDeletion : public juce::UndoableAction
-{
-public:
-    TrackedDeletion (GenerationManager& manager, juce::Array<GenerationManager::DeletedGenerationSnapshot> snapshots,
-                     std::shared_ptr<bool> appliedFlag)
-        : inner (manager, std::move (snapshots)),
-          applied (std::move (appliedFlag))
-    {
-    }
-
-    bool perform() override
-    {
-        const auto ok = inner.perform();
-        *applied = ok;
-        return ok;
-    }
-
-    bool undo() override
-    {
-        const auto ok = inner.undo();
-        if (ok)
-            *applied = false;
-        return ok;
-    }
-
-    int getSizeInUnits() override { return inner.getSizeInUnits(); }
-
-private:
-    GenerationManager::DeleteGenerationsAction inner;
-    std::shared_ptr<bool> applied;
-};
-
-// The undo window's end runs on a timer the pending undo owns, so no callback outlives the panel.
-struct RightPanel::PendingUndo : private juce::Timer
-{
-    void closeWindowAfter (int milliseconds, std::function<void()> onClose)
-    {
-        onWindowClosed = std::move (onClose);
-        startTimer (milliseconds);
-    }
-
-    void timerCallback() override
-    {
-        stopTimer();
-        if (auto onClose = std::exchange (onWindowClosed, nullptr))
-            onClose();
-    }
-
-    std::function<void()> onWindowClosed;
-    bool pending = false;
-    int token = 0;
-    std::shared_ptr<bool> applied;
-    juce::String transactionName;
-    int countAfterDeletion = -1;
-};
-
-//==============================================================================
 RightPanel::RightPanel (GenerationManager& manager, OrvantisAudioProcessor& p)
     : generationsTable (manager, p),
       deleteAllButton ("Delete\nAll", BinaryData::icon_trash_png, BinaryData::icon_trash_pngSize),
@@ -155,8 +96,8 @@ RightPanel::RightPanel (GenerationManager& manager, OrvantisAudioProcessor& p)
       selectAllButton ("Select\nAll", BinaryData::icon_select_all_png, BinaryData::icon_select_all_pngSize),
       deselectAllButton ("Deselect\nAll", BinaryData::icon_unselect_all_png, BinaryData::icon_unselect_all_pngSize),
       exportSelectedButton ("Export\nSelected", BinaryData::icon_selected_download_png, BinaryData::icon_selected_download_pngSize),
-      deleteAllUndo (std::make_unique<PendingUndo>()),
-      deleteSelectedUndo (std::make_unique<PendingUndo>()),
+      deleteAllUndo (deleteAllButton, manager, "Delete\nAll"),
+      deleteSelectedUndo (deleteSelectedButton, manager, "Delete\nSelected"),
       testButton ("Test"),
       generationManager (manager),
       processor (p)
@@ -580,7 +521,7 @@ void RightPanel::updateCheckedCount()
 
     setBulkButtonEnabled (deselectAllButton, ticked >= 1);
     setBulkButtonEnabled (exportSelectedButton, ticked >= 1);
-    setBulkButtonEnabled (deleteSelectedButton, ticked >= 1 || deleteSelectedUndo->pending);
+    setBulkButtonEnabled (deleteSelectedButton, ticked >= 1 || deleteSelectedUndo.isOpen());
 
     const auto text = ticked == 0 ? juce::String ("Export\nSelected") : "Export\nSelected (" + juce::String (ticked) + ")";
     if (exportSelectedButton.getButtonText() != text)
@@ -713,72 +654,17 @@ void RightPanel::toggleFavoritesFilter()
 }
 
 //==============================================================================
-bool RightPanel::performTrackedDeletion (const juce::StringArray& ids, const juce::String& transactionName, PendingUndo& undo)
+void RightPanel::deselectAllGenerations()
 {
-    auto snapshots = generationManager.collectDeleteSnapshots (ids);
-    if (snapshots.isEmpty())
-        return false;
-
-    auto& undoManager = generationManager.getUndoManager();
-    auto applied = std::make_shared<bool> (false);
-    undoManager.beginNewTransaction (transactionName);
-    undoManager.perform (new TrackedDeletion (generationManager, std::move (snapshots), applied));
-
-    undo.applied = applied;
-    undo.transactionName = transactionName;
-    undo.countAfterDeletion = generationManager.getNumGenerations();
-    return true;
-}
-
-void RightPanel::undoTrackedDeletion (PendingUndo& undo)
-{
-    auto& undoManager = generationManager.getUndoManager();
-
-    // Only our own deletion, and only while nothing has happened on top of it: it is still in
-    // force, it is the newest transaction, and the list is as the deletion left it.
-    const auto stillOurs = undo.applied != nullptr && *undo.applied && undoManager.canUndo()
-        && undoManager.getUndoDescription() == undo.transactionName && ! undoManager.canRedo()
-        && generationManager.getNumGenerations() == undo.countAfterDeletion;
-
-    if (stillOurs)
-        undoManager.undo();
-
-    undo.applied.reset();
-}
-
-void RightPanel::enterUndoWindow (TrashButton& button, PendingUndo& undo, const juce::String& label)
-{
-    undo.pending = true;
-    const auto token = ++undo.token;
-    button.setButtonText (TrashButton::undoText);
-    button.setColour (juce::TextButton::textColourOffId, undoRed);
-    button.setColour (juce::TextButton::textColourOnId, undoRed);
-
-    undo.closeWindowAfter (undoWindowMs,
-                           [this, &button, &undo, token, label]
-                           {
-                               if (undo.token == token)
-                                   leaveUndoWindow (button, undo, label);
-                           });
-}
-
-void RightPanel::leaveUndoWindow (TrashButton& button, PendingUndo& undo, const juce::String& label)
-{
-    undo.pending = false;
-    button.setButtonText (label);
-    button.setColour (juce::TextButton::textColourOffId, labelText);
-    button.setColour (juce::TextButton::textColourOnId, labelText);
+    for (const auto& g : generationManager.getGenerations())
+        if (auto* record = generationManager.findGeneration (g.id))
+            record->isSelectedForPlay = false;
 }
 
 void RightPanel::deleteAllPressed()
 {
-    if (deleteAllUndo->pending)
-    {
-        undoTrackedDeletion (*deleteAllUndo);
-        ++deleteAllUndo->token;
-        leaveUndoWindow (deleteAllButton, *deleteAllUndo, "Delete\nAll");
-        return;
-    }
+    if (deleteAllUndo.isOpen())
+        return deleteAllUndo.undoAndClose();
 
     bool hasFavourites = false;
     for (const auto& g : generationManager.getGenerations())
@@ -822,25 +708,17 @@ void RightPanel::deleteAll (bool includeFavourites)
             ids.add (g.id);
 
     // Only favourites, kept: nothing was deleted, so there is nothing to undo either.
-    if (! performTrackedDeletion (ids, "Delete All", *deleteAllUndo))
+    if (! deleteAllUndo.deleteGenerations (ids, "Delete All"))
         return;
 
-    for (const auto& g : generationManager.getGenerations())
-        if (auto* record = generationManager.findGeneration (g.id))
-            record->isSelectedForPlay = false;
-
-    enterUndoWindow (deleteAllButton, *deleteAllUndo, "Delete\nAll");
+    deselectAllGenerations();
+    deleteAllUndo.openWindow();
 }
 
 void RightPanel::deleteSelectedPressed()
 {
-    if (deleteSelectedUndo->pending)
-    {
-        undoTrackedDeletion (*deleteSelectedUndo);
-        ++deleteSelectedUndo->token;
-        leaveUndoWindow (deleteSelectedButton, *deleteSelectedUndo, "Delete\nSelected");
-        return;
-    }
+    if (deleteSelectedUndo.isOpen())
+        return deleteSelectedUndo.undoAndClose();
 
     processor.stopPlayback();
     processor.clearPendingGeneration();
@@ -853,14 +731,11 @@ void RightPanel::deleteSelectedPressed()
     if (ids.isEmpty())
         return;
 
-    if (! performTrackedDeletion (ids, ids.size() == 1 ? "Delete Generation" : "Delete Generations", *deleteSelectedUndo))
+    if (! deleteSelectedUndo.deleteGenerations (ids, ids.size() == 1 ? "Delete Generation" : "Delete Generations"))
         return;
 
-    for (const auto& g : generationManager.getGenerations())
-        if (auto* record = generationManager.findGeneration (g.id))
-            record->isSelectedForPlay = false;
-
-    enterUndoWindow (deleteSelectedButton, *deleteSelectedUndo, "Delete\nSelected");
+    deselectAllGenerations();
+    deleteSelectedUndo.openWindow();
 }
 
 //==============================================================================

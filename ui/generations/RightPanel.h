@@ -9,6 +9,7 @@
 #include "ui/generations/PlayBothHomeIcon.h"
 #include "ui/generations/ReceiverToggle.h"
 #include "ui/generations/TrashButton.h"
+#include "ui/generations/TrashUndoWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -101,12 +102,9 @@ public:
     std::function<bool()> confirmDeleteFavouritesForTesting;
 
     /** The trash buttons' "Undo?" window, in milliseconds. */
-    static constexpr int undoWindowMs = 2500;
+    static constexpr int undoWindowMs = TrashUndoWindow::windowMs;
 
 private:
-    class TrackedDeletion;
-    struct PendingUndo;
-
     void buildSwitches();
     void buildButtons();
     void setUpLabel (juce::Label&, const juce::String& text);
@@ -126,10 +124,7 @@ private:
     double processorRate() const;
     void reportExport (const juce::String& text, bool failed);
 
-    bool performTrackedDeletion (const juce::StringArray& ids, const juce::String& transactionName, PendingUndo&);
-    void enterUndoWindow (TrashButton&, PendingUndo&, const juce::String& label);
-    void leaveUndoWindow (TrashButton&, PendingUndo&, const juce::String& label);
-    void undoTrackedDeletion (PendingUndo&);
+    void deselectAllGenerations();
 
     ReceiverToggle receiverToggle;
     juce::Label receiverLabel;
@@ -155,8 +150,8 @@ private:
     juce::Label groupByReceiverLabel;
 
     bool showFavoritesOnly = false;
-    std::unique_ptr<PendingUndo> deleteAllUndo;
-    std::unique_ptr<PendingUndo> deleteSelectedUndo;
+    TrashUndoWindow deleteAllUndo;
+    TrashUndoWindow deleteSelectedUndo;
     bool receiverAutoEnableBlocked = true;
     bool hasSeenReceivers = false;
     bool autoRecoveryDone = false;
