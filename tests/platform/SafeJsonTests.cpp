@@ -98,7 +98,7 @@ TEST (SafeJson, FileBytesMustBeUtf8AndMayStartWithAByteOrderMark)
     EXPECT_EQ ((int) value["a"], 1);
 
     for (const std::string& bytes : { std::string ("{\"a\": \"\xff\"}"), std::string ("{\"a\": \"\xe2\x82\"}"),
-                                     std::string ("{\"a\": 1}\xf0"), std::string ("{\"a\": 1}") + '\0' })
+                                      std::string ("{\"a\": 1}\xf0"), std::string ("{\"a\": 1}") + '\0' })
     {
         value = juce::var (5);
         EXPECT_TRUE (orvantis::parseJsonBytes (bytes.data(), bytes.size(), value).failed()) << bytes;

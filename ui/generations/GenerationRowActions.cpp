@@ -14,7 +14,7 @@ namespace
 std::vector<MidiAlgorithms::NoteEvent> notesForChordDetection (const juce::MidiBuffer& midi, double sampleRate, double secondsPerBeat,
                                                                double loopLength)
 {
-    const auto toTicks = [&] (double seconds) { return (int)std::llround (seconds / secondsPerBeat * 480.0); };
+    const auto toTicks = [&] (double seconds) { return (int) std::llround (seconds / secondsPerBeat * 480.0); };
 
     struct Started
     {
@@ -27,8 +27,8 @@ std::vector<MidiAlgorithms::NoteEvent> notesForChordDetection (const juce::MidiB
     const auto finish = [&] (int pitch, double duration)
     {
         notes.push_back (
-            { pitch, toTicks (started[(size_t)pitch].time), juce::jmax (1, toTicks (duration)), started[(size_t)pitch].velocity, 0 });
-        started[(size_t)pitch].time = -1.0;
+            { pitch, toTicks (started[(size_t) pitch].time), juce::jmax (1, toTicks (duration)), started[(size_t) pitch].velocity, 0 });
+        started[(size_t) pitch].time = -1.0;
     };
 
     for (const auto metadata : midi)
@@ -43,14 +43,14 @@ std::vector<MidiAlgorithms::NoteEvent> notesForChordDetection (const juce::MidiB
         const auto time = metadata.samplePosition / sampleRate;
         const auto pitch = message.getNoteNumber();
         if (message.isNoteOn())
-            started[(size_t)pitch] = { time, message.getVelocity() };
-        else if (started[(size_t)pitch].time >= 0.0)
-            finish (pitch, juce::jmax (0.0, time - started[(size_t)pitch].time));
+            started[(size_t) pitch] = { time, message.getVelocity() };
+        else if (started[(size_t) pitch].time >= 0.0)
+            finish (pitch, juce::jmax (0.0, time - started[(size_t) pitch].time));
     }
 
     for (int pitch = 0; pitch < 128; ++pitch)
-        if (started[(size_t)pitch].time >= 0.0)
-            finish (pitch, juce::jmax (loopLength - started[(size_t)pitch].time, 0.01));
+        if (started[(size_t) pitch].time >= 0.0)
+            finish (pitch, juce::jmax (loopLength - started[(size_t) pitch].time, 0.01));
 
     return notes;
 }
@@ -174,12 +174,12 @@ void GenerationRowActions::detectChords (PianoRoll& roll)
 
     if (! MidiAlgorithms::ChordDetector::isChordProgression (notes, 480))
     {
-        OVLogger::getInstance()->logDebug ("detectChordSegments: not a chord progression (" + juce::String ((int)notes.size())
+        OVLogger::getInstance()->logDebug ("detectChordSegments: not a chord progression (" + juce::String ((int) notes.size())
                                            + " events)");
         return clearLane();
     }
 
-    const auto totalTicks = (int)std::llround (loopLength / secondsPerBeat * 480.0);
+    const auto totalTicks = (int) std::llround (loopLength / secondsPerBeat * 480.0);
     std::vector<PianoRoll::ChordSegment> segments;
     for (const auto& found : MidiAlgorithms::ChordDetector::detect (notes, 480, totalTicks))
     {

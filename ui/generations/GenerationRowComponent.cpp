@@ -223,7 +223,7 @@ void GenerationRowComponent::followPlayback (GenerationPlaybackController::Follo
 void GenerationRowComponent::updateCollapsedBounds (int width)
 {
     const auto receiverMode = table.isReceiverMode();
-    layout.place (width, receiverMode, (int)receiverChips.getChips().size());
+    layout.place (width, receiverMode, (int) receiverChips.getChips().size());
     if (receiverMode)
         receiverChips.setBounds (layout.getChipsArea());
     thumbnail.setBounds (layout.getThumbnailArea());
@@ -354,8 +354,8 @@ bool GenerationRowComponent::isInteractiveClick (const juce::MouseEvent& e) cons
         return true;
 
     const auto* origin = e.originalComponent;
-    for (const juce::Component* child : { (const juce::Component*)&reuseButton, (const juce::Component*)&regenerateButton,
-                                          (const juce::Component*)&duplicateButton, (const juce::Component*)&pianoRoll })
+    for (const juce::Component* child : { (const juce::Component*) &reuseButton, (const juce::Component*) &regenerateButton,
+                                          (const juce::Component*) &duplicateButton, (const juce::Component*) &pianoRoll })
         if (origin == child || (origin != nullptr && child->isParentOf (origin)))
             return true;
 

@@ -100,7 +100,7 @@ juce::StringArray GenerationRowInfo::linesFor (const Generation& generation) con
     }
 
     if (object->hasProperty ("boldness"))
-        add ("Boldness:", juce::String ((int)(double)object->getProperty ("boldness")) + "%");
+        add ("Boldness:", juce::String ((int) (double) object->getProperty ("boldness")) + "%");
     if (object->hasProperty ("prompt"))
     {
         const auto prompt = shown (object->getProperty ("prompt").toString());

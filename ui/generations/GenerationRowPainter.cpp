@@ -13,7 +13,7 @@ const juce::Colour dimIcon { 0xff5a5a5a };
 
 juce::Point<float> centreOf (juce::Rectangle<int> area)
 {
-    return { (float)(area.getX() + area.getWidth() / 2), (float)(area.getY() + area.getHeight() / 2) };
+    return { (float) (area.getX() + area.getWidth() / 2), (float) (area.getY() + area.getHeight() / 2) };
 }
 
 void strokeChevron (juce::Graphics& g, juce::Point<float> a, juce::Point<float> b, juce::Point<float> c)
@@ -110,12 +110,12 @@ void GenerationRowPainter::paintStrip (const GenerationRowLayout& layout, const 
             g.fillEllipse (c.x + dx - 2.0f, c.y + dy - 2.0f, 4.0f, 4.0f);
 
     const auto deleteArea = layout.getDeleteArea();
-    const auto deleteUnit = (float)juce::jmin (deleteArea.getWidth(), deleteArea.getHeight()) / 4.0f;
+    const auto deleteUnit = (float) juce::jmin (deleteArea.getWidth(), deleteArea.getHeight()) / 4.0f;
     g.setColour (strip.deleteHovered ? orange : dimIcon);
     g.strokePath (trashCan (centreOf (deleteArea), deleteUnit), juce::PathStrokeType (1.2f));
 
     const auto favoriteArea = layout.getFavoriteArea();
-    const auto outer = 0.35f * (float)juce::jmin (favoriteArea.getWidth(), favoriteArea.getHeight());
+    const auto outer = 0.35f * (float) juce::jmin (favoriteArea.getWidth(), favoriteArea.getHeight());
     g.setColour (strip.favorite ? gold : (strip.favoriteHovered ? labelText : dimIcon));
     g.fillPath (star (centreOf (favoriteArea), outer));
 }
@@ -123,7 +123,7 @@ void GenerationRowPainter::paintStrip (const GenerationRowLayout& layout, const 
 void GenerationRowPainter::paintPlayButton (juce::Rectangle<int> playArea, const Strip& strip)
 {
     const auto c = centreOf (playArea);
-    const auto r = (float)juce::jmin (playArea.getWidth(), playArea.getHeight()) / 2.0f;
+    const auto r = (float) juce::jmin (playArea.getWidth(), playArea.getHeight()) / 2.0f;
     const juce::Rectangle<float> circle (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
 
     auto base = juce::Colour (0xff2a2a2a);
@@ -161,7 +161,7 @@ void GenerationRowPainter::paintName (const GenerationRowLayout& layout, const j
     const auto x0 = layout.getFavoriteArea().getRight() + 5;
     const auto available = width - x0 - 4;
     const auto type = GenerationRowInfo::shown (transformationType);
-    const auto tw = juce::jmin ((int)std::ceil (font.getStringWidthFloat (type)), juce::jmax (0, available));
+    const auto tw = juce::jmin ((int) std::ceil (font.getStringWidthFloat (type)), juce::jmax (0, available));
 
     g.setColour (orange);
     g.drawText (type, x0, 0, tw, 45, juce::Justification::centredLeft, true);
@@ -181,7 +181,7 @@ void GenerationRowPainter::paintDetails (const juce::StringArray& lines)
     }
 
     const auto half = width / 2;
-    const juce::Rectangle<float> box ((float)(half + 10), 95.0f, (float)(half - 30), 130.0f);
+    const juce::Rectangle<float> box ((float) (half + 10), 95.0f, (float) (half - 30), 130.0f);
     g.setColour (juce::Colour (0xff1a1a1a));
     g.fillRoundedRectangle (box, 4.0f);
     g.setColour (juce::Colour (0xff444444));

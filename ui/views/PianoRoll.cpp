@@ -50,7 +50,12 @@ void PianoRoll::setUpHeaderActions()
     header.setAction (HeaderButton::undo, [this] { undoLastDeletion(); });
     header.setAction (HeaderButton::history, [this] { historyButtonClicked(); });
     header.setAction (HeaderButton::chord, [this] { chordButtonClicked(); });
-    header.setChordDoubleClickAction ([this] { if (onDetectChords) onDetectChords(); });
+    header.setChordDoubleClickAction (
+        [this]
+        {
+            if (onDetectChords)
+                onDetectChords();
+        });
     header.setDragOutAction ([this] { fileActions.startLoopDragOut(); });
 }
 

@@ -9,8 +9,7 @@ class PianoRoll;
 /** The note area inside a piano roll's viewport: paints the grid, loop strip, chord lane,
     notes and playhead, and hands the mouse to its gestures. The clip is the roll's model, the
     view the roll's; the note area keeps only the playhead as last painted. */
-class PianoRollContent : public juce::Component,
-                         public juce::SettableTooltipClient
+class PianoRollContent : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     explicit PianoRollContent (PianoRoll& owner);

@@ -119,8 +119,8 @@ bool PianoRollFileActions::loadFirstReadableMidiFile (const juce::StringArray& f
 void PianoRollFileActions::loadMidiFile (const juce::File& file, const juce::MidiBuffer& midi, double fileTempo, double fileRate,
                                          double length)
 {
-    OVLogger::getInstance()->logDebug ("PianoRoll: Loaded " + file.getFileName() + " (" + juce::String (midi.getNumEvents())
-                                       + " events, " + juce::String (length, 2) + "s)");
+    OVLogger::getInstance()->logDebug ("PianoRoll: Loaded " + file.getFileName() + " (" + juce::String (midi.getNumEvents()) + " events, "
+                                       + juce::String (length, 2) + "s)");
     roll.setMidiData (midi, fileRate, length, fileTempo);
 
     if (onMidiFileLoaded)
@@ -146,16 +146,16 @@ void PianoRollFileActions::browseForMidiFile()
     auto chooser = std::make_shared<juce::FileChooser> ("Select MIDI File", folder, "*.mid;*.midi");
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [safeRoll = juce::Component::SafePointer<PianoRoll> (&roll), chooser] (const juce::FileChooser& finished)
-    {
-        const auto file = finished.getResult();
-        if (safeRoll == nullptr || ! file.existsAsFile())
-            return;
+                          {
+                              const auto file = finished.getResult();
+                              if (safeRoll == nullptr || ! file.existsAsFile())
+                                  return;
 
-        auto* settings = SettingsManager::getInstance();
-        settings->setLastMidiImportFolder (file.getParentDirectory().getFullPathName());
-        settings->save();
-        safeRoll->filesDropped ({ file.getFullPathName() }, 0, 0);
-    });
+                              auto* settings = SettingsManager::getInstance();
+                              settings->setLastMidiImportFolder (file.getParentDirectory().getFullPathName());
+                              settings->save();
+                              safeRoll->filesDropped ({ file.getFullPathName() }, 0, 0);
+                          });
 }
 
 juce::File PianoRollFileActions::writeLoopFileForDrag() const
@@ -184,8 +184,8 @@ void PianoRollFileActions::paintDropHighlight (juce::Graphics& g) const
     g.setFont (juce::Font (18.0f));
     g.drawText ("Drop MIDI file: " + draggedFileName, bounds, juce::Justification::centred, true);
 
-    const auto frame = juce::Rectangle<float> (4.0f, 4.0f, (float) juce::jmax (0, bounds.getWidth() - 8),
-                                               (float) juce::jmax (0, bounds.getHeight() - 8));
+    const auto frame =
+        juce::Rectangle<float> (4.0f, 4.0f, (float) juce::jmax (0, bounds.getWidth() - 8), (float) juce::jmax (0, bounds.getHeight() - 8));
     juce::Path outline;
     outline.addRectangle (frame);
     juce::Path dashed;

@@ -53,14 +53,30 @@ void PianoRollHeaderButtons::setAction (Button which, std::function<void()> acti
 {
     switch (which)
     {
-        case Button::fold: foldButton.onClick = std::move (action); return;
-        case Button::zoomIn: zoomInButton.onClick = std::move (action); return;
-        case Button::zoomOut: zoomOutButton.onClick = std::move (action); return;
-        case Button::load: loadButton.onClick = std::move (action); return;
-        case Button::history: historyButton.onClick = std::move (action); return;
-        case Button::chord: chordButton.onClick = std::move (action); return;
-        case Button::reset: resetButton.onClick = std::move (action); return;
-        case Button::undo: undoButton.onClick = std::move (action); return;
+    case Button::fold:
+        foldButton.onClick = std::move (action);
+        return;
+    case Button::zoomIn:
+        zoomInButton.onClick = std::move (action);
+        return;
+    case Button::zoomOut:
+        zoomOutButton.onClick = std::move (action);
+        return;
+    case Button::load:
+        loadButton.onClick = std::move (action);
+        return;
+    case Button::history:
+        historyButton.onClick = std::move (action);
+        return;
+    case Button::chord:
+        chordButton.onClick = std::move (action);
+        return;
+    case Button::reset:
+        resetButton.onClick = std::move (action);
+        return;
+    case Button::undo:
+        undoButton.onClick = std::move (action);
+        return;
     }
 }
 
@@ -111,14 +127,22 @@ const juce::Component& PianoRollHeaderButtons::get (Button which) const
 {
     switch (which)
     {
-        case Button::fold: return foldButton;
-        case Button::zoomIn: return zoomInButton;
-        case Button::zoomOut: return zoomOutButton;
-        case Button::load: return loadButton;
-        case Button::history: return historyButton;
-        case Button::chord: return chordButton;
-        case Button::reset: return resetButton;
-        case Button::undo: break;
+    case Button::fold:
+        return foldButton;
+    case Button::zoomIn:
+        return zoomInButton;
+    case Button::zoomOut:
+        return zoomOutButton;
+    case Button::load:
+        return loadButton;
+    case Button::history:
+        return historyButton;
+    case Button::chord:
+        return chordButton;
+    case Button::reset:
+        return resetButton;
+    case Button::undo:
+        break;
     }
     return undoButton;
 }

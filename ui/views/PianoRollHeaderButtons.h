@@ -14,7 +14,17 @@
 class PianoRollHeaderButtons
 {
 public:
-    enum class Button { fold, zoomIn, zoomOut, load, history, chord, reset, undo };
+    enum class Button
+    {
+        fold,
+        zoomIn,
+        zoomOut,
+        load,
+        history,
+        chord,
+        reset,
+        undo
+    };
 
     /** Makes the controls children of `roll` (chord, reset and undo hidden). */
     explicit PianoRollHeaderButtons (juce::Component& roll);

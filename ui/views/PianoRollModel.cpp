@@ -21,23 +21,17 @@ int truncatedSamples (double seconds, double rate)
 
 void PianoRollModel::addListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void PianoRollModel::removeListener (Listener* listener)
 {
-    listeners.removeFirstMatchingValue (listener);
+    listeners.remove (listener);
 }
 
 void PianoRollModel::changed()
 {
-    // Newest first, as juce::ListenerList calls them, and safe against a listener that removes
-    // itself or another during the call. (That class trips GCC's dangling-pointer check, which
-    // our -Werror build cannot take.)
-    for (int i = listeners.size(); --i >= 0;)
-        if (i < listeners.size())
-            listeners.getUnchecked (i)->pianoRollModelChanged();
+    listeners.call ([] (Listener& l) { l.pianoRollModelChanged(); });
 }
 
 //==============================================================================

@@ -157,7 +157,7 @@ private:
     juce::SortedSet<int> deleted;
     juce::Array<int> lastDeletion;
     std::vector<ChordSegment> chordSegments;
-    juce::Array<Listener*> listeners;
+    juce::ListenerList<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollModel)
 };

@@ -161,7 +161,7 @@ void PianoRollNoteGestures::dragChordBoundary (const juce::MouseEvent& event)
     const auto lower = segments[k].startTime + chordEdgeSeconds;
     const auto upper = segments[k + 1].endTime - chordEdgeSeconds;
     if (lower > upper)
-        return;  // both segments are too short to give any room
+        return; // both segments are too short to give any room
 
     const auto beat = 60.0 / roll.snapTempo();
     auto time = juce::jlimit (lower, upper, roll.xToTime (event.position.x));
@@ -239,7 +239,8 @@ void PianoRollNoteGestures::mouseUp (const juce::MouseEvent&)
         const auto k = (size_t) draggedChordBoundary;
         const auto& segments = roll.getModel().getChordSegments();
         if (k + 1 < segments.size())
-            OVLogger::getInstance()->logDebug ("Chord boundary moved: " + chordSpanText (segments[k]) + " | " + chordSpanText (segments[k + 1]));
+            OVLogger::getInstance()->logDebug ("Chord boundary moved: " + chordSpanText (segments[k]) + " | "
+                                               + chordSpanText (segments[k + 1]));
         draggedChordBoundary = -1;
         return;
     }

@@ -55,7 +55,7 @@ private:
     PianoRoll& roll;
     PianoRollContent& area;
 
-    int draggedLoopMarker = 0;  ///< 1 the start (or the whole region), 2 the end
+    int draggedLoopMarker = 0; ///< 1 the start (or the whole region), 2 the end
     bool isMovingLoop = false;
     double loopMoveAnchorStart = 0.0;
     double loopMoveAnchorTime = 0.0;

@@ -83,7 +83,8 @@ TEST (AlgorithmPanelEditors, AFirstStartShowsEveryDefaultAndItsVaryState)
         EXPECT_EQ (row.isVaried(), expected.varied) << expected.card << " " << expected.key;
         if (*row.spec.stateKey != 0)
         {
-            EXPECT_EQ (panel.getParameterStates()[expected.card][row.spec.stateKey].vary, expected.varied) << expected.card << " " << expected.key;
+            EXPECT_EQ (panel.getParameterStates()[expected.card][row.spec.stateKey].vary, expected.varied)
+                << expected.card << " " << expected.key;
         }
     }
 
