@@ -79,7 +79,7 @@ void AlgorithmPanel::buildCards()
     {
         auto card = std::make_unique<AlgorithmButton> (spec.id, spec.shortName, spec.fullName, spec.description, spec.iconText,
                                                        juce::Colour (spec.colour));
-        card->setTooltip (spec.tooltip);
+        card->setTooltip (AlgorithmPanelTables::text (spec.tooltip));
         cards.push_back (std::move (card));
     }
 

@@ -23,6 +23,13 @@ struct CardSpec
     int iconSize;
 };
 
+/** A text of these tables as JUCE should read it: the tables are written in UTF-8, and a plain
+    char pointer would be read byte by byte as Latin-1. */
+inline juce::String text (const char* utf8)
+{
+    return juce::String::fromUTF8 (utf8);
+}
+
 /** The nine cards in construction order. */
 const std::vector<CardSpec>& cards();
 

@@ -18,7 +18,7 @@ AlgorithmParameterRow::AlgorithmParameterRow (const Spec& s, AlgorithmParameterS
     : spec (s),
       cardStates (states)
 {
-    label.setText (spec.label, juce::dontSendNotification);
+    label.setText (AlgorithmPanelTables::text (spec.label), juce::dontSendNotification);
     label.setColour (juce::Label::textColourId, labelColour);
     label.setFont (juce::Font (13.0f));
     label.setMinimumHorizontalScale (0.8f);
@@ -62,7 +62,7 @@ void AlgorithmParameterRow::buildList()
 
     // The asynchronous notice makes the list store its (restored) value once the window is up.
     list->setSelectedId ((int) spec.defaultValue, juce::sendNotificationAsync);
-    list->setTooltip (spec.tooltip);
+    list->setTooltip (AlgorithmPanelTables::text (spec.tooltip));
 
     if (spec.storesOnChange)
     {
@@ -83,7 +83,7 @@ void AlgorithmParameterRow::buildSlider()
     slider->setNumDecimalPlacesToDisplay (spec.decimals);
     if (spec.darkValueBoxOutline)
         slider->setColour (juce::Slider::textBoxOutlineColourId, darkOutline);
-    slider->setTooltip (spec.tooltip);
+    slider->setTooltip (AlgorithmPanelTables::text (spec.tooltip));
 
     // Saving on every step of a drag would write the whole settings file dozens of times a
     // second; a drag saves once, when it ends.
@@ -99,7 +99,7 @@ void AlgorithmParameterRow::buildSlider()
 void AlgorithmParameterRow::buildChips()
 {
     chips = std::make_unique<ChipSelector> (spec.items, 0, spec.chipWidth);
-    chips->setTooltip (spec.tooltip);
+    chips->setTooltip (AlgorithmPanelTables::text (spec.tooltip));
 
     chips->onChange = [this] (int index, const juce::String&)
     {
@@ -118,7 +118,7 @@ void AlgorithmParameterRow::buildOnOffSwitch()
 {
     onOffSwitch = std::make_unique<ToggleSwitch>();
     onOffSwitch->setOn (spec.defaultValue != 0.0);
-    onOffSwitch->setTooltip (spec.tooltip);
+    onOffSwitch->setTooltip (AlgorithmPanelTables::text (spec.tooltip));
 
     onOffSwitch->onToggle = [this] (bool on)
     {
@@ -131,7 +131,7 @@ void AlgorithmParameterRow::buildOnOffSwitch()
 void AlgorithmParameterRow::buildRangeButton()
 {
     rangeButton = std::make_unique<juce::TextButton>();
-    rangeButton->setTooltip (spec.tooltip);
+    rangeButton->setTooltip (AlgorithmPanelTables::text (spec.tooltip));
     setRangeButtonText();
     rangeButton->onClick = [this]
     {
@@ -145,7 +145,7 @@ void AlgorithmParameterRow::buildVarySwitch()
     varySwitch = std::make_unique<ToggleSwitch>();
     varySwitch->setOn (spec.varyAtStart);
     cardStates[spec.stateKey].vary = spec.varyAtStart;
-    varySwitch->setTooltip (spec.varyTooltip);
+    varySwitch->setTooltip (AlgorithmPanelTables::text (spec.varyTooltip));
 
     varySwitch->onToggle = [this] (bool on)
     {
