@@ -172,7 +172,7 @@ std::vector<ParameterSpec> buildParameters()
           "arrangement", "arrangementVary", "Randomize arrangement across generations", false);
     {
         auto& maxLength = add (slider ("motifextractor", "Max Len:", 4.0, 16.0, 1.0, 8.0,
-                                       "Max notes in a motif. Lower = shorter patterns. Best motif = most notes \xc3\x97 most repeats.",
+                                       u8"Max notes in a motif. Lower = shorter patterns. Best motif = most notes \xc3\x97 most repeats.",
                                        "maxLength", "maxMotifLength"));
         maxLength.restoreFloor = 4.0;
         vary (maxLength, "maxMotifLength", "maxLengthVary", "Randomize max length across generations", false);
