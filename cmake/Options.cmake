@@ -48,6 +48,12 @@ if(ORVANTIS_SANITIZERS)
         # A report fails the test that caused it instead of scrolling past.
         add_compile_options(-fno-sanitize-recover=undefined)
     endif()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # The instrumentation makes GCC guess at uninitialised members inside the standard
+        # library's std::regex, and GCC's thread checker cannot see fences (the rings' fences pair
+        # with atomics it does see): both stay warnings in these builds.
+        list(APPEND ORVANTIS_WARNING_FLAGS -Wno-error=maybe-uninitialized -Wno-error=tsan)
+    endif()
 endif()
 
 # libFuzzer targets (fuzz/): clang only. Every library is instrumented for coverage, so the
