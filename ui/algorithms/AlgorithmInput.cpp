@@ -2,6 +2,8 @@
 
 #include "ui/views/PianoRoll.h"
 
+#include <cmath>
+
 AlgorithmInput AlgorithmInput::fromPianoRoll (const PianoRoll* roll)
 {
     AlgorithmInput input;
@@ -20,4 +22,13 @@ AlgorithmInput AlgorithmInput::fromPianoRoll (const PianoRoll* roll)
         input.chords.push_back ({ segment.root, segment.type, segment.startTime, segment.endTime });
 
     return input;
+}
+
+double AlgorithmInput::chordTempoFor (double rollTempo, double recordingTempo, double hostTempo) noexcept
+{
+    for (const auto tempo : { rollTempo, recordingTempo, hostTempo })
+        if (std::isfinite (tempo) && tempo > 0.0)
+            return tempo;
+
+    return 120.0;
 }

@@ -30,6 +30,10 @@ struct AlgorithmInput
 
     double getLoopLengthSeconds() const noexcept { return loopEnd - loopStart; }
 
+    /** The tempo a quick tab sends as "chordTempo": the roll's, else the recording's, else the
+        host's, else 120. A tempo that is zero, negative or not finite counts as unset. */
+    static double chordTempoFor (double rollTempo, double recordingTempo, double hostTempo) noexcept;
+
     /** Reads `roll`; a null roll gives an input with hasPianoRoll false. */
     static AlgorithmInput fromPianoRoll (const PianoRoll* roll);
 };

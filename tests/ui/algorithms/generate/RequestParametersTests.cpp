@@ -1,8 +1,11 @@
 #include "EditorSnapshotFixture.h"
 
+#include "ui/algorithms/AlgorithmInput.h"
 #include "ui/algorithms/AlgorithmRequestParameters.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace orvantis::test;
 using Params = AlgorithmRequestParameters;
@@ -210,4 +213,21 @@ TEST (RequestParameters, CardsThatHandOnTheSameKeyAreNoticed)
             switchOn (snapshot, { id });
         EXPECT_EQ (Params::selectedCardsShareKeys (snapshot), c.share) << c.cards.front();
     }
+}
+
+TEST (ChordTempo, TheFirstUsableTempoOfRollRecordingAndHostWinsElse120)
+{
+    struct Case
+    {
+        double roll, recording, host, expected;
+    };
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        { 97.0, 110.0, 130.0, 97.0 }, { 0.0, 110.0, 130.0, 110.0 }, { -5.0, 0.0, 130.0, 130.0 },
+        { nan, inf, 0.0, 120.0 },     { 0.0, 0.0, 0.0, 120.0 },     { nan, 84.5, 130.0, 84.5 },
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (AlgorithmInput::chordTempoFor (c.roll, c.recording, c.host), c.expected)
+            << c.roll << " " << c.recording << " " << c.host;
 }
