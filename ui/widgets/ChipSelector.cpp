@@ -40,6 +40,15 @@ ChipSelector::ChipSelector (const juce::StringArray& options, int initialIndex, 
 
 ChipSelector::~ChipSelector() = default;
 
+juce::String ChipSelector::getSelectedText() const
+{
+    // An initial index outside the chips leaves none lit, so there is no text to report either.
+    if (juce::isPositiveAndBelow (selectedIndex, (int) chips.size()) && chips[(size_t) selectedIndex]->isSelected)
+        return chips[(size_t) selectedIndex]->text;
+
+    return {};
+}
+
 void ChipSelector::setSelectedIndex (int index)
 {
     if (index < 0 || index >= (int) chips.size())

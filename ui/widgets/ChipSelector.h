@@ -44,6 +44,8 @@ public:
     /** Selects a chip and reports it; an index outside the chips is ignored. */
     void setSelectedIndex (int index);
     int getSelectedIndex() const noexcept { return selectedIndex; }
+    /** The selected chip's text; empty when the index lies outside the chips. */
+    juce::String getSelectedText() const;
 
     void setFontSize (float size);
     void setSelectedColour (juce::Colour colour);

@@ -75,6 +75,10 @@ TEST (ChipSelectorControl, IgnoresIndexesOutsideItsChips)
     selector.setSelectedIndex (-1);
     EXPECT_EQ (calls, 0);
     EXPECT_EQ (selector.getSelectedIndex(), 0);
+    EXPECT_EQ (selector.getSelectedText(), juce::String());
+
+    selector.setSelectedIndex (1);
+    EXPECT_EQ (selector.getSelectedText(), "B");
 }
 
 TEST (ChipSelectorControl, ReportsEverySelectionAlsoARepeatedOne)
