@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 
 using namespace orvantis::test;
 
@@ -169,6 +170,41 @@ TEST (ReceiversInOneHost, BothBundlesShareTheFiveSlotsAndASixthWaits)
     EXPECT_TRUE (pollUntil ([&] { return main.getReceivers().size() == 5; }));
     EXPECT_EQ (main.getReceivers()[1].slot, 1);
     EXPECT_EQ (main.getReceivers()[1].name, "Receiver");
+}
+
+TEST (ReceiversInOneHost, TheEffectPassesItsAudioThroughAndSendsWhatTheInstrumentSends)
+{
+    auto instrument = loadBundle (receiverInstrumentBundle());
+    auto effect = loadBundle (receiverFxBundle());
+    ASSERT_NE (instrument, nullptr);
+    ASSERT_NE (effect, nullptr);
+    ASSERT_EQ (effect->getTotalNumInputChannels(), 2);
+
+    SharedReceiverRegistry main;
+    ASSERT_EQ (main.getReceivers().size(), 2);
+    playBlock (*instrument);
+    playBlock (*effect);
+
+    juce::MidiBuffer written;
+    written.addEvent (juce::MidiMessage::noteOn (2, 48, (juce::uint8) 90), 0);
+    written.addEvent (juce::MidiMessage::pitchWheel (2, 9000), 100);
+    written.addEvent (juce::MidiMessage::noteOff (2, 48), 511);
+    for (const auto& receiver : main.getReceivers())
+        main.sendMidi (receiver.slot, written, 12);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 512; ++i)
+            audio.setSample (channel, i, (float) (i - 256) / (float) (300 + channel));
+    const auto input = audio;
+
+    juce::MidiBuffer effectMidi;
+    effect->processBlock (audio, effectMidi);
+
+    EXPECT_EQ (describe (effectMidi), describe (playBlock (*instrument)));
+    EXPECT_EQ (describe (effectMidi), describe (written));
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ (std::memcmp (audio.getReadPointer (channel), input.getReadPointer (channel), sizeof (float) * 512), 0) << channel;
 }
 
 TEST (ReceiversInOneHost, AReceiverInAKilledHostIsFreedByTheCleanup)
