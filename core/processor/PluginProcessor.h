@@ -282,6 +282,7 @@ private:
     MasterInputTiming masterInputTiming;
 
     SharedReceiverRegistry receiverRegistry;
+    int ticksSinceGhostSweep = 0; ///< message thread only
     /** The playing generation's destination (the player's), read only. */
     const std::atomic<int>& generationTargetSlot { player.getTargetSlotAtomic() };
 

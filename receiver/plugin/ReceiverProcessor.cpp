@@ -213,7 +213,14 @@ void OrvantisReceiverProcessor::ensureRegistrationLocked (const juce::String& re
     const bool hasOwnName = name.isNotEmpty() && name != ReceiverNames::disconnected;
     const bool quiet = lastRegistrationResult.load() == -1;
 
-    const auto result = registry.registerReceiver (hasOwnName ? name : juce::String (ReceiverNames::generic), uuid, quiet);
+    const auto slotName = hasOwnName ? name : juce::String (ReceiverNames::generic);
+    auto result = registry.registerReceiver (slotName, uuid, quiet);
+
+    // Slots held by receivers whose host crashed would stay taken until some master's window
+    // swept them; a receiver that finds none free sweeps them itself.
+    if (result < 0 && registry.cleanupDeadReceivers (SharedReceiverRegistry::CleanupLog::changesOnly) > 0)
+        result = registry.registerReceiver (slotName, uuid, quiet);
+
     currentSlot = result;
 
     if (result >= 0)
