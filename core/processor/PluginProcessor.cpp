@@ -131,6 +131,7 @@ void OrvantisAudioProcessor::onRecordingStateChanged (RecordState state)
 {
     if (state == RecordState::Recording)
     {
+        previousTakeKept = false;
         stopPlayback();
         // An engine with nothing playing has nothing to close: its burst would only land in
         // the new take.
@@ -176,6 +177,7 @@ void OrvantisAudioProcessor::resetInputCapture()
 
 void OrvantisAudioProcessor::onPreviousTakeKept()
 {
+    previousTakeKept = true;
     lastRecordState = (int) RecordState::Stopped;
     requestRecordStateUpdate();
 }
