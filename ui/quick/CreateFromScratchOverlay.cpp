@@ -294,7 +294,8 @@ void CreateFromScratchOverlay::updateVisibleMode()
         label->setVisible (! chords);
 
     generateButton->setEnabled (true);
-    resized();
+    if (! getBounds().isEmpty()) // unsized, the open height keeps its first guess
+        resized();
     repaint();
 }
 

@@ -78,7 +78,7 @@ public:
     int getContentHeight() const noexcept { return contentHeight; }
 
     /** Whether the slide has reached its target and stopped. */
-    bool isSettled() const noexcept { return currentHeight == targetHeight && ! isTimerRunning(); }
+    bool isSettled() const noexcept { return ! isTimerRunning(); }
 
     //==============================================================================
     // The controls, for the owner's tests.

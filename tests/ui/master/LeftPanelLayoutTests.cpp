@@ -315,6 +315,5 @@ TEST (LeftPanelWindows, TheHistoryAndTheWorkflowMapOpenOverTheWholeEditor)
     panel.getWorkflowHelpOverlay()->close();
     panel.setCreateOverlayOpen (true);
     panel.getHelpButton().onClick();
-    EXPECT_EQ (panel.getWorkflowHelpOverlay()->tabAreaTop,
-               130 + panel.getPianoRollHeight() + panel.getCreateOverlay()->preferredHeight);
+    EXPECT_EQ (panel.getWorkflowHelpOverlay()->tabAreaTop, 130 + panel.getPianoRollHeight() + panel.getCreateOverlay()->preferredHeight);
 }
