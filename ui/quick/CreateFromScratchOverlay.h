@@ -77,7 +77,8 @@ public:
     int getHoveredTab() const noexcept { return hoveredTab; }
     int getContentHeight() const noexcept { return contentHeight; }
 
-    /** Whether the slide has reached its target and stopped. */
+    /** Whether the slide has stopped (a tab change on the open overlay moves the target but
+        starts no slide; the next opening does). */
     bool isSettled() const noexcept { return ! isTimerRunning(); }
 
     //==============================================================================

@@ -1,5 +1,6 @@
 // The overlay's saved choices (also hand-edited ones), its tabs, its layout, its slide and Escape.
 
+#include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
 #include "settings/SettingsManager.h"
 #include "tests/ui/UiTestSupport.h"
@@ -293,4 +294,47 @@ TEST (CreateFromScratchOverlay, RowsWrapWhenTheirChipsDoNotFitAndTheOpenHeightFo
     EXPECT_TRUE (small.getViewport().getVerticalScrollBar().isVisible());
     EXPECT_EQ (small.getGenerateButton().getBottom(), 152);
     EXPECT_GT (small.preferredHeight, 160);
+}
+
+TEST (CreateFromScratchOverlay, GenerateHandsOverDifferentResultsPerClickAndNothingWithoutAnOwner)
+{
+    CreateFromScratchOverlay overlay;
+    overlay.setSize (500, 400);
+    clickAt (overlay.getGenerateButton(), { 10, 10 });
+    EXPECT_FALSE (logContains ("CreateFromScratch melody:")) << "without onResults a click does nothing at all";
+
+    std::vector<std::vector<CreateFromScratchOverlay::Result>> handed;
+    overlay.onResults = [&handed] (const std::vector<CreateFromScratchOverlay::Result>& results) { handed.push_back (results); };
+    clickAt (overlay.getGenerateButton(), { 10, 10 });
+    clickAt (overlay.getGenerateButton(), { 10, 10 });
+    ASSERT_EQ (handed.size(), 2u);
+    ASSERT_EQ (handed[0].size(), 1u);
+    ASSERT_EQ (handed[1].size(), 1u);
+    EXPECT_EQ (handed[0][0].name, "CMin Mixed 2bars");
+    juce::StringArray first, second;
+    for (const auto metadata : handed[0][0].midi)
+        first.add (metadata.getMessage().getDescription() + "@" + juce::String (metadata.samplePosition));
+    for (const auto metadata : handed[1][0].midi)
+        second.add (metadata.getMessage().getDescription() + "@" + juce::String (metadata.samplePosition));
+    EXPECT_NE (first, second) << "the random source runs on from click to click";
+    EXPECT_TRUE (logContains ("CreateFromScratch melody: C Minor Mixed 2bars count=1"));
+}
+
+TEST (CreateFromScratchOverlay, ATabChangeOnTheOpenOverlayKeepsItsHeightUntilTheNextOpening)
+{
+    CreateFromScratchOverlay overlay;
+    overlay.setVisible (true);
+    overlay.targetHeight = 1;
+    overlay.setSize (420, 500);
+    const auto melodyHeight = overlay.preferredHeight;
+    EXPECT_EQ (overlay.targetHeight, melodyHeight) << "a layout of the visible overlay moves the goal";
+    overlay.currentHeight = melodyHeight;
+    overlay.setSize (420, melodyHeight);
+
+    clickAt (overlay, overlay.getChordsTabBounds().getCentre());
+    EXPECT_GT (overlay.preferredHeight, melodyHeight) << "Mode and Mood wrap at this width";
+    EXPECT_EQ (overlay.currentHeight, melodyHeight);
+    EXPECT_FALSE (overlay.isTimerRunning()) << "a layout never starts the slide";
+    EXPECT_TRUE (overlay.getViewport().getVerticalScrollBar().isVisible()) << "the taller rows scroll";
+    EXPECT_EQ (overlay.getGenerateButton().getBottom(), melodyHeight - 8) << "the bottom row stays";
 }
