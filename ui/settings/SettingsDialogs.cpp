@@ -10,7 +10,6 @@ void showThemedAlert (juce::MessageBoxIconType icon, const juce::String& title, 
 {
     auto theme = std::make_shared<OrvantisLookAndFeel>();
     auto* window = theme->createAlertWindow (title, message, "OK", {}, {}, icon, 1, nullptr);
-    window->setLookAndFeel (theme.get());
     window->setAlwaysOnTop (true);
 
     // The window goes before its theme: the callback deletes it, and the theme leaves with the callback.

@@ -8,6 +8,7 @@
 
 SettingsWindow::SettingsWindow (juce::Component& opener)
     : juce::DocumentWindow ("Settings", juce::Colour (0xff232323), juce::DocumentWindow::closeButton, false),
+      makeProviderWindow (::openProviderWindow),
       scaleFactor (std::max (1.0f, juce::Component::getApproximateScaleFactorForComponent (&opener)))
 {
     content = new SettingsContent (this);
@@ -34,12 +35,15 @@ void SettingsWindow::openProviderWindow()
         return;
     }
 
-    providerWindow = ::openProviderWindow (*this,
-                                           [safe = juce::Component::SafePointer<SettingsWindow> (this)]
-                                           {
-                                               if (safe != nullptr)
-                                                   safe->getContent().getAIPage().loadProvidersFromConfig();
-                                           });
+    if (! makeProviderWindow)
+        return;
+
+    providerWindow = makeProviderWindow (*this,
+                                         [safe = juce::Component::SafePointer<SettingsWindow> (this)]
+                                         {
+                                             if (safe != nullptr)
+                                                 safe->getContent().getAIPage().loadProvidersFromConfig();
+                                         });
 }
 
 void SettingsWindow::closeButtonPressed()

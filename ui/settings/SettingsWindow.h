@@ -26,6 +26,9 @@ public:
         closes, the AI page lists the providers afresh. */
     void openProviderWindow();
 
+    /** What makes the provider window (tests give their own); openProviderWindow() by default. */
+    std::function<juce::DocumentWindow*(juce::Component& owner, std::function<void()> onClosed)> makeProviderWindow;
+
     juce::DocumentWindow* getProviderWindow() const noexcept { return providerWindow.getComponent(); }
     SettingsContent& getContent() const noexcept { return *content; }
 

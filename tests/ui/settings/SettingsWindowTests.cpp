@@ -1,5 +1,6 @@
 #include "core/processor/PluginProcessor.h"
 #include "helpers/TestHome.h"
+#include "settings/SettingsManager.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tests/ui/settings/XErrorTolerance.h"
 #include "ui/master/LeftPanel.h"
@@ -75,4 +76,65 @@ TEST (SettingsWindow, AContentWithoutAWindowConsumesEscapeAndItsPagesBelongToIt)
     EXPECT_EQ (tabs.getTabContentComponent (3), &content.getAboutPage());
     EXPECT_GE (content.getGeneralPage().getX(), SettingsContent::tabDepth) << "the page sits beside the strip";
     EXPECT_LE (content.getGeneralPage().getRight(), 500);
+}
+
+TEST (SettingsWindow, ItsScaleFactorIsThePanelsFixedAtOpeningButNeverBelowOne)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display for the settings window (the test command runs under xvfb-run)";
+
+    for (const auto& [panelScale, expected] : { std::pair { 0.5f, 1.0f }, std::pair { 1.5f, 1.5f } })
+    {
+        OrvantisAudioProcessor processor;
+        LeftPanel panel (processor);
+        panel.setSize (450, 800);
+        panel.setTransform (juce::AffineTransform::scale (panelScale));
+        tolerateRefusedWindowHints();
+        panel.showSettingsWindow();
+        ASSERT_NE (panel.getSettingsWindow(), nullptr);
+        EXPECT_FLOAT_EQ (panel.getSettingsWindow()->getDesktopScaleFactor(), expected) << panelScale;
+
+        panel.setTransform (juce::AffineTransform::scale (2.0f));
+        EXPECT_FLOAT_EQ (panel.getSettingsWindow()->getDesktopScaleFactor(), expected) << "fixed when it opened";
+    }
+}
+
+TEST (SettingsWindow, ConfigureOpensOneProviderWindowWhoseClosingRelistsTheProvidersAndWhichGoesWithIt)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display for the settings window (the test command runs under xvfb-run)";
+
+    OpenedFromThePanel rig;
+    auto* window = rig.panel->getSettingsWindow();
+    ASSERT_NE (window, nullptr);
+
+    int made = 0;
+    std::function<void()> closed;
+    window->makeProviderWindow = [&] (juce::Component&, std::function<void()> onClosed)
+    {
+        ++made;
+        closed = std::move (onClosed);
+        auto* providers = new juce::DocumentWindow ("Providers", juce::Colours::black, 0);
+        providers->setSize (200, 100);
+        providers->addToDesktop();
+        return providers;
+    };
+
+    auto& configure = window->getContent().getAIPage().getConfigureButton();
+    configure.triggerClick();
+    runPendingMessages();
+    configure.triggerClick();
+    runPendingMessages();
+    EXPECT_EQ (made, 1) << "an open provider window is brought to the front";
+    juce::Component::SafePointer<juce::DocumentWindow> providers (window->getProviderWindow());
+    ASSERT_NE (providers.getComponent(), nullptr);
+
+    SettingsManager::getInstance()->addProvider ({ "added", "Added Later", "gemini", "", "m", "", true });
+    const auto before = window->getContent().getAIPage().getProviderBox().getNumItems();
+    ASSERT_TRUE (closed != nullptr);
+    closed();
+    EXPECT_EQ (window->getContent().getAIPage().getProviderBox().getNumItems(), before + 1);
+
+    window->closeButtonPressed();
+    EXPECT_EQ (providers.getComponent(), nullptr) << "closed with the settings window";
 }
