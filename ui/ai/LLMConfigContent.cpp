@@ -369,7 +369,7 @@ void LLMConfigWindow::ConfigContent::alert (juce::MessageBoxIconType icon, const
     if (alertPresenter)
         alertPresenter (icon, title, message);
     else
-        ProviderWindowAlerts::show (lookAndFeel, icon, title, message);
+        ProviderWindowAlerts::show (icon, title, message);
 }
 
 //==============================================================================

@@ -1,22 +1,25 @@
 #include "ui/ai/ProviderWindowAlerts.h"
 
+#include "ui/widgets/OrvantisLookAndFeel.h"
+
 std::unique_ptr<juce::AlertWindow> ProviderWindowAlerts::make (juce::LookAndFeel& look, juce::MessageBoxIconType icon,
                                                                const juce::String& title, const juce::String& message)
 {
-    auto alert = std::make_unique<juce::AlertWindow> (title, message, icon);
+    // The look builds it, as it builds the framework's own message boxes: one "OK" on Return.
+    std::unique_ptr<juce::AlertWindow> alert (look.createAlertWindow (title, message, "OK", {}, {}, icon, 1, nullptr));
     alert->setLookAndFeel (&look);
     alert->setAlwaysOnTop (true);
-    alert->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey));
     return alert;
 }
 
-void ProviderWindowAlerts::show (juce::LookAndFeel& look, juce::MessageBoxIconType icon, const juce::String& title,
-                                 const juce::String& message)
+void ProviderWindowAlerts::show (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
 {
-    auto* alert = make (look, icon, title, message).release();
+    // The alert carries its own look: it may outlive the window that opened it.
+    auto look = std::make_shared<OrvantisLookAndFeel>();
+    auto* alert = make (*look, icon, title, message).release();
     alert->enterModalState (true,
                             juce::ModalCallbackFunction::create (
-                                [alert] (int)
+                                [alert, look] (int)
                                 {
                                     alert->setLookAndFeel (nullptr);
                                     delete alert;

@@ -20,6 +20,16 @@ protected:
     juce::Image shoot (const juce::String& state)
     {
         runPendingMessages();
+        // A pressed button flashes for a moment after the click; the picture shows it released.
+        runMessageLoopUntil (
+            [this]
+            {
+                for (auto* button :
+                     { &content().addButton, &content().removeButton, &content().testButton, &content().saveButton, &content().helpButton })
+                    if (button->getState() == juce::Button::buttonDown)
+                        return false;
+                return true;
+            });
         auto image = render (content());
         writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile ("ProviderWindow-" + state + ".png"));
         return image;
