@@ -63,8 +63,10 @@ LLMConfigWindow::LLMConfigWindow (juce::Component& openerToWatch)
 
 LLMConfigWindow::~LLMConfigWindow()
 {
-    // A test still running is cancelled, and its result is dropped, before the form goes.
+    // A test still running is cancelled, and its result is dropped, before the form goes; the
+    // form goes before the job owner it refers to.
     jobs.retire();
+    clearContentComponent();
 
     if (auto* watched = opener.getComponent())
         watched->removeComponentListener (this);

@@ -4,6 +4,7 @@
 #include "helpers/TestHome.h"
 #include "settings/BuiltInProviders.h"
 #include "settings/SettingsManager.h"
+#include "ui/UiTestSupport.h"
 
 using namespace orvantis::test;
 
@@ -232,4 +233,30 @@ TEST_F (ProviderForm, HelpShowsTheCalloutAndEscapeClosesIt)
     c.helpOverlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_EQ (c.helpOverlay.getParentComponent(), nullptr);
     EXPECT_NE (LLMConfigWindow::getOpenWindow(), nullptr);
+}
+
+TEST_F (ProviderForm, NoCharacterOfAKeyIsDrawnInClear)
+{
+    // Keys of the same length look the same, however short: only bullets are drawn.
+    openWindow();
+    selectEntry (idOf ("OpenAI"));
+    auto& field = content().apiKeyEditor;
+    field.setCaretVisible (false);
+
+    auto pictureOf = [&field] (const juce::String& key)
+    {
+        field.showStoredKey (key);
+        field.setHighlightedRegion ({});
+        return render (field);
+    };
+
+    const auto first = pictureOf ("abc");
+    const auto second = pictureOf ("xyz");
+    const auto longer = pictureOf (juce::String::fromUTF8 ("\xc3\xa9\xc3\xa9\xc3\xa9"));
+    for (int y = 0; y < first.getHeight(); ++y)
+        for (int x = 0; x < first.getWidth(); ++x)
+        {
+            ASSERT_EQ (first.getPixelAt (x, y), second.getPixelAt (x, y)) << x << ", " << y;
+            ASSERT_EQ (first.getPixelAt (x, y), longer.getPixelAt (x, y)) << x << ", " << y;
+        }
 }
