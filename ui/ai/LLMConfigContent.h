@@ -5,7 +5,7 @@
 #include "ui/ai/ApiKeyField.h"
 #include "ui/ai/LLMConfigWindow.h"
 #include "ui/ai/ProviderConnectionTest.h"
-#include "ui/shell/OrvantisHelpOverlay.h"
+#include "ui/widgets/OrvantisHelpOverlay.h"
 #include "ui/widgets/OrvantisLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
