@@ -179,6 +179,7 @@ TEST_F (ProviderConnection, ALateResultForAnotherEntryNeverLandsInTheForm)
     EXPECT_EQ (content().testStatusLabel.getText(), "Not tested");
     EXPECT_EQ (content().testStatusLabel.findColour (juce::Label::textColourId), juce::Colours::grey);
     EXPECT_TRUE (alerts.empty());
+    EXPECT_TRUE (logContains ("LLMConfigWindow::onTestClicked - Result for another form dropped"));
 }
 
 TEST_F (ProviderConnection, ClosingTheWindowCancelsTheTest)

@@ -93,9 +93,12 @@ TEST_F (ProviderWindowPictures, EveryStateOfTheWindow)
     shoot ("new-entry-with-model");
 
     selectEntry (loopback);
-    server.setReply (chatPath, LoopbackHttpServer::json (R"({"choices": [{"message": {"content": "OK"}}]})"));
+    auto answer = LoopbackHttpServer::json (R"({"choices": [{"message": {"content": "OK"}}]})");
+    answer.delayMs = 1000; // long enough to picture the running test
+    server.setReply (chatPath, answer);
     press (c.testButton);
     shoot ("testing");
+    EXPECT_EQ (c.testStatusLabel.getText(), "Testing...");
     ASSERT_TRUE (waitForTestResult());
     shoot ("test-ok");
 
