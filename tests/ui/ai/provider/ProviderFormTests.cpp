@@ -260,3 +260,40 @@ TEST_F (ProviderForm, NoCharacterOfAKeyIsDrawnInClear)
             ASSERT_EQ (first.getPixelAt (x, y), longer.getPixelAt (x, y)) << x << ", " << y;
         }
 }
+
+TEST_F (ProviderForm, BothLayoutsPlaceTheirControlsAtTheWindowsSize)
+{
+    using R = juce::Rectangle<int>;
+    openWindow();
+    auto& c = content();
+
+    const std::vector<std::pair<juce::Component*, R>> shared {
+        { &c.providerList, R (16, 16, 256, 370) }, { &c.addButton, R (16, 394, 124, 40) },     { &c.removeButton, R (148, 394, 124, 40) },
+        { &c.saveButton, R (288, 394, 205, 40) },  { &c.cancelButton, R (501, 394, 205, 40) }, { &c.helpButton, R (714, 394, 70, 40) },
+    };
+    const std::vector<std::pair<juce::Component*, R>> hosted {
+        { &c.nameLabel, R (288, 16, 496, 40) },       { &c.testButton, R (288, 72, 130, 30) },
+        { &c.testStatusLabel, R (426, 72, 358, 30) }, { &c.hostedInfoLabel, R (288, 118, 496, 55) },
+        { &c.websiteLink, R (288, 173, 150, 25) },
+    };
+    const std::vector<std::pair<juce::Component*, R>> ordinary {
+        { &c.nameLabel, R (288, 16, 100, 30) },      { &c.nameEditor, R (388, 16, 396, 30) },
+        { &c.typeLabel, R (288, 54, 100, 30) },      { &c.typeCombo, R (388, 54, 396, 30) },
+        { &c.endpointEditor, R (388, 92, 396, 30) }, { &c.modelEditor, R (388, 130, 396, 30) },
+        { &c.apiKeyLabel, R (288, 168, 100, 30) },   { &c.apiKeyEditor, R (388, 168, 396, 30) },
+        { &c.testButton, R (288, 206, 150, 30) },    { &c.testStatusLabel, R (446, 206, 338, 30) },
+    };
+
+    auto expectPlaced = [] (const std::vector<std::pair<juce::Component*, R>>& placed)
+    {
+        for (const auto& [component, bounds] : placed)
+            EXPECT_EQ (component->getBounds(), bounds) << component->getName() << " " << component->getBounds().toString();
+    };
+
+    expectPlaced (shared);
+    expectPlaced (hosted);
+
+    selectEntry (idOf ("OpenAI"));
+    expectPlaced (shared);
+    expectPlaced (ordinary);
+}
