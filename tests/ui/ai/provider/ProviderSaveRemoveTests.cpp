@@ -294,3 +294,25 @@ TEST_F (ProviderRemoval, TheHostedEntryAndAMissingSelectionOnlyLog)
     EXPECT_TRUE (alerts.empty());
     EXPECT_EQ (content().getNumRows(), 4);
 }
+
+TEST_F (ProviderRemoval, TheWindowsOwnAlertReturnsAtOnceAndOutlivesTheWindow)
+{
+    openWindow();
+    content().setAlertPresenter ({});
+    selectEntry (SettingsManager::getInstance()->getDefaultProviderId());
+    press (content().removeButton);
+
+    auto* alert = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Cannot Remove Default Provider");
+    EXPECT_TRUE (alert->isAlwaysOnTop());
+    juce::Component::SafePointer<juce::Component> shown (alert);
+
+    // The window goes first; the alert keeps its own theme and goes when dismissed.
+    opener.reset();
+    runPendingMessages();
+    ASSERT_NE (shown.getComponent(), nullptr);
+    alert->exitModalState (0);
+    runPendingMessages();
+    EXPECT_EQ (shown.getComponent(), nullptr);
+}
