@@ -185,7 +185,12 @@ juce::MidiMessageSequence ChordFitInputs::ticksFromSamples (const juce::MidiBuff
 
     juce::MidiMessageSequence sequence;
     for (const auto metadata : midi)
-        sequence.addEvent (metadata.getMessage(), metadata.samplePosition / samplesPerTick);
+    {
+        // A buffer's message carries its sample position as its time stamp.
+        auto message = metadata.getMessage();
+        message.setTimeStamp (metadata.samplePosition / samplesPerTick);
+        sequence.addEvent (message);
+    }
     sequence.updateMatchedPairs();
     return sequence;
 }
