@@ -104,6 +104,7 @@ ChordFitInputs::ChordReference ChordFitInputs::chordsOf (const juce::MidiFile& m
     if (ticksPerQuarter <= 0)
         return reference;
 
+    reference.read = true;
     auto& data = reference.data;
     data.ticksPerQuarter = ticksPerQuarter;
     data.ticksPerBar = 4 * ticksPerQuarter;

@@ -20,6 +20,7 @@ public:
     struct ChordReference
     {
         bool ok = false;
+        bool read = false; ///< the file was read, whether or not chords were found
         ChordFit::ChordData data;
         juce::MidiMessageSequence sequence; ///< note-ons and note-offs of every track, linked
         int ticksPerQuarter = 480;

@@ -428,7 +428,7 @@ void ChordFitTab::alert (const juce::String& title, const juce::String& message)
 bool ChordFitTab::takeChordReference (const ChordFitInputs::ChordReference& reference, const juce::String& sourceName)
 {
     chordLengthTicks = -1.0;
-    if (reference.chordNames.isNotEmpty())
+    if (reference.read)
         logger().logDebug ("[ChordFit] Loaded from " + sourceName + ": " + reference.chordNames);
 
     chordData = reference.data;

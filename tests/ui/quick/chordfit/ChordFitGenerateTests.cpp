@@ -2,6 +2,7 @@
 
 #include "ChordFitTestSupport.h"
 #include "core/processor/PluginProcessor.h"
+#include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
 #include "ui/UiTestSupport.h"
 #include "ui/quick/ChordFitResults.h"
@@ -113,6 +114,10 @@ TEST (ChordFitGenerate, CountThreeMakesThreeMappedResultsTheFirstArmed)
         EXPECT_EQ (countNoteOns (g.midi), 32);
     }
     EXPECT_EQ (rig.processor.getArmedGenerationId(), rig.generations().getReference (0).id);
+
+    EXPECT_TRUE (logContains ("ChordFitTab: Loaded chord reference from chords.mid, 4 chords detected"));
+    EXPECT_TRUE (logContains ("ChordFitTab: Loaded melody from melody.mid, 64 events"));
+    EXPECT_TRUE (logContains ("ChordFitTab: Applied chord fit, mode=nearest, input events=64, output events=64"));
 }
 
 TEST (ChordFitGenerate, ResultNamesStayUniqueAcrossClicksInOneSecond)
