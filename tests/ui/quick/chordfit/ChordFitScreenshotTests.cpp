@@ -20,7 +20,6 @@ using namespace orvantis::test::chordfit;
 namespace
 {
 constexpr juce::uint32 tabBackground = 0xff242424;
-constexpr juce::uint32 orangeDragFill = 0xff4e3418; // 0x33ff8c00 over the dark ground
 
 void save (const juce::Image& image, const juce::String& name)
 {
@@ -126,12 +125,13 @@ TEST (ChordFitScreenshots, ADragHeldOverEachZone)
         const auto shot = window.shot();
         save (shot, zone == &tab.getChordDropZone() ? "ChordFitTab-drag-over-chords" : "ChordFitTab-drag-over-melody");
 
-        // The zone's fill at a point left of its centred text.
+        // The zone's orange wash (0x33ff8c00 over the dark ground) left of its centred text.
         const auto* viewport = tab.findParentComponentOfClass<juce::Viewport>();
-        const auto point = viewport->getLocalPoint (&tab, zone->getBounds().getPosition() + juce::Point<int> (4, zone->getHeight() / 2));
-        EXPECT_EQ (juce::Colour (argbAt (shot, point.x, point.y)).getRed() > 0x40, true) << std::hex << argbAt (shot, point.x, point.y);
+        const auto point = viewport->getLocalPoint (&tab, zone->getBounds().getPosition() + juce::Point<int> (5, zone->getHeight() / 2));
+        const juce::Colour wash (argbAt (shot, point.x, point.y));
+        EXPECT_GT (wash.getRed(), 0x40);
+        EXPECT_GT (wash.getRed(), wash.getGreen());
+        EXPECT_GT (wash.getGreen(), wash.getBlue());
         tab.fileDragExit (files);
     }
-
-    juce::ignoreUnused (orangeDragFill);
 }
