@@ -68,9 +68,10 @@ juce::MidiBuffer BandTrackRegeneration::inputFromTake (const juce::MidiBuffer& t
     juce::MidiMessageSequence notes;
     for (const auto metadata : take)
     {
-        const auto message = metadata.getMessage();
+        auto message = metadata.getMessage();
+        message.setTimeStamp (metadata.samplePosition);
         if (message.isNoteOnOrOff())
-            notes.addEvent (message, metadata.samplePosition);
+            notes.addEvent (message);
     }
     notes.updateMatchedPairs();
 
