@@ -134,22 +134,26 @@ TEST_F (BandPanelTest, StoredChoicesComeBackHandEditedOnesAreIgnoredAndBuildingS
     settings.save();
     const auto before = configText();
 
-    BandEditor e;
-    auto& band = e.band();
-    EXPECT_EQ (band.getStructureChips().getSelectedIndex(), 1);
-    EXPECT_EQ (band.getPrimaryButton().getText(), "Generate Song (5 tracks)");
-    EXPECT_EQ (band.getGenreChips().getSelectedIndex(), 0) << "7 names no genre";
-    EXPECT_EQ (band.getEnergyChips().getSelectedIndex(), 2);
-    EXPECT_EQ (band.getBassPatternChips().getSelectedIndex(), 0) << "a text is no index";
-    EXPECT_EQ (band.getInputTypeChips().getSelectedIndex(), 1);
-    EXPECT_EQ (band.getInputType(), 1);
-    EXPECT_EQ (configText(), before) << "restoring the tab writes nothing";
+    OrvantisAudioProcessor processor;
+    {
+        ArrangerPanel band (processor);
+        EXPECT_EQ (band.getStructureChips().getSelectedIndex(), 1);
+        EXPECT_EQ (band.getPrimaryButton().getText(), "Generate Song (5 tracks)");
+        EXPECT_EQ (band.getGenreChips().getSelectedIndex(), 0) << "7 names no genre";
+        EXPECT_EQ (band.getEnergyChips().getSelectedIndex(), 2);
+        EXPECT_EQ (band.getBassPatternChips().getSelectedIndex(), 0) << "a text is no index";
+        EXPECT_EQ (band.getInputTypeChips().getSelectedIndex(), 1);
+        EXPECT_EQ (band.getInputType(), 1);
+    }
+    EXPECT_EQ (configText(), before) << "restoring the tab, and closing it unchanged, writes nothing";
 
     // The stored Melody holds until the first detection; chords in the input then choose Chords.
+    BandEditor e;
+    EXPECT_EQ (e.band().getInputType(), 1);
     e.loadPhrase (chordPhrase(), 8.0);
-    band.updateAutoDetection();
-    EXPECT_EQ (band.getInputTypeChips().getSelectedIndex(), 0);
-    EXPECT_EQ (configText(), before) << "a detected type is not stored";
+    e.band().updateAutoDetection();
+    EXPECT_EQ (e.band().getInputTypeChips().getSelectedIndex(), 0);
+    EXPECT_EQ (SettingsManager::getInstance()->getAlgorithmIntParam ("arranger", "inputType", -1), 1) << "a detected type is not stored";
 }
 
 TEST_F (BandPanelTest, ChoicesReachTheFileShortlyAfterAChangeAndWhenTheTabGoes)

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P (
                        // Case is ignored on both sides; the "Original" test is exact.
                        RoutingCase { { "BASS" }, "band: bass", "uuid-0" }, RoutingCase { { "Bass" }, "Band: original bass", "uuid-0" },
                        RoutingCase { { "Bass" }, "Band: Original Bass", "" }, RoutingCase { {}, "Band: Bass", "" },
-                       RoutingCase { { "Düsseldorf Bass" }, "Band: Bass", "uuid-0" }));
+                       RoutingCase { { "D\xc3\xbcsseldorf Bass" }, "Band: Bass", "uuid-0" }),
+    [] (const ::testing::TestParamInfo<RoutingCase>& info) { return "case" + std::to_string (info.index); });
 
 TEST (BandRoutingNames, OnlyTheBeginningOfAnOverlongNameIsMatched)
 {
