@@ -6,8 +6,8 @@
 #include "ui/algorithms/GenerateRequestDispatcher.h"
 #include "ui/quick/BandRequest.h"
 #include "ui/quick/BandTrackRequest.h"
-#include "ui/widgets/OrvantisHelpOverlay.h"
 #include "ui/widgets/ChipSelector.h"
+#include "ui/widgets/OrvantisHelpOverlay.h"
 #include "ui/widgets/PrimaryButton.h"
 
 #include <functional>
