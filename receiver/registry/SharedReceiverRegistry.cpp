@@ -413,11 +413,13 @@ void SharedReceiverRegistry::releaseSlot (unsigned int slot)
     getPidFilePath (slot).deleteFile();
 }
 
-void SharedReceiverRegistry::cleanupDeadReceivers()
+int SharedReceiverRegistry::cleanupDeadReceivers (CleanupLog logging)
 {
     auto* records = getData();
     if (records == nullptr)
-        return;
+        return 0;
+
+    int freed = 0;
 
     {
         const orvantis::platform::RegistryLock::ScopedHold hold (registryLock);
@@ -425,7 +427,7 @@ void SharedReceiverRegistry::cleanupDeadReceivers()
         if (! hold.isHeld())
         {
             log ("[SharedRegistry] CLEANUP skipped: could not acquire registry lock");
-            return;
+            return 0;
         }
 
         const auto now = wallClockMs();
@@ -450,6 +452,7 @@ void SharedReceiverRegistry::cleanupDeadReceivers()
             releaseSlot (i);
             log ("[SharedRegistry] CLEANUP removed ghost slot=" + juce::String (i) + ", reason=" + reason);
             changed = true;
+            ++freed;
         }
 
         if (changed)
@@ -459,7 +462,7 @@ void SharedReceiverRegistry::cleanupDeadReceivers()
             log ("[SharedRegistry] CLEANUP summary -> count=" + juce::String (records->header.count.load())
                  + ", version=" + juce::String (version) + ", activeSlots=[" + buildActiveSlotsSummary() + "]");
         }
-        else
+        else if (logging == CleanupLog::everySweep)
         {
             log ("[SharedRegistry] CLEANUP summary -> no changes, count=" + juce::String (records->header.count.load()) + ", activeSlots=["
                  + buildActiveSlotsSummary() + "]");
@@ -467,6 +470,7 @@ void SharedReceiverRegistry::cleanupDeadReceivers()
     }
 
     logWriterDiagnostics();
+    return freed;
 }
 
 //==============================================================================
