@@ -419,6 +419,9 @@ void ArrangerPanel::runSingleTrack (const BandTrackRequest& request, const Backg
 {
     // Runs on the job's thread: it reads only the request, and reaches the panel only through the
     // ticket's post, which is dropped once the panel is gone.
+    if (ticket.isCancelled())
+        return;
+
     const auto outcome = BandTrackRegeneration::run (request.toRun(), BandTrackRegeneration::clockSeed());
 
     switch (outcome.failure)

@@ -136,6 +136,23 @@ TEST (BandRegeneration, ATrackNameTheArrangerDoesNotKnowLeavesTheGenerationAsItW
     EXPECT_TRUE (e.processor.getGenerationManager().findGeneration (bass->id)->midi.data == midiBefore.data);
 }
 
+TEST (BandRegeneration, AStoredTrackWithoutALengthIsStillAskedForWithOne)
+{
+    BandEditor e;
+    e.loadPhrase (chordPhrase(), 8.0);
+    auto track = makeTestGeneration ("bass", "Band: Bass", "arranger");
+    auto parameters = juce::var (new juce::DynamicObject());
+    parameters.getDynamicObject()->setProperty ("loopDurationSeconds", 0.0);
+    track.parameters = parameters;
+    e.processor.getGenerationManager().addGeneration (track);
+
+    const auto request = BandTrackRequest::forGeneration (e.processor, track.id);
+    ASSERT_TRUE (request.has_value());
+    EXPECT_GT ((double) request->parameters["loopDurationSeconds"], 0.0) << "the take's length instead";
+    EXPECT_DOUBLE_EQ ((double) request->parameters["loopDurationSeconds"], request->inputSeconds);
+    EXPECT_DOUBLE_EQ ((double) track.parameters["loopDurationSeconds"], 0.0) << "the stored parameters stay as they were";
+}
+
 TEST (BandRegeneration, RunsOfOneTrackAtTheSameTimeEachUseTheirOwnFolder)
 {
     BandEditor e;
