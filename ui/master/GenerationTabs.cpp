@@ -116,6 +116,12 @@ void GenerationTabs::rememberShownTab()
     settings.save();
 }
 
+void GenerationTabs::updateAutoDetection()
+{
+    if (arrangerPanel != nullptr)
+        arrangerPanel->updateAutoDetection();
+}
+
 void GenerationTabs::sizeContents()
 {
     struct Content

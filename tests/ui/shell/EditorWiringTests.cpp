@@ -84,7 +84,7 @@ TEST (EditorWiring, BandRegenerationHandsTheWorkerItsOwnCopies)
         const std::lock_guard<std::mutex> guard (captured->lock);
         captured->trackType = request.trackType;
         captured->generationId = request.generationId;
-        captured->takeEvents = request.take.getNumEvents();
+        captured->takeEvents = request.input.getNumEvents();
         captured->arrived = true;
     };
 
