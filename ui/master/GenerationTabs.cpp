@@ -116,6 +116,12 @@ void GenerationTabs::rememberShownTab()
     settings.save();
 }
 
+void GenerationTabs::updateAutoDetection()
+{
+    if (quickshotPanel != nullptr)
+        quickshotPanel->updateAutoDetection();
+}
+
 void GenerationTabs::sizeContents()
 {
     struct Content

@@ -42,6 +42,9 @@ public:
     ChordFitTab* getChordFitTab() const noexcept { return chordFitTab.get(); }
     ArrangerPanel* getArrangerPanel() const noexcept { return arrangerPanel.get(); }
 
+    /** The master input's chord lane was computed again: the tabs that follow it look again. */
+    void updateAutoDetection();
+
     /** Gives every tab's content the viewport's width and its own height (at least its minimum). */
     void sizeContents();
 

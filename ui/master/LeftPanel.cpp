@@ -475,6 +475,8 @@ void LeftPanel::transcriptionFinished (bool success)
 
     InputChordSegmenter::clearLane (pianoRoll);
     updateAI2InputInfo();
+    if (generationTabs != nullptr)
+        generationTabs->updateAutoDetection();
 
     if (empty)
     {
@@ -500,6 +502,8 @@ void LeftPanel::transcriptionUpdated()
 void LeftPanel::runChordSegmentation()
 {
     InputChordSegmenter::run (pianoRoll, input.getTakeTempo());
+    if (generationTabs != nullptr)
+        generationTabs->updateAutoDetection();
 }
 
 void LeftPanel::updateAI2InputInfo() {}
