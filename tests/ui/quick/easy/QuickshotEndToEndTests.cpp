@@ -113,3 +113,22 @@ TEST (EasyTabEndToEnd, ThreeVariationsAreThreeRowsAndTheCountSurvivesAReload)
     EXPECT_EQ (reopened.easy().getCountChips().getSelectedText(), "3");
     EXPECT_EQ ((int) savedSetting ("algorithms", "quickshot").getProperty ("variationCount", 0), 3);
 }
+
+// The host-level test clicks these points of the bundle's window; they are checked here against
+// the same window built in-process.
+TEST (EasyTabInTheWindow, A900By800WindowShowsTheWholeTabWithGenerateWhereTheHostTestClicks)
+{
+    MainLoop loop;
+    loop.editor->setSize (900, 800);
+    auto& button = loop.easy().getPrimaryGenerateButton();
+    EXPECT_EQ (loop.editor->getLocalPoint (&button, button.getLocalBounds().getCentre()), juce::Point<int> (270, 609));
+
+    auto* easyTab = loop.editor->getLeftPanel().getTabs().getTabbedButtonBar().getTabButton (0);
+    ASSERT_NE (easyTab, nullptr);
+    EXPECT_TRUE (easyTab->getBounds().contains (
+        loop.editor->getLeftPanel().getTabs().getTabbedButtonBar().getLocalPoint (loop.editor.get(), juce::Point<int> (55, 339))));
+
+    auto* viewport = loop.easy().findParentComponentOfClass<juce::Viewport>();
+    ASSERT_NE (viewport, nullptr);
+    EXPECT_GE (viewport->getHeight(), loop.easy().getHeight()) << "no scrolling needed to reach Generate";
+}
