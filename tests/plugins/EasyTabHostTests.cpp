@@ -22,6 +22,7 @@ constexpr double tempo = 120.0;
 // Points of the 900 x 800 window (checked in-process by the Easy tab's own tests).
 const juce::Point<int> easyTab { 55, 339 };
 const juce::Point<int> easyGenerate { 270, 609 };
+const juce::Point<int> autoRecordSwitch { 48, 98 };
 const juce::Rectangle<int> rollNotes { 64, 180, 340, 110 };
 const juce::Rectangle<int> firstRow { 470, 186, 420, 36 };
 
@@ -96,8 +97,10 @@ TEST (EasyTabInHost, GenerateInTheWindowMakesARowThatPlaysFromTheNextBar)
                 input.addEvent (m.getMessage(), (int) (m.samplePosition - start));
         driver.processBlock (input);
     }
+    // The host goes on rendering while stopped.
     driver.playHead().setPlaying (false);
-    driver.processBlock();
+    for (int i = 0; i < 4; ++i)
+        driver.processBlock();
 
     ASSERT_TRUE (runMessageLoopUntil (
         [&]
@@ -122,7 +125,9 @@ TEST (EasyTabInHost, GenerateInTheWindowMakesARowThatPlaysFromTheNextBar)
         << "its row shows in the table";
     shown.save ("Host-EasyTab-generated");
 
-    // The first result is armed: the host starts two beats into bar 2, it sounds from bar 3.
+    // The first result is armed: with auto-record off (so the start records nothing over the
+    // take), the host starts two beats into bar 2 and it sounds from bar 3.
+    shown.click (autoRecordSwitch);
     driver.playHead().setPpqPosition (6.0);
     driver.playHead().setPlaying (true);
     const auto start = driver.getSamplesProcessed();

@@ -99,10 +99,15 @@ void EasyTabMainLoop::recordFromHostMidi (const std::vector<FixtureNote>& notes)
         driver.processBlock (input);
     }
 
+    // A host goes on calling processBlock while stopped; the auto-recorder only takes the next
+    // start for a new take after it has seen the transport stopped for more than one block.
     driver.playHead().setPlaying (false);
-    driver.processBlock();
+    for (int i = 0; i < 4; ++i)
+        driver.processBlock();
     ASSERT_TRUE (runMessageLoopUntil ([this] { return processor.getRecordState() == RecordState::Stopped; }));
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return masterInput().getModel().getNotes().size() > 0; }));
+    // The roll shows this take (not the one before it) once it holds every note played.
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return (size_t) masterInput().getModel().getNotes().size() == notes.size(); }))
+        << masterInput().getModel().getNotes().size() << " of " << notes.size() << " notes shown";
 }
 
 void EasyTabMainLoop::clickAction (int index)
@@ -127,6 +132,14 @@ void EasyTabMainLoop::switchDawSyncOn()
     if (! dawSync.getOn())
         clickAt (dawSync, dawSync.getLocalBounds().getCentre());
     ASSERT_TRUE (processor.isSyncToDawEnabled());
+}
+
+void EasyTabMainLoop::switchAutoRecordOff()
+{
+    auto& autoRecord = editor->getLeftPanel().getAutoRecordToggle();
+    if (autoRecord.isOn)
+        clickAt (autoRecord, autoRecord.getLocalBounds().getCentre());
+    ASSERT_FALSE (processor.isAutoRecordOnPlay());
 }
 
 std::vector<TimedMidiEvent> EasyTabMainLoop::playFrom (double startPpq, int numBlocks)

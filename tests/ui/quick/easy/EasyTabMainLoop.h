@@ -58,6 +58,10 @@ struct EasyTabMainLoop
 
     void switchDawSyncOn();
 
+    /** The master panel's auto-record switch off, so the next host start does not record over
+        the take (and stop what plays). */
+    void switchAutoRecordOff();
+
     /** The host plays from `startPpq`; the output's note-ons at sample times from that start. */
     std::vector<TimedMidiEvent> playFrom (double startPpq, int numBlocks);
 

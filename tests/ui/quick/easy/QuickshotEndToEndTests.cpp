@@ -58,6 +58,11 @@ const Journey journeys[] {
     { "PatternBassUnderAMelody", false, 2, [] (QuickshotPanel& p) { clickChip (*p.getChipRow ("bassType"), 1); }, "chord2melody" },
 };
 
+void PrintTo (const Journey& journey, std::ostream* os)
+{
+    *os << journey.name;
+}
+
 class EasyTabEndToEnd : public ::testing::TestWithParam<Journey>
 {
 };
@@ -87,6 +92,7 @@ TEST_P (EasyTabEndToEnd, OneClickMakesRowsAndTheFirstPlaysFromTheNextBar)
 
     // With DAW-Sync on, the host starts two beats into bar 2 and the result sounds from bar 3.
     loop.switchDawSyncOn();
+    loop.switchAutoRecordOff();
     const auto startPpq = 6.0;
     const auto barLine = (juce::int64) ((8.0 - startPpq) * samplesPerBeat());
     const auto noteOns = loop.playFrom (startPpq, (int) (4.0 * 8.0 * samplesPerBeat() / blockSize));
@@ -114,6 +120,28 @@ TEST (EasyTabEndToEnd, ThreeVariationsAreThreeRowsAndTheCountSurvivesAReload)
     EXPECT_EQ ((int) savedSetting ("algorithms", "quickshot").getProperty ("variationCount", 0), 3);
 }
 
+TEST (EasyTabEndToEnd, TheMasterPanelTellsTheTabWhatEachNewInputIs)
+{
+    MainLoop loop;
+    loop.recordFromHostMidi (playedChords());
+    EXPECT_EQ (loop.easy().getInputType(), 0);
+
+    // A melody: the segmentation finds no chords and clears the lane.
+    loop.recordFromHostMidi (playedMelody());
+    EXPECT_TRUE (loop.masterInput().getModel().getChordSegments().empty());
+    EXPECT_EQ (loop.easy().getInputType(), 1);
+
+    loop.recordFromHostMidi (playedChords());
+    EXPECT_EQ (loop.easy().getInputType(), 0);
+
+    // A finished transcription clears the lane without a segmentation.
+    loop.processor.installMasterTake (makeBuffer (playedChords()), 120.0);
+    loop.processor.onTranscriptionFinished (true);
+    EXPECT_TRUE (loop.masterInput().getModel().getChordSegments().empty());
+    EXPECT_EQ (loop.easy().getInputType(), 1);
+    EXPECT_FALSE (loop.easy().isInputTypeManual());
+}
+
 // The host-level test clicks these points of the bundle's window; they are checked here against
 // the same window built in-process.
 TEST (EasyTabInTheWindow, A900By800WindowShowsTheWholeTabWithGenerateWhereTheHostTestClicks)
@@ -127,6 +155,10 @@ TEST (EasyTabInTheWindow, A900By800WindowShowsTheWholeTabWithGenerateWhereTheHos
     ASSERT_NE (easyTab, nullptr);
     EXPECT_TRUE (easyTab->getBounds().contains (
         loop.editor->getLeftPanel().getTabs().getTabbedButtonBar().getLocalPoint (loop.editor.get(), juce::Point<int> (55, 339))));
+
+    auto& autoRecord = loop.editor->getLeftPanel().getAutoRecordToggle();
+    EXPECT_TRUE (
+        autoRecord.getBounds().contains (autoRecord.getParentComponent()->getLocalPoint (loop.editor.get(), juce::Point<int> (48, 98))));
 
     auto* viewport = loop.easy().findParentComponentOfClass<juce::Viewport>();
     ASSERT_NE (viewport, nullptr);

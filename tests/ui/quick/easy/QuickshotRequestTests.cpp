@@ -255,6 +255,11 @@ const std::vector<Case>& cases()
     return all;
 }
 
+void PrintTo (const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class QuickshotRequestTable : public ::testing::TestWithParam<Case>
 {
 };
