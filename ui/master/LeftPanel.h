@@ -144,7 +144,7 @@ public:
     CreateFromScratchOverlay* getCreateOverlay() const noexcept { return createOverlay.get(); }
     TestMidiMenu* getTestMidiMenu() const noexcept { return testMidiMenu.get(); }
     MidiHistoryOverlay* getHistoryOverlay() const noexcept { return windows.getHistoryOverlay(); }
-    SettingsWindowPlaceholder* getSettingsWindow() const noexcept { return windows.getSettingsWindow(); }
+    SettingsWindow* getSettingsWindow() const noexcept { return windows.getSettingsWindow(); }
     WorkflowHelpOverlay* getWorkflowHelpOverlay() const noexcept { return windows.getWorkflowHelpOverlay(); }
 
     /** The height the roll asks for; the next layout keeps it between its limits. */
