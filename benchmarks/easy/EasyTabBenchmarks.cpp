@@ -112,6 +112,58 @@ void easyGenerateClick (benchmark::State& state)
     state.counters["events"] = (double) take.getNumEvents();
 }
 
+/** `count` generations of one bar of four quarter notes, as a request brings them back. */
+juce::Array<Generation> resultsOf (int count)
+{
+    juce::Array<Generation> results;
+    for (int i = 0; i < count; ++i)
+    {
+        Generation generation;
+        generation.id = Generation::makeId();
+        generation.filename = "Shuffle-" + juce::String (i) + ".mid";
+        generation.algorithmName = "chordmelodyshuffle";
+        for (int n = 0; n < 4; ++n)
+        {
+            generation.midi.addEvent (juce::MidiMessage::noteOn (1, 60 + n, (juce::uint8) 100), n * 22050);
+            generation.midi.addEvent (juce::MidiMessage::noteOff (1, 60 + n), n * 22050 + 20000);
+        }
+        generation.loopEndTime = 2.0;
+        results.add (generation);
+    }
+    return results;
+}
+
+/** The completion of one click with `count` results: added (each written to the MIDI history,
+    which saves the settings file), the first armed, the button back. */
+void easyCompletion (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI framework;
+    OrvantisAudioProcessor processor;
+    processor.installMasterTake (takeOf (2, 44100.0), 120.0);
+    PianoRoll roll;
+    roll.setMidiData (takeOf (2, 44100.0), 44100.0, 4.0, 120.0);
+
+    QuickshotPanel panel (processor);
+    panel.setSize (394, 300);
+    panel.pianoRoll = &roll;
+    silenceAlerts (panel);
+    GenerateRequestDispatcher::Completion pending;
+    panel.setRequestSender ([&] (const juce::MidiBuffer&, const juce::StringArray&, const juce::var&,
+                                 GenerateRequestDispatcher::Completion done) { pending = std::move (done); });
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        panel.onGenerateClicked();
+        auto results = resultsOf ((int) state.range (0));
+        state.ResumeTiming();
+
+        pending (std::move (results));
+        pending = nullptr;
+    }
+    state.counters["held"] = (double) processor.getGenerationManager().getNumGenerations();
+}
+
 /** A click on an action button: the rows shown again and laid out. */
 void easyActionClick (benchmark::State& state)
 {
@@ -129,4 +181,5 @@ void easyActionClick (benchmark::State& state)
 
 BENCHMARK (easyRequestBuild)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 0, 64 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (easyGenerateClick)->Arg (2)->Arg (64)->Arg (1000)->Unit (benchmark::kMillisecond);
+BENCHMARK (easyCompletion)->Arg (1)->Arg (8)->Unit (benchmark::kMillisecond);
 BENCHMARK (easyActionClick)->Unit (benchmark::kMicrosecond);
