@@ -118,6 +118,8 @@ void GenerationTabs::rememberShownTab()
 
 void GenerationTabs::updateAutoDetection()
 {
+    if (quickshotPanel != nullptr)
+        quickshotPanel->updateAutoDetection();
     if (arrangerPanel != nullptr)
         arrangerPanel->updateAutoDetection();
 }

@@ -42,8 +42,7 @@ public:
     ChordFitTab* getChordFitTab() const noexcept { return chordFitTab.get(); }
     ArrangerPanel* getArrangerPanel() const noexcept { return arrangerPanel.get(); }
 
-    /** Lets the tabs that choose their input type from the master input's chords look again;
-        called after each chord segmentation of the master input. */
+    /** The master input's chord lane was computed again: the tabs that follow it look again. */
     void updateAutoDetection();
 
     /** Gives every tab's content the viewport's width and its own height (at least its minimum). */

@@ -489,6 +489,8 @@ void LeftPanel::transcriptionFinished (bool success)
 
     InputChordSegmenter::clearLane (pianoRoll);
     updateAI2InputInfo();
+    if (generationTabs != nullptr)
+        generationTabs->updateAutoDetection();
 
     if (empty)
     {
@@ -514,6 +516,8 @@ void LeftPanel::transcriptionUpdated()
 void LeftPanel::runChordSegmentation()
 {
     InputChordSegmenter::run (pianoRoll, input.getTakeTempo());
+    if (generationTabs != nullptr)
+        generationTabs->updateAutoDetection();
 }
 
 void LeftPanel::updateAI2InputInfo() {}
