@@ -283,14 +283,28 @@ void LeftPanel::showRecordingStopped()
 {
     transport.showRecording (false);
 
-    const auto finished = input.takeFinishedRecording();
-    transport.getRecordingInfoLabel().stopRecording();
-    stopTimer();
-    showRecordedLength (finished.lengthSeconds);
+    if (input.wasPreviousTakeKept())
+    {
+        // Nothing new was recorded: the take is the one from before, exactly, and it is in the
+        // history already.
+        const auto tempo = input.showKeptTake();
+        transport.getRecordingInfoLabel().stopRecording();
+        stopTimer();
+        updateLabelFromRoll (tempo);
+        transport.setPlayButtonUsable (true);
+        updateAI2InputInfo();
+    }
+    else
+    {
+        const auto finished = input.takeFinishedRecording();
+        transport.getRecordingInfoLabel().stopRecording();
+        stopTimer();
+        showRecordedLength (finished.lengthSeconds);
 
-    transport.setPlayButtonUsable (true);
-    updateAI2InputInfo();
-    input.addRecordingToHistory (finished, true);
+        transport.setPlayButtonUsable (true);
+        updateAI2InputInfo();
+        input.addRecordingToHistory (finished, true);
+    }
 
     showSourceMidi();
     runChordSegmentation();

@@ -287,6 +287,19 @@ double MasterInputController::restoreSavedTake()
     return tempo;
 }
 
+bool MasterInputController::wasPreviousTakeKept() const noexcept
+{
+    return processor.wasPreviousTakeKept();
+}
+
+double MasterInputController::showKeptTake()
+{
+    // The saved timing is only written when a take is placed, so it still holds the kept take's.
+    const auto tempo = restoreSavedTake();
+    roll.stopRecording();
+    return tempo;
+}
+
 double MasterInputController::installFile (const juce::MidiBuffer& midi, const juce::String& name)
 {
     const double hostTempo = processor.getUsableHostTempo();
