@@ -58,7 +58,8 @@ AboutTabContent::AboutTabContent()
     linkButton.setColour (juce::HyperlinkButton::textColourId, juce::Colour (linkColour));
     linkButton.onClick = [] { WebPageOpener::open (ORVANTIS_WEBSITE_URL); };
 
-    checkButton.setLookAndFeel (&checkButtonLook);
+    checkButton.setLookAndFeel (&buttonLook);
+    changelogButton.setLookAndFeel (&buttonLook);
     checkButton.onClick = [this] { startUpdateCheck(); };
 
     changelogButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
@@ -76,6 +77,7 @@ AboutTabContent::~AboutTabContent()
     destroyed->store (true);
     checker.reset();
     checkButton.setLookAndFeel (nullptr);
+    changelogButton.setLookAndFeel (nullptr);
 }
 
 juce::String AboutTabContent::versionText()

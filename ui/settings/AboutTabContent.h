@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/settings/TintedButtonLook.h"
 #include "ui/settings/UpdateChecker.h"
-#include "ui/widgets/OrvantisLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -57,7 +57,7 @@ private:
     juce::HyperlinkButton linkButton;
     juce::Label statusLabel;
     // Before the buttons that use it, so it outlives them.
-    OrvantisLookAndFeel checkButtonLook;
+    TintedButtonLook buttonLook;
     juce::TextButton checkButton { "Check for Updates" }, changelogButton { "Changelog" };
     juce::Rectangle<int> statusPanel;
     bool updateFound = false, checkFailed = false;

@@ -55,6 +55,8 @@ UpdateNotificationDialog::UpdateNotificationDialog (const juce::String& latestVe
     styleButton (notNowButton, juce::Colour (0xff3a3a3a), 0xffffffff);
     styleButton (downloadButton, juce::Colour (0xff3d85c6), 0xffffffff);
     changelogButton.onClick = [] { WebPageOpener::open (UpdateChecker::changelogUrl()); };
+    for (auto* button : { &changelogButton, &notNowButton, &downloadButton })
+        button->setLookAndFeel (&buttonLook);
 
     for (auto* child : std::initializer_list<juce::Component*> { &titleLabel, &messageLabel, &detailLabel, &changelogButton, &notNowButton,
                                                                  &downloadButton })

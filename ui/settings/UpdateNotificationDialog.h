@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/settings/TintedButtonLook.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -38,6 +40,8 @@ public:
 
 private:
     juce::Label titleLabel, messageLabel, detailLabel;
+    // Before the buttons that use it, so it outlives them.
+    TintedButtonLook buttonLook;
     juce::TextButton changelogButton { "Changelog" }, notNowButton { "Not Now" }, downloadButton { "Download" };
     std::function<void()> closeAction;
 

@@ -74,6 +74,9 @@ TEST (UpdateScreenshots, TheNoticeOverTheWindow)
     EXPECT_EQ (colourAt (notice, { 8, 90 }).getARGB(), colourAt (notice, { 430, 90 }).getARGB()) << "an even gradient across";
     EXPECT_GT (colourAt (notice, { 20, 20 }).getBrightness(), colourAt (notice, { 20, 170 }).getBrightness()) << "lighter at the top";
     EXPECT_EQ (colourAt (notice, { 220, 0 }).getARGB(), 0xff4a4a4au) << "the outline";
+    EXPECT_EQ (colourAt (notice, { 322, 136 }).getARGB(), 0xff3d85c6u) << "Download's face";
+    EXPECT_EQ (colourAt (notice, { 224, 136 }).getARGB(), 0xff3a3a3au) << "Not Now's face";
+    EXPECT_EQ (colourAt (notice, { 126, 136 }).getARGB(), colourAt (notice, { 116, 136 }).getARGB()) << "Changelog has no face";
 }
 
 TEST (UpdateScreenshots, TheAboutPageInEachStateOfItsCheck)
@@ -110,6 +113,7 @@ TEST (UpdateScreenshots, TheAboutPageInEachStateOfItsCheck)
     const auto newer = aboutPageAfterCheck (LoopbackHttpServer::json (R"({"version": "1.2.0"})"));
     save (newer, "AboutTabContent-newer-version");
     EXPECT_EQ (colourAt (newer, panelTopEdge).getARGB(), 0xff3d85c6u);
+    EXPECT_EQ (colourAt (newer, { 214, 238 }).getARGB(), 0xff3d85c6u) << "the Download button's face";
 
     const auto failed = aboutPageAfterCheck (LoopbackHttpServer::json ("<html>Service Unavailable</html>", 503));
     save (failed, "AboutTabContent-error");
