@@ -1,5 +1,7 @@
 #include "../../UiTestSupport.h"
 #include "UpdateTestSupport.h"
+#include "core/engines/BackgroundJobs.h"
+#include "helpers/EventDeadline.h"
 #include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
 #include "ui/settings/UpdateNotificationDialog.h"
@@ -147,6 +149,26 @@ TEST (UpdateStartupNotice, ClosingTheNoticeStoresItsVersionWhicheverWayItCloses)
         EXPECT_EQ (savedSetting ({}, "dismissedUpdateVersion").toString(), "3.0");
     }
     EXPECT_EQ (pages.urls, juce::StringArray (UpdateChecker::downloadUrl()));
+}
+
+TEST (UpdateStartupNotice, AWindowClosedWhileItsCheckRunsTakesTheCheckAlong)
+{
+    UpdateServer server;
+    auto late = LoopbackHttpServer::json (R"({"version": "9.0"})");
+    late.delayMs = 10 * EventDeadline::milliseconds;
+    server.http.setReply ("/downloads/version.json", late);
+    OrvantisAudioProcessorEditor::setUpdateCheckDelayForTesting (0);
+    OrvantisAudioProcessorEditor::resetUpdateCheckForTesting();
+
+    OrvantisAudioProcessor processor;
+    auto editor = std::make_unique<OrvantisAudioProcessorEditor> (processor);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return server.http.requestCount() == 1; }));
+    editor.reset();
+
+    EXPECT_EQ (BackgroundJobs::getInstance().getNumRunningJobs(), 0);
+    EXPECT_TRUE (logContains ("Update check cancelled"));
+    EXPECT_TRUE (runPendingMessages());
+    EXPECT_TRUE (savedSetting ({}, "dismissedUpdateVersion").isVoid());
 }
 
 TEST (UpdateNotificationDialog, EscapeWithAModifierAndOtherKeysLeaveItOpen)
