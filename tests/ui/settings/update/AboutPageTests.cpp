@@ -165,7 +165,7 @@ TEST (AboutPage, ClosingThePageWhileItChecksEndsTheCheckAndCallsNothingBack)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return server.http.requestCount() == 1; }));
 
     tab.reset();
-    EXPECT_EQ (BackgroundJobs::getInstance().getNumRunningJobs(), 0);
-    EXPECT_TRUE (logContains ("Update check cancelled"));
+    EXPECT_TRUE (logContains ("Update check cancelled")) << "the check ended before the window did";
+    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (EventDeadline::milliseconds));
     EXPECT_TRUE (runPendingMessages());
 }

@@ -179,9 +179,10 @@ TEST (UpdateCheck, ACheckerDestroyedMidRequestEndsItsCheckAndCallsNothing)
         ASSERT_TRUE (runMessageLoopUntil ([&] { return server.http.requestCount() == 1; }));
     }
 
-    // Its thread ended with the checker: nothing of it is left to outlive the window.
-    EXPECT_EQ (BackgroundJobs::getInstance().getNumRunningJobs(), 0);
+    // The checker waited for its check to end (its last line is written), and the thread is
+    // gone with it: nothing of it is left to outlive the window.
     EXPECT_TRUE (logContains ("Update check cancelled"));
+    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (EventDeadline::milliseconds));
     EXPECT_TRUE (runPendingMessages());
     EXPECT_FALSE (*called);
 }

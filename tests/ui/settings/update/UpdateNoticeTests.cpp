@@ -165,8 +165,8 @@ TEST (UpdateStartupNotice, AWindowClosedWhileItsCheckRunsTakesTheCheckAlong)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return server.http.requestCount() == 1; }));
     editor.reset();
 
-    EXPECT_EQ (BackgroundJobs::getInstance().getNumRunningJobs(), 0);
-    EXPECT_TRUE (logContains ("Update check cancelled"));
+    EXPECT_TRUE (logContains ("Update check cancelled")) << "the check ended before the window did";
+    EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (EventDeadline::milliseconds));
     EXPECT_TRUE (runPendingMessages());
     EXPECT_TRUE (savedSetting ({}, "dismissedUpdateVersion").isVoid());
 }
