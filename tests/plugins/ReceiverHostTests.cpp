@@ -254,8 +254,9 @@ TEST (ReceiversInOneHost, AMasterThatNeverBuiltItsWindowStillFreesAKilledHostsSl
     SharedReceiverRegistry main;
     ASSERT_EQ (main.getReceivers().size(), 1);
     EXPECT_TRUE (dispatchUntil ([&] { return main.getReceivers().isEmpty(); })) << "the ghost slot stayed claimed";
-    EXPECT_TRUE (
-        logContains ("[SharedRegistry] CLEANUP removed ghost slot=0, reason=pid-dead-or-invalid(" + juce::String (deadHost) + ")"));
+    // The bundle's log writer may lag behind the sweep itself.
+    const auto line = "[SharedRegistry] CLEANUP removed ghost slot=0, reason=pid-dead-or-invalid(" + juce::String (deadHost) + ")";
+    EXPECT_TRUE (dispatchUntil ([&] { return logContains (line); }));
 }
 
 TEST (ReceiversInOneHost, AReceiverThatFindsNoFreeSlotSweepsTheGhostsAndTakesOne)
@@ -278,5 +279,5 @@ TEST (ReceiversInOneHost, AReceiverThatFindsNoFreeSlotSweepsTheGhostsAndTakesOne
     EXPECT_TRUE (pollUntil ([&] { return main.isSlotClaimed (0) && slotOwnerProcess (0) == orvantis::platform::ProcessIds::getOwnId(); }))
         << "the latecomer never got the ghost's slot";
     EXPECT_EQ (main.getReceivers().size(), 5);
-    EXPECT_TRUE (logContains ("[SharedRegistry] CLEANUP removed ghost slot=0"));
+    EXPECT_TRUE (pollUntil ([] { return logContains ("[SharedRegistry] CLEANUP removed ghost slot=0"); }));
 }

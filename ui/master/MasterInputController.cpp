@@ -416,7 +416,7 @@ void MasterInputController::addCreatedGenerations (const std::vector<CreatedClip
     juce::Array<Generation> generations;
     for (const auto& clip : clips)
         generations.add (generationFromClip (clip));
-    processor.addGenerations (generations);
+    processor.addAndArmGenerations (generations);
     logger().logInfo ("CreateFromScratch: Loaded " + juce::String ((int) clips.size()) + " generation(s)");
 }
 

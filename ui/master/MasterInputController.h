@@ -143,7 +143,8 @@ public:
     juce::MidiBuffer showRedoneTranscription();
     /** The scale of `take` at `tempo`, as the analyser names it. */
     juce::String detectKey (const juce::MidiBuffer& take, double tempo) const;
-    /** Every clip becomes a generation (the first is made the input by the panel). */
+    /** Every clip becomes a generation and the first is armed for the next bar (it is made the
+        input by the panel too). */
     void addCreatedGenerations (const std::vector<CreatedClip>& clips);
 
     /** Writes the roll's length and loop for the saved state. */
