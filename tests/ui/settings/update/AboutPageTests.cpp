@@ -6,6 +6,8 @@
 #include "helpers/TestHome.h"
 #include "ui/settings/AboutTabContent.h"
 #include "ui/settings/BuildInfo.h"
+#include "ui/settings/SettingsContent.h"
+#include "ui/settings/SettingsWindow.h"
 #include "ui/settings/WebPageOpener.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,7 @@ using namespace orvantis::test;
 
 namespace
 {
-constexpr int pageWidth = 420, pageHeight = 500;
+constexpr int pageWidth = aboutPageWidth, pageHeight = aboutPageHeight;
 
 /** A user's click on the check button (the click runs before this returns). */
 void clickCheckButton (AboutTabContent& tab)
@@ -167,5 +169,30 @@ TEST (AboutPage, ClosingThePageWhileItChecksEndsTheCheckAndCallsNothingBack)
     tab.reset();
     EXPECT_TRUE (logContains ("Update check cancelled")) << "the check ended before the window did";
     EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (EventDeadline::milliseconds));
+    EXPECT_TRUE (runPendingMessages());
+}
+
+TEST (AboutPage, IsTheSettingsWindowsAboutTabAndGoesWithIt)
+{
+    UpdateServer server;
+    auto late = LoopbackHttpServer::json (R"({"version": "9.0"})");
+    late.delayMs = 10 * EventDeadline::milliseconds;
+    server.http.setReply ("/downloads/version.json", late);
+
+    auto content = std::make_unique<SettingsContent> (nullptr);
+    content->setSize (SettingsWindow::width, SettingsWindow::height);
+    content->getTabs().setCurrentTabIndex (3);
+    auto* page = dynamic_cast<AboutTabContent*> (&content->getAboutPage());
+    ASSERT_NE (page, nullptr);
+    EXPECT_TRUE (page->isVisible());
+    EXPECT_EQ (page->getWidth(), aboutPageWidth);
+    EXPECT_EQ (page->getHeight(), aboutPageHeight);
+
+    clickAt (page->getCheckButton(), page->getCheckButton().getLocalBounds().getCentre());
+    EXPECT_EQ (page->getStatusLabel().getText(), "Checking for updates...");
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return server.http.requestCount() == 1; }));
+
+    content.reset();
+    EXPECT_TRUE (logContains ("Update check cancelled")) << "the check ended before the window did";
     EXPECT_TRUE (runPendingMessages());
 }

@@ -13,8 +13,7 @@ using namespace orvantis::test;
 
 namespace
 {
-// The About page fills the settings window (500 x 500) beside its 80-pixel tab strip.
-constexpr int pageWidth = 420, pageHeight = 500;
+constexpr int pageWidth = aboutPageWidth, pageHeight = aboutPageHeight;
 
 void save (const juce::Image& image, const juce::String& name)
 {

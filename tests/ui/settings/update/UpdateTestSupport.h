@@ -11,6 +11,10 @@
 
 namespace orvantis::test
 {
+/** The About page's size in the settings window: the window's 500 x 500 less the 80-pixel tab
+    strip and the tab frame's outline (checked against the real window by the tests). */
+constexpr int aboutPageWidth = 419, aboutPageHeight = 498;
+
 /** Points the update check of this process at `base` (the ORVANTIS_UPDATE_SERVER variable). */
 void pointUpdateCheckAt (const juce::String& base);
 
