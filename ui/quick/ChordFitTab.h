@@ -4,9 +4,9 @@
 #include "ui/quick/ChordFitIconButton.h"
 #include "ui/quick/ChordFitInputs.h"
 #include "ui/quick/ChordFitMapping.h"
-#include "ui/widgets/OrvantisHelpOverlay.h"
 #include "ui/views/Thumbnail.h"
 #include "ui/widgets/AlgorithmButton.h"
+#include "ui/widgets/OrvantisHelpOverlay.h"
 #include "ui/widgets/PrimaryButton.h"
 #include "ui/widgets/ToggleSwitch.h"
 
