@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 struct VersionCase
@@ -80,6 +82,9 @@ TEST (UpdateVersionRules, AReplyYieldsAVersionOnlyWhenItHoldsAValidOne)
 
 TEST (UpdateVersionRules, TheDownloadServersPagesShareOneBaseAndTheDownloadIsForLinux)
 {
+    // The test main points every process at a closed local port; this one looks at the build's own.
+    ::unsetenv ("ORVANTIS_UPDATE_SERVER");
+
     for (const auto& url : { UpdateChecker::updateCheckUrl(), UpdateChecker::changelogUrl(), UpdateChecker::downloadUrl() })
         EXPECT_TRUE (url.startsWith (juce::String (ORVANTIS_DOWNLOAD_BASE_URL) + "/downloads/")) << url;
 
