@@ -34,6 +34,7 @@ public:
         juce::StringPairArray headers; ///< names compared ignoring case
         juce::String body;
         juce::String raw; ///< the request as it arrived
+        double receivedAtMs = 0.0; ///< the high-resolution millisecond counter when it had arrived whole
     };
 
     LoopbackHttpServer();

@@ -2,11 +2,11 @@
 
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
+#include "ui/ai/AITabContent.h"
 #include "ui/algorithms/AlgorithmPanel.h"
 #include "ui/quick/ArrangerPanel.h"
 #include "ui/quick/ChordFitTab.h"
 #include "ui/quick/QuickshotPanel.h"
-#include "ui/widgets/GenerateTabPlaceholder.h"
 
 #include <BinaryData.h>
 
@@ -29,7 +29,7 @@ GenerationTabs::GenerationTabs (OrvantisAudioProcessor& processor, PianoRoll& in
     quickshotPanel->pianoRoll = &input;
     algorithmPanel = std::make_unique<AlgorithmPanel> (processor);
     algorithmPanel->setInputPianoRoll (&input);
-    aiTabContent = new GenerateTabPlaceholder ("AI: this tab arrives in a later version");
+    aiTabContent = new AITabContent();
     logger().logDebug ("LeftPanel: AI 2 tab initialized");
     chordFitTab = std::make_unique<ChordFitTab> (processor);
     chordFitTab->pianoRoll = &input;
@@ -149,7 +149,7 @@ juce::Component* GenerationTabs::getShownGenerateButton()
     case proTabIndex:
         return algorithmPanel != nullptr ? algorithmPanel->getGenerateButton() : nullptr;
     case aiTabIndex:
-        return aiTabContent != nullptr ? aiTabContent->getGenerateButton() : nullptr;
+        return aiTabContent != nullptr ? &aiTabContent->getGenerateButton() : nullptr;
     case chordFitTabIndex:
         return chordFitTab != nullptr ? chordFitTab->getGenerateButton() : nullptr;
     case bandTabIndex:
