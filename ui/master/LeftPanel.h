@@ -125,6 +125,9 @@ public:
     /** The allowance is asked for again once its daily reset has passed (at most every 30 s). */
     void checkAI2QuotaRefetch();
 
+    /** The same at the millisecond counter `counterMs` and the time `nowMs` (ms since the epoch). */
+    void checkAI2QuotaRefetchAt (juce::uint32 counterMs, juce::int64 nowMs);
+
     /** The fixed inputs of one AI run. */
     struct AI2RunParams
     {
@@ -163,6 +166,7 @@ public:
     bool isAI2Running() const noexcept { return ai2Running; }
     const AI2RunParams& getAI2RunParams() const noexcept { return ai2RunParams; }
     bool hasAI2Quota() const noexcept { return ai2HasQuota; }
+    bool isAI2QuotaQueryRunning() const noexcept { return ai2QuotaFetchInProgress; }
     AITabContent& getAITab() const noexcept { return *generationTabs->getAITab(); }
     PromptViewerWindow* getPromptViewerWindow() const noexcept;
 

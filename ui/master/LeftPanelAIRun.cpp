@@ -509,11 +509,16 @@ void LeftPanel::ai2QuotaArrived (const OrvantisAI::Quota& quota)
 
 void LeftPanel::checkAI2QuotaRefetch()
 {
+    checkAI2QuotaRefetchAt (juce::Time::getMillisecondCounter(), juce::Time::currentTimeMillis());
+}
+
+void LeftPanel::checkAI2QuotaRefetchAt (juce::uint32 counterMs, juce::int64 nowMs)
+{
     if (! ai2HasQuota || ai2QuotaFetchInProgress || ai2Running || ai2Quota.mode != OrvantisAI::dailyMode)
         return;
-    if (juce::Time::currentTimeMillis() < ai2Quota.resetsAt)
+    if (nowMs < ai2Quota.resetsAt)
         return;
-    if (quotaQueryIntervalPassed (juce::Time::getMillisecondCounter(), ai2LastQuotaFetchMs))
+    if (quotaQueryIntervalPassed (counterMs, ai2LastQuotaFetchMs))
         refreshAI2Quota();
 }
 
