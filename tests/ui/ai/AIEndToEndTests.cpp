@@ -33,6 +33,8 @@ TEST (AIEndToEnd, ARequestTypedInTheEditorWindowBecomesARowOfTheGenerationsTable
         server.setReply (chatPath, chatReply ("```\n[[60,0,480,100],[64,480,480,100],[67,960,480,100]]\n```"));
         addProvider (loopbackProvider (server, "Loopback"), true);
         setSetting ("ui", "lastGenerationTab", LeftPanel::aiTabIndex);
+        // A window tall enough for the whole AI tab, as the host test opens it.
+        setSetting ("ui", "windowHeight", 760);
 
         OrvantisAudioProcessor processor;
         BlockDriver driver (processor, 44100.0, 441);
@@ -68,6 +70,7 @@ TEST (AIEndToEnd, ARequestTypedInTheEditorWindowBecomesARowOfTheGenerationsTable
 
         // Where the host-level test clicks, in the window's own default size.
         const auto editorSize = editor.getBounds();
+        EXPECT_TRUE (editorSize.contains (positionIn (generate, editor) + generate.getLocalBounds().getBottomRight()));
         const auto idea = positionIn (tab.getQuickIdeaButton (1), editor) + tab.getQuickIdeaButton (1).getLocalBounds().getCentre();
         const auto button = positionIn (generate, editor) + generate.getLocalBounds().getCentre();
         std::cout << "editor " << editorSize.toString() << " quick idea 'Bass' at " << idea.toString() << ", Generate at "
