@@ -3,7 +3,7 @@
 #include "ui/ai/AIPromptAids.h"
 #include "ui/ai/AIVariationCountSelector.h"
 #include "ui/ai/QuotaGenerateButton.h"
-#include "ui/shell/OrvantisHelpOverlay.h"
+#include "ui/widgets/OrvantisHelpOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

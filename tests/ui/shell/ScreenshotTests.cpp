@@ -1,7 +1,7 @@
 #include "../UiTestSupport.h"
 #include "helpers/MidiFixtures.h"
 #include "ui/master/LeftPanel.h"
-#include "ui/shell/OrvantisHelpOverlay.h"
+#include "ui/widgets/OrvantisHelpOverlay.h"
 #include "ui/shell/PluginEditor.h"
 #include "ui/widgets/AlgorithmButton.h"
 #include "ui/widgets/AutoRecordToggle.h"
