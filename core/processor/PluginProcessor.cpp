@@ -19,6 +19,9 @@ namespace
 {
 constexpr double defaultSampleRate = 44100.0;
 constexpr int tickerIntervalMs = 25;
+// A host that crashed with receivers in it leaves their slots claimed. The window sweeps them when
+// it opens, but a session may never open it, so the tick sweeps too, every five seconds.
+constexpr int ghostSweepIntervalTicks = 5000 / tickerIntervalMs;
 constexpr int scratchBytes = 16384;
 constexpr int backgroundJobDeadlineMs = 10000;
 
@@ -128,6 +131,7 @@ void OrvantisAudioProcessor::onRecordingStateChanged (RecordState state)
 {
     if (state == RecordState::Recording)
     {
+        previousTakeKept = false;
         stopPlayback();
         // An engine with nothing playing has nothing to close: its burst would only land in
         // the new take.
@@ -173,6 +177,7 @@ void OrvantisAudioProcessor::resetInputCapture()
 
 void OrvantisAudioProcessor::onPreviousTakeKept()
 {
+    previousTakeKept = true;
     lastRecordState = (int) RecordState::Stopped;
     requestRecordStateUpdate();
 }
@@ -207,6 +212,12 @@ void OrvantisAudioProcessor::onMessageThreadTick()
     masterPhrase.exchangeRestartRequests();
     recordingEngine.keepRoomForRecording();
     routes.releaseIdle ([this] (int slot) { return isReceiverSlotInUse (slot); });
+
+    if (++ticksSinceGhostSweep >= ghostSweepIntervalTicks)
+    {
+        ticksSinceGhostSweep = 0;
+        receiverRegistry.cleanupDeadReceivers (SharedReceiverRegistry::CleanupLog::changesOnly);
+    }
 }
 
 //==============================================================================

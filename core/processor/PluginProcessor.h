@@ -272,6 +272,7 @@ private:
 
     std::atomic<bool> padToBar { true };
     std::atomic<int> lastRecordState { 0 };
+    std::atomic<bool> previousTakeKept { false }; ///< the last recording brought no notes and gave the old take back
 
     HostTransportReader transport { hostTempo };
 
@@ -282,6 +283,7 @@ private:
     MasterInputTiming masterInputTiming;
 
     SharedReceiverRegistry receiverRegistry;
+    int ticksSinceGhostSweep = 0; ///< message thread only
     /** The playing generation's destination (the player's), read only. */
     const std::atomic<int>& generationTargetSlot { player.getTargetSlotAtomic() };
 
@@ -438,6 +440,9 @@ public:
     /** The recorder's state as it stands now. */
     RecordState getRecordState() const noexcept { return recordingEngine.state.load(); }
     bool isRecording() const noexcept { return getRecordState() == RecordState::Recording; }
+    /** True when the last recording ended without notes and gave back, untouched, the take it had
+        replaced; false again once another recording starts. */
+    bool wasPreviousTakeKept() const noexcept { return previousTakeKept.load(); }
 
     /** Samples recorded into the take so far (the recording cursor). */
     juce::int64 getRecordedSamples() const noexcept { return recordingEngine.recordedSamples.load(); }

@@ -25,10 +25,20 @@ juce::String quoted (const juce::String& text)
 } // namespace
 
 //==============================================================================
-OrvantisReceiverProcessor::OrvantisReceiverProcessor (const juce::String& name)
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+juce::AudioProcessor::BusesProperties OrvantisReceiverProcessor::busesFor (Variant kind)
+{
+    const auto stereo = juce::AudioChannelSet::stereo();
+    if (kind == Variant::effect)
+        return BusesProperties().withInput ("Input", stereo, true).withOutput ("Output", stereo, true);
+
+    return BusesProperties().withOutput ("Output", stereo, true);
+}
+
+OrvantisReceiverProcessor::OrvantisReceiverProcessor (const juce::String& name, Variant kind)
+    : juce::AudioProcessor (busesFor (kind)),
       juce::Thread ("OrvantisReceiverRegistryThread"),
-      pluginName (name)
+      pluginName (name),
+      variant (kind)
 {
     setUuid (ReceiverUuid::generate());
 
@@ -61,7 +71,14 @@ OrvantisReceiverProcessor::~OrvantisReceiverProcessor()
 
 bool OrvantisReceiverProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return layouts.getMainInputChannelSet().isDisabled() && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())
+        return false;
+
+    const auto input = layouts.getMainInputChannelSet();
+    if (variant == Variant::effect)
+        return input == juce::AudioChannelSet::stereo() || input.isDisabled();
+
+    return input.isDisabled();
 }
 
 juce::String OrvantisReceiverProcessor::describe() const
@@ -89,7 +106,10 @@ void OrvantisReceiverProcessor::releaseResources()
 
 void OrvantisReceiverProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    buffer.clear();
+    // The input channels are processed in place: the effect leaves them as they came, and only
+    // outputs without an input are silenced (all of them for the instrument).
+    for (auto channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
 
     const auto slot = currentSlot.load (std::memory_order_acquire);
     ReceiverIdentity::UuidBuffer uuid;
@@ -193,7 +213,14 @@ void OrvantisReceiverProcessor::ensureRegistrationLocked (const juce::String& re
     const bool hasOwnName = name.isNotEmpty() && name != ReceiverNames::disconnected;
     const bool quiet = lastRegistrationResult.load() == -1;
 
-    const auto result = registry.registerReceiver (hasOwnName ? name : juce::String (ReceiverNames::generic), uuid, quiet);
+    const auto slotName = hasOwnName ? name : juce::String (ReceiverNames::generic);
+    auto result = registry.registerReceiver (slotName, uuid, quiet);
+
+    // Slots held by receivers whose host crashed would stay taken until some master's window
+    // swept them; a receiver that finds none free sweeps them itself.
+    if (result < 0 && registry.cleanupDeadReceivers (SharedReceiverRegistry::CleanupLog::changesOnly) > 0)
+        result = registry.registerReceiver (slotName, uuid, quiet);
+
     currentSlot = result;
 
     if (result >= 0)

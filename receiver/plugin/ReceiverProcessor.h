@@ -22,10 +22,19 @@ class OrvantisReceiverProcessor : public juce::AudioProcessor, private juce::Thr
 public:
     using EditorFactory = std::function<juce::AudioProcessorEditor*(OrvantisReceiverProcessor&)>;
 
+    /** The instrument has no input and a silent stereo output. The effect sits in a chain after
+        or before a synth, so it takes a stereo input and passes that audio through untouched; a
+        host would otherwise treat it as an instrument and silence the track. */
+    enum class Variant
+    {
+        instrument,
+        effect
+    };
+
     /** Maps the registry, takes a fresh uuid, claims the first free slot and starts the registry
-        thread. `pluginName` is the bundle's own name: the instrument and the effect differ only
-        in it (and in their category). No input bus, one silent stereo output. */
-    explicit OrvantisReceiverProcessor (const juce::String& pluginName);
+        thread. `pluginName` is the bundle's own name: the instrument and the effect differ in it,
+        in their category and in their buses; their MIDI is the same. */
+    explicit OrvantisReceiverProcessor (const juce::String& pluginName, Variant variant = Variant::instrument);
 
     /** Stops the registry thread and gives the slot back; finishes within 1500 ms whatever the
         registry lock does. */
@@ -78,6 +87,7 @@ public:
     bool isConnected() const;
 
     const SharedReceiverRegistry& getRegistry() const noexcept { return registry; }
+    Variant getVariant() const noexcept { return variant; }
 
     /** The longest the registry thread may take to stop in the destructor. */
     static constexpr int threadStopTimeoutMs = 1000;
@@ -85,6 +95,7 @@ public:
     static constexpr int shutdownLockWaitMs = 200;
 
 private:
+    static BusesProperties busesFor (Variant);
     void run() override;
     void ensureRegistrationLocked (const juce::String& reason);
     void adoptRestoredUuid (const juce::String& storedUuid);
@@ -114,6 +125,7 @@ private:
     juce::uint32 reportedCorruptions = 0;
 
     const juce::String pluginName;
+    const Variant variant;
     EditorFactory editorFactory;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisReceiverProcessor)

@@ -401,11 +401,13 @@ void SharedReceiverRegistry::releaseSlot (unsigned int slot)
     getPidFilePath (slot).deleteFile();
 }
 
-void SharedReceiverRegistry::cleanupDeadReceivers()
+int SharedReceiverRegistry::cleanupDeadReceivers (CleanupLog logging)
 {
     auto* records = getData();
     if (records == nullptr)
-        return;
+        return 0;
+
+    int freed = 0;
 
     {
         const orvantis::platform::RegistryLock::ScopedHold hold (registryLock);
@@ -413,7 +415,7 @@ void SharedReceiverRegistry::cleanupDeadReceivers()
         if (! hold.isHeld())
         {
             log ("[SharedRegistry] CLEANUP skipped: could not acquire registry lock");
-            return;
+            return 0;
         }
 
         const auto now = wallClockMs();
@@ -438,6 +440,7 @@ void SharedReceiverRegistry::cleanupDeadReceivers()
             releaseSlot (i);
             log ("[SharedRegistry] CLEANUP removed ghost slot=" + juce::String (i) + ", reason=" + reason);
             changed = true;
+            ++freed;
         }
 
         if (changed)
@@ -447,7 +450,7 @@ void SharedReceiverRegistry::cleanupDeadReceivers()
             log ("[SharedRegistry] CLEANUP summary -> count=" + juce::String (records->header.count.load())
                  + ", version=" + juce::String (version) + ", activeSlots=[" + buildActiveSlotsSummary() + "]");
         }
-        else
+        else if (logging == CleanupLog::everySweep)
         {
             log ("[SharedRegistry] CLEANUP summary -> no changes, count=" + juce::String (records->header.count.load()) + ", activeSlots=["
                  + buildActiveSlotsSummary() + "]");
@@ -455,6 +458,7 @@ void SharedReceiverRegistry::cleanupDeadReceivers()
     }
 
     logWriterDiagnostics();
+    return freed;
 }
 
 //==============================================================================

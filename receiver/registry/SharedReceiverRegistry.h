@@ -121,9 +121,18 @@ public:
     /** The stored count of claimed slots; 0 when unmapped. */
     int getActiveSlotCount() const noexcept;
 
+    /** How much a sweep writes to the log: a sweep the user asked for reports even that nothing
+        changed; the periodic ones report only what they freed. */
+    enum class CleanupLog
+    {
+        everySweep,
+        changesOnly
+    };
+
     /** Frees every claimed slot whose receiver is dead: heartbeat 0 or older than 10 s, process-id
-        file missing, or no such process. Logs each removal and a summary. */
-    void cleanupDeadReceivers();
+        file missing, or no such process. Logs each removal and a summary; returns how many slots
+        it freed. */
+    int cleanupDeadReceivers (CleanupLog logging = CleanupLog::everySweep);
 
     /** Logs what the ring writer dropped since the last report, at most once every five seconds.
         Any thread but the audio thread; `getReceivers` and `cleanupDeadReceivers` call it too. */

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 using namespace orvantis::test;
 
 namespace
@@ -45,7 +48,7 @@ class BundleLoading : public ::testing::TestWithParam<BundleIdentity>
 const BundleIdentity bundles[] = {
     { "Master", masterBundle, "Orvantis Master Instrument", "Instrument|Synth", "OvMi", true, 0 },
     { "ReceiverInstrument", receiverInstrumentBundle, "Orvantis Receiver Instrument", "Instrument|Synth", "OvRi", true, 0 },
-    { "ReceiverFx", receiverFxBundle, "Orvantis Receiver", "Fx", "OvRr", false, 0 },
+    { "ReceiverFx", receiverFxBundle, "Orvantis Receiver", "Fx", "OvRr", false, 2 },
 };
 } // namespace
 
@@ -78,7 +81,25 @@ TEST_P (BundleLoading, HasOneStereoOutputAndMidiBothWays)
     EXPECT_EQ (plugin->getBus (false, 0)->getName(), "Output");
 }
 
-TEST_P (BundleLoading, RunsBlocksWithMidiAndStaysSilent)
+/** A block's worth of a test signal on every channel, different per channel. */
+void fillWithSignal (juce::AudioBuffer<float>& audio, int block)
+{
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            audio.setSample (channel, i, 0.25f * std::sin (0.01f * (float) (block * audio.getNumSamples() + i) * (float) (channel + 1)));
+}
+
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+    return true;
+}
+
+// Instruments put out silence whatever the buffer held; the effect receiver passes its input
+// through bit for bit, so a synth before it is still heard.
+TEST_P (BundleLoading, RunsBlocksWithMidiSilentOrPassingItsInputThrough)
 {
     const auto& expected = GetParam();
     auto plugin = loadBundle (expected.bundle(), 44100.0, 512);
@@ -103,9 +124,13 @@ TEST_P (BundleLoading, RunsBlocksWithMidiAndStaysSilent)
         if (block % 10 == 5)
             midi.addEvent (juce::MidiMessage::noteOff (1, 60), 3);
 
-        audio.clear();
+        fillWithSignal (audio, block);
+        const auto input = audio;
         plugin->processBlock (audio, midi);
-        EXPECT_EQ (audio.getMagnitude (0, 512), 0.0f);
+        if (expected.inputChannels == 0)
+            EXPECT_EQ (audio.getMagnitude (0, 512), 0.0f);
+        else
+            EXPECT_TRUE (sameSamples (audio, input)) << "block " << block;
     }
 
     plugin->setPlayHead (nullptr);

@@ -108,3 +108,68 @@ TEST (MasterEditorWindow, OpeningAndClosingTwentyTimesLeavesNothingBehind)
     EXPECT_TRUE (settings.loadFileAsString().contains ("\"separatorRatio\""));
     plugin.reset();
 }
+
+namespace
+{
+juce::File settingsFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("orvantis").getChildFile ("config.json");
+}
+
+juce::var savedUi()
+{
+    return juce::JSON::parse (settingsFile().loadFileAsString())["ui"];
+}
+
+class MasterEditorAtScale : public ::testing::TestWithParam<float>
+{
+};
+} // namespace
+
+// The host's scale multiplies the window; what is saved stays in the editor's own units, the
+// window opens inside the screen (Xvfb's 1600x1200), and the host can still resize it.
+TEST_P (MasterEditorAtScale, OpensInsideTheScreenResizesAndSavesItsOwnUnits)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    const auto scale = GetParam();
+    settingsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (settingsFile().replaceWithText (R"({ "ui": { "windowWidth": 1400, "windowHeight": 1100 } })"));
+
+    auto plugin = loadBundle (masterBundle());
+    ASSERT_NE (plugin, nullptr);
+    {
+        HostWindow shown (*plugin, HostWindow::Wait::briefly);
+        ASSERT_NE (shown.editor, nullptr);
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+
+        shown.editor->setScaleFactor (scale);
+        const auto openWidth = juce::jmin (1400, (int) std::floor ((float) screen.getWidth() / scale));
+        const auto openHeight = juce::jmin (1100, (int) std::floor ((float) screen.getHeight() / scale));
+        const auto expectOpen = [&]
+        {
+            return shown.editor->getWidth() == juce::roundToInt ((float) openWidth * scale)
+                && shown.editor->getHeight() == juce::roundToInt ((float) openHeight * scale);
+        };
+        EXPECT_TRUE (runMessageLoopUntil (expectOpen)) << shown.editor->getWidth() << "x" << shown.editor->getHeight();
+        EXPECT_LE (shown.editor->getWidth(), screen.getWidth());
+        EXPECT_LE (shown.editor->getHeight(), screen.getHeight());
+
+        // A resize the host asks for lands, in screen pixels, as the editor's units times the scale.
+        const auto resizedWidth = juce::roundToInt (700.0f * scale), resizedHeight = juce::roundToInt (500.0f * scale);
+        shown.editor->setSize (resizedWidth, resizedHeight);
+        EXPECT_TRUE (
+            runMessageLoopUntil ([&] { return shown.editor->getWidth() == resizedWidth && shown.editor->getHeight() == resizedHeight; }))
+            << shown.editor->getWidth() << "x" << shown.editor->getHeight();
+        drainWindowEvents (shown.window->getWindowHandle());
+    }
+
+    const auto ui = savedUi();
+    EXPECT_EQ ((int) ui["windowWidth"], 700);
+    EXPECT_EQ ((int) ui["windowHeight"], 500);
+    plugin.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, MasterEditorAtScale, ::testing::Values (1.0f, 1.5f, 2.0f),
+                          [] (const auto& info) { return "x" + juce::String (info.param, 1).replaceCharacter ('.', '_').toStdString(); });

@@ -1,13 +1,16 @@
 #include "PluginHost.h"
+#include "helpers/EventDeadline.h"
 #include "helpers/ForkedProcess.h"
 #include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
+#include "platform/ProcessIds.h"
 #include "receiver/registry/SharedReceiverRegistry.h"
 #include "receiver/registry/SlotText.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 
 using namespace orvantis::test;
 
@@ -171,6 +174,41 @@ TEST (ReceiversInOneHost, BothBundlesShareTheFiveSlotsAndASixthWaits)
     EXPECT_EQ (main.getReceivers()[1].name, "Receiver");
 }
 
+TEST (ReceiversInOneHost, TheEffectPassesItsAudioThroughAndSendsWhatTheInstrumentSends)
+{
+    auto instrument = loadBundle (receiverInstrumentBundle());
+    auto effect = loadBundle (receiverFxBundle());
+    ASSERT_NE (instrument, nullptr);
+    ASSERT_NE (effect, nullptr);
+    ASSERT_EQ (effect->getTotalNumInputChannels(), 2);
+
+    SharedReceiverRegistry main;
+    ASSERT_EQ (main.getReceivers().size(), 2);
+    playBlock (*instrument);
+    playBlock (*effect);
+
+    juce::MidiBuffer written;
+    written.addEvent (juce::MidiMessage::noteOn (2, 48, (juce::uint8) 90), 0);
+    written.addEvent (juce::MidiMessage::pitchWheel (2, 9000), 100);
+    written.addEvent (juce::MidiMessage::noteOff (2, 48), 511);
+    for (const auto& receiver : main.getReceivers())
+        main.sendMidi (receiver.slot, written, 12);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 512; ++i)
+            audio.setSample (channel, i, (float) (i - 256) / (float) (300 + channel));
+    const auto input = audio;
+
+    juce::MidiBuffer effectMidi;
+    effect->processBlock (audio, effectMidi);
+
+    EXPECT_EQ (describe (effectMidi), describe (playBlock (*instrument)));
+    EXPECT_EQ (describe (effectMidi), describe (written));
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ (std::memcmp (audio.getReadPointer (channel), input.getReadPointer (channel), sizeof (float) * 512), 0) << channel;
+}
+
 TEST (ReceiversInOneHost, AReceiverInAKilledHostIsFreedByTheCleanup)
 {
     const auto ready = home().getChildFile ("ready");
@@ -184,4 +222,62 @@ TEST (ReceiversInOneHost, AReceiverInAKilledHostIsFreedByTheCleanup)
     EXPECT_TRUE (main.getReceivers().isEmpty());
     EXPECT_TRUE (
         logContains ("[SharedRegistry] CLEANUP removed ghost slot=0, reason=pid-dead-or-invalid(" + juce::String (deadHost) + ")"));
+}
+
+namespace
+{
+/** Runs the host's message loop (which also drives the loaded bundles' timers) until `done`, or
+    the EventDeadline passes. */
+bool dispatchUntil (const std::function<bool()>& done)
+{
+    const EventDeadline deadline;
+    while (! done() && ! deadline.hasPassed())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    return done();
+}
+
+long long slotOwnerProcess (int slot)
+{
+    return SharedReceiverRegistry::getPidFilePath ((unsigned int) slot).loadFileAsString().trim().getLargeIntValue();
+}
+} // namespace
+
+TEST (ReceiversInOneHost, AMasterThatNeverBuiltItsWindowStillFreesAKilledHostsSlot)
+{
+    auto master = loadBundle (masterBundle());
+    ASSERT_NE (master, nullptr);
+    ASSERT_EQ (master->getActiveEditor(), nullptr);
+
+    const auto deadHost = receiverHostKilledOnceRegistered (home().getChildFile ("ready"));
+    ASSERT_NE (deadHost, -1) << "the receiver host never registered";
+
+    SharedReceiverRegistry main;
+    ASSERT_EQ (main.getReceivers().size(), 1);
+    EXPECT_TRUE (dispatchUntil ([&] { return main.getReceivers().isEmpty(); })) << "the ghost slot stayed claimed";
+    // The bundle's log writer may lag behind the sweep itself.
+    const auto line = "[SharedRegistry] CLEANUP removed ghost slot=0, reason=pid-dead-or-invalid(" + juce::String (deadHost) + ")";
+    EXPECT_TRUE (dispatchUntil ([&] { return logContains (line); }));
+}
+
+TEST (ReceiversInOneHost, AReceiverThatFindsNoFreeSlotSweepsTheGhostsAndTakesOne)
+{
+    const auto deadHost = receiverHostKilledOnceRegistered (home().getChildFile ("ready"));
+    ASSERT_NE (deadHost, -1) << "the receiver host never registered";
+
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> live;
+    for (int i = 0; i < 4; ++i)
+    {
+        live.push_back (loadBundle (receiverInstrumentBundle()));
+        ASSERT_NE (live.back(), nullptr);
+    }
+
+    SharedReceiverRegistry main;
+    ASSERT_EQ (main.getReceivers().size(), 5); // four live ones and the ghost in slot 0
+
+    auto latecomer = loadBundle (receiverFxBundle());
+    ASSERT_NE (latecomer, nullptr);
+    EXPECT_TRUE (pollUntil ([&] { return main.isSlotClaimed (0) && slotOwnerProcess (0) == orvantis::platform::ProcessIds::getOwnId(); }))
+        << "the latecomer never got the ghost's slot";
+    EXPECT_EQ (main.getReceivers().size(), 5);
+    EXPECT_TRUE (pollUntil ([] { return logContains ("[SharedRegistry] CLEANUP removed ghost slot=0"); }));
 }

@@ -28,6 +28,15 @@ void ReceiverChips::setSelectedUuid (const juce::String& uuid)
     repaint();
 }
 
+const ReceiverChips::ChipInfo* ReceiverChips::getHighlightedChip() const noexcept
+{
+    for (const auto& chip : chips)
+        if (chip.uuid == selectedUuid)
+            return &chip;
+
+    return chips.empty() ? nullptr : &chips.front();
+}
+
 juce::String ReceiverChips::getChipLabel (const juce::String& name, int slot)
 {
     if (slot == 0)
@@ -110,7 +119,7 @@ void ReceiverChips::mouseExit (const juce::MouseEvent&)
 void ReceiverChips::mouseDown (const juce::MouseEvent& e)
 {
     const auto* chip = chipAt (e.getPosition());
-    if (chip == nullptr || chip->uuid == selectedUuid)
+    if (chip == nullptr || chip == getHighlightedChip())
         return;
 
     selectedUuid = chip->uuid;
@@ -131,10 +140,11 @@ void ReceiverChips::paint (juce::Graphics& g)
     }
 
     layoutChips();
+    const auto* highlighted = getHighlightedChip();
 
     for (const auto& chip : chips)
     {
-        const auto selected = chip.uuid == selectedUuid;
+        const auto selected = &chip == highlighted;
         const auto content = selected ? juce::Colours::white : juce::Colour (0xffe0e0e0);
 
         g.setColour (selected ? juce::Colour (0xffff8c00) : juce::Colour (0xff2a2a2a));

@@ -48,6 +48,10 @@ public:
 
     const std::vector<ChipInfo>& getChips() const noexcept { return chips; }
 
+    /** The chip drawn highlighted: the selected receiver's while it is registered, else the
+        Master chip, because that is where a row plays when its receiver is gone. */
+    const ChipInfo* getHighlightedChip() const noexcept;
+
     /** The text drawn in a receiver chip: "MA" for slot 0, the slot number for an empty or
         generic name, else the first two letters of the name upper-cased. */
     static juce::String getChipLabel (const juce::String& name, int slot);

@@ -286,14 +286,28 @@ void LeftPanel::showRecordingStopped()
 {
     transport.showRecording (false);
 
-    const auto finished = input.takeFinishedRecording();
-    transport.getRecordingInfoLabel().stopRecording();
-    stopTimer();
-    showRecordedLength (finished.lengthSeconds);
+    if (input.wasPreviousTakeKept())
+    {
+        // Nothing new was recorded: the take is the one from before, exactly, and it is in the
+        // history already.
+        const auto tempo = input.showKeptTake();
+        transport.getRecordingInfoLabel().stopRecording();
+        stopTimer();
+        updateLabelFromRoll (tempo);
+        transport.setPlayButtonUsable (true);
+        updateAI2InputInfo();
+    }
+    else
+    {
+        const auto finished = input.takeFinishedRecording();
+        transport.getRecordingInfoLabel().stopRecording();
+        stopTimer();
+        showRecordedLength (finished.lengthSeconds);
 
-    transport.setPlayButtonUsable (true);
-    updateAI2InputInfo();
-    input.addRecordingToHistory (finished, true);
+        transport.setPlayButtonUsable (true);
+        updateAI2InputInfo();
+        input.addRecordingToHistory (finished, true);
+    }
 
     showSourceMidi();
     runChordSegmentation();
@@ -542,18 +556,36 @@ void LeftPanel::setCreateOverlayOpen (bool open)
     }
 
     if (createOverlay == nullptr)
-    {
-        createOverlay = std::make_unique<CreateOverlayPlaceholder>();
-        createOverlay->onClose = [this] { closeCreateOverlay(); };
-        addChildComponent (*createOverlay);
-    }
+        buildCreateOverlay();
 
+    // Both come back as 120 and 44100 when the take or the host gives none usable.
+    createOverlay->bpm = processor.getMasterTakeTempo();
+    createOverlay->sampleRate = processor.getUsableSampleRate();
     createOverlay->setVisible (true);
+    createOverlay->targetHeight = createOverlay->currentHeight < 2 ? 1 : createOverlay->currentHeight;
+    createOverlay->startTimer (16);
     createOverlay->toFront (createOverlay->isShowing()); // the keyboard focus, for its Escape
     auto& createButton = transport.getCreateButton();
     createButton.isActive = true;
     createButton.repaint();
     resized();
+}
+
+void LeftPanel::buildCreateOverlay()
+{
+    createOverlay = std::make_unique<CreateFromScratchOverlay>();
+    createOverlay->onResults = [this] (const std::vector<CreateFromScratchOverlay::Result>& results) { createdFromScratch (results); };
+    createOverlay->onClose = [this] { closeCreateOverlay(); };
+    addChildComponent (*createOverlay);
+}
+
+void LeftPanel::createdFromScratch (const std::vector<CreateFromScratchOverlay::Result>& results)
+{
+    std::vector<CreatedClip> clips;
+    for (const auto& result : results)
+        clips.push_back (
+            { result.midi, result.bpm, result.sampleRate, result.lengthSeconds, result.name, result.algorithmId, result.params });
+    addCreatedClips (clips);
 }
 
 void LeftPanel::addCreatedClips (const std::vector<CreatedClip>& clips)
@@ -578,8 +610,11 @@ void LeftPanel::addCreatedClips (const std::vector<CreatedClip>& clips)
 
 void LeftPanel::closeCreateOverlay()
 {
-    if (createOverlay != nullptr)
-        createOverlay->setVisible (false);
+    if (createOverlay != nullptr && createOverlay->isVisible())
+    {
+        createOverlay->targetHeight = 0;
+        createOverlay->startTimer (16);
+    }
 
     auto& createButton = transport.getCreateButton();
     createButton.isActive = false;
@@ -600,7 +635,7 @@ void LeftPanel::showWorkflowHelp()
 {
     int tabAreaTop = 130 + pianoRollHeight;
     if (createOverlay != nullptr && createOverlay->isVisible())
-        tabAreaTop += createOverlay->getPreferredHeight();
+        tabAreaTop += createOverlay->preferredHeight;
 
     windows.showWorkflowHelp (*getTopLevelComponent(), getWidth(), tabAreaTop);
 }

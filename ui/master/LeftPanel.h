@@ -5,7 +5,6 @@
 #include "core/engines/RecordState.h"
 #include "settings/MidiHistoryEntry.h"
 #include "ui/master/ArrowIndicator.h"
-#include "ui/master/CreateOverlayPlaceholder.h"
 #include "ui/master/GenerationTabs.h"
 #include "ui/master/MasterHeaderButtons.h"
 #include "ui/master/MasterInputController.h"
@@ -13,6 +12,7 @@
 #include "ui/master/MasterPanelWindows.h"
 #include "ui/master/MasterTransportStrip.h"
 #include "ui/master/SliderTextLookAndFeel.h"
+#include "ui/quick/CreateFromScratchOverlay.h"
 #include "ui/views/PianoRoll.h"
 #include "ui/widgets/DraggableSeparator.h"
 #include "ui/widgets/OrvantisLookAndFeel.h"
@@ -92,7 +92,8 @@ public:
     /** Opens the settings window, or brings the open one to the front. */
     void showSettingsWindow();
 
-    /** Opens or closes the create-from-scratch overlay in place of the tabs. */
+    /** Slides the create-from-scratch overlay open in place of the tabs (building it on the first
+        opening), or closed. */
     void setCreateOverlayOpen (bool open);
 
     using CreatedClip = MasterInputController::CreatedClip;
@@ -206,7 +207,7 @@ public:
     AlgorithmPanel* getAlgorithmPanel() const noexcept { return generationTabs->getAlgorithmPanel(); }
     ChordFitTab* getChordFitTab() const noexcept { return generationTabs->getChordFitTab(); }
     ArrangerPanel* getArrangerPanel() const noexcept { return generationTabs->getArrangerPanel(); }
-    CreateOverlayPlaceholder* getCreateOverlay() const noexcept { return createOverlay.get(); }
+    CreateFromScratchOverlay* getCreateOverlay() const noexcept { return createOverlay.get(); }
     TestMidiMenu* getTestMidiMenu() const noexcept { return testMidiMenu.get(); }
     MidiHistoryOverlay* getHistoryOverlay() const noexcept { return windows.getHistoryOverlay(); }
     SettingsWindowPlaceholder* getSettingsWindow() const noexcept { return windows.getSettingsWindow(); }
@@ -254,6 +255,8 @@ private:
     void updateLabelFromRoll (double tempo);
     void updateLabel (double tempo, double durationSeconds);
     void closeCreateOverlay();
+    void buildCreateOverlay();
+    void createdFromScratch (const std::vector<CreateFromScratchOverlay::Result>& results);
 
     // The AI tab.
     void wireAITab();
@@ -276,7 +279,7 @@ private:
     OrvantisLookAndFeel panelLookAndFeel;
 
     MasterTransportStrip transport;
-    std::unique_ptr<CreateOverlayPlaceholder> createOverlay;
+    std::unique_ptr<CreateFromScratchOverlay> createOverlay;
     juce::TextButton showAlgorithmsButton;
     MasterHeaderButtons headerButtons;
     SliderTextLookAndFeel sliderLookAndFeel;

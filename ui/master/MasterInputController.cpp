@@ -287,6 +287,19 @@ double MasterInputController::restoreSavedTake()
     return tempo;
 }
 
+bool MasterInputController::wasPreviousTakeKept() const noexcept
+{
+    return processor.wasPreviousTakeKept();
+}
+
+double MasterInputController::showKeptTake()
+{
+    // The saved timing is only written when a take is placed, so it still holds the kept take's.
+    const auto tempo = restoreSavedTake();
+    roll.stopRecording();
+    return tempo;
+}
+
 double MasterInputController::installFile (const juce::MidiBuffer& midi, const juce::String& name)
 {
     const double hostTempo = processor.getUsableHostTempo();
@@ -403,7 +416,7 @@ void MasterInputController::addCreatedGenerations (const std::vector<CreatedClip
     juce::Array<Generation> generations;
     for (const auto& clip : clips)
         generations.add (generationFromClip (clip));
-    processor.addGenerations (generations);
+    processor.addAndArmGenerations (generations);
     logger().logInfo ("CreateFromScratch: Loaded " + juce::String ((int) clips.size()) + " generation(s)");
 }
 

@@ -124,6 +124,11 @@ public:
     void installTake (const juce::MidiBuffer& midi, double tempo);
     /** Shows the saved state's take and loop in the roll; returns the take's tempo. */
     double restoreSavedTake();
+    /** The recording that just ended brought no notes and the processor gave the old take back. */
+    bool wasPreviousTakeKept() const noexcept;
+    /** Shows the take a recording without notes gave back as it was before: its length and loop
+        from the saved timing, no padding; returns its tempo. */
+    double showKeptTake();
     /** A dropped or loaded file at the host tempo, written to the history; returns that tempo. */
     double installFile (const juce::MidiBuffer& midi, const juce::String& name);
     /** A generation converted to the processor's rate; its history entry is not this input's. */
@@ -138,7 +143,8 @@ public:
     juce::MidiBuffer showRedoneTranscription();
     /** The scale of `take` at `tempo`, as the analyser names it. */
     juce::String detectKey (const juce::MidiBuffer& take, double tempo) const;
-    /** Every clip becomes a generation (the first is made the input by the panel). */
+    /** Every clip becomes a generation and the first is armed for the next bar (it is made the
+        input by the panel too). */
     void addCreatedGenerations (const std::vector<CreatedClip>& clips);
 
     /** Writes the roll's length and loop for the saved state. */

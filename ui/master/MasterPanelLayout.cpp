@@ -1,13 +1,13 @@
 #include "ui/master/MasterPanelLayout.h"
 
 #include "settings/SettingsManager.h"
-#include "ui/master/CreateOverlayPlaceholder.h"
 #include "ui/master/MasterTransportStrip.h"
 #include "ui/master/TranscriptionControls.h"
+#include "ui/quick/CreateFromScratchOverlay.h"
 
 namespace
 {
-bool isOpen (const CreateOverlayPlaceholder* overlay)
+bool isOpen (const CreateFromScratchOverlay* overlay)
 {
     return overlay != nullptr && overlay->isVisible();
 }
@@ -15,7 +15,7 @@ bool isOpen (const CreateOverlayPlaceholder* overlay)
 
 MasterPanelLayout::MasterPanelLayout (Parts p) : parts (p) {}
 
-void MasterPanelLayout::hideForCollapse (CreateOverlayPlaceholder* createOverlay)
+void MasterPanelLayout::hideForCollapse (CreateFromScratchOverlay* createOverlay)
 {
     parts.transport.setFoldingControlsVisible (false);
     for (auto* child : { &parts.pianoRoll, &parts.inputSeparator, &parts.arrowIndicator, &parts.tabs, &parts.testMidiButton,
@@ -26,7 +26,7 @@ void MasterPanelLayout::hideForCollapse (CreateOverlayPlaceholder* createOverlay
         createOverlay->setVisible (false);
 }
 
-void MasterPanelLayout::layOutExpanded (int W, int H, CreateOverlayPlaceholder* createOverlay, bool inputIdle, int& rollHeight)
+void MasterPanelLayout::layOutExpanded (int W, int H, CreateFromScratchOverlay* createOverlay, bool inputIdle, int& rollHeight)
 {
     const bool overlayOpen = isOpen (createOverlay);
 
@@ -83,12 +83,12 @@ void MasterPanelLayout::layOutTopRight (int Wc, int columnX, int column, int rig
     }
 }
 
-void MasterPanelLayout::layOutMainArea (int top, int height, int contentWidth, CreateOverlayPlaceholder* createOverlay, int& rollHeight)
+void MasterPanelLayout::layOutMainArea (int top, int height, int contentWidth, CreateFromScratchOverlay* createOverlay, int& rollHeight)
 {
     if (isOpen (createOverlay))
     {
-        createOverlay->setBounds (16, top, contentWidth, 500);
-        const int h = juce::jmax (0, juce::jmin (height < 181 ? 120 : height - 60, createOverlay->getPreferredHeight(), height));
+        createOverlay->setBounds (16, top, contentWidth, 500); // where it measures its open height
+        const int h = juce::jmax (0, juce::jmin (height < 181 ? 120 : height - 60, createOverlay->currentHeight, height));
         createOverlay->setBounds (16, top, contentWidth, h);
         int rest = height - h;
         if (rest > 24)

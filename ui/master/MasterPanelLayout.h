@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class CreateOverlayPlaceholder;
+class CreateFromScratchOverlay;
 class MasterTransportStrip;
 class TranscriptionControls;
 
@@ -32,16 +32,17 @@ public:
     explicit MasterPanelLayout (Parts parts);
 
     /** The folded panel: everything but the collapse arrow (and the create button) hidden. */
-    void hideForCollapse (CreateOverlayPlaceholder* createOverlay);
+    void hideForCollapse (CreateFromScratchOverlay* createOverlay);
 
-    /** The open panel, `width` x `height`, with the create overlay when it is open. `rollHeight`
+    /** The open panel, `width` x `height`, with the create overlay when it is shown (at its
+        sliding height, measured first at the full width and a height of 500). `rollHeight`
         is the height the roll asks for; it comes back within its limits. `inputIdle`: nothing
         recorded or loaded yet (the hint shows). */
-    void layOutExpanded (int width, int height, CreateOverlayPlaceholder* createOverlay, bool inputIdle, int& rollHeight);
+    void layOutExpanded (int width, int height, CreateFromScratchOverlay* createOverlay, bool inputIdle, int& rollHeight);
 
 private:
     void layOutTopRight (int Wc, int columnX, int column, int rightWidth, int rowHeight);
-    void layOutMainArea (int top, int height, int contentWidth, CreateOverlayPlaceholder* createOverlay, int& rollHeight);
+    void layOutMainArea (int top, int height, int contentWidth, CreateFromScratchOverlay* createOverlay, int& rollHeight);
 
     Parts parts;
 };

@@ -156,8 +156,47 @@ void OrvantisAudioProcessorEditor::restoreWindowState()
     setSize (juce::jlimit (minWidth, maxWidth, width), juce::jlimit (minHeight, maxHeight, height));
     setResizable (true, true);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    keepInsideScreen();
 
     OVLogger::getInstance()->logDebug ("Editor created: " + juce::String (width) + "x" + juce::String (height));
+}
+
+void OrvantisAudioProcessorEditor::setScaleFactor (float newScale)
+{
+    juce::AudioProcessorEditor::setScaleFactor (newScale);
+    hostScale = std::isfinite (newScale) && newScale > 0.0f ? newScale : 1.0f;
+
+    // The plug-in wrapper puts the editor back to its previous size right after this call, so the
+    // fit waits for the next message.
+    juce::MessageManager::callAsync (
+        [editor = juce::Component::SafePointer<OrvantisAudioProcessorEditor> (this)]
+        {
+            if (editor != nullptr)
+                editor->keepInsideScreen();
+        });
+}
+
+void OrvantisAudioProcessorEditor::keepInsideScreen()
+{
+    // The host shows the window at its own scale: a size saved at 100 % must not open larger
+    // than the screen at 200 %, where the window manager could no longer resize it.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
+    if (display == nullptr)
+        return;
+
+    const auto physical = display->userArea.toDouble() * display->scale;
+    const auto fitWidth = (int) std::floor (physical.getWidth() / hostScale);
+    const auto fitHeight = (int) std::floor (physical.getHeight() / hostScale);
+    const auto width = juce::jlimit (minWidth, maxWidth, juce::jmin (getWidth(), fitWidth));
+    const auto height = juce::jlimit (minHeight, maxHeight, juce::jmin (getHeight(), fitHeight));
+
+    if (width != getWidth() || height != getHeight())
+    {
+        OVLogger::getInstance()->logDebug ("Editor: " + juce::String (getWidth()) + "x" + juce::String (getHeight()) + " at scale "
+                                           + juce::String (hostScale, 2) + " is larger than the screen; shown at " + juce::String (width)
+                                           + "x" + juce::String (height));
+        setSize (width, height);
+    }
 }
 
 float OrvantisAudioProcessorEditor::limitSeparatorRatio (double storedRatio)

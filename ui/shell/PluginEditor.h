@@ -31,6 +31,9 @@ public:
     ~OrvantisAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
+    /** The host's scale for the window: the size stays in the editor's own units, shrunk only as
+        far as needed to fit the screen at that scale. */
+    void setScaleFactor (float newScale) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
     void timerCallback() override;
@@ -71,6 +74,7 @@ private:
     void installCallbacks();
     void restoreWindowState();
     void saveWindowState();
+    void keepInsideScreen();
     void scheduleUpdateCheckOncePerProcess();
     void startUpdateCheck();
 
@@ -93,6 +97,7 @@ private:
     HorizontalFlowArrow flowArrow;
     StatusBar statusBar;
     int leftPanelWidth = 350;
+    float hostScale = 1.0f; ///< the host's scale for this window
     bool coordinatingPlayback = false;
     std::unique_ptr<UpdateChecker> updateChecker;
     int lastAnnouncedCount = 0;

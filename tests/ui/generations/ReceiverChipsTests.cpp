@@ -95,7 +95,7 @@ TEST (ReceiverChips, NamesFromSharedMemoryLoseControlCharacters)
     EXPECT_FALSE (chips.getChips()[1].name.containsAnyOf ("\x1b\r\n"));
 }
 
-TEST (ReceiverChips, HighlightsTheRoutedChipInOrangeAndNoneForAnUnknownUuid)
+TEST (ReceiverChips, HighlightsWhereTheRowPlaysTheMasterWhileItsReceiverIsGone)
 {
     ReceiverChips chips;
     chips.setSize (72, 30);
@@ -105,8 +105,20 @@ TEST (ReceiverChips, HighlightsTheRoutedChipInOrangeAndNoneForAnUnknownUuid)
     auto image = render (chips);
     EXPECT_EQ (argbAt (image, 27, 14), 0xffff8c00u);
     EXPECT_EQ (argbAt (image, 5, 14), 0xff2a2a2au);
-    chips.setSelectedUuid ("gone");
+
+    // The receiver's slot was freed: the row keeps its destination but plays on the master's
+    // own output, so that is the chip lit.
+    chips.setReceivers ({});
+    EXPECT_EQ (chips.selectedUuid, "uuid-0");
+    EXPECT_EQ (argbAt (render (chips), 5, 14), 0xffff8c00u);
+
+    chips.setReceivers (receivers (1)); // back under its old identity
     image = render (chips);
+    EXPECT_EQ (argbAt (image, 27, 14), 0xffff8c00u);
+    EXPECT_EQ (argbAt (image, 5, 14), 0xff2a2a2au);
+
+    chips.setSelectedUuid ("never-registered");
+    image = render (chips);
+    EXPECT_EQ (argbAt (image, 5, 14), 0xffff8c00u);
     EXPECT_NE (argbAt (image, 27, 14), 0xffff8c00u);
-    EXPECT_NE (argbAt (image, 5, 14), 0xffff8c00u);
 }

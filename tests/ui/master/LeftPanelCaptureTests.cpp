@@ -528,3 +528,43 @@ TEST (LeftPanelCapture, ClipsMadeFromScratchBecomeGenerationsAndTheFirstTheInput
     EXPECT_TRUE (rig.processor.isMasterStartPending());
     EXPECT_TRUE (rig.panel->getPlayStopButton().isPlaying);
 }
+
+TEST (LeftPanelCapture, AnAutoRecordingWithoutNotesGivesTheLoadedTakeBackExactlyAsItWas)
+{
+    PanelRig rig;
+    rig.setHostTempo (120.0);
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("two-bars.mid");
+    ASSERT_TRUE (writeMidiFile (file, { { 60, 0.0, 1.0 }, { 64, 2.0, 1.0 }, { 67, 4.0, 1.0 }, { 72, 7.0, 0.98 } }, 120.0));
+    ASSERT_TRUE (rig.roll().loadFirstReadableMidiFile ({ file.getFullPathName() }));
+
+    const auto takeBefore = noteOnTimes (rig.processor.copyMasterTake());
+    const auto lengthBefore = rig.roll().getModel().getLengthSeconds();
+    const auto loopBefore = std::make_pair (rig.roll().getModel().getLoopStart(), rig.roll().getModel().getLoopEnd());
+    const auto labelBefore = rig.panel->getRecordingInfoLabel().loopDurationMs;
+    ASSERT_NEAR (lengthBefore, 4.0, 1.0e-6);
+    ASSERT_EQ (history().size(), 1);
+
+    rig.panel->getAutoRecordToggle().onToggle (true);
+    for (int round = 0; round < 2; ++round)
+    {
+        rig.driver.playHead().setPlaying (true);
+        rig.idle (150);
+        ASSERT_EQ (rig.processor.getRecordState(), RecordState::Recording);
+        rig.deliverRecordState();
+        rig.panel->timerCallback();
+
+        rig.driver.playHead().setPlaying (false);
+        rig.idle (10);
+        ASSERT_EQ (rig.processor.getRecordState(), RecordState::Stopped);
+        rig.deliverRecordState();
+
+        EXPECT_TRUE (rig.processor.wasPreviousTakeKept());
+        EXPECT_EQ (noteOnTimes (rig.processor.copyMasterTake()), takeBefore);
+        EXPECT_FALSE (rig.roll().isRecording());
+        EXPECT_NEAR (rig.roll().getModel().getLengthSeconds(), lengthBefore, 1.0e-9) << "round " << round;
+        EXPECT_EQ (std::make_pair (rig.roll().getModel().getLoopStart(), rig.roll().getModel().getLoopEnd()), loopBefore);
+        EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, lengthBefore, 1.0e-9);
+        EXPECT_DOUBLE_EQ (rig.panel->getRecordingInfoLabel().loopDurationMs, labelBefore);
+        EXPECT_EQ (history().size(), 1) << "a kept take is in the history already";
+    }
+}

@@ -119,6 +119,9 @@ TEST (LeftPanelLayout, TheCreateOverlayTakesThePlaceOfTheTabsAndTheRollSitsBelow
     LeftPanel panel (processor);
     panel.setSize (450, 800);
 
+    // The overlay slides open and shut; the layout follows each step.
+    const auto slideEnds = [&panel] { return runMessageLoopUntil ([&panel] { return panel.getCreateOverlay()->isSettled(); }); };
+
     panel.getCreateButton().onClick();
     ASSERT_NE (panel.getCreateOverlay(), nullptr);
     EXPECT_TRUE (panel.getCreateOverlay()->isVisible());
@@ -126,18 +129,21 @@ TEST (LeftPanelLayout, TheCreateOverlayTakesThePlaceOfTheTabsAndTheRollSitsBelow
     EXPECT_FALSE (panel.getTabs().isVisible());
     EXPECT_FALSE (panel.getArrowIndicator().isVisible());
     EXPECT_TRUE (panel.getShowAlgorithmsButton().isVisible());
-    const int h = panel.getCreateOverlay()->getPreferredHeight();
+    ASSERT_TRUE (slideEnds());
+    const int h = panel.getCreateOverlay()->preferredHeight;
     EXPECT_EQ (panel.getCreateOverlay()->getBounds(), juce::Rectangle<int> (16, 146, 394, h));
     EXPECT_EQ (panel.getPianoRoll().getY(), 146 + h);
 
     // A click on the background beside the overlay closes it; the create button stops pulsing.
     panel.mouseDown (mouseAt (panel, { 5, 700 }));
+    ASSERT_TRUE (slideEnds());
     EXPECT_FALSE (panel.getCreateOverlay()->isVisible());
     EXPECT_FALSE (panel.getCreateButton().isActive);
     EXPECT_TRUE (panel.getTabs().isVisible());
 
     panel.getCreateButton().onClick();
     panel.getCreateButton().onClick();
+    ASSERT_TRUE (slideEnds());
     EXPECT_FALSE (panel.getCreateOverlay()->isVisible()) << "the second click closes it";
 
     panel.setCreateOverlayOpen (true);
@@ -309,6 +315,5 @@ TEST (LeftPanelWindows, TheHistoryAndTheWorkflowMapOpenOverTheWholeEditor)
     panel.getWorkflowHelpOverlay()->close();
     panel.setCreateOverlayOpen (true);
     panel.getHelpButton().onClick();
-    EXPECT_EQ (panel.getWorkflowHelpOverlay()->tabAreaTop,
-               130 + panel.getPianoRollHeight() + panel.getCreateOverlay()->getPreferredHeight());
+    EXPECT_EQ (panel.getWorkflowHelpOverlay()->tabAreaTop, 130 + panel.getPianoRollHeight() + panel.getCreateOverlay()->preferredHeight);
 }

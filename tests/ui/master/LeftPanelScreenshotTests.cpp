@@ -4,6 +4,7 @@
 #include "core/processor/PluginProcessor.h"
 #include "tests/helpers/BlockDriver.h"
 #include "tests/helpers/MidiFixtures.h"
+#include "tests/helpers/TestHome.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/widgets/OrvantisLookAndFeel.h"
@@ -90,6 +91,7 @@ TEST (LeftPanelScreenshots, CollapsedAndWithTheCreateOverlayOpen)
     rig.panel.setCollapsed (false);
     rig.panel.setSize (450, 800);
     rig.panel.setCreateOverlayOpen (true);
+    ASSERT_TRUE (runMessageLoopUntil ([&rig] { return rig.panel.getCreateOverlay()->isSettled(); })) << "the slide ends";
     save (render (rig.panel), "LeftPanel-create-overlay-open");
     EXPECT_TRUE (rig.panel.getShowAlgorithmsButton().isVisible());
 }

@@ -1,0 +1,3 @@
+orvantis_add_benchmark(orvantis_scratch_benchmarks
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/ScratchBenchmarks.cpp
+    DEPENDS orvantis_ui)
