@@ -73,8 +73,10 @@ TEST (AIEndToEnd, ARequestTypedInTheEditorWindowBecomesARowOfTheGenerationsTable
         EXPECT_TRUE (editorSize.contains (positionIn (generate, editor) + generate.getLocalBounds().getBottomRight()));
         const auto idea = positionIn (tab.getQuickIdeaButton (1), editor) + tab.getQuickIdeaButton (1).getLocalBounds().getCentre();
         const auto button = positionIn (generate, editor) + generate.getLocalBounds().getCentre();
-        std::cout << "editor " << editorSize.toString() << " quick idea 'Bass' at " << idea.toString() << ", Generate at "
-                  << button.toString() << std::endl;
+        EXPECT_EQ (editorSize.getWidth(), 900);
+        EXPECT_EQ (editorSize.getHeight(), 760);
+        EXPECT_EQ (idea, juce::Point<int> (105, 559)) << "AITabHostTests clicks here";
+        EXPECT_EQ (button, juce::Point<int> (255, 703)) << "AITabHostTests clicks here";
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

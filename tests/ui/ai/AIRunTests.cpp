@@ -10,6 +10,7 @@
 #include "settings/SettingsManager.h"
 #include "tests/helpers/LogReader.h"
 #include "tests/helpers/TestHome.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -133,18 +134,26 @@ TEST (AIRun, TheHostedDailyLimitPartWayEndsTheRunWithWhatWasMade)
     rig.server.setReply (chatPath, chatReply ("[[60,0,480,100]]"));
     rig.server.setReply ("/v1/quota", LoopbackHttpServer::json (R"({"left": 5, "limit": 10, "mode": "daily"})"));
 
+    // A generation routed to a receiver is already there: the new ones follow its routing.
+    auto routed = makeTestGeneration ("routed");
+    routed.targetReceiverUuid = "receiver-uuid-1";
+    rig.processor.addGeneration (routed);
+
     rig.loadPhrase();
     rig.type ("Add chords");
     rig.chooseCount (3);
     rig.clickGenerate();
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return rig.generations().size() == 1; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return rig.generations().size() == 2; }));
     rig.server.setReply (chatPath, LoopbackHttpServer::json (R"({"error": "daily_limit", "message": "Daily limit reached"})", 429));
     ASSERT_TRUE (rig.waitForRunEnd());
 
-    EXPECT_EQ (rig.generations().size(), 1);
+    ASSERT_EQ (rig.generations().size(), 2) << "what was made stays";
     EXPECT_EQ (rig.alerts, juce::StringArray ("AI Generation: 1 of 3 generated - daily limit reached"));
-    EXPECT_TRUE (rig.generations()[0].transformationType.startsWith ("Orvantis AI: "));
+    const auto& made = rig.generations()[1];
+    EXPECT_TRUE (made.transformationType.startsWith ("Orvantis AI: "));
+    EXPECT_EQ (made.targetReceiverUuid, "receiver-uuid-1");
+    EXPECT_EQ (made.filename, "generation_02.mid");
 }
 
 TEST (AIRun, EveryOtherEndingOfARunIsToldInTheGenerationErrorBox)
