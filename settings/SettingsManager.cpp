@@ -426,6 +426,21 @@ juce::Array<LLMProviderConfig> SettingsManager::getProviders()
     return providers;
 }
 
+juce::Array<ProviderSummary> SettingsManager::getProviderSummaries()
+{
+    const juce::ScopedLock sl (lock);
+    juce::Array<ProviderSummary> summaries;
+
+    if (auto* stored = getProviderArray())
+        if (auto* entries = stored->getArray())
+            for (const auto& entry : *entries)
+                if (auto* object = entry.getDynamicObject())
+                    summaries.add ({ object->getProperty ("id").toString(), object->getProperty ("name").toString(),
+                                     object->getProperty ("type").toString() });
+
+    return summaries;
+}
+
 LLMProviderConfig SettingsManager::getProvider (const juce::String& id)
 {
     const juce::ScopedLock sl (lock);

@@ -5,6 +5,7 @@
 #include "settings/MidiHistoryEntry.h"
 #include "settings/PostProcessToggles.h"
 #include "settings/ProviderKeyVault.h"
+#include "settings/ProviderSummary.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -51,6 +52,9 @@ public:
 
     /** Every entry, in stored order, keys included. */
     juce::Array<LLMProviderConfig> getProviders();
+
+    /** Id, name and type of every entry, in stored order: for lists that need no key. */
+    juce::Array<ProviderSummary> getProviderSummaries();
 
     /** The first entry with this id; a record with an empty id when there is none. */
     LLMProviderConfig getProvider (const juce::String& id);

@@ -2,7 +2,7 @@
 
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
-#include "ui/ai/AITabContent.h"
+#include "ui/ai/AIPromptTab.h"
 #include "ui/algorithms/AlgorithmPanel.h"
 #include "ui/quick/ArrangerPanel.h"
 #include "ui/quick/ChordFitTab.h"
@@ -29,7 +29,7 @@ GenerationTabs::GenerationTabs (OrvantisAudioProcessor& processor, PianoRoll& in
     quickshotPanel->pianoRoll = &input;
     algorithmPanel = std::make_unique<AlgorithmPanel> (processor);
     algorithmPanel->setInputPianoRoll (&input);
-    aiTabContent = new AITabContent();
+    aiTabContent = new AIPromptTab();
     logger().logDebug ("LeftPanel: AI 2 tab initialized");
     chordFitTab = std::make_unique<ChordFitTab> (processor);
     chordFitTab->pianoRoll = &input;

@@ -6,7 +6,7 @@
 
 class AlgorithmPanel;
 class ArrangerPanel;
-class AITabContent;
+class AIPromptTab;
 class ChordFitTab;
 class OrvantisAudioProcessor;
 class PianoRoll;
@@ -42,7 +42,7 @@ public:
     AlgorithmPanel* getAlgorithmPanel() const noexcept { return algorithmPanel.get(); }
     ChordFitTab* getChordFitTab() const noexcept { return chordFitTab.get(); }
     ArrangerPanel* getArrangerPanel() const noexcept { return arrangerPanel.get(); }
-    AITabContent* getAITab() const noexcept { return aiTabContent; }
+    AIPromptTab* getAITab() const noexcept { return aiTabContent; }
 
     /** Gives every tab's content the viewport's width and its own height (at least its minimum). */
     void sizeContents();
@@ -65,7 +65,7 @@ private:
     std::unique_ptr<AlgorithmPanel> algorithmPanel;
     std::unique_ptr<ChordFitTab> chordFitTab;
     std::unique_ptr<ArrangerPanel> arrangerPanel;
-    AITabContent* aiTabContent = nullptr; ///< owned by aiViewport
+    AIPromptTab* aiTabContent = nullptr; ///< owned by aiViewport
 
     juce::Viewport easyViewport, proViewport, aiViewport, chordFitViewport, bandViewport;
 

@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-class AITabContent;
+class AIPromptTab;
 class LLMProvider;
 class MidiHistoryOverlay;
 class OrvantisAudioProcessor;
@@ -168,7 +168,7 @@ public:
     const AI2RunParams& getAI2RunParams() const noexcept { return ai2RunParams; }
     bool hasAI2Quota() const noexcept { return ai2HasQuota; }
     bool isAI2QuotaQueryRunning() const noexcept { return ai2QuotaFetchInProgress; }
-    AITabContent& getAITab() const noexcept { return *generationTabs->getAITab(); }
+    AIPromptTab& getAITab() const noexcept { return *generationTabs->getAITab(); }
     PromptViewerWindow* getPromptViewerWindow() const noexcept;
 
     /** Unusable answers in a row after which a run gives up. */
@@ -210,7 +210,7 @@ public:
     CreateFromScratchOverlay* getCreateOverlay() const noexcept { return createOverlay.get(); }
     TestMidiMenu* getTestMidiMenu() const noexcept { return testMidiMenu.get(); }
     MidiHistoryOverlay* getHistoryOverlay() const noexcept { return windows.getHistoryOverlay(); }
-    SettingsWindowPlaceholder* getSettingsWindow() const noexcept { return windows.getSettingsWindow(); }
+    SettingsWindow* getSettingsWindow() const noexcept { return windows.getSettingsWindow(); }
     WorkflowHelpOverlay* getWorkflowHelpOverlay() const noexcept { return windows.getWorkflowHelpOverlay(); }
 
     /** The height the roll asks for; the next layout keeps it between its limits. */

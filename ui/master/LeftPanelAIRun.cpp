@@ -16,9 +16,9 @@
 #include "settings/SettingsManager.h"
 #include "ui/ai/AIAnswerReader.h"
 #include "ui/ai/AIPromptAids.h"
+#include "ui/ai/AIPromptTab.h"
 #include "ui/ai/AIProviderChoice.h"
 #include "ui/ai/AIResultNaming.h"
-#include "ui/ai/AITabContent.h"
 #include "ui/ai/PromptViewerWindow.h"
 
 namespace

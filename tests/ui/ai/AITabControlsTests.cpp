@@ -53,12 +53,12 @@ TEST (AITabControls, TheCountAndTheBoldnessComeFromTheSettingsAndGoBackToTheFile
     for (const auto c : { Case { 0, 1 }, Case { -3, 1 }, Case { 4, 4 }, Case { 9, 6 } })
     {
         settings().setAlgorithmIntParam ("ai2", "variationCount", c.stored);
-        AITabContent tab;
+        AIPromptTab tab;
         EXPECT_EQ (tab.getVariationCount(), c.shown) << c.stored;
         EXPECT_TRUE (tab.getVariationSelector().getChip (c.shown - 1).selected);
     }
 
-    AITabContent tab;
+    AIPromptTab tab;
     EXPECT_DOUBLE_EQ (tab.getBoldnessSlider().getValue(), 50.0) << "no stored boldness";
     tab.getBoldnessSlider().setValue (73.0, juce::sendNotificationSync);
     EXPECT_TRUE (savedSetting ("ui", "ai2Boldness").isInt());
@@ -76,7 +76,7 @@ TEST (AITabControls, TheLayoutPlacesTheBottomRowAndShowsTheTestButtonsOnlyWhenAs
     for (const bool testControls : { false, true })
     {
         setRoot ("showTestControls", testControls);
-        AITabContent tab;
+        AIPromptTab tab;
         tab.setSize (426, 400);
         const int E = 426 - 24;
 
@@ -107,7 +107,7 @@ TEST (AITabControls, TheLayoutPlacesTheBottomRowAndShowsTheTestButtonsOnlyWhenAs
 
 TEST (AITabControls, AGenreChipLightsAloneAndTheHelpSpeaksOfNoDropdown)
 {
-    AITabContent tab;
+    AIPromptTab tab;
     tab.setSize (426, 400);
     EXPECT_EQ (tab.getSelectedGenre(), "None");
     tab.getGenreButton (1).triggerClick();
@@ -120,7 +120,7 @@ TEST (AITabControls, AGenreChipLightsAloneAndTheHelpSpeaksOfNoDropdown)
         EXPECT_EQ (chip.findColour (juce::TextButton::buttonColourId).getARGB(), i == 1 ? 0xff3d3d3du : 0xff2a2a2au);
     }
 
-    EXPECT_FALSE (AITabContent::helpText().containsIgnoreCase ("dropdown"));
+    EXPECT_FALSE (AIPromptTab::helpText().containsIgnoreCase ("dropdown"));
     tab.getHelpButton().triggerClick();
     ASSERT_TRUE (runPendingMessages());
     EXPECT_EQ (tab.getHelpOverlay().getParentComponent(), &tab);
@@ -143,7 +143,7 @@ TEST (AITabControls, QuickIdeasComeFromTheSettingsOrTheSevenBuiltInOnes)
     for (const auto& c : cases)
     {
         setRoot ("ai2QuickIdeas", c.stored);
-        AITabContent tab;
+        AIPromptTab tab;
         juce::StringArray labels;
         for (int i = 0; i < tab.getNumQuickIdeaButtons(); ++i)
             labels.add (tab.getQuickIdeaButton (i).getButtonText());
@@ -151,7 +151,7 @@ TEST (AITabControls, QuickIdeasComeFromTheSettingsOrTheSevenBuiltInOnes)
     }
 
     // The last case's idea has an empty prompt: on an empty editor it leaves it empty.
-    AITabContent tab;
+    AIPromptTab tab;
     tab.getQuickIdeaButton (0).triggerClick();
     ASSERT_TRUE (runPendingMessages());
     EXPECT_TRUE (tab.getPromptText().isEmpty());
@@ -180,7 +180,7 @@ TEST (AITabControls, RecentRequestsKeepTwentyNewestFirstAndTheirMenuShortensLong
     const auto sixty = juce::String::repeatedString ("x", 60), sixtyOne = juce::String::repeatedString ("y", 61);
     EXPECT_EQ (AIPromptAids::menuText (sixty), sixty);
     EXPECT_EQ (AIPromptAids::menuText (sixtyOne), juce::String::repeatedString ("y", 57) + "...");
-    const auto menu = AITabContent::makeHistoryMenu ({ sixtyOne, "short" });
+    const auto menu = AIPromptTab::makeHistoryMenu ({ sixtyOne, "short" });
     juce::PopupMenu::MenuItemIterator items (menu);
     ASSERT_TRUE (items.next());
     EXPECT_EQ (items.getItem().itemID, 1);
@@ -189,7 +189,7 @@ TEST (AITabControls, RecentRequestsKeepTwentyNewestFirstAndTheirMenuShortensLong
 
 TEST (AITabControls, WithoutRecentRequestsTheHistoryButtonSaysSo)
 {
-    AITabContent tab;
+    AIPromptTab tab;
     juce::StringArray alerts;
     tab.showAlert = [&alerts] (const juce::String& title, const juce::String& message, juce::MessageBoxIconType)
     { alerts.add (title + ": " + message); };
@@ -200,7 +200,7 @@ TEST (AITabControls, WithoutRecentRequestsTheHistoryButtonSaysSo)
 
 TEST (AITabControls, InspireMeWritesATechniqueAMoodAndAComplexityAndClearCannotBeUndone)
 {
-    AITabContent tab;
+    AIPromptTab tab;
     tab.getPromptEditor().setText ("old text", true);
     for (int round = 0; round < 20; ++round)
     {

@@ -4,7 +4,7 @@
 #include "core/processor/PluginProcessor.h"
 #include "settings/LLMProviderConfig.h"
 #include "tests/helpers/BlockDriver.h"
-#include "ui/ai/AITabContent.h"
+#include "ui/ai/AIPromptTab.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/widgets/OrvantisLookAndFeel.h"
 
@@ -55,7 +55,7 @@ struct AITabRig
     /** Runs the message loop until the run has ended; false at the deadline. */
     bool waitForRunEnd();
 
-    AITabContent& tab() { return panel->getAITab(); }
+    AIPromptTab& tab() { return panel->getAITab(); }
     QuotaGenerateButton& button() { return tab().getGenerateButton(); }
     const juce::Array<Generation>& generations() const { return processor.getGenerationManager().getGenerations(); }
 

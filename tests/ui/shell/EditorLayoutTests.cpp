@@ -84,7 +84,10 @@ TEST (EditorLayoutDetails, ASavedSizeOutsideTheLimitsOpensInsideThem)
     OrvantisAudioProcessor processor;
     OrvantisAudioProcessorEditor editor (processor);
 
-    EXPECT_EQ (editor.getWidth(), 2000);
+    // Within the limits, and then inside the screen it opens on.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto screenWidth = display != nullptr ? (int) (display->userArea.getWidth() * display->scale) : 2000;
+    EXPECT_EQ (editor.getWidth(), juce::jmin (2000, screenWidth));
     EXPECT_EQ (editor.getHeight(), 300);
     editor.setBoundsConstrained ({ 0, 0, 100, 5000 });
     EXPECT_EQ (editor.getWidth(), 400);

@@ -1,4 +1,4 @@
-#include "ui/ai/AITabContent.h"
+#include "ui/ai/AIPromptTab.h"
 
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
@@ -129,7 +129,7 @@ template <typename Buttons> void layOutRow (Buttons& buttons, int x, int y, int 
 }
 } // namespace
 
-AITabContent::AITabContent()
+AIPromptTab::AIPromptTab()
     : variationSelector (juce::jlimit (AIVariationCountSelector::minimumCount, AIVariationCountSelector::maximumCount,
                                        settings().getAlgorithmIntParam (aiAlgorithmId, "variationCount", 1)))
 {
@@ -145,13 +145,13 @@ AITabContent::AITabContent()
     buildBottomRow();
 }
 
-AITabContent::~AITabContent()
+AIPromptTab::~AIPromptTab()
 {
     stopTimer();
 }
 
 //==============================================================================
-void AITabContent::buildTopRow()
+void AIPromptTab::buildTopRow()
 {
     inputInfoLabel.setText ("Input: -- (record or load MIDI)", juce::dontSendNotification);
     inputInfoLabel.setFont (juce::Font (11.0f));
@@ -170,7 +170,7 @@ void AITabContent::buildTopRow()
     addAndMakeVisible (helpButton);
 }
 
-void AITabContent::buildRequestEditor()
+void AIPromptTab::buildRequestEditor()
 {
     promptEditor.setMultiLine (true);
     promptEditor.setReturnKeyStartsNewLine (true);
@@ -179,7 +179,7 @@ void AITabContent::buildRequestEditor()
     addAndMakeVisible (promptEditor);
 }
 
-void AITabContent::buildIconButtons()
+void AIPromptTab::buildIconButtons()
 {
     setUpIconButton (historyButton, "Recent prompts", facesOf (historyIcon));
     historyButton.onClick = [this] { onAI2HistoryClicked(); };
@@ -193,7 +193,7 @@ void AITabContent::buildIconButtons()
     addAndMakeVisible (inspireButton);
 }
 
-void AITabContent::setupAI2QuickIdeaButtons()
+void AIPromptTab::setupAI2QuickIdeaButtons()
 {
     for (const auto& idea : AIPromptAids::readQuickIdeas (settings()))
     {
@@ -207,7 +207,7 @@ void AITabContent::setupAI2QuickIdeaButtons()
     logger().logDebug ("LeftPanel: Set up " + juce::String ((int) quickIdeaButtons.size()) + " quick idea buttons");
 }
 
-void AITabContent::buildGenreChips()
+void AIPromptTab::buildGenreChips()
 {
     for (const auto* genre : genres)
     {
@@ -222,7 +222,7 @@ void AITabContent::buildGenreChips()
     updateGenreButtonStates();
 }
 
-void AITabContent::buildBoldness()
+void AIPromptTab::buildBoldness()
 {
     boldnessTitle.setText ("How different?", juce::dontSendNotification);
     boldnessTitle.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
@@ -237,7 +237,7 @@ void AITabContent::buildBoldness()
     addAndMakeVisible (boldnessSlider);
 }
 
-void AITabContent::buildBottomRow()
+void AIPromptTab::buildBottomRow()
 {
     variationSelector.onChange = [] (int count)
     {
@@ -271,12 +271,12 @@ void AITabContent::buildBottomRow()
 }
 
 //==============================================================================
-void AITabContent::setInputInfo (const juce::String& text)
+void AIPromptTab::setInputInfo (const juce::String& text)
 {
     inputInfoLabel.setText (text, juce::dontSendNotification);
 }
 
-void AITabContent::watchAllowance (bool exhaustedShown)
+void AIPromptTab::watchAllowance (bool exhaustedShown)
 {
     if (exhaustedShown && ! isTimerRunning())
         startTimer (1000);
@@ -284,19 +284,19 @@ void AITabContent::watchAllowance (bool exhaustedShown)
         stopTimer();
 }
 
-void AITabContent::timerCallback()
+void AIPromptTab::timerCallback()
 {
     if (onAllowanceTick)
         onAllowanceTick();
 }
 
-void AITabContent::selectGenre (const juce::String& genre)
+void AIPromptTab::selectGenre (const juce::String& genre)
 {
     selectedGenre = genre;
     updateGenreButtonStates();
 }
 
-void AITabContent::updateGenreButtonStates()
+void AIPromptTab::updateGenreButtonStates()
 {
     for (auto& button : genreButtons)
     {
@@ -320,13 +320,13 @@ void AITabContent::updateGenreButtonStates()
 //==============================================================================
 // The editor's aids.
 
-void AITabContent::quickIdeaClicked (const juce::String& prompt)
+void AIPromptTab::quickIdeaClicked (const juce::String& prompt)
 {
     promptEditor.setText (AIPromptAids::withIdea (promptEditor.getText(), prompt), true);
     promptEditor.setCaretPosition (promptEditor.getTotalNumChars());
 }
 
-juce::PopupMenu AITabContent::makeHistoryMenu (const juce::StringArray& prompts)
+juce::PopupMenu AIPromptTab::makeHistoryMenu (const juce::StringArray& prompts)
 {
     juce::PopupMenu menu;
     for (int i = 0; i < prompts.size(); ++i)
@@ -334,7 +334,7 @@ juce::PopupMenu AITabContent::makeHistoryMenu (const juce::StringArray& prompts)
     return menu;
 }
 
-void AITabContent::onAI2HistoryClicked()
+void AIPromptTab::onAI2HistoryClicked()
 {
     logger().logDebug ("LeftPanel::onAI2HistoryClicked - Showing history popup");
     const auto prompts = AIPromptAids::readRecentPrompts (settings());
@@ -344,7 +344,7 @@ void AITabContent::onAI2HistoryClicked()
         return;
     }
 
-    juce::Component::SafePointer<AITabContent> safe (this);
+    juce::Component::SafePointer<AIPromptTab> safe (this);
     makeHistoryMenu (prompts).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&historyButton),
                                              [safe, prompts] (int result)
                                              {
@@ -353,20 +353,20 @@ void AITabContent::onAI2HistoryClicked()
                                              });
 }
 
-void AITabContent::historyChosen (int result, const juce::StringArray& prompts)
+void AIPromptTab::historyChosen (int result, const juce::StringArray& prompts)
 {
     if (result >= 1 && result <= prompts.size())
         promptEditor.setText (prompts[result - 1], true);
 }
 
-juce::String AITabContent::generateRandomPrompt()
+juce::String AIPromptTab::generateRandomPrompt()
 {
     juce::Random random;
     random.setSeedRandomly();
     return AIPromptAids::randomPrompt (random);
 }
 
-void AITabContent::inspireClicked()
+void AIPromptTab::inspireClicked()
 {
     const auto prompt = generateRandomPrompt();
     promptEditor.setText (prompt, true);
@@ -374,13 +374,13 @@ void AITabContent::inspireClicked()
     logger().logDebug ("LeftPanel: Inspire Me prompt: " + prompt);
 }
 
-void AITabContent::clearClicked()
+void AIPromptTab::clearClicked()
 {
     promptEditor.clear(); // also forgets the undo history, so the removal cannot be undone
     promptEditor.repaint();
 }
 
-juce::String AITabContent::helpText()
+juce::String AIPromptTab::helpText()
 {
     return juce::StringArray { "AI/LLM Generation Help",
                                "",
@@ -404,12 +404,12 @@ juce::String AITabContent::helpText()
         .joinIntoString ("\n");
 }
 
-void AITabContent::showHelp()
+void AIPromptTab::showHelp()
 {
     helpOverlay.showFor (*this, &helpButton, helpText());
 }
 
-void AITabContent::alert (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon)
+void AIPromptTab::alert (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon)
 {
     if (showAlert)
     {
@@ -420,9 +420,9 @@ void AITabContent::alert (const juce::String& title, const juce::String& message
 }
 
 //==============================================================================
-void AITabContent::paint (juce::Graphics&) {}
+void AIPromptTab::paint (juce::Graphics&) {}
 
-void AITabContent::resized()
+void AIPromptTab::resized()
 {
     const int E0 = juce::jmax (getWidth() - 24, 0);
     int rest = juce::jmax (getHeight() - 24, 0);

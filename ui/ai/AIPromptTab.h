@@ -20,11 +20,11 @@
     Generate, Prompt and Bypass LLM buttons ask for. While the button shows a used-up daily
     allowance the page ticks once a second, so the allowance is asked for again after its reset
     whatever else runs. Message thread only. */
-class AITabContent : public juce::Component, private juce::Timer
+class AIPromptTab : public juce::Component, private juce::Timer
 {
 public:
-    AITabContent();
-    ~AITabContent() override;
+    AIPromptTab();
+    ~AIPromptTab() override;
 
     /** The master panel's handlers. onShowPrompt gets whether Shift was held. */
     std::function<void()> onGenerate;
@@ -124,5 +124,5 @@ private:
     juce::TextButton passthroughButton { "Bypass LLM" };
     OrvantisHelpOverlay helpOverlay;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AITabContent)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AIPromptTab)
 };
