@@ -138,6 +138,11 @@ void GenerationTabs::sizeContents()
         const int height = c.fixed ? c.minimumHeight : juce::jmax (c.viewport.getHeight(), c.minimumHeight);
         c.component->setSize (c.viewport.getMaximumVisibleWidth(), height);
     }
+
+    // Every pass lays the AI page out, also at an unchanged size: its test buttons follow
+    // "showTestControls" as it is now.
+    if (aiTabContent != nullptr)
+        aiTabContent->resized();
 }
 
 juce::Component* GenerationTabs::getShownGenerateButton()

@@ -44,7 +44,8 @@ public:
     ArrangerPanel* getArrangerPanel() const noexcept { return arrangerPanel.get(); }
     AIPromptTab* getAITab() const noexcept { return aiTabContent; }
 
-    /** Gives every tab's content the viewport's width and its own height (at least its minimum). */
+    /** Gives every tab's content the viewport's width and its own height (at least its minimum), and
+        lays the AI page out. */
     void sizeContents();
 
     /** The Generate button of the shown tab, or nullptr when that tab has none. */

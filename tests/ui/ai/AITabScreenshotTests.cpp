@@ -172,6 +172,8 @@ TEST (AITabScreenshots, ThePromptViewerAndTheRecentPromptsMenu)
     }
     ASSERT_TRUE (rig.alerts.isEmpty()) << rig.alerts.joinIntoString ("; ");
     save (render (*rig.panel), "AITab-test-controls");
+    EXPECT_TRUE (rig.tab().getShowPromptButton().isShowing());
+    EXPECT_TRUE (rig.tab().getPassthroughButton().isShowing());
 
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
     rig.tab().getShowPromptButton().triggerClick();
