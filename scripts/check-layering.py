@@ -33,7 +33,7 @@ LAYERS = {
     "ui/algorithms": ["ui/views"],
     "ui/quick": ["ui/views"],
     "ui/ai": ["ui/views", "ai"],
-    "ui/settings": ["ui/views"],
+    "ui/settings": ["ui/views", "ui/ai"],
     "ui/generations": ["ui/views"],
     "ui/master": ["ui/algorithms", "ui/quick", "ui/ai", "ui/settings", "ui/generations"],
     "ui/shell": ["ui/master"],
