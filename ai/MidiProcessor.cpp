@@ -3,6 +3,7 @@
 #include "ai/JsonText.h"
 #include "ai/MidiPostProcessor.h"
 #include "ai/NumberText.h"
+#include "algorithms/toolkit/MidiBufferAppender.h"
 #include "settings/OVLogger.h"
 
 #include <algorithm>
@@ -56,26 +57,16 @@ struct TimedMessage
 };
 
 /** Puts `messages` into `buffer` (empty) in time order; messages at the same time keep the order
-    they were made in, as one addEvent after another would leave them. addEvent looks for its
-    place from the buffer's start each time, which makes a long answer quadratic, so the sorted
-    messages are appended in the buffer's own layout (time, size, bytes) instead. */
+    they were made in, as one addEvent after another would leave them, but in linear time: the
+    sorted messages are appended rather than each searched into place. */
 void fillInTimeOrder (juce::MidiBuffer& buffer, std::vector<TimedMessage>& messages)
 {
     std::stable_sort (messages.begin(), messages.end(), [] (const TimedMessage& a, const TimedMessage& b) { return a.sample < b.sample; });
 
-    size_t bytes = 0;
+    buffer.ensureSize (messages.size() * 8);
+    MidiBufferAppender appender (buffer, 0);
     for (const auto& m : messages)
-        bytes += sizeof (juce::int32) + sizeof (juce::uint16) + (size_t) m.message.getRawDataSize();
-    buffer.data.ensureStorageAllocated ((int) bytes);
-
-    for (const auto& m : messages)
-    {
-        const auto time = (juce::int32) m.sample;
-        const auto size = (juce::uint16) m.message.getRawDataSize();
-        buffer.data.addArray (reinterpret_cast<const juce::uint8*> (&time), (int) sizeof (time));
-        buffer.data.addArray (reinterpret_cast<const juce::uint8*> (&size), (int) sizeof (size));
-        buffer.data.addArray (m.message.getRawData(), (int) size);
-    }
+        appender.add (m.message, m.sample);
 }
 } // namespace
 
