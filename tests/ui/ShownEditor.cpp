@@ -84,7 +84,9 @@ void ShownEditor::settleRows()
             while (row->getFlashAlpha() > 0.0f)
                 row->timerCallback();
 
-    // The status line follows the window's own timer, which runs several times a second.
+    // The panel's buttons and the status line follow the panel's and the window's own timers,
+    // which run several times a second.
+    generations().timerCallback();
     editor->timerCallback();
 }
 

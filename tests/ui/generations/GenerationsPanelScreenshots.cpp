@@ -1,4 +1,8 @@
+#include "ui/ShownEditor.h"
 #include "ui/UiTestSupport.h"
+
+#include "helpers/TestHome.h"
+#include "ui/generations/GenerationRowComponent.h"
 
 #include "core/processor/PluginProcessor.h"
 #include "ui/generations/ReceiverChips.h"
@@ -39,40 +43,44 @@ juce::Array<SharedReceiverRegistry::ReceiverInfo> receivers (int count)
 
 TEST (GenerationsPanelScreenshots, RightPanel)
 {
-    OrvantisAudioProcessor processor;
-    for (int i = 0; i < 3; ++i)
-    {
-        auto g = makeTestGeneration ("generation " + juce::String (i + 1));
-        g.isSelectedForPlay = i != 1;
-        processor.getGenerationManager().addGeneration (g);
-    }
+    ShownEditor shown;
+    shown.dropPhrase ("chords2.mid");
+    ASSERT_TRUE (shown.generateInProTab ({ "bassfromchord", "chordgen", "acidbass" }));
+    shown.settleRows();
+    auto& table = shown.table();
+    ASSERT_EQ (table.getNumRows(), 3);
+    for (const int tick : { 0, 2 })
+        clickAt (*table.getRow (tick), table.getRow (tick)->getSelectArea().getCentre());
+    shown.settleRows();
 
-    RightPanel panel (processor.getGenerationManager(), processor);
-    panel.setSize (820, 520);
-    panel.timerCallback();
-    const auto image = render (panel);
-    save (image, "RightPanel-three-generations-two-ticked");
-
-    EXPECT_EQ (image.getWidth(), 820);
+    auto& panel = shown.generations();
+    const auto image = shown.shoot (panel, "RightPanel-three-generations-two-ticked");
+    EXPECT_EQ (image.getWidth(), 900 - panel.getX()) << "the window's right part";
     EXPECT_EQ (argbAt (image, 0, 300), 0xff3a3a3au) << "border";
     EXPECT_EQ (argbAt (image, 4, 300), 0xff232323u) << "background";
     EXPECT_EQ (panel.getExportSelectedButton().getButtonText(), "Export\nSelected (2)");
+    EXPECT_EQ (panel.getHeaderHeight(), 142) << "two rows of buttons at the window's default width";
 
-    panel.setSize (520, 520);
-    save (render (panel), "RightPanel-narrow-two-rows");
-    EXPECT_EQ (panel.getHeaderHeight(), 142);
+    // A wider window gives the panel room for one row of buttons.
+    shown.editor->setSize (1400, 800);
+    shown.settleRows();
+    shown.shoot (panel, "RightPanel-wide-window-one-row");
+    EXPECT_LT (panel.getHeaderHeight(), 142);
 }
 
 TEST (GenerationsPanelScreenshots, TrashWindow)
 {
-    OrvantisAudioProcessor processor;
-    processor.getGenerationManager().addGeneration (makeTestGeneration ("a"));
-    RightPanel panel (processor.getGenerationManager(), processor);
-    panel.setSize (820, 200);
-    panel.deleteAllPressed();
-    panel.generationsTable.flushPendingRebuild(); // what the next turn of the message loop shows
-    const auto image = render (panel);
-    save (image, "RightPanel-delete-all-undo-window");
+    ShownEditor shown;
+    shown.dropPhrase ("bass1.mid");
+    ASSERT_TRUE (shown.generateInProTab ({ "acidbass" }));
+    shown.settleRows();
+    auto& panel = shown.generations();
+    auto& deleteAll = panel.getDeleteAllButton();
+    ShownEditor::click (deleteAll);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return deleteAll.getButtonText() == "Undo?"; }));
+    ASSERT_NE (deleteAll.getState(), juce::Button::buttonDown) << "released";
+    shown.table().flushPendingRebuild(); // what the next turn of the message loop shows
+    const auto image = shown.shoot (panel, "RightPanel-delete-all-undo-window");
 
     const auto b = panel.getDeleteAllButton().getBounds();
     EXPECT_EQ (panel.getDeleteAllButton().getButtonText(), "Undo?");
