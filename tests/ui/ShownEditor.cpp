@@ -7,6 +7,7 @@
 #include "ui/generations/GenerationRowComponent.h"
 #include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
+#include "ui/widgets/GenerationCountSelector.h"
 
 #include <gtest/gtest.h>
 
@@ -51,13 +52,14 @@ void ShownEditor::dropPhrase (const juce::String& fileName)
     runPendingMessages();
 }
 
-bool ShownEditor::generateInProTab (std::initializer_list<const char*> cardIds)
+bool ShownEditor::generateInProTab (std::initializer_list<const char*> cardIds, int variations)
 {
     auto& tabs = master().getTabs();
     tabs.setCurrentTabIndex (LeftPanel::proTabIndex);
     auto& pro = *master().getAlgorithmPanel();
     for (const auto* id : cardIds)
         clickAt (*pro.getCard (id), { 10, 50 });
+    click (*pro.getCountSelector().chips[(size_t) variations - 1]);
 
     const auto before = processor.getGenerationManager().getGenerations().size();
     click (*pro.getGenerateButton());

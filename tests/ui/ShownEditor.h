@@ -33,9 +33,9 @@ struct ShownEditor
         into the test's home) on the master's roll, as a file dragged from a file browser. */
     void dropPhrase (const juce::String& fileName);
 
-    /** Picks the cards in the Pro tab, clicks Generate and waits until the real algorithms'
-        results have reached the table; false when they did not arrive. */
-    bool generateInProTab (std::initializer_list<const char*> cardIds);
+    /** Picks the cards in the Pro tab and the number of variations, clicks Generate and waits
+        until the real algorithms' results have reached the table; false when they did not arrive. */
+    bool generateInProTab (std::initializer_list<const char*> cardIds, int variations = 1);
 
     /** Clicks the centre of a ToggleSwitch-like control as a user does. */
     static void click (juce::Component& control);
