@@ -1,14 +1,15 @@
 #include "ui/settings/SettingsWindow.h"
 
 #include "settings/OVLogger.h"
-#include "ui/settings/ProviderWindowOpener.h"
+#include "ui/ai/LLMConfigWindow.h"
 #include "ui/settings/SettingsContent.h"
 
 #include <algorithm>
 
 SettingsWindow::SettingsWindow (juce::Component& opener)
     : juce::DocumentWindow ("Settings", juce::Colour (0xff232323), juce::DocumentWindow::closeButton, false),
-      makeProviderWindow (::openProviderWindow),
+      makeProviderWindow ([] (juce::Component& owner, std::function<void()> onClosed) -> juce::DocumentWindow*
+                          { return LLMConfigWindow::showFor (owner, std::move (onClosed)); }),
       scaleFactor (std::max (1.0f, juce::Component::getApproximateScaleFactorForComponent (&opener)))
 {
     content = new SettingsContent (this);

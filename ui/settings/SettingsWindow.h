@@ -26,7 +26,7 @@ public:
         closes, the AI page lists the providers afresh. */
     void openProviderWindow();
 
-    /** What makes the provider window (tests give their own); openProviderWindow() by default. */
+    /** What makes the provider window (tests give their own); the provider window by default. */
     std::function<juce::DocumentWindow*(juce::Component& owner, std::function<void()> onClosed)> makeProviderWindow;
 
     juce::DocumentWindow* getProviderWindow() const noexcept { return providerWindow.getComponent(); }
