@@ -2,6 +2,7 @@
 #include "../UiTestSupport.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
+#include "ui/ai/AIPromptTab.h"
 #include "ui/generations/GenerationRowComponent.h"
 #include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
@@ -293,21 +294,32 @@ TEST (Screenshots, MasterTransportControls)
 
 TEST (Screenshots, HelpOverlays)
 {
+    // At the default size the AI tab is too low for the callout below its "?": it covers the tab
+    // without a pointer. A tall window leaves room for it below, with the pointer.
+    for (const auto height : { 600, 1200 })
+    {
+        ShownEditor tall (900, height);
+        tall.master().getTabs().setCurrentTabIndex (LeftPanel::aiTabIndex);
+        auto& aiTab = tall.master().getAITab();
+        auto& help = aiTab.getHelpButton();
+        ShownEditor::click (help);
+        auto& callout = aiTab.getHelpOverlay();
+        ASSERT_EQ (callout.getParentComponent(), &aiTab) << "the AI tab's \"?\" opens its help";
+        const auto image =
+            tall.shoot (*tall.editor, height == 600 ? "OrvantisHelpOverlay-over-the-ai-tab" : "OrvantisHelpOverlay-below-target");
+        const auto box = tall.editor->getLocalArea (&callout, callout.calloutBounds);
+        EXPECT_EQ (at (image, box.getRight() - 30, box.getY() + 70).getARGB(), 0xff242424u) << "box";
+        if (height == 1200)
+        {
+            // The pointer stands under the button, kept 20 pixels inside the box's corners.
+            const auto t = tall.editor->getLocalArea (&help, help.getLocalBounds());
+            const auto x = juce::jlimit (box.getX() + 20, box.getRight() - 20, t.getCentreX());
+            EXPECT_EQ (at (image, x, t.getBottom() + 7).getARGB(), 0xffff8c00u) << "pointer";
+        }
+    }
+
     ShownEditor shown;
     auto& editor = *shown.editor;
-    auto* target = shown.master().getTabs().getTabbedButtonBar().getTabButton (LeftPanel::aiTabIndex);
-    ASSERT_NE (target, nullptr);
-    OrvantisHelpOverlay callout;
-    callout.showFor (editor, target,
-                     "The AI tab sends your phrase with a written request to a language model.\n\n"
-                     "Describe the change you want, pick a boldness and a number of variations, then click Generate.",
-                     180, { { "Providers", juce::URL ("https://example.invalid") } });
-    const auto image = shown.shoot (editor, "OrvantisHelpOverlay-below-target");
-    const auto t = editor.getLocalArea (target, target->getLocalBounds());
-    EXPECT_EQ (at (image, t.getCentreX(), t.getBottom() + 7).getARGB(), 0xffff8c00u) << "pointer";
-    EXPECT_EQ (at (image, callout.calloutBounds.getX() + 290, callout.calloutBounds.getY() + 70).getARGB(), 0xff242424u) << "box";
-    callout.close();
-
     // The master's "?" opens the map of the workflow over the window.
     shown.master().getHelpButton().triggerClick();
     runPendingMessages();
