@@ -1,3 +1,4 @@
+#include "GenerationsTableTestSupport.h"
 #include "ui/ShownEditor.h"
 #include "ui/UiTestSupport.h"
 
@@ -31,14 +32,6 @@ juce::Image chipsPicture (ReceiverChips& chips)
                      });
 }
 
-juce::Array<SharedReceiverRegistry::ReceiverInfo> receivers (int count)
-{
-    juce::Array<SharedReceiverRegistry::ReceiverInfo> list;
-    const char* names[] = { "Bass", "Lead Synth", "Receiver 3", "808 Kick", "Pads" };
-    for (int i = 0; i < count; ++i)
-        list.add ({ i, "uuid-" + juce::String (i), names[i], true });
-    return list;
-}
 } // namespace
 
 TEST (GenerationsPanelScreenshots, RightPanel)
@@ -89,19 +82,43 @@ TEST (GenerationsPanelScreenshots, TrashWindow)
 
 TEST (GenerationsPanelScreenshots, ReceiverChips)
 {
-    for (const auto count : { 0, 1, 5 })
+    // Routing switches on only while a receiver runs, so a row shows at least one receiver chip
+    // beside the Master chip; an unrouted row highlights the Master chip.
+    struct Case
     {
-        ReceiverChips chips;
-        chips.setSize (72, 50);
-        chips.setReceivers (receivers (count));
-        if (count > 0)
-            chips.setSelectedUuid ("uuid-0");
+        int receivers;
+        bool routed;
+        const char* name;
+    };
+    const char* names[] = { "Bass", "Lead Synth", "Receiver 3", "808 Kick", "Pads" };
+    for (const auto& c : { Case { 1, false, "ReceiverChips-1-receiver-unrouted" }, Case { 1, true, "ReceiverChips-1-receiver" },
+                           Case { 5, true, "ReceiverChips-5-receivers" } })
+    {
+        std::vector<std::unique_ptr<FakeReceiver>> running;
+        for (int i = 0; i < c.receivers; ++i)
+            running.push_back (std::make_unique<FakeReceiver> (names[i]));
 
-        const auto image = chipsPicture (chips);
-        save (image, "ReceiverChips-" + juce::String (count) + (count == 1 ? "-receiver" : "-receivers"));
+        // A result in the window, receiver routing switched on, and routed to the first receiver
+        // with a click on its chip.
+        ShownEditor shown;
+        shown.dropPhrase ("bass2.mid");
+        EXPECT_TRUE (shown.generateInProTab ({ "acidbass" }));
+        ShownEditor::click (shown.generations().getReceiverToggle());
+        shown.table().flushPendingRebuild();
+        shown.settleRows();
+        auto& chips = shown.table().getRow (0)->getReceiverChips();
+        for (const auto& chip : chips.getChips())
+            if (c.routed && chip.uuid == running.front()->uuid)
+                clickAt (chips, chip.bounds.getCentre().toInt());
+        shown.table().flushPendingRebuild();
+        shown.settleRows();
+        auto& shownChips = shown.table().getRow (0)->getReceiverChips();
+        ASSERT_EQ ((int) shownChips.getChips().size(), c.receivers + 1) << "the Master chip and one per receiver";
 
-        const auto chipImage = render (chips);
-        const auto& first = chips.getChips().front().bounds;
-        EXPECT_EQ (argbAt (chipImage, (int) first.getX() + 2, (int) first.getCentreY()), count == 0 ? 0xffff8c00u : 0xff2a2a2au);
+        save (chipsPicture (shownChips), c.name);
+
+        const auto chipImage = render (shownChips);
+        const auto& first = shownChips.getChips().front().bounds;
+        EXPECT_EQ (argbAt (chipImage, (int) first.getX() + 2, (int) first.getCentreY()), c.routed ? 0xff2a2a2au : 0xffff8c00u) << c.name;
     }
 }
