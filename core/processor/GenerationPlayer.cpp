@@ -129,9 +129,10 @@ void GenerationPlayer::renderPart (const BlockPosition& block, juce::MidiBuffer&
             return;
         }
 
+        // A run handed over on the block's first sample renders nothing but its closing notes.
         rendered.clear();
         engine.fillNextBlock (rendered, numSamples, block.tempo);
-        midiMessages.addEvents (rendered, 0, numSamples, fromOffset);
+        midiMessages.addEvents (rendered, 0, juce::jmax (1, numSamples), fromOffset);
     }
 }
 
