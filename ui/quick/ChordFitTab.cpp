@@ -7,6 +7,7 @@
 #include "ui/views/MidiFileChooser.h"
 #include "ui/views/MidiFileImport.h"
 #include "ui/views/PianoRoll.h"
+#include "ui/widgets/ChipPainting.h"
 #include "ui/widgets/IconFaces.h"
 
 #include <BinaryData.h>
@@ -174,24 +175,8 @@ void ChordFitTab::CountChipButton::mouseDown (const juce::MouseEvent&)
 
 void ChordFitTab::CountChipButton::paint (juce::Graphics& g)
 {
-    const auto chip = getLocalBounds().toFloat().reduced (1.0f);
-    if (selected)
-    {
-        g.setColour (juce::Colour (0xff3d85c6));
-        g.fillRoundedRectangle (chip, 4.0f);
-        g.setColour (juce::Colours::white);
-    }
-    else
-    {
-        g.setColour (faceColour);
-        g.fillRoundedRectangle (chip, 4.0f);
-        g.setColour (outlineColour);
-        g.drawRoundedRectangle (chip.reduced (0.5f), 4.0f, 1.0f);
-        g.setColour (lightTextColour);
-    }
-
-    g.setFont (juce::Font (14.0f, juce::Font::bold));
-    g.drawText (juce::String (value), getLocalBounds(), juce::Justification::centred, false);
+    ChipPainting::paintChip (g, getLocalBounds(), selected, juce::Colour (0xff3d85c6));
+    ChipPainting::paintChipText (g, getLocalBounds(), juce::String (value), selected, 14.0f);
 }
 
 //==============================================================================
