@@ -52,6 +52,22 @@ void BlockDriver::advance (int numSamples)
     transport.advance (numSamples, rate);
 }
 
+void BlockDriver::play (const juce::MidiBuffer& phrase, juce::int64 numSamples, const std::function<void()>& betweenBlocks)
+{
+    const auto first = samplesProcessed;
+    while (samplesProcessed - first < numSamples)
+    {
+        const auto start = samplesProcessed - first;
+        juce::MidiBuffer input;
+        for (const auto metadata : phrase)
+            if (metadata.samplePosition >= start && metadata.samplePosition < start + blockSize)
+                input.addEvent (metadata.getMessage(), (int) (metadata.samplePosition - start));
+        processBlock (input);
+        if (betweenBlocks)
+            betweenBlocks();
+    }
+}
+
 std::vector<TimedMidiEvent> BlockDriver::run (int numBlocks)
 {
     std::vector<TimedMidiEvent> events;

@@ -46,6 +46,11 @@ public:
     /** Moves the transport and the sample count on by `numSamples` without a block. */
     void advance (int numSamples);
 
+    /** Full blocks with the events of `phrase` (sample times from this call's start) as host
+        MIDI until `numSamples` have passed, `betweenBlocks` called after each block when given, as
+        a host plays a recorded part into the plug-in. */
+    void play (const juce::MidiBuffer& phrase, juce::int64 numSamples, const std::function<void()>& betweenBlocks = {});
+
     /** `numBlocks` blocks without input; every output event at its absolute time. */
     std::vector<TimedMidiEvent> run (int numBlocks);
 

@@ -60,36 +60,17 @@ void restoreSessionWithATake (juce::AudioPluginInstance& plugin)
         }
     }
 
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-    const auto own = pluginStateOf (hostState);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
-    ASSERT_NE (xml, nullptr);
-    xml->setAttribute ("recordedMidi", juce::Base64::toBase64 (records.getData(), records.getSize()));
-    xml->setAttribute ("recordingTempo", 120.0);
-    xml->setAttribute ("recordingDuration", 2.0);
-    xml->setAttribute ("loopStart", 0.0);
-    xml->setAttribute ("loopEnd", 2.0);
-
-    juce::MemoryBlock ownState;
-    juce::AudioProcessor::copyXmlToBinary (*xml, ownState);
-    const auto wrapped = wrapInHostState (ownState);
-    plugin.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+    restoreEdited (plugin,
+                   [&] (juce::XmlElement& xml)
+                   {
+                       xml.setAttribute ("recordedMidi", juce::Base64::toBase64 (records.getData(), records.getSize()));
+                       xml.setAttribute ("recordingTempo", 120.0);
+                       xml.setAttribute ("recordingDuration", 2.0);
+                       xml.setAttribute ("loopStart", 0.0);
+                       xml.setAttribute ("loopEnd", 2.0);
+                   });
 }
 
-/** The transformation types of the session's generations. */
-juce::StringArray savedTransformationTypes (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-    const auto own = pluginStateOf (hostState);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
-    juce::StringArray types;
-    if (const auto* list = xml != nullptr ? xml->getChildByName ("Generations") : nullptr)
-        for (const auto* gen : list->getChildIterator())
-            types.add (gen->getStringAttribute ("transformationType"));
-    return types;
-}
 } // namespace
 
 TEST (AITabInHost, AQuickIdeaAndAClickOnGenerateBringTheServersAnswerIntoTheSession)

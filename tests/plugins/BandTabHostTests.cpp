@@ -32,38 +32,6 @@ juce::MidiBuffer fourBarsOfChords()
     return midi;
 }
 
-/** The host plays `phrase` from bar 1 with its transport running, then stops. */
-void recordFromTheHost (BlockDriver& host, const juce::MidiBuffer& phrase, juce::int64 samples)
-{
-    host.playHead().setTempo (120.0);
-    host.playHead().setPpqPosition (0.0);
-    host.playHead().setPlaying (true);
-    while (host.getSamplesProcessed() < samples)
-    {
-        const auto start = host.getSamplesProcessed();
-        juce::MidiBuffer input;
-        for (const auto metadata : phrase)
-            if (metadata.samplePosition >= start && metadata.samplePosition < start + blockSize)
-                input.addEvent (metadata.getMessage(), (int) (metadata.samplePosition - start));
-        host.processBlock (input);
-    }
-    host.playHead().setPlaying (false);
-    host.processBlock();
-}
-
-/** The transformation types of the generations in the plug-in's saved state. */
-juce::StringArray savedTrackTypes (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-    const auto own = pluginStateOf (hostState);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
-    juce::StringArray types;
-    if (const auto* list = xml != nullptr ? xml->getChildByName ("Generations") : nullptr)
-        for (const auto* gen : list->getChildIterator())
-            types.add (gen->getStringAttribute ("transformationType"));
-    return types;
-}
 } // namespace
 
 TEST (BandTabInHost, ClickingGenerateOnTheBandTabAddsTheFiveTracks)
@@ -80,11 +48,15 @@ TEST (BandTabInHost, ClickingGenerateOnTheBandTabAddsTheFiveTracks)
     ASSERT_TRUE (shown.drawn);
 
     // A window tall enough to show the whole tab, as a producer drags it.
-    shown.editor->setSize (900, 1000);
-    drainWindowEvents (shown.window->getWindowHandle());
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return shown.editor->getHeight() == 1000; }));
+    ASSERT_TRUE (shown.resizeTo (900, 1000));
 
-    recordFromTheHost (host, fourBarsOfChords(), 4 * 88200);
+    // The host plays the chords from bar 1 with its transport running, then stops.
+    host.playHead().setTempo (120.0);
+    host.playHead().setPpqPosition (0.0);
+    host.playHead().setPlaying (true);
+    host.play (fourBarsOfChords(), 4 * 88200);
+    host.playHead().setPlaying (false);
+    host.processBlock();
     drainWindowEvents (shown.window->getWindowHandle());
 
     // The Band tab's button, then its Generate (where a 900 x 1000 window lays them out).
@@ -93,8 +65,8 @@ TEST (BandTabInHost, ClickingGenerateOnTheBandTabAddsTheFiveTracks)
     shown.save ("Host-BandTab-generating");
 
     const juce::StringArray expected { "Band: Original", "Band: Melody", "Band: Bass", "Band: Motif", "Band: Drums" };
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedTrackTypes (*plugin) == expected; }))
-        << savedTrackTypes (*plugin).joinIntoString (", ");
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedTransformationTypes (*plugin) == expected; }))
+        << savedTransformationTypes (*plugin).joinIntoString (", ");
     drainWindowEvents (shown.window->getWindowHandle());
     shown.save ("Host-BandTab-five-tracks");
 

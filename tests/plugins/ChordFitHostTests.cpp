@@ -48,17 +48,7 @@ void recordThroughTheHost (BlockDriver& host)
     host.playHead().setTempo (tempo);
     host.playHead().setPpqPosition (0.0);
     host.playHead().setPlaying (true);
-    const auto phrase = chordsAndMelody();
-    while (host.getSamplesProcessed() < (juce::int64) (4.0 * rate))
-    {
-        const auto start = host.getSamplesProcessed();
-        juce::MidiBuffer input;
-        for (const auto m : phrase)
-            if (m.samplePosition >= start && m.samplePosition < start + blockSize)
-                input.addEvent (m.getMessage(), (int) (m.samplePosition - start));
-        host.processBlock (input);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-    }
+    host.play (chordsAndMelody(), (juce::int64) (4.0 * rate), [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (1); });
     host.playHead().setPlaying (false);
     host.processBlock();
 }

@@ -80,23 +80,13 @@ TEST (EasyTabInHost, GenerateInTheWindowMakesARowThatPlaysFromTheNextBar)
     HostWindow shown (*plugin);
     ASSERT_NE (shown.editor, nullptr);
     ASSERT_TRUE (shown.drawn);
-    shown.editor->setSize (900, 800);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return shown.editor->getHeight() == 800; }));
+    ASSERT_TRUE (shown.resizeTo (900, 800));
     shown.click (easyTab);
 
     // The host plays two bars of chords; auto-record is on in a fresh installation.
-    const auto phrase = playedChords();
     driver.playHead().setPpqPosition (0.0);
     driver.playHead().setPlaying (true);
-    while (driver.getSamplesProcessed() < (juce::int64) (8.0 * samplesPerBeat()))
-    {
-        const auto start = driver.getSamplesProcessed();
-        juce::MidiBuffer input;
-        for (const auto m : phrase)
-            if (m.samplePosition >= start && m.samplePosition < start + blockSize)
-                input.addEvent (m.getMessage(), (int) (m.samplePosition - start));
-        driver.processBlock (input);
-    }
+    driver.play (playedChords(), (juce::int64) (8.0 * samplesPerBeat()));
     // The host goes on rendering while stopped.
     driver.playHead().setPlaying (false);
     for (int i = 0; i < 4; ++i)

@@ -101,27 +101,39 @@ bool waitUntilPanelDrawn (juce::DocumentWindow& window, juce::Component& editor)
             return shot.isValid() && shot.getPixelAt (offset.x + 458, offset.y + 300).getARGB() == 0xff232323u;
         });
 }
-
 } // namespace
 
-void restoreWithGenerations (juce::AudioPluginInstance& plugin, const juce::Array<juce::MidiBuffer>& clips, double loopEndSeconds)
+std::unique_ptr<juce::XmlElement> savedState (juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock hostState;
     plugin.getStateInformation (hostState);
     const auto own = pluginStateOf (hostState);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
-    ASSERT_NE (xml, nullptr);
+    return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+}
 
-    auto* list = xml->getChildByName ("Generations");
-    if (list == nullptr)
-        list = xml->createNewChildElement ("Generations");
-    for (int i = 0; i < clips.size(); ++i)
-        list->addChildElement (savedGeneration ("clip" + juce::String (i), clips[i], loopEndSeconds).release());
+void restoreEdited (juce::AudioPluginInstance& plugin, const std::function<void (juce::XmlElement&)>& edit)
+{
+    auto xml = savedState (plugin);
+    ASSERT_NE (xml, nullptr);
+    edit (*xml);
 
     juce::MemoryBlock ownState;
     juce::AudioProcessor::copyXmlToBinary (*xml, ownState);
     const auto wrapped = wrapInHostState (ownState);
     plugin.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+}
+
+void restoreWithGenerations (juce::AudioPluginInstance& plugin, const juce::Array<juce::MidiBuffer>& clips, double loopEndSeconds)
+{
+    restoreEdited (plugin,
+                   [&] (juce::XmlElement& xml)
+                   {
+                       auto* list = xml.getChildByName ("Generations");
+                       if (list == nullptr)
+                           list = xml.createNewChildElement ("Generations");
+                       for (int i = 0; i < clips.size(); ++i)
+                           list->addChildElement (savedGeneration ("clip" + juce::String (i), clips[i], loopEndSeconds).release());
+                   });
 }
 
 juce::MidiBuffer fourQuarterNotes()
@@ -137,12 +149,28 @@ juce::MidiBuffer fourQuarterNotes()
 
 int savedGenerationCount (juce::AudioPluginInstance& plugin)
 {
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-    const auto own = pluginStateOf (hostState);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+    const auto xml = savedState (plugin);
     const auto* list = xml != nullptr ? xml->getChildByName ("Generations") : nullptr;
     return list != nullptr ? list->getNumChildElements() : -1;
+}
+
+juce::StringArray savedTransformationTypes (juce::AudioPluginInstance& plugin)
+{
+    const auto xml = savedState (plugin);
+    juce::StringArray types;
+    if (const auto* list = xml != nullptr ? xml->getChildByName ("Generations") : nullptr)
+        for (const auto* gen : list->getChildIterator())
+            types.add (gen->getStringAttribute ("transformationType"));
+    return types;
+}
+
+void saveScreenshot (const juce::Image& shot, const juce::String& name)
+{
+    auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (shot, out);
 }
 
 void clickInWindow (void* hostWindowHandle, juce::Point<int> point)
@@ -209,6 +237,13 @@ HostWindow::~HostWindow()
     runPendingMessages();
 }
 
+bool HostWindow::resizeTo (int width, int height)
+{
+    editor->setSize (width, height);
+    drainWindowEvents (window->getWindowHandle());
+    return runMessageLoopUntil ([this, width, height] { return editor->getWidth() == width && editor->getHeight() == height; });
+}
+
 void HostWindow::click (juce::Point<int> editorPoint)
 {
     clickInWindow (window->getWindowHandle(), editor->getScreenPosition() - window->getScreenPosition() + editorPoint);
@@ -224,11 +259,6 @@ juce::Colour HostWindow::pixelAt (juce::Point<int> point)
 
 void HostWindow::save (const juce::String& name)
 {
-    const auto shot = captureWindow (window->getWindowHandle());
-    auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (shot, out);
+    saveScreenshot (captureWindow (window->getWindowHandle()), name);
 }
 } // namespace orvantis::test

@@ -145,10 +145,7 @@ TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysTher
 
     const auto routed = [&]
     {
-        juce::MemoryBlock hostState;
-        master->getStateInformation (hostState);
-        const auto own = pluginStateOf (hostState);
-        auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+        const auto xml = savedState (*master);
         const auto* list = xml != nullptr ? xml->getChildByName ("Generations") : nullptr;
         const auto* gen = list != nullptr ? list->getChildElement (0) : nullptr;
         return gen != nullptr && gen->getStringAttribute ("targetReceiverUuid").isNotEmpty();

@@ -65,14 +65,6 @@ juce::var savedTooltipsSetting()
     return juce::JSON::parse (file.loadFileAsString())["tooltipsEnabled"];
 }
 
-void saveShot (const juce::Image& shot, const juce::String& name)
-{
-    auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (shot, out);
-}
 } // namespace
 
 TEST (SettingsWindowInHost, TheSettingsButtonOpensTheWindowWhosePagesSwitchAndWhoseTooltipsSwitchIsSaved)
@@ -117,7 +109,7 @@ TEST (SettingsWindowInHost, TheSettingsButtonOpensTheWindowWhosePagesSwitchAndWh
     EXPECT_TRUE (runMessageLoopUntil ([] { return savedTooltipsSetting() == juce::var (false); })) << "the switch saved off at once";
     runMessageLoopUntil ([&]
                          { return (shot = captureWindow (handleOf (settings))).isValid() && shot.getPixelAt (470, 80).getRed() < 150; });
-    saveShot (shot, "Host-SettingsWindow-General-tooltips-off");
+    saveScreenshot (shot, "Host-SettingsWindow-General-tooltips-off");
 
     shown.window->clearContentComponent();
     drainWindowEvents (shown.window->getWindowHandle());

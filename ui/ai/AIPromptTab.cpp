@@ -2,6 +2,7 @@
 
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
+#include "ui/widgets/IconFaces.h"
 
 #include <BinaryData.h>
 
@@ -53,17 +54,6 @@ void storeBoldness (int value)
     settings().save();
 }
 
-/** Three faces of one drawing, at 0.6, 0.8 and full opacity. */
-struct IconFaces
-{
-    std::unique_ptr<juce::Drawable> normal, over, down;
-};
-
-IconFaces facesOf (const std::function<std::unique_ptr<juce::Drawable> (float alpha)>& make)
-{
-    return { make (0.6f), make (0.8f), make (1.0f) };
-}
-
 std::unique_ptr<juce::Drawable> historyIcon (float alpha)
 {
     auto image = std::make_unique<juce::DrawableImage>();
@@ -72,33 +62,13 @@ std::unique_ptr<juce::Drawable> historyIcon (float alpha)
     return image;
 }
 
-std::unique_ptr<juce::Drawable> strokedIcon (const juce::Path& path, float thickness, float alpha)
-{
-    auto drawable = std::make_unique<juce::DrawablePath>();
-    drawable->setPath (path);
-    drawable->setFill (juce::Colours::transparentBlack);
-    drawable->setStrokeFill (juce::Colours::lightgrey.withAlpha (alpha));
-    drawable->setStrokeThickness (thickness);
-    return drawable;
-}
-
-std::unique_ptr<juce::Drawable> crossIcon (float alpha)
-{
-    juce::Path cross;
-    cross.startNewSubPath (5.0f, 5.0f);
-    cross.lineTo (11.0f, 11.0f);
-    cross.startNewSubPath (11.0f, 5.0f);
-    cross.lineTo (5.0f, 11.0f);
-    return strokedIcon (cross, 1.2f, alpha);
-}
-
 std::unique_ptr<juce::Drawable> wandIcon (float alpha)
 {
     juce::Path wand;
     wand.startNewSubPath (3.0f, 13.0f);
     wand.lineTo (10.0f, 6.0f);
     auto group = std::make_unique<juce::DrawableComposite>();
-    group->addAndMakeVisible (strokedIcon (wand, 1.5f, alpha).release());
+    group->addAndMakeVisible (IconFaces::stroked (wand, 1.5f, alpha).release());
 
     juce::Path star;
     star.addStar ({ 11.0f, 5.0f }, 4, 1.0f, 2.5f);
@@ -109,11 +79,9 @@ std::unique_ptr<juce::Drawable> wandIcon (float alpha)
     return group;
 }
 
-void setUpIconButton (juce::DrawableButton& button, const juce::String& tooltip, IconFaces faces)
+void setUpIconButton (juce::DrawableButton& button, const juce::String& tooltip, const IconFaces::Drawing& draw)
 {
-    button.setImages (faces.normal.get(), faces.over.get(), faces.down.get());
-    button.setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
-    button.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
+    IconFaces::apply (button, draw);
     button.setTooltip (tooltip);
 }
 
@@ -181,11 +149,11 @@ void AIPromptTab::buildRequestEditor()
 
 void AIPromptTab::buildIconButtons()
 {
-    setUpIconButton (historyButton, "Recent prompts", facesOf (historyIcon));
+    setUpIconButton (historyButton, "Recent prompts", historyIcon);
     historyButton.onClick = [this] { onAI2HistoryClicked(); };
-    setUpIconButton (clearButton, "Clear prompt", facesOf (crossIcon));
+    setUpIconButton (clearButton, "Clear prompt", IconFaces::cross);
     clearButton.onClick = [this] { clearClicked(); };
-    setUpIconButton (inspireButton, "Generate random creative prompt", facesOf (wandIcon));
+    setUpIconButton (inspireButton, "Generate random creative prompt", wandIcon);
     inspireButton.onClick = [this] { inspireClicked(); };
 
     addAndMakeVisible (clearButton);

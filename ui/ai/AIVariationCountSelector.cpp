@@ -1,5 +1,7 @@
 #include "ui/ai/AIVariationCountSelector.h"
 
+#include "ui/widgets/ChipPainting.h"
+
 AIVariationCountSelector::ChipButton::ChipButton (int v) : value (v) {}
 
 AIVariationCountSelector::ChipButton::~ChipButton() = default;
@@ -12,23 +14,8 @@ void AIVariationCountSelector::ChipButton::mouseDown (const juce::MouseEvent&)
 
 void AIVariationCountSelector::ChipButton::paint (juce::Graphics& g)
 {
-    const auto inner = getLocalBounds().toFloat().reduced (1.0f);
-    if (selected)
-    {
-        g.setColour (juce::Colour (selectedColour));
-        g.fillRoundedRectangle (inner, 4.0f);
-        g.setColour (juce::Colours::white);
-    }
-    else
-    {
-        g.setColour (juce::Colour (0xff2a2a2a));
-        g.fillRoundedRectangle (inner, 4.0f);
-        g.setColour (juce::Colour (0xff3a3a3a));
-        g.drawRoundedRectangle (inner.reduced (0.5f), 4.0f, 1.0f);
-        g.setColour (juce::Colour (0xffe8e8e8));
-    }
-    g.setFont (juce::Font (14.0f, juce::Font::bold));
-    g.drawText (juce::String (value), getLocalBounds(), juce::Justification::centred, false);
+    ChipPainting::paintChip (g, getLocalBounds(), selected, juce::Colour (selectedColour));
+    ChipPainting::paintChipText (g, getLocalBounds(), juce::String (value), selected, 14.0f);
 }
 
 AIVariationCountSelector::AIVariationCountSelector (int initialCount)

@@ -1,5 +1,7 @@
 #include "ui/master/MasterHeaderButtons.h"
 
+#include "ui/widgets/IconFaces.h"
+
 #include <BinaryData.h>
 
 namespace
@@ -20,10 +22,7 @@ void MasterHeaderButtons::addTo (juce::Component& parent)
 
     settingsButton.setTooltip ("Open settings");
     settingsButton.setEdgeIndent (0);
-    settingsButton.setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
-    settingsButton.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
-    const auto normal = gearImage (0.6f), over = gearImage (0.8f), down = gearImage (1.0f);
-    settingsButton.setImages (normal.get(), over.get(), down.get());
+    IconFaces::apply (settingsButton, gearImage);
     parent.addAndMakeVisible (settingsButton);
 
     helpButton.getProperties().set ("fontSize", 18.0);

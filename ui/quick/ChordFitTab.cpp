@@ -2,11 +2,13 @@
 
 #include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
-#include "settings/SettingsManager.h"
 #include "ui/algorithms/GenerateRequestPlan.h"
 #include "ui/quick/ChordFitResults.h"
+#include "ui/views/MidiFileChooser.h"
 #include "ui/views/MidiFileImport.h"
 #include "ui/views/PianoRoll.h"
+#include "ui/widgets/ChipPainting.h"
+#include "ui/widgets/IconFaces.h"
 
 #include <BinaryData.h>
 
@@ -66,22 +68,6 @@ juce::Image noProcessingImage()
     g.drawEllipse (4.0f, 4.0f, 24.0f, 24.0f, 1.5f);
     g.drawLine (11.2f, 16.0f, 20.8f, 16.0f, 1.5f);
     return image;
-}
-
-std::unique_ptr<juce::Drawable> crossImage (float opacity)
-{
-    juce::Path cross;
-    cross.startNewSubPath (5.0f, 5.0f);
-    cross.lineTo (11.0f, 11.0f);
-    cross.startNewSubPath (11.0f, 5.0f);
-    cross.lineTo (5.0f, 11.0f);
-
-    auto drawable = std::make_unique<juce::DrawablePath>();
-    drawable->setPath (cross);
-    drawable->setFill (juce::Colours::transparentBlack);
-    drawable->setStrokeFill (juce::Colours::lightgrey.withAlpha (opacity));
-    drawable->setStrokeType (juce::PathStrokeType (1.2f));
-    return drawable;
 }
 
 void styleSectionLabel (juce::Label& label, const juce::String& text)
@@ -189,24 +175,8 @@ void ChordFitTab::CountChipButton::mouseDown (const juce::MouseEvent&)
 
 void ChordFitTab::CountChipButton::paint (juce::Graphics& g)
 {
-    const auto chip = getLocalBounds().toFloat().reduced (1.0f);
-    if (selected)
-    {
-        g.setColour (juce::Colour (0xff3d85c6));
-        g.fillRoundedRectangle (chip, 4.0f);
-        g.setColour (juce::Colours::white);
-    }
-    else
-    {
-        g.setColour (faceColour);
-        g.fillRoundedRectangle (chip, 4.0f);
-        g.setColour (outlineColour);
-        g.drawRoundedRectangle (chip.reduced (0.5f), 4.0f, 1.0f);
-        g.setColour (lightTextColour);
-    }
-
-    g.setFont (juce::Font (14.0f, juce::Font::bold));
-    g.drawText (juce::String (value), getLocalBounds(), juce::Justification::centred, false);
+    ChipPainting::paintChip (g, getLocalBounds(), selected, juce::Colour (0xff3d85c6));
+    ChipPainting::paintChipText (g, getLocalBounds(), juce::String (value), selected, 14.0f);
 }
 
 //==============================================================================
@@ -338,10 +308,7 @@ void ChordFitTab::setupAlgorithmSection()
     }
 
     clearSelectionsButton = std::make_unique<juce::DrawableButton> ("clearSelections", juce::DrawableButton::ImageOnButtonBackground);
-    const auto normal = crossImage (0.6f), over = crossImage (0.8f), down = crossImage (1.0f);
-    clearSelectionsButton->setImages (normal.get(), over.get(), down.get());
-    clearSelectionsButton->setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
-    clearSelectionsButton->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
+    IconFaces::apply (*clearSelectionsButton, IconFaces::cross);
     clearSelectionsButton->setTooltip ("Clear all algorithm selections");
     clearSelectionsButton->onClick = [this] { clearCardSelections(); };
     addChildComponent (*clearSelectionsButton);
@@ -488,21 +455,13 @@ void ChordFitTab::browseForMelodyFile()
 
 void ChordFitTab::browseFor (const juce::String& title, std::function<void (const juce::File&)> load)
 {
-    auto folder = juce::File();
-    const auto stored = SettingsManager::getInstance()->getLastMidiImportFolder ({});
-    if (stored.isNotEmpty() && juce::File::isAbsolutePath (stored))
-        folder = juce::File (stored);
-    if (! folder.isDirectory())
-        folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
-
+    const auto folder = MidiFileChooser::lastImportFolder();
     auto onChosen = [safeTab = juce::Component::SafePointer<ChordFitTab> (this), load] (const juce::File& file)
     {
         if (safeTab == nullptr || ! file.existsAsFile())
             return;
 
-        auto* settings = SettingsManager::getInstance();
-        settings->setLastMidiImportFolder (file.getParentDirectory().getFullPathName());
-        settings->save();
+        MidiFileChooser::rememberImportFolderOf (file);
         load (file);
     };
 
@@ -512,10 +471,7 @@ void ChordFitTab::browseFor (const juce::String& title, std::function<void (cons
         return;
     }
 
-    // The chooser outlives this call: its callback holds it until the dialog has answered.
-    auto chooser = std::make_shared<juce::FileChooser> (title, folder, "*.mid;*.midi");
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [chooser, onChosen] (const juce::FileChooser& finished) { onChosen (finished.getResult()); });
+    MidiFileChooser::launch (title, folder, onChosen);
 }
 
 juce::MidiBuffer ChordFitTab::recordingSource() const

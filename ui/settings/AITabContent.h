@@ -1,8 +1,8 @@
 #pragma once
 
 #include "settings/PostProcessToggles.h"
-#include "ui/settings/SettingsToggle.h"
 #include "ui/widgets/OrvantisLookAndFeel.h"
+#include "ui/widgets/PillToggle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,7 +32,7 @@ public:
 
     juce::ComboBox& getProviderBox() noexcept { return providerBox; }
     juce::TextButton& getConfigureButton() noexcept { return configureButton; }
-    SettingsToggle& getCleaningToggle (int step) noexcept { return cleaningToggles[(size_t) step]; }
+    PillToggle& getCleaningToggle (int step) noexcept { return cleaningToggles[(size_t) step]; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -46,7 +46,7 @@ private:
     juce::ComboBox providerBox;
     juce::TextButton configureButton { "Configure" };
     std::array<juce::Label, numCleaningSteps> cleaningLabels;
-    std::array<SettingsToggle, numCleaningSteps> cleaningToggles;
+    std::array<PillToggle, numCleaningSteps> cleaningToggles;
 
     std::map<int, juce::String> providerIdsByItem;
     juce::String selectedProviderId;

@@ -3,8 +3,8 @@
 #include "core/engines/BackgroundJobs.h"
 #include "ui/settings/DiagnosticArchive.h"
 #include "ui/settings/SettingsDialogs.h"
-#include "ui/settings/SettingsToggle.h"
 #include "ui/widgets/OrvantisLookAndFeel.h"
+#include "ui/widgets/PillToggle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,7 +29,7 @@ public:
     bool isBuildingArchive() const noexcept { return buildingArchive; }
 
     juce::TextButton& getDiagnosticButton() noexcept { return diagnosticButton; }
-    SettingsToggle& getTooltipsToggle() noexcept { return tooltipsToggle; }
+    PillToggle& getTooltipsToggle() noexcept { return tooltipsToggle; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -41,7 +41,7 @@ private:
     OrvantisLookAndFeel buttonLook;
     juce::TextButton diagnosticButton { "Generate Diagnostic Log..." };
     juce::Label tooltipsLabel;
-    SettingsToggle tooltipsToggle;
+    PillToggle tooltipsToggle;
     bool buildingArchive = false;
 
     // Last, so the job is cancelled and waited for before anything it reports to is gone.

@@ -37,7 +37,11 @@ void IconButton::paint (juce::Graphics& g)
     g.fillRoundedRectangle (face, 4.0f);
     g.setColour (juce::Colour (Palette::smallOutline));
     g.drawRoundedRectangle (face, 4.0f, 1.0f);
+    paintIcon (g);
+}
 
+void IconButton::paintIcon (juce::Graphics& g)
+{
     if (icon.isValid())
         g.drawImageWithin (icon, 2, 2, getWidth() - 5, getHeight() - 5, juce::RectanglePlacement::centred);
 }

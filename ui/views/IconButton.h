@@ -23,6 +23,10 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
+protected:
+    /** Draws the icon over the face. */
+    virtual void paintIcon (juce::Graphics&);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IconButton)
 };

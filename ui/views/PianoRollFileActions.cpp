@@ -3,8 +3,8 @@
 #include "ui/views/PianoRoll.h"
 
 #include "settings/OVLogger.h"
-#include "settings/SettingsManager.h"
 #include "ui/views/LoopMidiExport.h"
+#include "ui/views/MidiFileChooser.h"
 #include "ui/views/MidiFileImport.h"
 #include "ui/views/ProcessorPlayback.h"
 
@@ -135,27 +135,15 @@ void PianoRollFileActions::refuseFile (const juce::String& fileName, const juce:
 
 void PianoRollFileActions::browseForMidiFile()
 {
-    auto folder = juce::File();
-    const auto stored = SettingsManager::getInstance()->getLastMidiImportFolder ({});
-    if (stored.isNotEmpty() && juce::File::isAbsolutePath (stored))
-        folder = juce::File (stored);
-    if (! folder.isDirectory())
-        folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    MidiFileChooser::launch ("Select MIDI File", MidiFileChooser::lastImportFolder(),
+                             [safeRoll = juce::Component::SafePointer<PianoRoll> (&roll)] (const juce::File& file)
+                             {
+                                 if (safeRoll == nullptr || ! file.existsAsFile())
+                                     return;
 
-    // The chooser outlives this call: its callback holds it until the dialog has answered.
-    auto chooser = std::make_shared<juce::FileChooser> ("Select MIDI File", folder, "*.mid;*.midi");
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [safeRoll = juce::Component::SafePointer<PianoRoll> (&roll), chooser] (const juce::FileChooser& finished)
-                          {
-                              const auto file = finished.getResult();
-                              if (safeRoll == nullptr || ! file.existsAsFile())
-                                  return;
-
-                              auto* settings = SettingsManager::getInstance();
-                              settings->setLastMidiImportFolder (file.getParentDirectory().getFullPathName());
-                              settings->save();
-                              safeRoll->filesDropped ({ file.getFullPathName() }, 0, 0);
-                          });
+                                 MidiFileChooser::rememberImportFolderOf (file);
+                                 safeRoll->filesDropped ({ file.getFullPathName() }, 0, 0);
+                             });
 }
 
 juce::File PianoRollFileActions::writeLoopFileForDrag() const

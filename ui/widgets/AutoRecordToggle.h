@@ -1,22 +1,13 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/widgets/PillToggle.h"
 
-#include <functional>
-
-/** The small pill switch for auto-recording when the host starts playing. Without a callback a
-    click changes nothing. */
-class AutoRecordToggle : public juce::Component, public juce::SettableTooltipClient
+/** The pill switch for auto-recording when the host starts playing. */
+class AutoRecordToggle : public PillToggle
 {
 public:
     AutoRecordToggle();
     ~AutoRecordToggle() override;
-
-    std::function<void (bool)> onToggle;
-    bool isOn = false;
-
-    void mouseDown (const juce::MouseEvent&) override;
-    void paint (juce::Graphics&) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AutoRecordToggle)

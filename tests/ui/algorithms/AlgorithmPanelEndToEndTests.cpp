@@ -2,14 +2,13 @@
 #include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
+#include "ui/EditorMainLoop.h"
 #include "ui/UiTestSupport.h"
 #include "ui/algorithms/AlgorithmGenerateController.h"
 #include "ui/algorithms/AlgorithmPanel.h"
-#include "ui/generations/GenerationRowComponent.h"
 #include "ui/generations/GenerationsTable.h"
 #include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
-#include "ui/shell/PluginEditor.h"
 #include "ui/views/PianoRoll.h"
 
 #include <gtest/gtest.h>
@@ -18,81 +17,38 @@ using namespace orvantis::test;
 
 namespace
 {
-constexpr double sampleRate = 44100.0;
-constexpr int blockSize = 512;
-constexpr double tempo = 120.0;
-
 double samplesPerBeat()
 {
-    return sampleRate * 60.0 / tempo;
+    return EditorMainLoop::samplesPerBeat();
 }
+
+constexpr int blockSize = EditorMainLoop::blockSize;
+constexpr double tempo = EditorMainLoop::tempo;
+constexpr double sampleRate = EditorMainLoop::sampleRate;
 
 /** Two bars a producer might play in: a chord on every half bar and a melody over it. */
 std::vector<FixtureNote> playedPhrase()
 {
-    std::vector<FixtureNote> notes;
-    const int chords[4][3] { { 48, 52, 55 }, { 45, 48, 52 }, { 41, 45, 48 }, { 43, 47, 50 } };
-    for (int c = 0; c < 4; ++c)
-        for (auto pitch : chords[c])
-            notes.push_back ({ pitch, c * 2.0, 1.9, 90 });
-
-    const int melody[] { 72, 74, 76, 72, 69, 71, 72, 74, 77, 76, 74, 72, 71, 72, 74, 79 };
-    for (int i = 0; i < 16; ++i)
-        notes.push_back ({ melody[i], i * 0.5, 0.45, 100 });
+    auto notes = playedChords();
+    const auto melody = playedMelody();
+    notes.insert (notes.end(), melody.begin(), melody.end());
     return notes;
 }
 
-/** The user's whole main loop on one real processor and its real editor: the host's transport and
-    MIDI drive processBlock block by block, the window's own components are used on the message
-    thread in between. */
-struct MainLoop
+/** The main loop through the Pro tab, its alerts collected. */
+struct MainLoop : EditorMainLoop
 {
     MainLoop()
     {
-        driver.playHead().setTempo (tempo);
-        editor = std::make_unique<OrvantisAudioProcessorEditor> (processor);
         pro().getGenerateController().setAlertPresenter ([this] (const juce::String& title, const juce::String& message)
-                                                         { alerts.add (title + ": " + message); });
+                                                         { collectAlert (title, message); });
     }
 
-    ~MainLoop() { editor.reset(); }
-
-    AlgorithmPanel& pro() { return *editor->getLeftPanel().getAlgorithmPanel(); }
-    PianoRoll& masterInput() { return editor->getLeftPanel().getPianoRoll(); }
+    AlgorithmPanel& pro() { return *master().getAlgorithmPanel(); }
 
     /** The master panel's auto-record switch on, the host plays two bars with the phrase on its
         MIDI input, then stops. */
-    void recordPhraseFromHostMidi()
-    {
-        auto& autoRecord = editor->getLeftPanel().getAutoRecordToggle();
-        if (! autoRecord.isOn)
-            clickAt (autoRecord, autoRecord.getLocalBounds().getCentre());
-        ASSERT_TRUE (processor.isAutoRecordOnPlay());
-        driver.playHead().setPpqPosition (0.0);
-        driver.playHead().setPlaying (true);
-
-        const auto phrase = makeBuffer (playedPhrase(), tempo, sampleRate);
-        const auto phraseSamples = (juce::int64) (8.0 * samplesPerBeat());
-        while (driver.getSamplesProcessed() < phraseSamples)
-        {
-            const auto start = driver.getSamplesProcessed();
-            juce::MidiBuffer input;
-            for (const auto metadata : phrase)
-                if (metadata.samplePosition >= start && metadata.samplePosition < start + blockSize)
-                    input.addEvent (metadata.getMessage(), (int) (metadata.samplePosition - start));
-            driver.processBlock (input);
-        }
-
-        driver.playHead().setPlaying (false);
-        driver.processBlock();
-        runMessageLoopUntil ([this] { return processor.getRecordState() == RecordState::Stopped; });
-    }
-
-    /** The master panel shows the finished take in its piano roll. */
-    bool takeShownInMasterInput()
-    {
-        return runMessageLoopUntil ([this] { return masterInput().getModel().getNotes().size() > 0; });
-    }
+    void recordPhraseFromHostMidi() { recordFromHostMidi (playedPhrase()); }
 
     /** Picks one card on the Pro tab and presses Generate; waits for the click to complete. */
     void generateWith (const juce::String& cardId)
@@ -110,43 +66,8 @@ struct MainLoop
         ASSERT_TRUE (runMessageLoopUntil ([this] { return pro().getGenerateButton()->isEnabled(); }));
     }
 
-    GenerationsTable& table() { return editor->getRightPanel().generationsTable; }
-
-    /** The right panel's DAW-Sync switch on: a row's Play arms its generation for the next bar line. */
-    void switchDawSyncOn()
-    {
-        auto& dawSync = editor->getRightPanel().getDawSyncToggle();
-        if (! dawSync.getOn())
-            clickAt (dawSync, dawSync.getLocalBounds().getCentre());
-        ASSERT_TRUE (processor.isSyncToDawEnabled());
-    }
-
-    /** The Play button of the table's first row. */
-    void playFirstRow()
-    {
-        table().flushPendingRebuild();
-        auto* row = table().getRow (0);
-        ASSERT_NE (row, nullptr);
-        ASSERT_FALSE (row->getPlayArea().isEmpty());
-        clickAt (*row, row->getPlayArea().getCentre());
-    }
-
-    /** The host plays from the middle of a bar; the output's note-ons at absolute sample times. */
-    std::vector<TimedMidiEvent> playFromMidBar (double startPpq, int numBlocks)
-    {
-        driver.playHead().setPpqPosition (startPpq);
-        driver.playHead().setPlaying (true);
-        const auto startSample = driver.getSamplesProcessed();
-        auto events = filterEvents (driver.run (numBlocks), [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
-        for (auto& event : events)
-            event.time -= startSample;
-        return events;
-    }
-
-    OrvantisAudioProcessor processor;
-    BlockDriver driver { processor, sampleRate, blockSize };
-    std::unique_ptr<OrvantisAudioProcessorEditor> editor;
-    juce::StringArray alerts;
+    /** The host plays from the middle of a bar; the output's note-ons at sample times from that start. */
+    std::vector<TimedMidiEvent> playFromMidBar (double startPpq, int numBlocks) { return playFrom (startPpq, numBlocks); }
 };
 
 class AlgorithmPanelEndToEnd : public ::testing::TestWithParam<const char*>

@@ -4,7 +4,7 @@
 #include "ui/settings/AITabContent.h"
 #include "ui/settings/DrumsTabContent.h"
 #include "ui/settings/GeneralTabContent.h"
-#include "ui/settings/SettingsToggle.h"
+#include "ui/widgets/PillToggle.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +58,9 @@ juce::File planted (const juce::String& name, const juce::String& text)
 }
 } // namespace
 
-TEST (SettingsToggle, FlipsOnlyForAnOwnerThatListens)
+TEST (PillToggle, FlipsOnlyForAnOwnerThatListens)
 {
-    SettingsToggle toggle;
+    PillToggle toggle;
     toggle.setSize (50, 24);
     clickAt (toggle, { 10, 10 });
     EXPECT_FALSE (toggle.isOn) << "no callback, no change";

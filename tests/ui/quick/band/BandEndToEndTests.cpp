@@ -2,11 +2,9 @@
 #include "core/engines/GenerationTiming.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/TestHome.h"
+#include "ui/EditorMainLoop.h"
 #include "ui/UiTestSupport.h"
-#include "ui/generations/GenerationRowComponent.h"
 #include "ui/generations/GenerationsTable.h"
-#include "ui/generations/RightPanel.h"
-#include "ui/views/PianoRoll.h"
 
 #include <gtest/gtest.h>
 
@@ -14,48 +12,29 @@ using namespace orvantis::test;
 
 namespace
 {
-constexpr double sampleRate = 44100.0;
-constexpr int blockSize = 512;
-constexpr double tempo = 120.0;
-
 double samplesPerBeat()
 {
-    return sampleRate * 60.0 / tempo;
+    return EditorMainLoop::samplesPerBeat();
 }
+
+constexpr int blockSize = EditorMainLoop::blockSize;
+constexpr double tempo = EditorMainLoop::tempo;
+constexpr double sampleRate = EditorMainLoop::sampleRate;
 } // namespace
 
 TEST (BandEndToEnd, ARecordedPhraseBecomesABandWhoseFirstTrackPlaysFromTheNextBar)
 {
     clearBandChoices();
-    OrvantisAudioProcessor processor;
-    BlockDriver driver (processor, sampleRate, blockSize);
-    driver.playHead().setTempo (tempo);
-    auto editor = std::make_unique<OrvantisAudioProcessorEditor> (processor);
-    auto& master = editor->getLeftPanel();
+    EditorMainLoop loop;
+    auto& processor = loop.processor;
+    auto& master = loop.master();
     auto& band = *master.getArrangerPanel();
-    juce::StringArray alerts;
+    auto& alerts = loop.alerts;
     band.setAlertPresenter ([&] (const juce::String& title, const juce::String&) { alerts.add (title); });
 
     // The host plays four bars of chords into the plug-in with auto-record on, then stops.
-    auto& autoRecord = master.getAutoRecordToggle();
-    if (! autoRecord.isOn)
-        clickAt (autoRecord, autoRecord.getLocalBounds().getCentre());
-    driver.playHead().setPpqPosition (0.0);
-    driver.playHead().setPlaying (true);
-    const auto phrase = makeBuffer (chordPhrase(), tempo, sampleRate);
-    while (driver.getSamplesProcessed() < (juce::int64) (16.0 * samplesPerBeat()))
-    {
-        const auto start = driver.getSamplesProcessed();
-        juce::MidiBuffer input;
-        for (const auto metadata : phrase)
-            if (metadata.samplePosition >= start && metadata.samplePosition < start + blockSize)
-                input.addEvent (metadata.getMessage(), (int) (metadata.samplePosition - start));
-        driver.processBlock (input);
-    }
-    driver.playHead().setPlaying (false);
-    driver.processBlock();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return processor.getRecordState() == RecordState::Stopped; }));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return master.getPianoRoll().getModel().getNotes().size() == 12; }));
+    ASSERT_NO_FATAL_FAILURE (loop.recordFromHostMidi (chordPhrase(), 4));
+    ASSERT_TRUE (loop.masterInputShows (12));
 
     // The Band tab's Generate.
     master.getTabs().setCurrentTabIndex (LeftPanel::bandTabIndex);
@@ -67,7 +46,7 @@ TEST (BandEndToEnd, ARecordedPhraseBecomesABandWhoseFirstTrackPlaysFromTheNextBa
     ASSERT_TRUE (runMessageLoopUntil ([&] { return generate.isEnabled(); }));
 
     // Five rows, all ticked for Play Selected; the first is armed.
-    auto& table = editor->getRightPanel().generationsTable;
+    auto& table = loop.table();
     table.flushPendingRebuild();
     const auto& list = processor.getGenerationManager().getGenerations();
     ASSERT_EQ (list.size(), 5);
@@ -77,17 +56,10 @@ TEST (BandEndToEnd, ARecordedPhraseBecomesABandWhoseFirstTrackPlaysFromTheNextBa
     EXPECT_EQ (processor.getArmedGenerationId(), list[0].id);
 
     // With DAW-Sync on, the host starts two beats into bar 2 and the first track sounds from bar 3.
-    auto& dawSync = editor->getRightPanel().getDawSyncToggle();
-    if (! dawSync.getOn())
-        clickAt (dawSync, dawSync.getLocalBounds().getCentre());
-    ASSERT_TRUE (processor.isSyncToDawEnabled());
+    ASSERT_NO_FATAL_FAILURE (loop.switchDawSyncOn());
     const auto startPpq = 6.0;
     const auto barLine = (juce::int64) ((8.0 - startPpq) * samplesPerBeat());
-    driver.playHead().setPpqPosition (startPpq);
-    driver.playHead().setPlaying (true);
-    const auto startSample = driver.getSamplesProcessed();
-    auto noteOns = filterEvents (driver.run ((int) (4.0 * 8.0 * samplesPerBeat() / blockSize)),
-                                 [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
+    const auto noteOns = loop.playFrom (startPpq, (int) (4.0 * 8.0 * samplesPerBeat() / blockSize));
 
     // Exactly where the first track's loop, entered at the line's place in it, strikes its first note.
     ASSERT_DOUBLE_EQ (list[0].getEffectiveTempo(), tempo);
@@ -96,6 +68,5 @@ TEST (BandEndToEnd, ARecordedPhraseBecomesABandWhoseFirstTrackPlaysFromTheNextBa
         samplesFromBarLineToFirstNoteOn (list[0].midi, GenerationTiming::armLoopLengthSeconds (list[0]), tempo, sampleRate, 8.0);
     ASSERT_GE (toFirstNote, 0);
     ASSERT_FALSE (noteOns.empty());
-    EXPECT_EQ (noteOns.front().time - startSample, barLine + toFirstNote);
-    editor.reset();
+    EXPECT_EQ (noteOns.front().time, barLine + toFirstNote);
 }

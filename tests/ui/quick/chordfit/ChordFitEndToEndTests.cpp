@@ -6,14 +6,12 @@
 #include "core/engines/GenerationTiming.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/TestHome.h"
+#include "ui/EditorMainLoop.h"
 #include "ui/UiTestSupport.h"
 #include "ui/generations/GenerationsTable.h"
-#include "ui/generations/RightPanel.h"
 #include "ui/master/GenerationTabs.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/quick/ChordFitTab.h"
-#include "ui/shell/PluginEditor.h"
-#include "ui/views/PianoRoll.h"
 
 #include <gtest/gtest.h>
 
@@ -21,76 +19,47 @@ using namespace orvantis::test;
 
 namespace
 {
-constexpr double sampleRate = 44100.0;
-constexpr int blockSize = 512;
-constexpr double tempo = 120.0;
-
 double samplesPerBeat()
 {
-    return sampleRate * 60.0 / tempo;
+    return EditorMainLoop::samplesPerBeat();
 }
+
+constexpr int blockSize = EditorMainLoop::blockSize;
+constexpr double tempo = EditorMainLoop::tempo;
+constexpr double sampleRate = EditorMainLoop::sampleRate;
 
 /** Two bars: a chord on every half bar under a melody of eighth notes. */
 std::vector<FixtureNote> playedPhrase()
 {
-    std::vector<FixtureNote> notes;
-    const int chords[4][3] { { 48, 52, 55 }, { 45, 48, 52 }, { 41, 45, 48 }, { 43, 47, 50 } };
-    for (int c = 0; c < 4; ++c)
-        for (auto pitch : chords[c])
-            notes.push_back ({ pitch, c * 2.0, 1.9, 90 });
-
+    auto notes = playedChords();
     const int melody[] { 73, 74, 78, 72, 70, 71, 72, 75, 77, 76, 73, 72, 71, 72, 74, 80 };
     for (int i = 0; i < 16; ++i)
         notes.push_back ({ melody[i], i * 0.5, 0.45, 100 });
     return notes;
 }
 
-struct MainLoop
+/** The main loop through the ChordFit tab, its alerts collected. */
+struct MainLoop : EditorMainLoop
 {
     MainLoop()
     {
-        driver.playHead().setTempo (tempo);
-        editor = std::make_unique<OrvantisAudioProcessorEditor> (processor);
-        tab().setAlertPresenter ([this] (const juce::String& title, const juce::String& message) { alerts.add (title + ": " + message); });
+        tab().setAlertPresenter ([this] (const juce::String& title, const juce::String& message) { collectAlert (title, message); });
     }
 
-    ~MainLoop() { editor.reset(); }
-
-    ChordFitTab& tab() { return *editor->getLeftPanel().getChordFitTab(); }
-    GenerationsTable& table() { return editor->getRightPanel().generationsTable; }
+    ChordFitTab& tab() { return *master().getChordFitTab(); }
 
     /** Auto-record on, the host plays two bars with the phrase on its MIDI input, then stops. */
     void recordPhraseFromHostMidi()
     {
-        auto& autoRecord = editor->getLeftPanel().getAutoRecordToggle();
-        if (! autoRecord.isOn)
-            clickAt (autoRecord, autoRecord.getLocalBounds().getCentre());
-        driver.playHead().setPpqPosition (0.0);
-        driver.playHead().setPlaying (true);
-
-        const auto phrase = makeBuffer (playedPhrase(), tempo, sampleRate);
-        const auto phraseSamples = (juce::int64) (8.0 * samplesPerBeat());
-        while (driver.getSamplesProcessed() < phraseSamples)
-        {
-            const auto start = driver.getSamplesProcessed();
-            juce::MidiBuffer input;
-            for (const auto metadata : phrase)
-                if (metadata.samplePosition >= start && metadata.samplePosition < start + blockSize)
-                    input.addEvent (metadata.getMessage(), (int) (metadata.samplePosition - start));
-            driver.processBlock (input);
-        }
-
-        driver.playHead().setPlaying (false);
-        driver.processBlock();
-        runMessageLoopUntil ([this] { return processor.getRecordState() == RecordState::Stopped; });
-        runMessageLoopUntil ([this] { return editor->getLeftPanel().getPianoRoll().getModel().getNotes().size() > 0; });
+        recordFromHostMidi (playedPhrase());
+        takeShownInMasterInput();
     }
 
     /** The ChordFit tab shown, the recording taken as chords and as melody. */
     void takeRecordingAsBothInputs()
     {
-        editor->getLeftPanel().getTabs().setCurrentTabIndex (GenerationTabs::chordFitTabIndex);
-        ASSERT_EQ (editor->getLeftPanel().getTabs().getCurrentContentComponent(), tab().getParentComponent()->getParentComponent());
+        master().getTabs().setCurrentTabIndex (GenerationTabs::chordFitTabIndex);
+        ASSERT_EQ (master().getTabs().getCurrentContentComponent(), tab().getParentComponent()->getParentComponent());
         ASSERT_TRUE (tab().isVisible());
         clickAt (tab().getChordRecordButton(), tab().getChordRecordButton().getLocalBounds().getCentre());
         clickAt (tab().getMelodyRecordButton(), tab().getMelodyRecordButton().getLocalBounds().getCentre());
@@ -108,30 +77,6 @@ struct MainLoop
         ASSERT_TRUE (runMessageLoopUntil ([this] { return ! tab().isBusy(); }));
         ASSERT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("; ");
     }
-
-    void switchDawSyncOn()
-    {
-        auto& dawSync = editor->getRightPanel().getDawSyncToggle();
-        if (! dawSync.getOn())
-            clickAt (dawSync, dawSync.getLocalBounds().getCentre());
-        ASSERT_TRUE (processor.isSyncToDawEnabled());
-    }
-
-    std::vector<TimedMidiEvent> playFromMidBar (double startPpq, int numBlocks)
-    {
-        driver.playHead().setPpqPosition (startPpq);
-        driver.playHead().setPlaying (true);
-        const auto startSample = driver.getSamplesProcessed();
-        auto events = filterEvents (driver.run (numBlocks), [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
-        for (auto& event : events)
-            event.time -= startSample;
-        return events;
-    }
-
-    OrvantisAudioProcessor processor;
-    BlockDriver driver { processor, sampleRate, blockSize };
-    std::unique_ptr<OrvantisAudioProcessorEditor> editor;
-    juce::StringArray alerts;
 };
 
 class ChordFitEndToEnd : public ::testing::TestWithParam<const char*>
@@ -187,7 +132,7 @@ TEST_P (ChordFitEndToEnd, TheRecordingFittedToItsOwnChordsPlaysFromTheNextBar)
     loop.switchDawSyncOn();
     const auto startPpq = 6.0;
     const auto barLine = (juce::int64) ((8.0 - startPpq) * samplesPerBeat());
-    const auto noteOns = loop.playFromMidBar (startPpq, (int) (4.0 * 8.0 * samplesPerBeat() / blockSize));
+    const auto noteOns = loop.playFrom (startPpq, (int) (4.0 * 8.0 * samplesPerBeat() / blockSize));
     // Exactly where the loop, entered at the line's place in it, strikes its first note.
     ASSERT_DOUBLE_EQ (first.getEffectiveTempo(), tempo);
     ASSERT_DOUBLE_EQ (first.getEffectiveSampleRate(), sampleRate);

@@ -5,10 +5,10 @@
 #include "helpers/BlockDriver.h"
 #include "helpers/TestHome.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/EditorMainLoop.h"
 #include "ui/generations/GenerationsTable.h"
-#include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
-#include "ui/shell/PluginEditor.h"
+#include "ui/views/PianoRoll.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +16,19 @@ using namespace orvantis::test;
 
 namespace
 {
-constexpr double sampleRate = 44100.0;
-constexpr int blockSize = 512;
-constexpr double tempo = 120.0;
-
 double samplesPerBeat()
 {
-    return sampleRate * 60.0 / tempo;
+    return EditorMainLoop::samplesPerBeat();
 }
 
-struct Window
-{
-    Window()
-    {
-        driver.playHead().setTempo (tempo);
-        editor = std::make_unique<OrvantisAudioProcessorEditor> (processor);
-    }
+constexpr int blockSize = EditorMainLoop::blockSize;
+constexpr double tempo = EditorMainLoop::tempo;
+constexpr double sampleRate = EditorMainLoop::sampleRate;
 
-    LeftPanel& panel() { return editor->getLeftPanel(); }
+/** The main loop from the master panel's create button. */
+struct Window : EditorMainLoop
+{
+    LeftPanel& panel() { return master(); }
     CreateFromScratchOverlay& overlay() { return *panel().getCreateOverlay(); }
 
     bool slideEnds()
@@ -46,10 +41,6 @@ struct Window
         auto& create = panel().getCreateButton();
         clickAt (create, create.getLocalBounds().getCentre());
     }
-
-    OrvantisAudioProcessor processor;
-    BlockDriver driver { processor, sampleRate, blockSize };
-    std::unique_ptr<OrvantisAudioProcessorEditor> editor;
 };
 } // namespace
 
@@ -83,7 +74,7 @@ TEST (CreateFromScratchEndToEnd, ChordsMadeFromNothingBecomeRowsAndTheFirstPlays
     EXPECT_EQ (first.transformationType, "from-scratch");
     EXPECT_EQ (first.algorithmName, "chord-markov");
     EXPECT_DOUBLE_EQ (first.loopEndTime, 8.0);
-    auto& table = window.editor->getRightPanel().generationsTable;
+    auto& table = window.table();
     table.flushPendingRebuild();
     EXPECT_EQ (table.getNumRows(), manager.getNumGenerations());
     EXPECT_GT (window.panel().getPianoRoll().getModel().getNotes().size(), 0u) << "the first is the master input";
@@ -92,16 +83,10 @@ TEST (CreateFromScratchEndToEnd, ChordsMadeFromNothingBecomeRowsAndTheFirstPlays
     // The first is armed; with DAW-Sync on, the host starts two beats into bar 2 and the chord
     // sounds from bar 3.
     EXPECT_EQ (window.processor.getArmedGenerationId(), first.id);
-    auto& dawSync = window.editor->getRightPanel().getDawSyncToggle();
-    if (! dawSync.getOn())
-        clickAt (dawSync, dawSync.getLocalBounds().getCentre());
-    ASSERT_TRUE (window.processor.isSyncToDawEnabled());
+    ASSERT_NO_FATAL_FAILURE (window.switchDawSyncOn());
 
     // Auto-record would take the host's start for a recording, which stops all playback.
-    auto& autoRecord = window.panel().getAutoRecordToggle();
-    if (autoRecord.isOn)
-        clickAt (autoRecord, autoRecord.getLocalBounds().getCentre());
-    ASSERT_FALSE (window.processor.isAutoRecordOnPlay());
+    ASSERT_NO_FATAL_FAILURE (window.switchAutoRecordOff());
 
     const auto startPpq = 6.0;
     window.driver.playHead().setPpqPosition (startPpq);

@@ -1,12 +1,12 @@
-#include "ui/settings/SettingsToggle.h"
+#include "ui/widgets/PillToggle.h"
 
 #include <algorithm>
 
-SettingsToggle::SettingsToggle() = default;
+PillToggle::PillToggle() = default;
 
-SettingsToggle::~SettingsToggle() = default;
+PillToggle::~PillToggle() = default;
 
-void SettingsToggle::mouseDown (const juce::MouseEvent&)
+void PillToggle::mouseDown (const juce::MouseEvent&)
 {
     if (! onToggle)
         return;
@@ -16,7 +16,7 @@ void SettingsToggle::mouseDown (const juce::MouseEvent&)
     repaint();
 }
 
-void SettingsToggle::paint (juce::Graphics& g)
+void PillToggle::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
