@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -102,16 +103,33 @@ void PianoRollContent::paintGrid (juce::Graphics& g, int w, int h)
     const auto span = roll.visibleSpan();
     const auto secondsPerBeat = 60.0 / roll.getModel().getTempo();
     const auto barSeconds = 4.0 * secondsPerBeat;
-    const auto firstBar = (int) std::floor (viewStart / barSeconds);
-    const auto lastBar = (int) std::ceil ((viewStart + span) / barSeconds);
     const auto pixelsPerBar = roll.isRecording() ? w * barSeconds / roll.getRecordingViewSeconds() : roll.getPixelsPerSecond() * barSeconds;
+    if (! (pixelsPerBar > 0.0) || ! std::isfinite (pixelsPerBar))
+        return;
 
-    const int lineMask = pixelsPerBar < 12.0 ? 3 : (pixelsPerBar < 25.0 ? 1 : 0);
-    const int numberMask = pixelsPerBar < 25.0 ? 3 : (pixelsPerBar < 40.0 ? 1 : 0);
+    // Only the bars in the columns that this paint has to fill are walked (a label reaches 40
+    // pixels right of its line), so a paint costs what is in view, never what the clip spans.
+    const auto clip = g.getClipBounds();
+    const auto from = juce::jmax (viewStart, roll.xToTime ((float) juce::jmax (0, clip.getX() - 40)));
+    const auto to = juce::jmin (viewStart + span, roll.xToTime ((float) juce::jmin (w, clip.getRight() + 2)));
+    if (! (from <= to))
+        return;
+
+    const auto firstBar = (juce::int64) std::floor (from / barSeconds);
+    const auto lastBar = (juce::int64) std::ceil (to / barSeconds);
+
+    // Lines every 1, 2 or 4 bars by zoom, numbers every 1, 2 or 4; zoomed out further, both
+    // thin out by doubling, so lines stay 12 pixels apart and numbers 40.
+    const auto widenedStep = [pixelsPerBar] (juce::int64 step, double minimumPixels)
+    {
+        while (step * pixelsPerBar < minimumPixels && step < ((juce::int64) 1 << 40))
+            step *= 2;
+        return step;
+    };
+    const auto lineStep = pixelsPerBar < 12.0 ? widenedStep (4, 12.0) : (pixelsPerBar < 25.0 ? 2 : 1);
+    const auto numberStep = pixelsPerBar < 25.0 ? juce::jmax (lineStep, widenedStep (4, 40.0)) : (pixelsPerBar < 40.0 ? 2 : 1);
     const bool beatLines = pixelsPerBar >= 40.0;
 
-    // Only the columns that this paint has to fill are walked.
-    const auto clip = g.getClipBounds();
     const auto shown = [&] (double t, float& x)
     {
         if (t < viewStart || t > viewStart + span)
@@ -124,23 +142,23 @@ void PianoRollContent::paintGrid (juce::Graphics& g, int w, int h)
     if (beatLines && h > 0)
     {
         g.setColour (juce::Colour (0xff2e2e2e));
-        for (int bar = firstBar; bar <= lastBar; ++bar)
+        for (auto bar = firstBar; bar <= lastBar; ++bar)
             for (int k = 1; k <= 3; ++k)
-                if (shown (bar * barSeconds + k * secondsPerBeat, x))
+                if (shown ((double) bar * barSeconds + k * secondsPerBeat, x))
                     g.fillRect ((int) x, 0, 1, h);
     }
 
     const juce::Font numberFont (11.0f);
     g.setFont (numberFont);
-    for (int bar = firstBar; bar <= lastBar; ++bar)
+    for (auto bar = firstBar - firstBar % lineStep; bar <= lastBar; bar += lineStep)
     {
-        if ((bar & lineMask) != 0 || ! shown (bar * barSeconds, x))
+        if (! shown ((double) bar * barSeconds, x))
             continue;
 
         g.setColour (juce::Colour (0xff3a3a3a));
         g.drawLine (x, 0.0f, x, (float) h, 2.0f);
 
-        if ((bar & numberMask) != 0)
+        if (bar % numberStep != 0)
             continue;
 
         const juce::String label (bar + 1);
@@ -216,6 +234,17 @@ void PianoRollContent::paintNotes (juce::Graphics& g, int h)
     if (drawNames)
         g.setFont (nameFont);
 
+    // Where each row's last drawn name ends: a name that would overlap it is left out, so the
+    // names a paint draws are bounded by the width in view, however many notes overlap.
+    std::array<float, 128> nameEndOfRow;
+    nameEndOfRow.fill (std::numeric_limits<float>::lowest());
+
+    // Where each row's last painted note ends: a note that starts under it is one of a stack
+    // of overlapping notes, of which only a sliver shows; it takes the small notes' plain look,
+    // which costs a fraction of the shaded one.
+    std::array<float, 128> barEndOfRow;
+    barEndOfRow.fill (std::numeric_limits<float>::lowest());
+
     std::array<int, 128> rowOf {};
     for (int pitch = 0; pitch < 128; ++pitch)
         rowOf[(size_t) pitch] = roll.getRows().rowOfPitch (pitch);
@@ -247,7 +276,11 @@ void PianoRollContent::paintNotes (juce::Graphics& g, int h)
         const bool selected = roll.getModel().isSelected (i);
         const auto base = selected ? selectedOrange : NotePainting::velocityBlue (velocity);
 
-        if (noteH < smallNoteHeight)
+        auto& barEnd = barEndOfRow[(size_t) row & 127];
+        const bool stacked = x < barEnd;
+        barEnd = juce::jmax (barEnd, bar.getRight());
+
+        if (noteH < smallNoteHeight || stacked)
         {
             paintSmallNote (g, bar, base, velocity, selected);
         }
@@ -262,7 +295,7 @@ void PianoRollContent::paintNotes (juce::Graphics& g, int h)
             g.setColour (juce::Colour (0xffffa63a));
             g.drawRoundedRectangle (x - 1.0f, rowTop, juce::jmax (0.0f, noteW + 2.0f), juce::jmax (0.0f, noteH + 2.0f), 3.0f, 2.0f);
         }
-        else if (noteH >= smallNoteHeight)
+        else if (noteH >= smallNoteHeight && ! stacked)
         {
             g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x4c));
             g.drawRoundedRectangle (bar, 2.0f, 0.5f);
@@ -276,14 +309,17 @@ void PianoRollContent::paintNotes (juce::Graphics& g, int h)
             g.drawRoundedRectangle (x - 1.0f, rowTop, noteW + 2.0f, noteH + 2.0f, 3.0f, 1.5f);
         }
 
-        if (drawNames)
+        auto& nameEnd = nameEndOfRow[(size_t) row & 127];
+        if (drawNames && x >= nameEnd && x + 2.0f <= clip.getRight())
         {
             const auto name = roll.getNoteName (note.pitch);
-            if (noteW >= nameFont.getStringWidthFloat (name) + 4.0f)
+            const auto nameW = nameFont.getStringWidthFloat (name);
+            if (noteW >= nameW + 4.0f)
             {
                 g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xe6));
                 g.drawText (name, juce::Rectangle<float> (x + 2.0f, rowTop + 1.0f, juce::jmax (0.0f, noteW - 2.0f), noteH),
                             juce::Justification::centredLeft, false);
+                nameEnd = x + nameW + 4.0f;
             }
         }
     }
