@@ -128,5 +128,5 @@ void rowThumbnailPaintOfOverlappingNotes (benchmark::State& state)
 
 BENCHMARK (pianoRollPaintOfAFarClip)->Arg (2700)->Arg (32768)->Unit (benchmark::kMillisecond);
 BENCHMARK (pianoRollPaintOfAFarClipZoomedIn)->Arg (2700)->Arg (32768)->Unit (benchmark::kMillisecond);
-BENCHMARK (expandedRowPaintOfOverlappingNotes)->Arg (6000)->Arg (20000)->Unit (benchmark::kMillisecond);
-BENCHMARK (rowThumbnailPaintOfOverlappingNotes)->Arg (6000)->Arg (20000)->Unit (benchmark::kMillisecond);
+BENCHMARK (expandedRowPaintOfOverlappingNotes)->Arg (6000)->Arg (20000)->Arg (100000)->Unit (benchmark::kMillisecond);
+BENCHMARK (rowThumbnailPaintOfOverlappingNotes)->Arg (6000)->Arg (20000)->Arg (100000)->Unit (benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -218,6 +219,68 @@ void PianoRollContent::paintChordBands (juce::Graphics& g, int h)
     }
 }
 
+std::vector<PianoRollContent::ShownNote> PianoRollContent::notesToPaint (const std::array<int, 128>& rowOf, float top, float rowH,
+                                                                         float noteH, juce::Rectangle<float> clip) const
+{
+    const auto& model = roll.getModel();
+    const auto viewStart = roll.visibleStart();
+    const auto viewEnd = viewStart + roll.visibleSpan();
+
+    std::vector<ShownNote> shown;
+    shown.reserve ((size_t) model.getNotes().size());
+
+    for (int i = 0; i < model.getNotes().size(); ++i)
+    {
+        const auto& note = model.getNotes().getReference (i);
+        if (model.isDeleted (i) || note.startTime + note.duration < viewStart || note.startTime > viewEnd)
+            continue;
+
+        const auto row = rowOf[(size_t) (note.pitch & 127)];
+        if (row < 0)
+            continue;
+
+        const auto rowTop = top + row * rowH;
+        const juce::Rectangle<float> bar (roll.timeToX (note.startTime), rowTop + 1.0f,
+                                          juce::jmax (2.0f, roll.durationToWidth (note.duration)), noteH);
+
+        // Notes outside what this paint fills (a playhead strip, say) cost nothing.
+        if (bar.getRight() + 2.0f < clip.getX() || bar.getX() - 2.0f > clip.getRight() || rowTop > clip.getBottom()
+            || rowTop + rowH < clip.getY())
+            continue;
+
+        shown.push_back ({ i, row, bar, false });
+    }
+
+    // A note that a later one of its row covers from the same pixel column to at least its own
+    // end never shows: it is left out, so however many notes pile up in a row, a paint draws
+    // at most about one per column. Selected and flashing notes always show.
+    struct Cover
+    {
+        int column = std::numeric_limits<int>::min();
+        float right = 0.0f;
+    };
+    std::array<Cover, 128> coverOfRow {};
+
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+    {
+        auto& cover = coverOfRow[(size_t) it->row & 127];
+        const auto column = (int) std::floor (juce::jlimit (-1.0e9f, 1.0e9f, it->bar.getX()));
+        const bool marked = model.isSelected (it->index) || it->index == roll.getFlashNoteIndex();
+
+        if (column == cover.column)
+        {
+            it->hidden = ! marked && cover.right >= it->bar.getRight();
+            cover.right = juce::jmax (cover.right, it->bar.getRight());
+        }
+        else
+        {
+            cover = { column, it->bar.getRight() };
+        }
+    }
+
+    return shown;
+}
+
 void PianoRollContent::paintNotes (juce::Graphics& g, int h)
 {
     const auto layout = roll.getRows().layout ((float) h - stripHeight);
@@ -226,8 +289,6 @@ void PianoRollContent::paintNotes (juce::Graphics& g, int h)
 
     const auto rowH = layout.rowHeight;
     const auto noteH = rowH - 2.0f;
-    const auto viewStart = roll.visibleStart();
-    const auto viewEnd = viewStart + roll.visibleSpan();
     const auto clip = g.getClipBounds().toFloat();
     const bool drawNames = rowH >= 12.0f;
     const juce::Font nameFont (juce::jmin (12.0f, noteH));
@@ -251,34 +312,27 @@ void PianoRollContent::paintNotes (juce::Graphics& g, int h)
 
     const auto now = juce::Time::getMillisecondCounter();
     const juce::Colour selectedOrange (0xffff8c00);
+    const auto shownNotes = notesToPaint (rowOf, stripHeight, rowH, noteH, clip);
 
-    for (int i = 0; i < roll.getModel().getNotes().size(); ++i)
+    for (const auto& shown : shownNotes)
     {
+        const auto row = shown.row;
+        const auto bar = shown.bar;
+        auto& barEnd = barEndOfRow[(size_t) row & 127];
+        const bool stacked = bar.getX() < barEnd;
+        barEnd = juce::jmax (barEnd, bar.getRight());
+        if (shown.hidden)
+            continue;
+
+        const auto i = shown.index;
         const auto& note = roll.getModel().getNotes().getReference (i);
-        if (roll.getModel().isDeleted (i) || note.startTime + note.duration < viewStart || note.startTime > viewEnd)
-            continue;
-
-        const auto row = rowOf[(size_t) (note.pitch & 127)];
-        if (row < 0)
-            continue;
-
         const auto rowTop = stripHeight + row * rowH;
-        const auto x = roll.timeToX (note.startTime);
-        const auto noteW = juce::jmax (2.0f, roll.durationToWidth (note.duration));
-        const juce::Rectangle<float> bar (x, rowTop + 1.0f, noteW, noteH);
-
-        // Notes outside what this paint fills (a playhead strip, say) cost nothing.
-        if (bar.getRight() + 2.0f < clip.getX() || bar.getX() - 2.0f > clip.getRight() || rowTop > clip.getBottom()
-            || rowTop + rowH < clip.getY())
-            continue;
+        const auto x = bar.getX();
+        const auto noteW = bar.getWidth();
 
         const auto velocity = note.velocity / 127.0f;
         const bool selected = roll.getModel().isSelected (i);
         const auto base = selected ? selectedOrange : NotePainting::velocityBlue (velocity);
-
-        auto& barEnd = barEndOfRow[(size_t) row & 127];
-        const bool stacked = x < barEnd;
-        barEnd = juce::jmax (barEnd, bar.getRight());
 
         if (noteH < smallNoteHeight || stacked)
         {
