@@ -112,8 +112,15 @@ ProviderKeyVault::RestoreOutcome ProviderKeyVault::restoreKeys (const juce::var&
     return outcome;
 }
 
-void ProviderKeyVault::storeKeys (const juce::var& providers)
+bool ProviderKeyVault::storeKeys (const juce::var& providers)
 {
+    bool allStored = true;
+    auto refused = [&allStored] (const CredentialStore::Result& result)
+    {
+        if (result.status == CredentialStore::Status::failed)
+            allStored = false;
+    };
+
     forEachIdentifiedEntry (providers,
                             [&] (const juce::String& id, juce::DynamicObject& entry)
                             {
@@ -130,6 +137,7 @@ void ProviderKeyVault::storeKeys (const juce::var& providers)
                                         return;
 
                                     const auto result = store->setKey (id, key);
+                                    refused (result);
                                     if (! handleFailure ("save", id, result))
                                         known[id] = { Known::stored, key };
                                     return;
@@ -141,9 +149,12 @@ void ProviderKeyVault::storeKeys (const juce::var& providers)
                                     return;
 
                                 const auto result = store->removeKey (id);
+                                refused (result);
                                 if (! handleFailure ("delete", id, result))
                                     known[id] = { Known::absent, {} };
                             });
+
+    return allStored;
 }
 
 void ProviderKeyVault::forgetKey (const juce::String& providerId)

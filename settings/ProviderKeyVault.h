@@ -32,8 +32,10 @@ public:
 
     /** Save side: every entry's non-empty key is written to the store (unless the store already
         holds it), and an entry whose key was emptied has its stored key deleted; a stored key this
-        session never saw (it could not be read, or was never looked up) is never deleted. */
-    void storeKeys (const juce::var& providers);
+        session never saw (it could not be read, or was never looked up) is never deleted. False
+        when the store answered but refused one of these writes or deletions; a store that cannot
+        be reached at all keeps the keys in memory, as designed, and does not count as refusing. */
+    bool storeKeys (const juce::var& providers);
 
     /** Deletes the stored key of a removed entry. */
     void forgetKey (const juce::String& providerId);

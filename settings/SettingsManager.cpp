@@ -352,7 +352,7 @@ bool SettingsManager::keepUnreadableFile (const juce::File& file, const juce::St
     return false;
 }
 
-void SettingsManager::save()
+bool SettingsManager::save()
 {
     const juce::ScopedLock sl (lock);
     juce::File file;
@@ -360,9 +360,10 @@ void SettingsManager::save()
     try
     {
         file = getConfigFile();
+        bool keysStored = true;
 
         if (auto* providers = getProviderArray())
-            keyVault.storeKeys (*providers);
+            keysStored = keyVault.storeKeys (*providers);
 
         auto copy = configData.clone();
         blankProviderKeys (copy);
@@ -371,15 +372,19 @@ void SettingsManager::save()
         // Windows restore their controls through the same setters the user moves, each of which
         // saves: a file that already holds the text is left alone, so only a real change waits
         // for the disk.
-        if (! holdsExactly (file, text) && ! orvantis::replaceFileText (file, text))
+        const bool written = holdsExactly (file, text) || orvantis::replaceFileText (file, text);
+        if (! written)
             logInfo ("SettingsManager::save - FAILED to write config file: " + file.getFullPathName());
 
         OVLogger::noteLevelSetting (configData);
+        return written && keysStored;
     }
     catch (...)
     {
         logInfo ("SettingsManager::save - EXCEPTION while saving config");
     }
+
+    return false;
 }
 
 //==============================================================================
@@ -426,6 +431,21 @@ juce::Array<LLMProviderConfig> SettingsManager::getProviders()
     return providers;
 }
 
+juce::Array<LLMProviderSummary> SettingsManager::getProviderSummaries()
+{
+    const juce::ScopedLock sl (lock);
+    juce::Array<LLMProviderSummary> summaries;
+
+    if (auto* stored = getProviderArray())
+        if (auto* entries = stored->getArray())
+            for (const auto& entry : *entries)
+                if (auto* object = entry.getDynamicObject())
+                    summaries.add ({ object->getProperty ("id").toString(), object->getProperty ("name").toString(),
+                                     object->getProperty ("type").toString() });
+
+    return summaries;
+}
+
 LLMProviderConfig SettingsManager::getProvider (const juce::String& id)
 {
     const juce::ScopedLock sl (lock);
@@ -457,13 +477,13 @@ bool SettingsManager::appendProvider (const LLMProviderConfig& config)
     return true;
 }
 
-void SettingsManager::addProvider (const LLMProviderConfig& config)
+bool SettingsManager::addProvider (const LLMProviderConfig& config)
 {
     const juce::ScopedLock sl (lock);
-    appendProvider (config);
+    return appendProvider (config);
 }
 
-void SettingsManager::updateProvider (const LLMProviderConfig& config)
+bool SettingsManager::updateProvider (const LLMProviderConfig& config)
 {
     const juce::ScopedLock sl (lock);
 
@@ -476,11 +496,13 @@ void SettingsManager::updateProvider (const LLMProviderConfig& config)
                 if (auto* object = entry.getDynamicObject(); object != nullptr && object->getProperty ("id").toString() == config.id)
                 {
                     BuiltInProviders::writeFieldsExceptId (*object, config);
-                    return;
+                    return true;
                 }
             }
         }
     }
+
+    return false;
 }
 
 void SettingsManager::removeProvider (const juce::String& id)

@@ -2,6 +2,7 @@
 
 #include "settings/CredentialStore.h"
 #include "settings/LLMProviderConfig.h"
+#include "settings/LLMProviderSummary.h"
 #include "settings/MidiHistoryEntry.h"
 #include "settings/PostProcessToggles.h"
 #include "settings/ProviderKeyVault.h"
@@ -43,8 +44,10 @@ public:
     juce::var& getConfigData() noexcept { return configData; }
 
     /** Writes the whole document to the settings file. A failure is logged; the document stays
-        in memory and the next save tries again. */
-    void save();
+        in memory and the next save tries again. True when the file holds the document afterwards
+        and every changed key reached the credential store (or no store can be reached in this
+        session, where keys stay in memory by design). */
+    bool save();
 
     //==============================================================================
     // Language-model provider entries ("llmProviders"; the default id in "ui")
@@ -52,15 +55,20 @@ public:
     /** Every entry, in stored order, keys included. */
     juce::Array<LLMProviderConfig> getProviders();
 
+    /** Id, name and type of every entry, in stored order: for lists that show entries, so they
+        never copy a key. */
+    juce::Array<LLMProviderSummary> getProviderSummaries();
+
     /** The first entry with this id; a record with an empty id when there is none. */
     LLMProviderConfig getProvider (const juce::String& id);
 
-    /** Appends an entry (no test for an existing id). */
-    void addProvider (const LLMProviderConfig& config);
+    /** Appends an entry (no test for an existing id). False when the document has no place for
+        it (its "llmProviders" is not an array). */
+    bool addProvider (const LLMProviderConfig& config);
 
     /** Replaces name, type, endpoint, model, key and switch of the first entry with the record's
-        id; nothing changes when there is none. */
-    void updateProvider (const LLMProviderConfig& config);
+        id; nothing changes when there is none, and the answer is false. */
+    bool updateProvider (const LLMProviderConfig& config);
 
     /** Removes every entry with this id and deletes its stored key. The default id stays. */
     void removeProvider (const juce::String& id);

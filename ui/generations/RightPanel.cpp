@@ -2,6 +2,7 @@
 
 #include "core/engines/GenerationManager.h"
 #include "core/processor/PluginProcessor.h"
+#include "platform/UserFolders.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 #include "ui/generations/GenerationMidiExport.h"
@@ -55,25 +56,6 @@ int registryVersion (const SharedReceiverRegistry& registry)
 {
     const auto* data = registry.getData();
     return data != nullptr ? data->header.version.load (std::memory_order_acquire) : 0;
-}
-
-/** The user's Downloads folder: the XDG user folder when one is set, else ~/Downloads. */
-juce::File downloadsFolder()
-{
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    auto path = juce::SystemStats::getEnvironmentVariable ("XDG_DOWNLOAD_DIR", {});
-
-    if (path.isEmpty())
-    {
-        const auto configHome =
-            juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName());
-        for (const auto& line : juce::StringArray::fromLines (juce::File (configHome).getChildFile ("user-dirs.dirs").loadFileAsString()))
-            if (line.trim().startsWith ("XDG_DOWNLOAD_DIR="))
-                path = line.fromFirstOccurrenceOf ("=", false, false).trim().unquoted().replace ("$HOME", home.getFullPathName());
-    }
-
-    const juce::File folder = juce::File::isAbsolutePath (path) ? juce::File (path) : home.getChildFile ("Downloads");
-    return folder;
 }
 
 juce::String describeReceivers (const juce::Array<SharedReceiverRegistry::ReceiverInfo>& receivers)
@@ -760,7 +742,7 @@ void RightPanel::exportSelected()
     }
 
     const auto saved = SettingsManager::getInstance()->getLastExportFolder ({});
-    const auto start = juce::File::isAbsolutePath (saved) ? juce::File (saved) : downloadsFolder();
+    const auto start = juce::File::isAbsolutePath (saved) ? juce::File (saved) : orvantis::platform::getDownloadsFolder();
 
     exportChooser = std::make_unique<juce::FileChooser> ("Choose export folder", start, juce::String());
     exportChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,

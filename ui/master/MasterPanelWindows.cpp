@@ -61,7 +61,7 @@ void MasterPanelWindows::showSettings (juce::Component& opener)
         return;
     }
 
-    auto* window = new SettingsWindowPlaceholder (opener);
+    auto* window = new SettingsWindow (opener);
     OVLogger::getInstance()->logDebug ("SettingsWindow: Opened");
     settingsWindow = window;
     window->onClose = [safe = juce::WeakReference<MasterPanelWindows> (this)]
@@ -69,7 +69,6 @@ void MasterPanelWindows::showSettings (juce::Component& opener)
         if (auto* windows = safe.get())
             windows->settingsWindow = nullptr;
     };
-    window->setVisible (true);
     window->toFront (true);
 }
 

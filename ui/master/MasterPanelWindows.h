@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/MidiHistoryEntry.h"
-#include "ui/master/SettingsWindowPlaceholder.h"
+#include "ui/settings/SettingsWindow.h"
 #include "ui/widgets/WorkflowHelpOverlay.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -34,14 +34,14 @@ public:
     void showWorkflowHelp (juce::Component& topLevel, int panelWidth, int tabAreaTop);
 
     MidiHistoryOverlay* getHistoryOverlay() const noexcept { return historyOverlay.get(); }
-    SettingsWindowPlaceholder* getSettingsWindow() const noexcept { return settingsWindow.getComponent(); }
+    SettingsWindow* getSettingsWindow() const noexcept { return settingsWindow.getComponent(); }
     WorkflowHelpOverlay* getWorkflowHelpOverlay() const noexcept { return workflowHelpOverlay.get(); }
 
 private:
     HistoryChoice onHistoryChoice;
     std::unique_ptr<MidiHistoryOverlay> historyOverlay;
     std::unique_ptr<WorkflowHelpOverlay> workflowHelpOverlay;
-    juce::Component::SafePointer<SettingsWindowPlaceholder> settingsWindow;
+    juce::Component::SafePointer<SettingsWindow> settingsWindow;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MasterPanelWindows)
     JUCE_DECLARE_NON_COPYABLE (MasterPanelWindows)

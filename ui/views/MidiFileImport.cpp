@@ -76,28 +76,37 @@ juce::MidiBuffer MidiFileImport::toSampleBuffer (const juce::MidiFile& midiFile,
     return midi;
 }
 
-MidiFileImport::Result MidiFileImport::read (const juce::File& file, double tempo, double sampleRate)
+juce::String MidiFileImport::readTicks (const juce::File& file, juce::MidiFile& midiFile)
 {
+    midiFile.clear();
     if (! file.existsAsFile())
-        return refused ("The file could not be found.");
+        return "The file could not be found.";
 
     if (file.getSize() == 0)
-        return refused ("The file is empty.");
+        return "The file is empty.";
 
-    juce::MidiFile midiFile;
     {
         juce::FileInputStream in (file);
         if (! in.openedOk())
-            return refused ("The file could not be opened.");
+            return "The file could not be opened.";
 
         if (! midiFile.readFrom (in, false))
-            return refused ("The file is not a standard MIDI file.");
+            return "The file is not a standard MIDI file.";
     }
 
-    const auto ppq = (int) midiFile.getTimeFormat();
-    if (ppq <= 0)
-        return refused ("The file is timed in SMPTE frames rather than beats, so it has no place on the bar grid.");
+    if ((int) midiFile.getTimeFormat() <= 0)
+        return "The file is timed in SMPTE frames rather than beats, so it has no place on the bar grid.";
 
+    return {};
+}
+
+MidiFileImport::Result MidiFileImport::read (const juce::File& file, double tempo, double sampleRate)
+{
+    juce::MidiFile midiFile;
+    if (const auto problem = readTicks (file, midiFile); problem.isNotEmpty())
+        return refused (problem);
+
+    const auto ppq = (int) midiFile.getTimeFormat();
     Result result;
     result.midi = toSampleBuffer (midiFile, tempo, sampleRate);
     result.ticksPerQuarterNote = ppq;

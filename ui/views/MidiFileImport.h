@@ -29,6 +29,11 @@ public:
         frames, and one without any note fail with their reason. */
     static Result read (const juce::File& file, double tempo, double sampleRate);
 
+    /** Reads `file` into `midiFile` as it is, in its ticks (note-offs not matched). Returns the
+        sentence for the user when it cannot be used: missing, empty, unreadable, broken, or
+        timed in anything but a positive number of ticks per quarter note; empty when it can. */
+    static juce::String readTicks (const juce::File& file, juce::MidiFile& midiFile);
+
     /** The note events of `midiFile` as a sample-timed buffer (its time format must be a
         positive number of ticks per quarter note). */
     static juce::MidiBuffer toSampleBuffer (const juce::MidiFile& midiFile, double tempo, double sampleRate);

@@ -1,5 +1,5 @@
 #include "../UiTestSupport.h"
-#include "ui/shell/OrvantisHelpOverlay.h"
+#include "ui/widgets/OrvantisHelpOverlay.h"
 #include "ui/widgets/WorkflowHelpOverlay.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/shell/OrvantisHelpOverlay.h"
+#include "ui/widgets/OrvantisHelpOverlay.h"
 
 #include "ui/widgets/HelpOverlayKeys.h"
 

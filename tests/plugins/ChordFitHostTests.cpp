@@ -1,0 +1,109 @@
+// The ChordFit tab in the built master bundle's window, used as a producer would: the host
+// records a phrase of chords and melody, the tab takes the recording as both inputs, Generate
+// adds its rows, and the armed result plays when the host starts.
+
+#include "EditorClicks.h"
+#include "PluginHost.h"
+#include "helpers/BlockDriver.h"
+#include "helpers/MidiFixtures.h"
+#include "helpers/TestHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+using namespace orvantis::test;
+
+#if JUCE_LINUX
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr int blockSize = 512;
+constexpr double tempo = 120.0;
+
+// Points of the 900 x 600 editor: the ChordFit tab's button, and in the tab its two "Use
+// Recording" buttons and Generate; the master panel's auto-record switch.
+const juce::Point<int> chordFitTabButton { 292, 339 };
+const juce::Point<int> chordsFromRecording { 96, 441 };
+const juce::Point<int> melodyFromRecording { 289, 441 };
+const juce::Point<int> generateButton { 272, 532 };
+const juce::Point<int> autoRecordSwitch { 48, 98 };
+
+/** Two bars of chords on the half bar under a line of eighth notes. */
+juce::MidiBuffer chordsAndMelody()
+{
+    std::vector<FixtureNote> notes;
+    const int chords[4][3] { { 48, 52, 55 }, { 45, 48, 52 }, { 41, 45, 48 }, { 43, 47, 50 } };
+    for (int c = 0; c < 4; ++c)
+        for (auto pitch : chords[c])
+            notes.push_back ({ pitch, c * 2.0, 1.9, 90 });
+    for (int i = 0; i < 16; ++i)
+        notes.push_back ({ 70 + (i * 5) % 12, i * 0.5, 0.45, 100 });
+    return makeBuffer (notes, tempo, rate);
+}
+
+/** The host's transport runs two bars with the phrase on the plug-in's MIDI input (auto-record
+    records them), then stops. */
+void recordThroughTheHost (BlockDriver& host)
+{
+    host.playHead().setTempo (tempo);
+    host.playHead().setPpqPosition (0.0);
+    host.playHead().setPlaying (true);
+    const auto phrase = chordsAndMelody();
+    while (host.getSamplesProcessed() < (juce::int64) (4.0 * rate))
+    {
+        const auto start = host.getSamplesProcessed();
+        juce::MidiBuffer input;
+        for (const auto m : phrase)
+            if (m.samplePosition >= start && m.samplePosition < start + blockSize)
+                input.addEvent (m.getMessage(), (int) (m.samplePosition - start));
+        host.processBlock (input);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+    host.playHead().setPlaying (false);
+    host.processBlock();
+}
+} // namespace
+
+TEST (ChordFitInHost, TheRecordingAsChordsAndMelodyBecomesRowsThatPlay)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    auto plugin = loadBundle (masterBundle(), rate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    BlockDriver host (*plugin, rate, blockSize);
+
+    HostWindow shown (*plugin);
+    ASSERT_NE (shown.editor, nullptr);
+    ASSERT_TRUE (shown.drawn);
+
+    recordThroughTheHost (host);
+    // The window's tickers hand the finished take to the piano roll.
+    ASSERT_TRUE (runMessageLoopForTimerTicks (100, 3));
+    ASSERT_EQ (savedGenerationCount (*plugin), 0);
+
+    shown.click (autoRecordSwitch); // off: the next start plays rather than records
+    shown.click (chordFitTabButton);
+    shown.click (chordsFromRecording);
+    shown.click (melodyFromRecording);
+    shown.save ("Host-ChordFitTab-recording-as-both-inputs");
+    shown.click (generateButton);
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) >= 1; })) << "Generate added its rows";
+    EXPECT_EQ (savedGenerationCount (*plugin), 1) << "one variation by default";
+    shown.save ("Host-ChordFitTab-after-generate");
+
+    // The first result is armed: the host's start plays it.
+    host.playHead().setPpqPosition (0.0);
+    host.playHead().setPlaying (true);
+    const EventDeadline deadline;
+    int noteOns = 0;
+    while (noteOns == 0 && ! deadline.hasPassed())
+    {
+        for (const auto m : host.processBlock())
+            noteOns += m.getMessage().isNoteOn() ? 1 : 0;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+    EXPECT_GT (noteOns, 0) << "the armed result sounds";
+}
+#endif
