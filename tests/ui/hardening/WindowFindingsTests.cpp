@@ -7,6 +7,7 @@
 #include "helpers/TestHome.h"
 #include "settings/SettingsManager.h"
 #include "ui/master/LeftPanel.h"
+#include "ui/master/TestMidiMenu.h"
 #include "ui/views/ClipLengthLimit.h"
 #include "ui/views/MidiFileImport.h"
 #include "ui/views/MidiHistoryOverlay.h"
@@ -130,5 +131,29 @@ TEST (WindowFindings, AHandEditedHistoryEntryIsReadThroughTheTimingLimitsWhenIts
         EXPECT_LE (model.getLengthSeconds(), 8.0) << c.folder << ": the phrase's own bars";
         EXPECT_LE (model.getLoopEnd(), model.getLengthSeconds()) << c.folder;
         EXPECT_LE (processor.copyMasterTake().getLastEventTime(), (int) (8.0 * processor.getUsableSampleRate())) << c.folder;
+    }
+}
+
+TEST (WindowFindings, AGenerationOrTestPhraseReachingTheInputIsCutToTheLongestPhrase)
+{
+    auto farPhrase = makeBuffer ({ { 60, 0, 2 } });
+    farPhrase.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 90), 0);
+    farPhrase.addEvent (juce::MidiMessage::noteOff (1, 62), 2000000000); // 12.6 hours at 44100 Hz
+
+    for (const bool generation : { true, false })
+    {
+        OrvantisAudioProcessor processor;
+        LeftPanel panel (processor);
+        panel.setSize (450, 800);
+
+        if (generation)
+            panel.loadMidiFromGeneration (farPhrase, 44100.0, 120.0, 1.0e9);
+        else
+            TestMidiMenu::installIntoTake (processor, panel.getPianoRoll(), { {}, farPhrase, 44100.0, 120.0 });
+
+        const auto& model = panel.getPianoRoll().getModel();
+        EXPECT_NEAR (model.getLengthSeconds(), ClipLengthLimit::longestSeconds (model.getTempo()), 1.0e-6) << generation;
+        EXPECT_LE (model.getLoopEnd(), model.getLengthSeconds()) << generation;
+        EXPECT_LE (processor.getMasterInputTiming().lengthSeconds, model.getLengthSeconds()) << generation;
     }
 }
