@@ -59,7 +59,7 @@ void PianoRollModel::setClip (const juce::MidiBuffer& newMidi, double newSampleR
     if (newLengthSeconds > 0.0)
         lengthSeconds = newLengthSeconds;
 
-    cutToLongestClip();
+    cutToLongestClip (recording);
 
     if (! recording)
         fitLoop();
@@ -165,14 +165,16 @@ juce::MidiBuffer PianoRollModel::getLoopRegionMidiData() const
     return region;
 }
 
-void PianoRollModel::cutToLongestClip()
+void PianoRollModel::cutToLongestClip (bool recording)
 {
     const auto longest = ClipLengthLimit::longestSeconds (tempo);
     if (! ClipLengthLimit::exceeds (lengthSeconds, tempo))
         return;
 
-    OVLogger::getInstance()->logInfo ("PianoRoll: a clip of " + juce::String (lengthSeconds, 1) + " s is cut to the longest phrase, "
-                                      + juce::String (longest, 1) + " s");
+    // A growing take is shown again and again; the cut is told once, when it is placed.
+    if (! recording)
+        OVLogger::getInstance()->logInfo ("PianoRoll: a clip of " + juce::String (lengthSeconds, 1) + " s is cut to the longest phrase, "
+                                          + juce::String (longest, 1) + " s");
     lengthSeconds = longest;
 }
 

@@ -142,7 +142,7 @@ public:
 
 private:
     void readNotes (bool recording);
-    void cutToLongestClip();
+    void cutToLongestClip (bool recording);
     void fitLoop();
     void changed();
 
