@@ -1,11 +1,15 @@
 // Paints of the clips a file, a history entry or an algorithm can hand the piano roll at the far
 // end of what they produce: a clip as long as the roll takes, and a generation of 6000
 // overlapping notes in an expanded row. Each paint must stay within a frame (16 ms).
+#include "algorithms/toolkit/MidiBufferAppender.h"
 #include "ui/views/PianoRoll.h"
 #include "ui/views/Thumbnail.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -30,14 +34,21 @@ juce::MidiBuffer farClip (double seconds)
     at once, as a dense arrangement or a hostile file gives them. */
 juce::MidiBuffer overlappingNotes (int count)
 {
-    juce::MidiBuffer midi;
+    // Appended in time order: a buffer searches from its start for the place of every event added.
+    std::vector<std::pair<int, juce::MidiMessage>> events;
     for (int i = 0; i < count; ++i)
     {
         const auto start = 30.0 * i / count;
         const auto pitch = 60 + i % 8;
-        midi.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) (30 + i % 90)), (int) (start * rate));
-        midi.addEvent (juce::MidiMessage::noteOff (1, pitch), (int) ((start + 2.0) * rate));
+        events.emplace_back ((int) (start * rate), juce::MidiMessage::noteOn (1, pitch, (juce::uint8) (30 + i % 90)));
+        events.emplace_back ((int) ((start + 2.0) * rate), juce::MidiMessage::noteOff (1, pitch));
     }
+    std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    juce::MidiBuffer midi;
+    MidiBufferAppender out (midi, 0);
+    for (const auto& [position, message] : events)
+        out.add (message, position);
     return midi;
 }
 
