@@ -434,7 +434,8 @@ void ArmedGenerationStarter::cancelStartHere() noexcept
 }
 
 //==============================================================================
-ArmedGenerationStarter::Decision ArmedGenerationStarter::takeDueStart (const BlockPosition& block, bool liveMode, bool loopRestarted)
+ArmedGenerationStarter::Decision ArmedGenerationStarter::takeDueStart (const BlockPosition& block, bool liveMode, bool loopRestarted,
+                                                                       bool lineInBlock)
 {
     if (liveMode && audioSide.startRequested)
     {
@@ -450,9 +451,11 @@ ArmedGenerationStarter::Decision ArmedGenerationStarter::takeDueStart (const Blo
     const bool immediately = std::exchange (audioSide.startInNextBlock, false);
     const bool atLoopEnd = audioSide.switchAtLoopEnd;
 
-    const bool start = (atLoopEnd && context.generationEngine.isPlaying.load())
-        ? loopRestarted
-        : (! block.transportPlaying || immediately || block.atBarLine);
+    // A group's engines play from their beginning at a block's first sample, so a group keeps
+    // to the blocks that begin at the line.
+    const bool atLine = block.atBarLine || (lineInBlock && ! audioSide.current->isGroup);
+    const bool start =
+        (atLoopEnd && context.generationEngine.isPlaying.load()) ? loopRestarted : (! block.transportPlaying || immediately || atLine);
     if (! start)
         return {};
 

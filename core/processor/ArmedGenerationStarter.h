@@ -143,8 +143,17 @@ public:
     /** Decides the start of this block: a stale request in live mode is dropped (and logged); a
         switch at the loop's end waits for `loopRestarted` while the generation plays; anything
         else starts at once while the host is stopped, when asked for the next block, or at the
-        bar line. */
-    Decision takeDueStart (const BlockPosition&, bool liveMode, bool loopRestarted);
+        bar line. `lineInBlock` says the block holds the next bar line: a single generation then
+        starts in this block, on the line's own sample, rather than in the block after it. */
+    Decision takeDueStart (const BlockPosition&, bool liveMode, bool loopRestarted, bool lineInBlock = false);
+
+    /** True while a single generation's start waits for the bar line, so a run still playing
+        hands over to it on the line (outside live mode, which drops such starts). */
+    bool isGenerationDueAtBarLine (bool liveMode) const noexcept
+    {
+        return ! liveMode && audioSide.startRequested && ! audioSide.startInNextBlock && ! audioSide.switchAtLoopEnd
+            && ! audioSide.current->isGroup;
+    }
 
     /** The armed generation as the audio thread holds it: its run, already at the processor's
         rate, for the player to copy into the generation engine. */

@@ -15,4 +15,17 @@ struct BarGrid
     static double phase (double ppq) noexcept;
 
     static bool isAtBarLine (double ppq) noexcept { return phase (ppq) < barLineTolerance; }
+
+    /** A bar line inside a block: its position in quarter notes and the block's first sample at
+        or after it; an offset of -1 when the block holds none. */
+    struct LineInBlock
+    {
+        double ppq = 0.0;
+        int offset = -1;
+    };
+
+    /** The first bar line at or after the start of a block at `ppq`, `numSamples` long, when it
+        falls inside the block. A block that starts a hair of a sample before a line (as a host's
+        running sum of block lengths leaves it) holds that line on its first sample. */
+    static LineInBlock lineInBlock (double ppq, int numSamples, double samplesPerBeat) noexcept;
 };

@@ -1,6 +1,5 @@
 #include "core/processor/GenerationPlayer.h"
 
-#include "core/processor/BlockEvents.h"
 #include "core/processor/LoopPlacement.h"
 #include "settings/OVLogger.h"
 
@@ -91,12 +90,23 @@ bool GenerationPlayer::hasStreamEngines()
 
 void GenerationPlayer::render (const BlockPosition& block, juce::MidiBuffer& midiMessages)
 {
+    handOver = {};
+
+    if (engine.isPlaying.load() && context.starter.isGenerationDueAtBarLine (context.liveScheduler.isEnabled()))
+        handOver = lineToStartOn (block);
+
+    renderPart (block, midiMessages, 0, handOver.offset >= 0 ? handOver.offset : block.numSamples);
+}
+
+void GenerationPlayer::renderPart (const BlockPosition& block, juce::MidiBuffer& midiMessages, int fromOffset, int toOffset)
+{
     const int slot = targetSlot.load();
+    const int numSamples = toOffset - fromOffset;
 
     if (engine.isPlaying.load() && slot >= 0)
     {
         rendered.clear();
-        engine.fillNextBlock (rendered, block.numSamples, block.tempo);
+        engine.fillNextBlock (rendered, numSamples, block.tempo);
 
         if (rendered.isEmpty())
             return;
@@ -106,24 +116,57 @@ void GenerationPlayer::render (const BlockPosition& block, juce::MidiBuffer& mid
         toSlot.clear();
         for (const auto metadata : rendered)
             if (! isControlChange123 (metadata))
-                toSlot.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+                toSlot.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition + fromOffset);
 
         if (! toSlot.isEmpty())
             context.routes.send (slot, toSlot, block.sequence);
     }
     else if (engine.isPlaying.load() || engine.hasPendingRelease())
     {
-        engine.fillNextBlock (midiMessages, block.numSamples, block.tempo);
+        if (fromOffset == 0 && toOffset == block.numSamples)
+        {
+            engine.fillNextBlock (midiMessages, numSamples, block.tempo);
+            return;
+        }
+
+        // A run handed over on the block's first sample renders nothing but its closing notes.
+        rendered.clear();
+        engine.fillNextBlock (rendered, numSamples, block.tempo);
+        midiMessages.addEvents (rendered, 0, juce::jmax (1, numSamples), fromOffset);
     }
 }
 
 //==============================================================================
 // Starts.
 
+BarGrid::LineInBlock GenerationPlayer::lineToStartOn (const BlockPosition& block) const noexcept
+{
+    // Following the master phrase keeps to the blocks the phrase starts in.
+    if (! block.transportPlaying || context.playBoth.load())
+        return {};
+
+    const double samplesPerBeat = usableRate (context.currentSampleRate.load()) * 60.0 / block.tempo;
+    const auto line = BarGrid::lineInBlock (block.ppq, block.numSamples, samplesPerBeat);
+
+    // A host loop that ends inside the block sends the host back before the line is reached.
+    if (block.hostIsLooping && block.hostLoopStart < block.hostLoopEnd && line.ppq >= block.hostLoopEnd)
+        return {};
+
+    return line;
+}
+
 GenerationPlayer::Started GenerationPlayer::startIfDue (const BlockPosition& block, juce::MidiBuffer& midiMessages)
 {
+    if (context.syncToDaw.load())
+        startArmedWithHost (block);
+
     const bool loopRestarted = engine.loopRestarted.exchange (false);
-    const auto decision = context.starter.takeDueStart (block, context.liveScheduler.isEnabled(), loopRestarted);
+    // A run that stopped rendering at a line hands over there; one that rendered the whole block
+    // is replaced only in the block after the line.
+    auto line = handOver.offset >= 0 ? handOver : lineToStartOn (block);
+    if (line.offset > 0 && engine.isPlaying.load() && handOver.offset < 0)
+        line = {};
+    const auto decision = context.starter.takeDueStart (block, context.liveScheduler.isEnabled(), loopRestarted, line.offset >= 0);
 
     if (decision.due == ArmedGenerationStarter::Due::nothing)
         return Started::nothing;
@@ -142,21 +185,27 @@ GenerationPlayer::Started GenerationPlayer::startIfDue (const BlockPosition& blo
         return Started::group;
     }
 
-    startGeneration (block, decision.switchedAtLoopEnd, decision.immediately, midiMessages);
-    render (block, midiMessages);
+    // A start at the bar line begins on the line's sample of this block and enters the loop
+    // where the line is; a start asked for the next block begins where the host is, at the
+    // block's first sample.
+    const bool onLine = line.offset >= 0 && ! decision.immediately;
+    const int fromOffset = onLine ? line.offset : 0;
+
+    startGeneration (block, decision, onLine ? line.ppq : block.ppq, fromOffset, midiMessages);
+    renderPart (block, midiMessages, fromOffset, block.numSamples);
     context.starter.finishStart();
     return Started::generation;
 }
 
-void GenerationPlayer::startGeneration (const BlockPosition& block, bool switchedAtLoopEnd, bool immediately,
-                                        juce::MidiBuffer& midiMessages)
+void GenerationPlayer::startGeneration (const BlockPosition& block, const ArmedGenerationStarter::Decision& decision, double entryPpq,
+                                        int fromOffset, juce::MidiBuffer& midiMessages)
 {
     const auto run = context.starter.getArmedRun();
 
-    releaseOldDestination (targetSlot.load(), run.slot, midiMessages, block.numSamples);
+    releaseOldDestination (targetSlot.load(), run.slot, midiMessages, fromOffset, block.numSamples);
 
     // A direct start begins its receiver's ring afresh, before the engine writes into it.
-    if (immediately && StreamEngineTable::isReceiverSlot (run.slot))
+    if (decision.immediately && StreamEngineTable::isReceiverSlot (run.slot))
         context.routes.resetRingNow (run.slot);
 
     // The run was converted to the processor's rate and the engine's room reserved when it was
@@ -166,10 +215,10 @@ void GenerationPlayer::startGeneration (const BlockPosition& block, bool switche
     engine.playWithLoopRegion (run.playable, 0.0, run.loopSeconds, run.tempo, block.tempo);
     context.ids.setPlaying (run.idSerial);
 
-    placeStart (block, switchedAtLoopEnd, run.tempo, run.loopSeconds);
+    placeStart (block, decision.switchedAtLoopEnd, entryPpq, run.tempo, run.loopSeconds);
 }
 
-void GenerationPlayer::placeStart (const BlockPosition& block, bool switchedAtLoopEnd, double tempo, double loopSeconds)
+void GenerationPlayer::placeStart (const BlockPosition& block, bool switchedAtLoopEnd, double entryPpq, double tempo, double loopSeconds)
 {
     const double sr = context.currentSampleRate.load();
     const double scale = engine.tempoScale.load();
@@ -191,10 +240,10 @@ void GenerationPlayer::placeStart (const BlockPosition& block, bool switchedAtLo
     else if (! context.playBoth.load() && loopSeconds > 0.0 && block.transportPlaying)
     {
         const double t =
-            LoopPlacement::followHost (block.ppq, block.hostLoopStart, block.hostLoopEnd, block.hostIsLooping, loopSeconds, tempo);
+            LoopPlacement::followHost (entryPpq, block.hostLoopStart, block.hostLoopEnd, block.hostIsLooping, loopSeconds, tempo);
         engine.setSamplePosition (LoopPlacement::startSample (t, loopSeconds, sr, scale));
         OVLogger::getInstance()->logInfo (Line() << "GEN SYNC: start at " << Line::fixed (t, 2)
-                                                 << "s (DAW ppq=" << Line::fixed (block.ppq, 1) << ")");
+                                                 << "s (DAW ppq=" << Line::fixed (entryPpq, 1) << ")");
     }
     else
     {
@@ -225,7 +274,7 @@ bool GenerationPlayer::startPreparedGroup()
     return true;
 }
 
-void GenerationPlayer::releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int numSamples)
+void GenerationPlayer::releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int atOffset, int numSamples)
 {
     if (oldSlot == newSlot || ! (engine.isPlaying.load() || engine.hasPendingRelease()))
         return;
@@ -236,11 +285,12 @@ void GenerationPlayer::releaseOldDestination (int oldSlot, int newSlot, juce::Mi
         return;
     }
 
-    // The old run played to the host: close its notes there before the engine moves on.
+    // The old run played to the host: close its notes there, where it stopped playing, before
+    // the engine moves on.
     engine.stop();
     rendered.clear();
     engine.fillNextBlock (rendered, numSamples, context.hostTempo.load());
-    BlockEvents::addInsideBlock (midiMessages, rendered, juce::jmax (1, numSamples));
+    midiMessages.addEvents (rendered, 0, juce::jmax (1, numSamples - atOffset), atOffset);
 }
 
 //==============================================================================
@@ -251,8 +301,8 @@ void GenerationPlayer::followHost (const BlockPosition& block)
     if (! context.syncToDaw.load())
         return;
 
+    // The host's start asked for what is armed before this block's start (startIfDue).
     stopWithHost (block);
-    startArmedWithHost (block);
     rewindOnHostJump (block);
     context.masterPhrase.followHostTransport (block, context.playBoth.load(), context.currentSampleRate.load());
 }

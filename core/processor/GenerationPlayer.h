@@ -4,6 +4,7 @@
 #include "core/engines/RecordingEngine.h"
 #include "core/processor/ArmedGenerationIds.h"
 #include "core/processor/ArmedGenerationStarter.h"
+#include "core/processor/BarGrid.h"
 #include "core/processor/HostTransportReader.h"
 #include "core/processor/LiveClipScheduler.h"
 #include "core/processor/MasterPhrasePlayer.h"
@@ -85,7 +86,8 @@ public:
     //==============================================================================
     // Audio thread.
     /** Renders the generation into its receiver's ring, or into the host output (where also the
-        closing notes of a stopped run go). */
+        closing notes of a stopped run go). A run that a start waiting for the bar line replaces
+        inside this block plays up to the line only. */
     void render (const BlockPosition&, juce::MidiBuffer& midiMessages);
 
     /** What startIfDue() started in this block. */
@@ -97,19 +99,25 @@ public:
     };
 
     /** Starts what is armed when its start is due in this block. A started generation is
-        rendered in this block already; a started group's streams were placed for this block
-        and are the caller's to render in it, not one block late. */
+        rendered in this block already; one that waits for the bar line starts in the block that
+        holds the line, on the line's own sample, so what lies on the line is heard there. A
+        started group's streams were placed for this block and are the caller's to render in it,
+        not one block late. With "DAW-Sync", the host's start asks for what is armed first, so a
+        host that starts on a bar line hears the line. */
     Started startIfDue (const BlockPosition&, juce::MidiBuffer& midiMessages);
 
-    /** With "DAW-Sync": the host's stop stops the generation and the streams, its start starts
-        what is armed, a jump back rewinds what plays, and the master phrase follows it too. */
+    /** With "DAW-Sync": the host's stop stops the generation and the streams, a jump back
+        rewinds what plays, and the master phrase follows it too. */
     void followHost (const BlockPosition&);
 
 private:
-    void startGeneration (const BlockPosition&, bool switchedAtLoopEnd, bool immediately, juce::MidiBuffer& midiMessages);
-    void placeStart (const BlockPosition&, bool switchedAtLoopEnd, double tempo, double loopSeconds);
+    void renderPart (const BlockPosition&, juce::MidiBuffer& midiMessages, int fromOffset, int toOffset);
+    BarGrid::LineInBlock lineToStartOn (const BlockPosition&) const noexcept;
+    void startGeneration (const BlockPosition&, const ArmedGenerationStarter::Decision&, double entryPpq, int fromOffset,
+                          juce::MidiBuffer& midiMessages);
+    void placeStart (const BlockPosition&, bool switchedAtLoopEnd, double entryPpq, double tempo, double loopSeconds);
     bool startPreparedGroup();
-    void releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int numSamples);
+    void releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int atOffset, int numSamples);
     void stopWithHost (const BlockPosition&);
     void startArmedWithHost (const BlockPosition&);
     void rewindOnHostJump (const BlockPosition&);
@@ -119,7 +127,8 @@ private:
     Context context;
     PlaybackEngine engine;
     std::atomic<int> targetSlot { -1 };
-    double lastPpq = 0.0; ///< audio thread: the host's place at the last start or jump check
+    double lastPpq = 0.0;          ///< audio thread: the host's place at the last start or jump check
+    BarGrid::LineInBlock handOver; ///< audio thread: the line inside this block where the playing run stopped
 
     // Audio-thread scratch, sized in advance so that a block never allocates.
     juce::MidiBuffer rendered;

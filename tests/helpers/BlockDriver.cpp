@@ -1,5 +1,7 @@
 #include "helpers/BlockDriver.h"
 
+#include <cmath>
+
 namespace orvantis::test
 {
 BlockDriver::BlockDriver (juce::AudioProcessor& processorToDrive, double sampleRate, int samplesPerBlock)
@@ -136,6 +138,28 @@ std::vector<int> noteOnPitchesOf (const std::vector<TimedMidiEvent>& events)
     for (const auto& [time, note] : noteOnsOf (events))
         pitches.push_back (note);
     return pitches;
+}
+
+juce::int64 samplesFromBarLineToFirstNoteOn (const juce::MidiBuffer& midi, double loopSeconds, double tempo, double sampleRate,
+                                             double barLinePpq)
+{
+    const double beatsPerSecond = tempo / 60.0;
+    const auto loopSamples = (juce::int64) (loopSeconds * sampleRate);
+    const auto fromSample = (juce::int64) (sampleRate * std::fmod (barLinePpq, loopSeconds * beatsPerSecond) / beatsPerSecond);
+
+    juce::int64 nearest = -1;
+    for (const auto metadata : midi)
+    {
+        if (! metadata.getMessage().isNoteOn() || metadata.samplePosition >= loopSamples)
+            continue;
+
+        auto distance = (juce::int64) metadata.samplePosition - fromSample;
+        if (distance < 0)
+            distance += loopSamples;
+        if (nearest < 0 || distance < nearest)
+            nearest = distance;
+    }
+    return nearest;
 }
 
 int countAllNotesOff (const std::vector<TimedMidiEvent>& events)

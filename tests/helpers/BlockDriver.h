@@ -88,6 +88,13 @@ std::vector<std::pair<juce::int64, int>> noteOnsOf (const std::vector<TimedMidiE
 /** The pitches of the note-ons of `events`, in time order. */
 std::vector<int> noteOnPitchesOf (const std::vector<TimedMidiEvent>& events);
 
+/** A loop of `midi` (times in samples at `sampleRate` from 0, `loopSeconds` long, made at and
+    played under `tempo`) that enters on the host's bar line at `barLinePpq`, at the line's place
+    in the loop: samples from the line to the first note-on heard, coming round the loop's start
+    once; -1 when the loop strikes no note. */
+juce::int64 samplesFromBarLineToFirstNoteOn (const juce::MidiBuffer& midi, double loopSeconds, double tempo, double sampleRate,
+                                             double barLinePpq);
+
 /** How many all-notes-off messages (controller 123) `events` holds. */
 int countAllNotesOff (const std::vector<TimedMidiEvent>& events);
 

@@ -252,18 +252,18 @@ TEST (MasterInHost, ArmedGenerationStartsOnTheNextBarLineAndStaysOnTheBarsFor64B
             notes.emplace_back (event.sample, event.message.getNoteNumber());
 
     ASSERT_FALSE (notes.empty());
-    // Nothing before the bar line at beat 4; the loop enters it where the host is, so the first
-    // note heard is the one on beat 5.
-    EXPECT_EQ (notes.front(), (std::pair<juce::int64, int> { sampleOfPpq (5.0, startPpq), 62 }));
+    // Nothing before the bar line at beat 4; the loop enters there at its start, so the first
+    // note heard is its downbeat, on the line.
+    EXPECT_EQ (notes.front(), (std::pair<juce::int64, int> { sampleOfPpq (4.0, startPpq), 60 }));
 
     std::vector<juce::int64> downbeats;
     for (const auto& [sample, note] : notes)
         if (note == 60)
             downbeats.push_back (sample);
 
-    ASSERT_GE (downbeats.size(), 63u);
-    for (size_t bar = 0; bar < 63; ++bar)
-        EXPECT_NEAR ((double) downbeats[bar], (double) sampleOfPpq (8.0 + 4.0 * (double) bar, startPpq), 1.0) << "bar " << bar + 2;
+    ASSERT_GE (downbeats.size(), 64u);
+    for (size_t bar = 0; bar < 64; ++bar)
+        EXPECT_NEAR ((double) downbeats[bar], (double) sampleOfPpq (4.0 + 4.0 * (double) bar, startPpq), 1.0) << "bar " << bar + 1;
 }
 
 TEST (MasterInHost, HostAllNotesOffIsABurstOf48Events)

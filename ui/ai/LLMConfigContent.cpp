@@ -48,6 +48,8 @@ constexpr int bottomRowHeight = 40;
 //==============================================================================
 LLMConfigWindow::ConfigContent::ConfigContent (LLMConfigWindow* ownerWindow, BackgroundJobs::Owner& jobOwner)
     : owner (ownerWindow),
+      // Given at construction: JUCE's URL assignment copies an empty post body from a null pointer.
+      websiteLink ("Orvantis website", websiteAddress()),
       jobs (jobOwner)
 {
     addControls();
@@ -76,8 +78,6 @@ void LLMConfigWindow::ConfigContent::addControls()
     testStatusLabel.setJustificationType (juce::Justification::centredLeft);
     hostedInfoLabel.setJustificationType (juce::Justification::topLeft);
     hostedInfoLabel.setText (hostedInfoText(), juce::dontSendNotification);
-    websiteLink.setButtonText ("Orvantis website");
-    websiteLink.setURL (websiteAddress());
     websiteLink.setJustificationType (juce::Justification::centredLeft);
     showNotTested();
 

@@ -336,9 +336,9 @@ void ArrangerPanel::onGenerateClicked()
     }
 
     const auto input = AlgorithmInput::fromPianoRoll (pianoRoll);
-    if (! BandRequest::hasUsableLoop (input))
+    if (! input.hasUsableLoop())
     {
-        alert ("Empty Loop Region", "The loop region has no length. Set a loop region around your MIDI and try again.");
+        alert (AlgorithmInput::emptyLoopTitle, AlgorithmInput::emptyLoopMessage);
         return;
     }
 

@@ -10,12 +10,6 @@ juce::String BandRequest::getRunningStatus() const
     return "Generating " + juce::String (getTotalBars()) + "-bar arrangement" + (isSong ? " (10 sub-phases)..." : "...");
 }
 
-bool BandRequest::hasUsableLoop (const AlgorithmInput& input) noexcept
-{
-    const auto length = input.getLoopLengthSeconds();
-    return input.hasPianoRoll && std::isfinite (length) && length > 0.0;
-}
-
 int BandRequest::barsIn (double seconds, double tempo) noexcept
 {
     const auto bars = seconds * tempo / 240.0;

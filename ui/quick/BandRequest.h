@@ -34,9 +34,6 @@ struct BandRequest
     /** The status line while the arranger runs. */
     juce::String getRunningStatus() const;
 
-    /** True when the input's loop region has a length to arrange. */
-    static bool hasUsableLoop (const AlgorithmInput& input) noexcept;
-
     /** Bars of four beats in `seconds` at `tempo`, rounded to the nearest (ties to even), at
         least 1; 1 for a tempo that is no tempo. */
     static int barsIn (double seconds, double tempo) noexcept;

@@ -557,7 +557,7 @@ void QuickshotPanel::onGenerateClicked()
     auto request = QuickshotRequest::build (readChoices(), input.chords, loop, randomSource);
     if (! request)
     {
-        alert ("Empty Loop Region", "Please set a loop region on the piano roll first.");
+        alert (AlgorithmInput::emptyLoopTitle, AlgorithmInput::emptyLoopMessage);
         return;
     }
 

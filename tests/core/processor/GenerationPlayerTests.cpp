@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 using namespace orvantis::test;
@@ -219,12 +218,10 @@ TEST (GenerationPlayer, FollowsTheHostsStopStartAndJumpOnlyWithDawSync)
         rig.playHead.setPlaying (true);
         const auto restarted = noteOnsOf (rig.run (100));
         flushLog();
-        EXPECT_TRUE (logContains ("GEN SYNC: start at 0.01s (DAW ppq=4.0)"));
+        EXPECT_TRUE (logContains ("GEN SYNC: start at 0.00s (DAW ppq=4.0)"));
         ASSERT_FALSE (restarted.empty());
-        const double firstBeat = 3.5 + (double) restarted.front().first / (rate / 2.0);
-        EXPECT_NEAR (firstBeat, std::round (firstBeat), 1.0e-3) << "the bar's notes land on their beats";
-        constexpr std::array<int, 4> pitchOfBeat { 60, 62, 64, 65 };
-        EXPECT_EQ (restarted.front().second, pitchOfBeat[(size_t) std::llround (firstBeat) % 4]);
+        // The bar's first note sounds on the bar line itself.
+        EXPECT_EQ (restarted.front(), (std::pair<juce::int64, int> { samplesBetween (3.5, 4.0), 60 }));
         EXPECT_TRUE (rig.player.isPlaying());
 
         // A jump back of more than a beat: the next block plays the loop from its start.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST (BarGrid, BarLineTestKeepsTheSignOfThePosition)
 {
     struct Case
@@ -19,6 +21,43 @@ TEST (BarGrid, BarLineTestKeepsTheSignOfThePosition)
         EXPECT_EQ (BarGrid::isAtBarLine (c.ppq), c.atBarLine) << c.ppq;
 
     EXPECT_NEAR (BarGrid::phase (-5.0), -1.0, 1e-12);
+}
+
+TEST (BarGrid, ABlockHoldsTheNextBarLineOnTheFirstSampleAtOrAfterIt)
+{
+    constexpr double spb = 22050.0; // 120 BPM at 44100 Hz
+    struct Case
+    {
+        double ppq;
+        int numSamples, offset;
+        double linePpq;
+    };
+    const Case cases[] = {
+        { 8.0, 512, 0, 8.0 },                 // on the line
+        { 8.0 - 1.0e-13, 512, 0, 8.0 },       // a hair before it, as sums of blocks leave it
+        { 8.0 - 256.0 / spb, 512, 256, 8.0 }, // in the middle
+        { 8.0 - 511.0 / spb, 512, 511, 8.0 }, // on the last sample
+        { 8.0 - 511.5 / spb, 512, -1, 0.0 },  // between the last sample and the next block
+        { 8.0 - 512.0 / spb, 512, -1, 0.0 },  // the next block's first sample
+        { 8.0 + 1.0 / spb, 512, -1, 0.0 },    // just past it: the next line is a bar away
+        { -100.0 / spb, 512, 100, 0.0 },      // a count-in ends inside the block
+        { 7.9, 512, -1, 0.0 },
+        { 7.99, 512, 221, 8.0 },
+        { 7.99, 0, -1, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto line = BarGrid::lineInBlock (c.ppq, c.numSamples, spb);
+        EXPECT_EQ (line.offset, c.offset) << c.ppq;
+        if (c.offset >= 0)
+        {
+            EXPECT_NEAR (line.ppq, c.linePpq, 1e-12) << c.ppq;
+        }
+    }
+
+    EXPECT_EQ (BarGrid::lineInBlock (8.0, 512, 0.0).offset, -1);
+    EXPECT_EQ (BarGrid::lineInBlock (std::nan (""), 512, spb).offset, -1);
 }
 
 TEST (LoopPlacement, FollowingTheHostUsesThePositionWithinTheLoop)

@@ -53,13 +53,13 @@ TEST (ProcessorSync, ArmedGenerationStartsOnTheNextBarLineAtTheHostsPlaceInItsLo
     const auto notes = noteOnsOf (events);
     flushLog();
 
-    // The first bar line is at beat 4: the loop enters a few samples after its start, so its first
-    // note is passed over and the second one lands exactly on beat 5.
+    // The first bar line is at beat 4, inside a block: the loop enters there at its start, so its
+    // first note sounds on the line's own sample and the second exactly on beat 5.
     ASSERT_GE (notes.size(), 2u);
-    EXPECT_EQ (notes[0], (std::pair<juce::int64, int> { sampleOfPpq (5.0, 1.0), 62 }));
-    EXPECT_EQ (notes[1], (std::pair<juce::int64, int> { sampleOfPpq (6.0, 1.0), 64 }));
+    EXPECT_EQ (notes[0], (std::pair<juce::int64, int> { sampleOfPpq (4.0, 1.0), 60 }));
+    EXPECT_EQ (notes[1], (std::pair<juce::int64, int> { sampleOfPpq (5.0, 1.0), 62 }));
     EXPECT_TRUE (logContains ("GEN ARMED: 01234567"));
-    EXPECT_TRUE (logContains ("GEN SYNC: start at 0.01s (DAW ppq=4.0)"));
+    EXPECT_TRUE (logContains ("GEN SYNC: start at 0.00s (DAW ppq=4.0)"));
     EXPECT_EQ (f.processor.getPlayingGenerationId(), "0123456789abcdef0123456789abcdef");
     EXPECT_FALSE (f.processor.isArmedStartRequested());
 }
@@ -182,10 +182,10 @@ TEST (ProcessorSync, DawSyncStopsEverythingWhenTheHostStopsAndRestartsAtItsStart
     const auto restartedAt = f.driver.getSamplesProcessed();
     const auto restarted = noteOnsOf (f.driver.runUntilPpq (6.5));
 
-    // Armed again by the host's start, it enters at the first bar line (beat 4): its second
-    // note falls on beat 5.
+    // Armed again by the host's start, it enters at the first bar line (beat 4), where its
+    // first note sounds.
     ASSERT_FALSE (restarted.empty());
-    EXPECT_EQ (restarted.front(), (std::pair<juce::int64, int> { restartedAt + sampleOfPpq (5.0, 2.0), 62 }));
+    EXPECT_EQ (restarted.front(), (std::pair<juce::int64, int> { restartedAt + sampleOfPpq (4.0, 2.0), 60 }));
 }
 
 TEST (ProcessorSync, DawSyncRewindsWhenTheHostJumpsBackMoreThanABeat)

@@ -1,3 +1,4 @@
+#include "core/engines/GenerationTiming.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
@@ -182,9 +183,15 @@ TEST_P (AlgorithmPanelEndToEnd, ARecordedPhraseBecomesGenerationsThatPlayFromThe
     const auto barLine = (juce::int64) ((8.0 - startPpq) * samplesPerBeat());
     const auto noteOns = loop.playFromMidBar (startPpq, (int) (4.0 * 8.0 * samplesPerBeat() / blockSize));
 
+    // Exactly where the loop, entered at the line's place in it, strikes its first note.
+    const auto& first = manager.getGenerations().getReference (0);
+    ASSERT_DOUBLE_EQ (first.getEffectiveTempo(), tempo);
+    ASSERT_DOUBLE_EQ (first.getEffectiveSampleRate(), sampleRate);
+    const auto toFirstNote =
+        samplesFromBarLineToFirstNoteOn (first.midi, GenerationTiming::armLoopLengthSeconds (first), tempo, sampleRate, 8.0);
+    ASSERT_GE (toFirstNote, 0);
     ASSERT_FALSE (noteOns.empty());
-    EXPECT_GE (noteOns.front().time, barLine - blockSize);
-    EXPECT_LT (noteOns.front().time, barLine + (juce::int64) (8.0 * samplesPerBeat()));
+    EXPECT_EQ (noteOns.front().time, barLine + toFirstNote);
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryCard, AlgorithmPanelEndToEnd,

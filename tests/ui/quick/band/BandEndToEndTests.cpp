@@ -1,4 +1,5 @@
 #include "BandTestSupport.h"
+#include "core/engines/GenerationTiming.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/TestHome.h"
 #include "ui/UiTestSupport.h"
@@ -88,8 +89,13 @@ TEST (BandEndToEnd, ARecordedPhraseBecomesABandWhoseFirstTrackPlaysFromTheNextBa
     auto noteOns = filterEvents (driver.run ((int) (4.0 * 8.0 * samplesPerBeat() / blockSize)),
                                  [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
 
+    // Exactly where the first track's loop, entered at the line's place in it, strikes its first note.
+    ASSERT_DOUBLE_EQ (list[0].getEffectiveTempo(), tempo);
+    ASSERT_DOUBLE_EQ (list[0].getEffectiveSampleRate(), sampleRate);
+    const auto toFirstNote =
+        samplesFromBarLineToFirstNoteOn (list[0].midi, GenerationTiming::armLoopLengthSeconds (list[0]), tempo, sampleRate, 8.0);
+    ASSERT_GE (toFirstNote, 0);
     ASSERT_FALSE (noteOns.empty());
-    EXPECT_GE (noteOns.front().time - startSample, barLine - blockSize);
-    EXPECT_LT (noteOns.front().time - startSample, barLine + (juce::int64) (8.0 * samplesPerBeat()));
+    EXPECT_EQ (noteOns.front().time - startSample, barLine + toFirstNote);
     editor.reset();
 }

@@ -102,10 +102,10 @@ TEST (BandRequest, ChordsAreClippedToTheLoopAndTheChordTempoFollowsTheOneRule)
 
 TEST (BandRequest, OnlyALoopWithALengthCanBeArranged)
 {
-    EXPECT_TRUE (BandRequest::hasUsableLoop (loopOf (1.0, 1.5)));
+    EXPECT_TRUE (loopOf (1.0, 1.5).hasUsableLoop());
     for (const auto& input :
          { loopOf (1.0, 1.0), loopOf (2.0, 1.0), loopOf (0.0, std::numeric_limits<double>::quiet_NaN()), AlgorithmInput {} })
-        EXPECT_FALSE (BandRequest::hasUsableLoop (input));
+        EXPECT_FALSE (input.hasUsableLoop());
 }
 
 TEST (BandChoiceStore, AHandEditedValueIsUsedOnlyWhenItNamesAChip)

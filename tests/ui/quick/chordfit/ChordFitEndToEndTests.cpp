@@ -3,6 +3,7 @@
 // Generate fills the generations table; the first result sounds from the next bar.
 
 #include "ChordFitTestSupport.h"
+#include "core/engines/GenerationTiming.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/TestHome.h"
 #include "ui/UiTestSupport.h"
@@ -187,9 +188,14 @@ TEST_P (ChordFitEndToEnd, TheRecordingFittedToItsOwnChordsPlaysFromTheNextBar)
     const auto startPpq = 6.0;
     const auto barLine = (juce::int64) ((8.0 - startPpq) * samplesPerBeat());
     const auto noteOns = loop.playFromMidBar (startPpq, (int) (4.0 * 8.0 * samplesPerBeat() / blockSize));
+    // Exactly where the loop, entered at the line's place in it, strikes its first note.
+    ASSERT_DOUBLE_EQ (first.getEffectiveTempo(), tempo);
+    ASSERT_DOUBLE_EQ (first.getEffectiveSampleRate(), sampleRate);
+    const auto toFirstNote =
+        samplesFromBarLineToFirstNoteOn (first.midi, GenerationTiming::armLoopLengthSeconds (first), tempo, sampleRate, 8.0);
+    ASSERT_GE (toFirstNote, 0);
     ASSERT_FALSE (noteOns.empty());
-    EXPECT_GE (noteOns.front().time, barLine - blockSize);
-    EXPECT_LT (noteOns.front().time, barLine + (juce::int64) (8.0 * samplesPerBeat()));
+    EXPECT_EQ (noteOns.front().time, barLine + toFirstNote);
 }
 
 INSTANTIATE_TEST_SUITE_P (DirectAndThroughACard, ChordFitEndToEnd, ::testing::Values ("none", "chordmelodyshuffle", "melodyvariationy"));

@@ -3,6 +3,7 @@
 // as rows and the first one sounds from the next bar.
 
 #include "EasyTabMainLoop.h"
+#include "core/engines/GenerationTiming.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
@@ -96,9 +97,15 @@ TEST_P (EasyTabEndToEnd, OneClickMakesRowsAndTheFirstPlaysFromTheNextBar)
     const auto startPpq = 6.0;
     const auto barLine = (juce::int64) ((8.0 - startPpq) * samplesPerBeat());
     const auto noteOns = loop.playFrom (startPpq, (int) (4.0 * 8.0 * samplesPerBeat() / blockSize));
+    // Exactly where the loop, entered at the line's place in it, strikes its first note.
+    const auto& first = manager.getGenerations().getReference (0);
+    ASSERT_DOUBLE_EQ (first.getEffectiveTempo(), MainLoop::tempo);
+    ASSERT_DOUBLE_EQ (first.getEffectiveSampleRate(), MainLoop::sampleRate);
+    const auto toFirstNote = samplesFromBarLineToFirstNoteOn (first.midi, GenerationTiming::armLoopLengthSeconds (first), MainLoop::tempo,
+                                                              MainLoop::sampleRate, 8.0);
+    ASSERT_GE (toFirstNote, 0);
     ASSERT_FALSE (noteOns.empty());
-    EXPECT_GE (noteOns.front().time, barLine - blockSize);
-    EXPECT_LT (noteOns.front().time, barLine + (juce::int64) (8.0 * samplesPerBeat()));
+    EXPECT_EQ (noteOns.front().time, barLine + toFirstNote);
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryAction, EasyTabEndToEnd, ::testing::ValuesIn (journeys),

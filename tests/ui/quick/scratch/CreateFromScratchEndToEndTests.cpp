@@ -1,6 +1,7 @@
 // From the create button to a result heard on the next bar, through the editor's own components
 // on one real processor that a block driver runs as a host would.
 
+#include "core/engines/GenerationTiming.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/TestHome.h"
 #include "tests/ui/UiTestSupport.h"
@@ -109,9 +110,12 @@ TEST (CreateFromScratchEndToEnd, ChordsMadeFromNothingBecomeRowsAndTheFirstPlays
     const auto events = filterEvents (window.driver.run ((int) (4.0 * 8.0 * samplesPerBeat() / blockSize)),
                                       [] (const juce::MidiMessage& m) { return m.isNoteOn(); });
     ASSERT_FALSE (events.empty());
+    // Exactly where the loop, entered at the line's place in it (bar 3), strikes its first note.
     const auto barLine = (juce::int64) ((8.0 - startPpq) * samplesPerBeat());
-    EXPECT_GE (events.front().time - startSample, barLine - blockSize);
-    EXPECT_LT (events.front().time - startSample, barLine + (juce::int64) (8.0 * samplesPerBeat()));
+    const auto toFirstNote =
+        samplesFromBarLineToFirstNoteOn (first.midi, GenerationTiming::armLoopLengthSeconds (first), tempo, sampleRate, 8.0);
+    ASSERT_GE (toFirstNote, 0);
+    EXPECT_EQ (events.front().time - startSample, barLine + toFirstNote);
 
     std::set<int> firstPitches;
     for (const auto metadata : first.midi)
