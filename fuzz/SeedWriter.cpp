@@ -89,7 +89,7 @@ void writeStateSeeds()
         full.generations.add (generation);
     }
 
-    for (const auto& target : { "StateCodecFuzz", "ProcessorStateFuzz" })
+    for (const auto& target : { "StateCodecFuzz", "ProcessorStateFuzz", "GenerationsPanelFuzz" })
     {
         juce::MemoryBlock chunk;
         PluginStateCodec::write (empty, 44100.0, chunk);

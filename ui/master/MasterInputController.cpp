@@ -10,6 +10,7 @@
 #include "ui/views/PianoRoll.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -56,7 +57,7 @@ juce::MidiBuffer scaledTimes (const juce::MidiBuffer& midi, double timeScale)
     for (const auto metadata : midi)
     {
         const auto t = std::nearbyint ((double) metadata.samplePosition * timeScale);
-        converted.addEvent (metadata.getMessage(), t > 0.0 ? (int) t : 0);
+        converted.addEvent (metadata.getMessage(), (int) juce::jlimit (0.0, (double) std::numeric_limits<int>::max(), t));
     }
     return converted;
 }
@@ -347,9 +348,11 @@ MasterInputController::GenerationTake MasterInputController::installGeneration (
 MasterInputController::RestoredEntry MasterInputController::restoreHistoryEntry (const juce::MidiBuffer& midi,
                                                                                  const MidiHistoryEntry& entry)
 {
-    const double S = entry.tempo > 0.0 ? entry.tempo : fallbackTempo;
+    // A hand-edited entry is read through the same limits as a saved project: a tempo, rate or
+    // loop beyond belief takes its fallback, so no time below overflows.
+    const double S = TimingLimits::tempoOr (entry.tempo, fallbackTempo);
     const double hostTempo = processor.getHostTempo();
-    const double N = hostTempo > 0.0 && std::isfinite (hostTempo) ? hostTempo : S;
+    const double N = TimingLimits::tempoOr (hostTempo, S);
     const double rate = processor.getUsableSampleRate();
 
     // Keep the phrase's length in beats at the new tempo, and its times at the processor's rate.
@@ -359,14 +362,17 @@ MasterInputController::RestoredEntry MasterInputController::restoreHistoryEntry 
 
     installTake (converted, N);
 
-    const double r = (entry.tempo > 0.0 ? entry.tempo : N) / N;
-    const double ls = entry.loopStart * r, le = entry.loopEnd * r;
+    const double r = (TimingLimits::isUsableTempo (entry.tempo) ? entry.tempo : N) / N;
+    const auto entryStart = TimingLimits::phraseSecondsOrZero (entry.loopStart);
+    const auto entryEnd = TimingLimits::phraseSecondsOrZero (entry.loopEnd);
+    const double ls = entryStart * r, le = entryEnd * r;
     const double L = largestEventTime (converted) / rate;
     const double bar = 240.0 / N;
     const double P = bar * std::ceil (L / bar);
-    const double len = (P < le && ls < le) ? le : P;
+    double len = (P < le && ls < le) ? le : P;
 
     roll.setMidiData (converted, rate, len, N);
+    len = roll.getModel().getLengthSeconds();
 
     const bool restoredLoop = le > ls;
     if (restoredLoop)

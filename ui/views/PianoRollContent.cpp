@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -102,16 +104,33 @@ void PianoRollContent::paintGrid (juce::Graphics& g, int w, int h)
     const auto span = roll.visibleSpan();
     const auto secondsPerBeat = 60.0 / roll.getModel().getTempo();
     const auto barSeconds = 4.0 * secondsPerBeat;
-    const auto firstBar = (int) std::floor (viewStart / barSeconds);
-    const auto lastBar = (int) std::ceil ((viewStart + span) / barSeconds);
     const auto pixelsPerBar = roll.isRecording() ? w * barSeconds / roll.getRecordingViewSeconds() : roll.getPixelsPerSecond() * barSeconds;
+    if (! (pixelsPerBar > 0.0) || ! std::isfinite (pixelsPerBar))
+        return;
 
-    const int lineMask = pixelsPerBar < 12.0 ? 3 : (pixelsPerBar < 25.0 ? 1 : 0);
-    const int numberMask = pixelsPerBar < 25.0 ? 3 : (pixelsPerBar < 40.0 ? 1 : 0);
+    // Only the bars in the columns that this paint has to fill are walked (a label reaches 40
+    // pixels right of its line), so a paint costs what is in view, never what the clip spans.
+    const auto clip = g.getClipBounds();
+    const auto from = juce::jmax (viewStart, roll.xToTime ((float) juce::jmax (0, clip.getX() - 40)));
+    const auto to = juce::jmin (viewStart + span, roll.xToTime ((float) juce::jmin (w, clip.getRight() + 2)));
+    if (! (from <= to))
+        return;
+
+    const auto firstBar = (juce::int64) std::floor (from / barSeconds);
+    const auto lastBar = (juce::int64) std::ceil (to / barSeconds);
+
+    // Lines every 1, 2 or 4 bars by zoom, numbers every 1, 2 or 4; zoomed out further, both
+    // thin out by doubling, so lines stay 12 pixels apart and numbers 40.
+    const auto widenedStep = [pixelsPerBar] (juce::int64 step, double minimumPixels)
+    {
+        while (step * pixelsPerBar < minimumPixels && step < ((juce::int64) 1 << 40))
+            step *= 2;
+        return step;
+    };
+    const auto lineStep = pixelsPerBar < 12.0 ? widenedStep (4, 12.0) : (pixelsPerBar < 25.0 ? 2 : 1);
+    const auto numberStep = pixelsPerBar < 25.0 ? juce::jmax (lineStep, widenedStep (4, 40.0)) : (pixelsPerBar < 40.0 ? 2 : 1);
     const bool beatLines = pixelsPerBar >= 40.0;
 
-    // Only the columns that this paint has to fill are walked.
-    const auto clip = g.getClipBounds();
     const auto shown = [&] (double t, float& x)
     {
         if (t < viewStart || t > viewStart + span)
@@ -124,23 +143,23 @@ void PianoRollContent::paintGrid (juce::Graphics& g, int w, int h)
     if (beatLines && h > 0)
     {
         g.setColour (juce::Colour (0xff2e2e2e));
-        for (int bar = firstBar; bar <= lastBar; ++bar)
+        for (auto bar = firstBar; bar <= lastBar; ++bar)
             for (int k = 1; k <= 3; ++k)
-                if (shown (bar * barSeconds + k * secondsPerBeat, x))
+                if (shown ((double) bar * barSeconds + k * secondsPerBeat, x))
                     g.fillRect ((int) x, 0, 1, h);
     }
 
     const juce::Font numberFont (11.0f);
     g.setFont (numberFont);
-    for (int bar = firstBar; bar <= lastBar; ++bar)
+    for (auto bar = firstBar - firstBar % lineStep; bar <= lastBar; bar += lineStep)
     {
-        if ((bar & lineMask) != 0 || ! shown (bar * barSeconds, x))
+        if (! shown ((double) bar * barSeconds, x))
             continue;
 
         g.setColour (juce::Colour (0xff3a3a3a));
         g.drawLine (x, 0.0f, x, (float) h, 2.0f);
 
-        if ((bar & numberMask) != 0)
+        if (bar % numberStep != 0)
             continue;
 
         const juce::String label (bar + 1);
@@ -200,6 +219,68 @@ void PianoRollContent::paintChordBands (juce::Graphics& g, int h)
     }
 }
 
+std::vector<PianoRollContent::ShownNote> PianoRollContent::notesToPaint (const std::array<int, 128>& rowOf, float top, float rowH,
+                                                                         float noteH, juce::Rectangle<float> clip) const
+{
+    const auto& model = roll.getModel();
+    const auto viewStart = roll.visibleStart();
+    const auto viewEnd = viewStart + roll.visibleSpan();
+
+    std::vector<ShownNote> shown;
+    shown.reserve ((size_t) model.getNotes().size());
+
+    for (int i = 0; i < model.getNotes().size(); ++i)
+    {
+        const auto& note = model.getNotes().getReference (i);
+        if (model.isDeleted (i) || note.startTime + note.duration < viewStart || note.startTime > viewEnd)
+            continue;
+
+        const auto row = rowOf[(size_t) (note.pitch & 127)];
+        if (row < 0)
+            continue;
+
+        const auto rowTop = top + row * rowH;
+        const juce::Rectangle<float> bar (roll.timeToX (note.startTime), rowTop + 1.0f,
+                                          juce::jmax (2.0f, roll.durationToWidth (note.duration)), noteH);
+
+        // Notes outside what this paint fills (a playhead strip, say) cost nothing.
+        if (bar.getRight() + 2.0f < clip.getX() || bar.getX() - 2.0f > clip.getRight() || rowTop > clip.getBottom()
+            || rowTop + rowH < clip.getY())
+            continue;
+
+        shown.push_back ({ i, row, bar, false });
+    }
+
+    // A note that a later one of its row covers from the same pixel column to at least its own
+    // end never shows: it is left out, so however many notes pile up in a row, a paint draws
+    // at most about one per column. Selected and flashing notes always show.
+    struct Cover
+    {
+        int column = std::numeric_limits<int>::min();
+        float right = 0.0f;
+    };
+    std::array<Cover, 128> coverOfRow {};
+
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+    {
+        auto& cover = coverOfRow[(size_t) it->row & 127];
+        const auto column = (int) std::floor (juce::jlimit (-1.0e9f, 1.0e9f, it->bar.getX()));
+        const bool marked = model.isSelected (it->index) || it->index == roll.getFlashNoteIndex();
+
+        if (column == cover.column)
+        {
+            it->hidden = ! marked && cover.right >= it->bar.getRight();
+            cover.right = juce::jmax (cover.right, it->bar.getRight());
+        }
+        else
+        {
+            cover = { column, it->bar.getRight() };
+        }
+    }
+
+    return shown;
+}
+
 void PianoRollContent::paintNotes (juce::Graphics& g, int h)
 {
     const auto layout = roll.getRows().layout ((float) h - stripHeight);
@@ -208,13 +289,22 @@ void PianoRollContent::paintNotes (juce::Graphics& g, int h)
 
     const auto rowH = layout.rowHeight;
     const auto noteH = rowH - 2.0f;
-    const auto viewStart = roll.visibleStart();
-    const auto viewEnd = viewStart + roll.visibleSpan();
     const auto clip = g.getClipBounds().toFloat();
     const bool drawNames = rowH >= 12.0f;
     const juce::Font nameFont (juce::jmin (12.0f, noteH));
     if (drawNames)
         g.setFont (nameFont);
+
+    // Where each row's last drawn name ends: a name that would overlap it is left out, so the
+    // names a paint draws are bounded by the width in view, however many notes overlap.
+    std::array<float, 128> nameEndOfRow;
+    nameEndOfRow.fill (std::numeric_limits<float>::lowest());
+
+    // Where each row's last painted note ends: a note that starts under it is one of a stack
+    // of overlapping notes, of which only a sliver shows; it takes the small notes' plain look,
+    // which costs a fraction of the shaded one.
+    std::array<float, 128> barEndOfRow;
+    barEndOfRow.fill (std::numeric_limits<float>::lowest());
 
     std::array<int, 128> rowOf {};
     for (int pitch = 0; pitch < 128; ++pitch)
@@ -222,32 +312,29 @@ void PianoRollContent::paintNotes (juce::Graphics& g, int h)
 
     const auto now = juce::Time::getMillisecondCounter();
     const juce::Colour selectedOrange (0xffff8c00);
+    const auto shownNotes = notesToPaint (rowOf, stripHeight, rowH, noteH, clip);
 
-    for (int i = 0; i < roll.getModel().getNotes().size(); ++i)
+    for (const auto& shown : shownNotes)
     {
+        const auto row = shown.row;
+        const auto bar = shown.bar;
+        auto& barEnd = barEndOfRow[(size_t) row & 127];
+        const bool stacked = bar.getX() < barEnd;
+        barEnd = juce::jmax (barEnd, bar.getRight());
+        if (shown.hidden)
+            continue;
+
+        const auto i = shown.index;
         const auto& note = roll.getModel().getNotes().getReference (i);
-        if (roll.getModel().isDeleted (i) || note.startTime + note.duration < viewStart || note.startTime > viewEnd)
-            continue;
-
-        const auto row = rowOf[(size_t) (note.pitch & 127)];
-        if (row < 0)
-            continue;
-
         const auto rowTop = stripHeight + row * rowH;
-        const auto x = roll.timeToX (note.startTime);
-        const auto noteW = juce::jmax (2.0f, roll.durationToWidth (note.duration));
-        const juce::Rectangle<float> bar (x, rowTop + 1.0f, noteW, noteH);
-
-        // Notes outside what this paint fills (a playhead strip, say) cost nothing.
-        if (bar.getRight() + 2.0f < clip.getX() || bar.getX() - 2.0f > clip.getRight() || rowTop > clip.getBottom()
-            || rowTop + rowH < clip.getY())
-            continue;
+        const auto x = bar.getX();
+        const auto noteW = bar.getWidth();
 
         const auto velocity = note.velocity / 127.0f;
         const bool selected = roll.getModel().isSelected (i);
         const auto base = selected ? selectedOrange : NotePainting::velocityBlue (velocity);
 
-        if (noteH < smallNoteHeight)
+        if (noteH < smallNoteHeight || stacked)
         {
             paintSmallNote (g, bar, base, velocity, selected);
         }
@@ -262,7 +349,7 @@ void PianoRollContent::paintNotes (juce::Graphics& g, int h)
             g.setColour (juce::Colour (0xffffa63a));
             g.drawRoundedRectangle (x - 1.0f, rowTop, juce::jmax (0.0f, noteW + 2.0f), juce::jmax (0.0f, noteH + 2.0f), 3.0f, 2.0f);
         }
-        else if (noteH >= smallNoteHeight)
+        else if (noteH >= smallNoteHeight && ! stacked)
         {
             g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x4c));
             g.drawRoundedRectangle (bar, 2.0f, 0.5f);
@@ -276,14 +363,17 @@ void PianoRollContent::paintNotes (juce::Graphics& g, int h)
             g.drawRoundedRectangle (x - 1.0f, rowTop, noteW + 2.0f, noteH + 2.0f, 3.0f, 1.5f);
         }
 
-        if (drawNames)
+        auto& nameEnd = nameEndOfRow[(size_t) row & 127];
+        if (drawNames && x >= nameEnd && x + 2.0f <= clip.getRight())
         {
             const auto name = roll.getNoteName (note.pitch);
-            if (noteW >= nameFont.getStringWidthFloat (name) + 4.0f)
+            const auto nameW = nameFont.getStringWidthFloat (name);
+            if (noteW >= nameW + 4.0f)
             {
                 g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xe6));
                 g.drawText (name, juce::Rectangle<float> (x + 2.0f, rowTop + 1.0f, juce::jmax (0.0f, noteW - 2.0f), noteH),
                             juce::Justification::centredLeft, false);
+                nameEnd = x + nameW + 4.0f;
             }
         }
     }

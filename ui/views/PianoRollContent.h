@@ -4,6 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <vector>
+
 class PianoRoll;
 
 /** The note area inside a piano roll's viewport: paints the grid, loop strip, chord lane,
@@ -51,6 +54,17 @@ private:
     void paintLoopStrip (juce::Graphics&, int width, int height);
     void paintChordBands (juce::Graphics&, int height);
     void paintNotes (juce::Graphics&, int height);
+
+    /** A note as this paint lays it out, `hidden` when a later note covers it. */
+    struct ShownNote
+    {
+        int index;
+        int row;
+        juce::Rectangle<float> bar;
+        bool hidden;
+    };
+    std::vector<ShownNote> notesToPaint (const std::array<int, 128>& rowOf, float top, float rowH, float noteH,
+                                         juce::Rectangle<float> clip) const;
     void paintChordBoundaries (juce::Graphics&, int height);
     void paintChordNames (juce::Graphics&, int height);
     void paintLoopMarkers (juce::Graphics&, int width);

@@ -3,6 +3,7 @@
 #include "ui/views/PianoRoll.h"
 
 #include "settings/OVLogger.h"
+#include "ui/views/ClipLengthLimit.h"
 #include "ui/views/LoopMidiExport.h"
 #include "ui/views/MidiFileChooser.h"
 #include "ui/views/MidiFileImport.h"
@@ -17,6 +18,18 @@ constexpr double fallbackTempo = 120.0;
 void showRefusal (const juce::String& title, const juce::String& message)
 {
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
+/** The file's last event rounded up to whole four-beat bars, in seconds at `tempo`. */
+double wholeBarsLength (const MidiFileImport::Result& result, double tempo)
+{
+    if (! result.ok || result.ticksPerQuarterNote <= 0)
+        return 0.0;
+
+    const auto barSeconds = 4.0 * 60.0 / tempo;
+    const auto seconds = result.lastEventTick / result.ticksPerQuarterNote * 60.0 / tempo;
+    const auto bars = std::ceil (seconds / barSeconds - 1.0e-9);
+    return juce::jmax (0.0, bars) * barSeconds;
 }
 
 void dragFileOut (juce::Component& source, const juce::File& file)
@@ -91,7 +104,14 @@ bool PianoRollFileActions::loadFirstReadableMidiFile (const juce::StringArray& f
         if (file.isDirectory())
             continue;
 
-        const auto result = MidiFileImport::read (file, fileTempo, fileRate);
+        auto result = MidiFileImport::read (file, fileTempo, fileRate);
+        const auto length = wholeBarsLength (result, fileTempo);
+        if (result.ok && ClipLengthLimit::exceeds (length, fileTempo))
+        {
+            result.ok = false;
+            result.problem = ClipLengthLimit::tooLongProblem (fileTempo);
+        }
+
         if (! result.ok)
         {
             OVLogger::getInstance()->logInfo ("PianoRoll: " + file.getFileName() + " not loaded: " + result.problem);
@@ -103,11 +123,7 @@ bool PianoRollFileActions::loadFirstReadableMidiFile (const juce::StringArray& f
             continue;
         }
 
-        // The length is the file's last event rounded up to whole four-beat bars.
-        const auto barSeconds = 4.0 * 60.0 / fileTempo;
-        const auto seconds = result.lastEventTick / result.ticksPerQuarterNote * 60.0 / fileTempo;
-        const auto bars = std::ceil (seconds / barSeconds - 1.0e-9);
-        loadMidiFile (file, result.midi, fileTempo, fileRate, juce::jmax (0.0, bars) * barSeconds);
+        loadMidiFile (file, result.midi, fileTempo, fileRate, length);
         return true;
     }
 

@@ -2,6 +2,9 @@
 
 #include "algorithms/toolkit/MidiBufferAppender.h"
 #include "algorithms/toolkit/MidiByteRules.h"
+#include "core/engines/TimingLimits.h"
+#include "settings/OVLogger.h"
+#include "ui/views/ClipLengthLimit.h"
 #include "ui/views/OpenNoteQueues.h"
 
 #include <cmath>
@@ -41,9 +44,10 @@ void PianoRollModel::setClip (const juce::MidiBuffer& newMidi, double newSampleR
     if (&newMidi != &midi)
         midi = newMidi;
 
-    // A rate of 0 would turn every time into infinity; callers mean the usual rate then.
-    sampleRate = newSampleRate > 0.0 ? newSampleRate : fallbackSampleRate;
-    tempo = newTempo > 0.0 ? newTempo : fallbackTempo;
+    // A rate of 0 would turn every time into infinity; callers mean the usual rate then. A rate
+    // or tempo beyond belief (a hand-edited entry) is corrupt and takes the same fallback.
+    sampleRate = TimingLimits::sampleRateOr (newSampleRate, fallbackSampleRate);
+    tempo = TimingLimits::tempoOr (newTempo, fallbackTempo);
     givenLengthSeconds = newLengthSeconds;
 
     selected.clear();
@@ -54,6 +58,8 @@ void PianoRollModel::setClip (const juce::MidiBuffer& newMidi, double newSampleR
 
     if (newLengthSeconds > 0.0)
         lengthSeconds = newLengthSeconds;
+
+    cutToLongestClip (recording);
 
     if (! recording)
         fitLoop();
@@ -159,11 +165,26 @@ juce::MidiBuffer PianoRollModel::getLoopRegionMidiData() const
     return region;
 }
 
+void PianoRollModel::cutToLongestClip (bool recording)
+{
+    const auto longest = ClipLengthLimit::longestSeconds (tempo);
+    if (! ClipLengthLimit::exceeds (lengthSeconds, tempo))
+        return;
+
+    // A growing take is shown again and again; the cut is told once, when it is placed.
+    if (! recording)
+        OVLogger::getInstance()->logInfo ("PianoRoll: a clip of " + juce::String (lengthSeconds, 1) + " s is cut to the longest phrase, "
+                                          + juce::String (longest, 1) + " s");
+    lengthSeconds = longest;
+}
+
 //==============================================================================
 void PianoRollModel::setLoop (double start, double end)
 {
-    loopStart = start;
-    loopEnd = end;
+    // A restored region beyond the longest clip is corrupt; within it, it is kept as given.
+    const auto longest = ClipLengthLimit::longestSeconds (tempo);
+    loopStart = std::isfinite (start) ? juce::jmin (start, longest) : 0.0;
+    loopEnd = std::isfinite (end) ? juce::jmin (end, longest) : loopStart;
     changed();
 }
 

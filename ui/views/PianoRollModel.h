@@ -51,7 +51,8 @@ public:
     //==============================================================================
     /** Replaces the clip (times in samples at `sampleRate`) and reads its notes; forgets the
         selection and the hidden notes, keeps the chord segments. A length of 0 or less takes the
-        clip's own; a rate of 0 or less is 44100, a tempo of 0 or less 120 BPM. While `recording`
+        clip's own; a rate or tempo of 0 or less, or beyond TimingLimits, is 44100 Hz or 120 BPM.
+        A length beyond ClipLengthLimit is cut to it, with a log line. While `recording`
         a note still open runs to the given length and the loop is left alone; otherwise the loop
         becomes the whole clip. Passing getMidi() itself re-reads without copying. */
     void setClip (const juce::MidiBuffer& midi, double sampleRate, double lengthSeconds, double tempo, bool recording);
@@ -141,6 +142,7 @@ public:
 
 private:
     void readNotes (bool recording);
+    void cutToLongestClip (bool recording);
     void fitLoop();
     void changed();
 

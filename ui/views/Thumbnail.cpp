@@ -8,6 +8,7 @@
 #include "ui/views/ProcessorPlayback.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -154,6 +155,8 @@ void Thumbnail::paint (juce::Graphics& g)
         const auto bottom = juce::jmax (minPitch, 2) - 2;
         const auto range = juce::jmax (1, top - bottom);
 
+        std::vector<juce::Rectangle<int>> bars;
+        bars.reserve ((size_t) notes.size());
         for (const auto& note : notes)
         {
             auto x = (int) std::floor (note.startTime / axis * w);
@@ -163,8 +166,31 @@ void Thumbnail::paint (juce::Graphics& g)
             x = juce::jlimit (0, w - 1, x);
             y = juce::jlimit (0, h - 1, y);
             const auto barH = juce::jmin (3, h - y);
-            paintBar (g, juce::Rectangle<int> (x, y - barH / 2, juce::jmin (noteW, w - x), barH).toFloat(), note.velocity);
+            bars.emplace_back (x, y - barH / 2, juce::jmin (noteW, w - x), barH);
         }
+
+        // A bar that a later one of its line covers from the same column to at least its own
+        // end never shows and is left out: a paint draws at most one bar per column and line,
+        // however many notes overlap.
+        std::vector<bool> hidden (bars.size(), false);
+        std::vector<std::pair<int, int>> coverOfLine ((size_t) h, { -1, -1 }); // column, right edge
+        for (auto i = bars.size(); i-- > 0;)
+        {
+            auto& cover = coverOfLine[(size_t) juce::jlimit (0, h - 1, bars[i].getY() + bars[i].getHeight() / 2)];
+            if (cover.first == bars[i].getX())
+            {
+                hidden[i] = cover.second >= bars[i].getRight();
+                cover.second = juce::jmax (cover.second, bars[i].getRight());
+            }
+            else
+            {
+                cover = { bars[i].getX(), bars[i].getRight() };
+            }
+        }
+
+        for (size_t i = 0; i < bars.size(); ++i)
+            if (! hidden[i])
+                paintBar (g, bars[i].toFloat(), notes.getReference ((int) i).velocity);
     }
 
     if (loopEnd > loopStart && totalLength > 0.0 && (loopStart > 0.0 || loopEnd < totalLength - 0.001))
