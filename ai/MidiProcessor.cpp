@@ -3,10 +3,13 @@
 #include "ai/JsonText.h"
 #include "ai/MidiPostProcessor.h"
 #include "ai/NumberText.h"
+#include "algorithms/toolkit/MidiBufferAppender.h"
 #include "settings/OVLogger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -45,6 +48,25 @@ juce::String typeName (const juce::var& parsed)
 juce::String withoutWhiteSpace (const juce::String& text)
 {
     return text.removeCharacters ("\n\r\t ");
+}
+/** A message of a note list on its way into a buffer. */
+struct TimedMessage
+{
+    int sample;
+    juce::MidiMessage message;
+};
+
+/** Puts `messages` into `buffer` (empty) in time order; messages at the same time keep the order
+    they were made in, as one addEvent after another would leave them, but in linear time: the
+    sorted messages are appended rather than each searched into place. */
+void fillInTimeOrder (juce::MidiBuffer& buffer, std::vector<TimedMessage>& messages)
+{
+    std::stable_sort (messages.begin(), messages.end(), [] (const TimedMessage& a, const TimedMessage& b) { return a.sample < b.sample; });
+
+    buffer.ensureSize (messages.size() * 8);
+    MidiBufferAppender appender (buffer, 0);
+    for (const auto& m : messages)
+        appender.add (m.message, m.sample);
 }
 } // namespace
 
@@ -136,6 +158,8 @@ juce::MidiBuffer MidiProcessor::jsonToMidi (const juce::String& json, double sam
     int converted = 0;
     int leftOut = 0;
     int beyondLimit = 0;
+    std::vector<TimedMessage> messages;
+    messages.reserve ((size_t) juce::jmin (parsed.size(), maximumNotes) * 2);
 
     for (const auto& element : *parsed.getArray())
     {
@@ -163,10 +187,11 @@ juce::MidiBuffer MidiProcessor::jsonToMidi (const juce::String& json, double sam
             offSample = onSample + 1;
 
         const auto velocity = (juce::uint8) juce::jlimit (1, 127, note.velocity);
-        buffer.addEvent (juce::MidiMessage::noteOn (1, note.pitch, velocity), onSample);
-        buffer.addEvent (juce::MidiMessage::noteOff (1, note.pitch, (juce::uint8) 0), offSample);
+        messages.push_back ({ onSample, juce::MidiMessage::noteOn (1, note.pitch, velocity) });
+        messages.push_back ({ offSample, juce::MidiMessage::noteOff (1, note.pitch, (juce::uint8) 0) });
         ++converted;
     }
+    fillInTimeOrder (buffer, messages);
 
     if (leftOut > 0)
         OVLogger::getInstance()->logInfo ("MidiProcessor::jsonToMidi() - left out " + juce::String (leftOut)

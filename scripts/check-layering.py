@@ -31,7 +31,7 @@ LAYERS = {
     "ui/widgets": ["core/processor", "resources"],
     "ui/views": ["ui/widgets"],
     "ui/algorithms": ["ui/views"],
-    "ui/quick": ["ui/views"],
+    "ui/quick": ["ui/algorithms"],
     "ui/ai": ["ui/views", "ai"],
     "ui/settings": ["ui/views", "ui/ai"],
     "ui/generations": ["ui/views"],

@@ -24,27 +24,6 @@ const std::map<juce::String, juce::StringArray>& palettes()
     return map;
 }
 
-/** Onsets a little off the grid (the bar's downbeat stays), notes struck together kept together,
-    lengths kept inside the clip and velocities spread. */
-void humanise (std::vector<MidiAlgorithms::NoteEvent>& notes, int barStart, int clipEnd, juce::Random& random)
-{
-    int previousStart = -1, offset = 0;
-
-    for (auto& note : notes)
-    {
-        if (note.startTick != previousStart)
-        {
-            previousStart = note.startTick;
-            offset = note.startTick == barStart ? 0 : random.nextInt (31) - 15;
-        }
-
-        note.startTick = juce::jlimit (barStart, barStart + barTicks - 1, note.startTick + offset);
-        note.durationTicks = juce::jmax (1, juce::jmin (note.durationTicks, juce::jmax (clipEnd - note.startTick, 1)));
-
-        const auto v = note.velocity + random.nextInt (25);
-        note.velocity = v <= 51 ? 40 : juce::jmin (v, 139) - 12;
-    }
-}
 } // namespace
 
 juce::String ChordFromScratchGenerator::resolveBarPattern (const juce::String& rhythm, const juce::String& genreName,
@@ -67,6 +46,24 @@ juce::String ChordFromScratchGenerator::resolveBarPattern (const juce::String& r
     return pick;
 }
 
+void ChordFromScratchGenerator::humaniseBar (std::vector<MidiAlgorithms::NoteEvent>& notes, int barStart, int clipEnd, juce::Random& random)
+{
+    int previousStart = -1, offset = 0;
+
+    for (auto& note : notes)
+    {
+        if (note.startTick != previousStart)
+        {
+            previousStart = note.startTick;
+            offset = note.startTick == barStart ? 0 : random.nextInt (31) - 15;
+        }
+
+        note.startTick = juce::jlimit (barStart, barStart + barTicks - 1, note.startTick + offset);
+        note.durationTicks = juce::jmax (1, juce::jmin (note.durationTicks, juce::jmax (clipEnd - note.startTick, 1)));
+        note.velocity = juce::jlimit (40, 127, note.velocity + random.nextInt (25) - 12);
+    }
+}
+
 juce::MidiBuffer ChordFromScratchGenerator::generate (int keyIndex, ChordMarkovLibrary::ScaleMode mode, MusicGenre::Genre genre,
                                                       ChordMarkovLibrary::Mood mood, int numBars, const juce::String& rhythm,
                                                       const juce::String& complexity, double bpm, double sampleRate, juce::Random& random,
@@ -75,11 +72,23 @@ juce::MidiBuffer ChordFromScratchGenerator::generate (int keyIndex, ChordMarkovL
     if (numBars <= 0 || ! (bpm > 0.0) || ! (sampleRate > 0.0) || ! std::isfinite (bpm) || ! std::isfinite (sampleRate))
         return {};
 
-    const auto bars = juce::jmin (numBars, maximumBars);
-    const auto degrees = ChordMarkovLibrary::generateProgression (genre, mood, bars, random);
+    const auto degrees = ChordMarkovLibrary::generateProgression (genre, mood, juce::jmin (numBars, maximumBars), random);
+    return renderProgression (degrees, keyIndex, mode, rhythm, complexity, genreName, humanize, bpm, sampleRate, random);
+}
+
+juce::MidiBuffer ChordFromScratchGenerator::renderProgression (const std::vector<int>& degrees, int keyIndex,
+                                                               ChordMarkovLibrary::ScaleMode mode, const juce::String& rhythm,
+                                                               const juce::String& complexity, const juce::String& genreName, bool humanize,
+                                                               double bpm, double sampleRate, juce::Random& random)
+{
+    if (degrees.empty() || ! (bpm > 0.0) || ! (sampleRate > 0.0) || ! std::isfinite (bpm) || ! std::isfinite (sampleRate))
+        return {};
+
+    const auto bars = juce::jmin ((int) degrees.size(), maximumBars);
     const auto& scale = ChordMarkovLibrary::scaleOf (mode);
     const auto modeText = ChordMarkovLibrary::qualityModeOf (mode);
     const auto clipEnd = bars * barTicks;
+    const bool patternPerBar = humanize || rhythm == "Mixed";
 
     std::vector<MidiAlgorithms::NoteEvent> clip;
     juce::String previousPattern;
@@ -88,31 +97,20 @@ juce::MidiBuffer ChordFromScratchGenerator::generate (int keyIndex, ChordMarkovL
     {
         const auto degree = degrees[(size_t) i];
         const auto quality = ChordGeneratorAlgorithm::getChordQualityForDegree (degree, modeText, complexity);
-        const auto root = PitchClass::of (scale[(size_t) (degree % 7)] + keyIndex % 12);
+        const auto root = PitchClass::of (scale[(size_t) (((degree % 7) + 7) % 7)] + keyIndex % 12);
         const auto barStart = i * barTicks;
 
         std::vector<MidiAlgorithms::NoteEvent> chord;
         for (auto pitch : ChordGeneratorAlgorithm::buildChordVoicing (root, quality, "mid"))
             chord.push_back ({ pitch, barStart, barTicks, 90, 0 });
 
-        auto variant = 0;
-        juce::String pattern;
-
-        if (humanize)
-        {
-            pattern = resolveBarPattern (rhythm, genreName, previousPattern, random);
-            variant = random.nextInt (4);
-        }
-        else
-        {
-            pattern = rhythm == "Mixed" ? resolveBarPattern (rhythm, genreName, previousPattern, random) : rhythm;
-        }
-
+        const auto pattern = patternPerBar ? resolveBarPattern (rhythm, genreName, previousPattern, random) : rhythm;
+        const auto variant = humanize ? random.nextInt (4) : 0;
         previousPattern = pattern;
-        auto notes = ChordGeneratorAlgorithm::applyRhythmPattern (chord, pattern, barStart, 480, variant);
 
+        auto notes = ChordGeneratorAlgorithm::applyRhythmPattern (chord, pattern, barStart, 480, variant);
         if (humanize && ! notes.empty())
-            humanise (notes, barStart, clipEnd, random);
+            humaniseBar (notes, barStart, clipEnd, random);
 
         clip.insert (clip.end(), notes.begin(), notes.end());
     }

@@ -334,6 +334,18 @@ juce::Array<SharedReceiverRegistry::ReceiverInfo> SharedReceiverRegistry::getRec
     return receivers;
 }
 
+juce::Array<SharedReceiverRegistry::ReceiverInfo> SharedReceiverRegistry::readReceivers() const
+{
+    juce::Array<ReceiverInfo> receivers;
+    if (auto* records = getData())
+        for (int i = 0; i < RegistryLayout::slotCount; ++i)
+            if (const auto& slot = records->slots[i]; slot.isClaimed())
+                receivers.add ({ i, SlotText::read (slot.uuid, RegistryLayout::uuidFieldSize),
+                                 SlotText::read (slot.name, RegistryLayout::nameFieldSize) });
+
+    return receivers;
+}
+
 int SharedReceiverRegistry::getSlotForUuid (const juce::String& uuid) const
 {
     for (int i = 0; i < RegistryLayout::slotCount; ++i)

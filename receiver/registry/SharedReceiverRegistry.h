@@ -115,6 +115,11 @@ public:
     /** Every claimed slot in slot order, with uuid and name as stored. */
     juce::Array<ReceiverInfo> getReceivers() const;
 
+    /** The claimed slots as getReceivers() lists them, read from the mapping alone: no writer
+        claim is probed (`writable` stays true), nothing is logged, locked, created or written.
+        For readers that only match receivers by name. */
+    juce::Array<ReceiverInfo> readReceivers() const;
+
     /** The first claimed slot whose trimmed uuid equals `uuid`, or -1. */
     int getSlotForUuid (const juce::String& uuid) const;
 

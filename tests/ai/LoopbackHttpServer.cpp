@@ -169,6 +169,7 @@ void LoopbackHttpServer::serve (juce::StreamingSocket& connection)
     Request request;
     if (! readRequest (connection, request))
         return;
+    request.receivedAtMs = juce::Time::getMillisecondCounterHiRes();
 
     Reply reply;
     {

@@ -33,7 +33,8 @@ public:
         juce::String target;           ///< path and query
         juce::StringPairArray headers; ///< names compared ignoring case
         juce::String body;
-        juce::String raw; ///< the request as it arrived
+        juce::String raw;          ///< the request as it arrived
+        double receivedAtMs = 0.0; ///< the high-resolution millisecond counter when it had arrived whole
     };
 
     LoopbackHttpServer();

@@ -70,6 +70,10 @@ void makeFreshHome()
     setVariable ("XDG_RUNTIME_DIR", testHome.getChildFile ("run"));
 #if ! JUCE_WINDOWS
     ::unsetenv ("DBUS_SESSION_BUS_ADDRESS");
+
+    // Nor the network: a window left open long enough asks the update server, which here is a
+    // closed port on this machine (tests of the check point it at their own server).
+    ::setenv ("ORVANTIS_UPDATE_SERVER", "http://127.0.0.1:9", 1);
 #endif
 }
 

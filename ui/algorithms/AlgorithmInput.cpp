@@ -24,6 +24,12 @@ AlgorithmInput AlgorithmInput::fromPianoRoll (const PianoRoll* roll)
     return input;
 }
 
+bool AlgorithmInput::hasUsableLoop() const noexcept
+{
+    const auto length = getLoopLengthSeconds();
+    return hasPianoRoll && std::isfinite (length) && length > 0.0;
+}
+
 double AlgorithmInput::chordTempoFor (double rollTempo, double recordingTempo, double hostTempo) noexcept
 {
     for (const auto tempo : { rollTempo, recordingTempo, hostTempo })

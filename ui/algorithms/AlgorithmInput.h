@@ -30,6 +30,14 @@ struct AlgorithmInput
 
     double getLoopLengthSeconds() const noexcept { return loopEnd - loopStart; }
 
+    /** True when there is a roll and its loop region has a finite length above 0: the only kind a
+        request may carry. */
+    bool hasUsableLoop() const noexcept;
+
+    /** What a tab says when it refuses a loop region without length. */
+    static constexpr const char* emptyLoopTitle = "Empty Loop Region";
+    static constexpr const char* emptyLoopMessage = "The loop region has no length. Set a loop region around your MIDI and try again.";
+
     /** The tempo a quick tab sends as "chordTempo": the roll's, else the recording's, else the
         host's, else 120. A tempo that is zero, negative or not finite counts as unset. */
     static double chordTempoFor (double rollTempo, double recordingTempo, double hostTempo) noexcept;

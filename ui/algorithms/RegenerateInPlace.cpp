@@ -4,6 +4,7 @@
 #include "algorithms/harmony/ChordFromScratchGenerator.h"
 #include "algorithms/harmony/ChordMarkovLibrary.h"
 #include "algorithms/harmony/MelodyFromScratchGenerator.h"
+#include "algorithms/registry/AlgorithmManager.h"
 #include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "ui/algorithms/AlgorithmRequestParameters.h"
@@ -31,6 +32,12 @@ double positiveOr (double value, double fallback)
     return value > 0.0 ? value : fallback;
 }
 } // namespace
+
+juce::String RegenerateInPlace::cannotRegenerateMessage (const juce::String& algorithmId)
+{
+    const auto maker = algorithmId.isEmpty() ? juce::String ("no algorithm") : "\"" + algorithmId + "\"";
+    return "This result was made by " + maker + ", which cannot be run again, so it cannot be regenerated.";
+}
 
 RegenerateInPlace::RegenerateInPlace (OrvantisAudioProcessor& p, GenerateRequestDispatcher::RequestSender s, AlertPresenter a)
     : processor (p),
@@ -135,6 +142,16 @@ void RegenerateInPlace::regenerate (const juce::String& algorithmId, const juce:
 
         manager.updateGenerationMidi (generationId, midi, tempo, -1.0);
         OVLogger::getInstance()->logInfo ("FromScratch regen complete: " + shortId (generationId));
+        return;
+    }
+
+    if (processor.getAlgorithmManager().find (algorithmId) == nullptr)
+    {
+        // A result made outside the registered algorithms (a ChordFit mapping, a pass-through)
+        // has no algorithm to run again.
+        OVLogger::getInstance()->logInfo ("Regenerate in-place: no algorithm " + algorithmId + " id=" + shortId (generationId));
+        if (showAlert)
+            showAlert ("Cannot Regenerate", cannotRegenerateMessage (algorithmId));
         return;
     }
 

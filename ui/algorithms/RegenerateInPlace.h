@@ -27,7 +27,8 @@ public:
     ~RegenerateInPlace();
 
     /** Regenerates `generationId`, made by `algorithmId`, from `input`. Without a take to work
-        on (no input roll, no take, a recording running) the user is told and nothing changes. */
+        on (no input roll, no take, a recording running), or with no registered algorithm of that
+        id to run again, the user is told and nothing changes. */
     void regenerate (const juce::String& algorithmId, const juce::String& generationId, const AlgorithmInput& input);
 
     /** True for the ids of the from-scratch generators. */
@@ -44,6 +45,9 @@ public:
         empty for another id or settings of another kind. */
     static juce::MidiBuffer makeFromScratch (const juce::String& algorithmId, const juce::var& storedSettings, double tempo,
                                              double sampleRate, juce::Random& random);
+
+    /** The alert's message for a result whose algorithm is not one that can run again. */
+    static juce::String cannotRegenerateMessage (const juce::String& algorithmId);
 
     /** Requests still running. */
     int getNumRunning() const noexcept;

@@ -2,11 +2,11 @@
 
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
+#include "ui/ai/AIPromptTab.h"
 #include "ui/algorithms/AlgorithmPanel.h"
 #include "ui/quick/ArrangerPanel.h"
 #include "ui/quick/ChordFitTab.h"
 #include "ui/quick/QuickshotPanel.h"
-#include "ui/widgets/GenerateTabPlaceholder.h"
 
 #include <BinaryData.h>
 
@@ -29,7 +29,7 @@ GenerationTabs::GenerationTabs (OrvantisAudioProcessor& processor, PianoRoll& in
     quickshotPanel->pianoRoll = &input;
     algorithmPanel = std::make_unique<AlgorithmPanel> (processor);
     algorithmPanel->setInputPianoRoll (&input);
-    aiTabContent = new GenerateTabPlaceholder ("AI: this tab arrives in a later version");
+    aiTabContent = new AIPromptTab();
     logger().logDebug ("LeftPanel: AI 2 tab initialized");
     chordFitTab = std::make_unique<ChordFitTab> (processor);
     chordFitTab->pianoRoll = &input;
@@ -116,6 +116,14 @@ void GenerationTabs::rememberShownTab()
     settings.save();
 }
 
+void GenerationTabs::updateAutoDetection()
+{
+    if (quickshotPanel != nullptr)
+        quickshotPanel->updateAutoDetection();
+    if (arrangerPanel != nullptr)
+        arrangerPanel->updateAutoDetection();
+}
+
 void GenerationTabs::sizeContents()
 {
     struct Content
@@ -138,6 +146,11 @@ void GenerationTabs::sizeContents()
         const int height = c.fixed ? c.minimumHeight : juce::jmax (c.viewport.getHeight(), c.minimumHeight);
         c.component->setSize (c.viewport.getMaximumVisibleWidth(), height);
     }
+
+    // Every pass lays the AI page out, also at an unchanged size: its test buttons follow
+    // "showTestControls" as it is now.
+    if (aiTabContent != nullptr)
+        aiTabContent->resized();
 }
 
 juce::Component* GenerationTabs::getShownGenerateButton()
@@ -149,7 +162,7 @@ juce::Component* GenerationTabs::getShownGenerateButton()
     case proTabIndex:
         return algorithmPanel != nullptr ? algorithmPanel->getGenerateButton() : nullptr;
     case aiTabIndex:
-        return aiTabContent != nullptr ? aiTabContent->getGenerateButton() : nullptr;
+        return aiTabContent != nullptr ? &aiTabContent->getGenerateButton() : nullptr;
     case chordFitTabIndex:
         return chordFitTab != nullptr ? chordFitTab->getGenerateButton() : nullptr;
     case bandTabIndex:

@@ -6,15 +6,16 @@
 
 class AlgorithmPanel;
 class ArrangerPanel;
+class AIPromptTab;
 class ChordFitTab;
-class GenerateTabPlaceholder;
 class OrvantisAudioProcessor;
 class PianoRoll;
 class QuickshotPanel;
 
 /** The five generation tabs under the master input: Easy, Pro, AI, ChordFit and Band, each with
     its icon and its content in a viewport that scrolls vertically, the remembered tab shown
-    first. Every tab but AI reads the master input from the roll it is given.
+    first. Every tab but AI reads the master input from the roll it is given; the panel runs the
+    AI tab's requests.
 
     The tab container is a child of the panel that owns this object, which lays it out and
     listens to its tab bar. Message thread only; the processor and the roll outlive it. */
@@ -41,8 +42,13 @@ public:
     AlgorithmPanel* getAlgorithmPanel() const noexcept { return algorithmPanel.get(); }
     ChordFitTab* getChordFitTab() const noexcept { return chordFitTab.get(); }
     ArrangerPanel* getArrangerPanel() const noexcept { return arrangerPanel.get(); }
+    AIPromptTab* getAITab() const noexcept { return aiTabContent; }
 
-    /** Gives every tab's content the viewport's width and its own height (at least its minimum). */
+    /** The master input's chord lane was computed again: the tabs that follow it look again. */
+    void updateAutoDetection();
+
+    /** Gives every tab's content the viewport's width and its own height (at least its minimum), and
+        lays the AI page out. */
     void sizeContents();
 
     /** The Generate button of the shown tab, or nullptr when that tab has none. */
@@ -63,7 +69,7 @@ private:
     std::unique_ptr<AlgorithmPanel> algorithmPanel;
     std::unique_ptr<ChordFitTab> chordFitTab;
     std::unique_ptr<ArrangerPanel> arrangerPanel;
-    GenerateTabPlaceholder* aiTabContent = nullptr; ///< owned by aiViewport
+    AIPromptTab* aiTabContent = nullptr; ///< owned by aiViewport
 
     juce::Viewport easyViewport, proViewport, aiViewport, chordFitViewport, bandViewport;
 

@@ -67,6 +67,8 @@ LeftPanel::LeftPanel (OrvantisAudioProcessor& p)
 
 LeftPanel::~LeftPanel()
 {
+    aiJobs.retire(); // no request or query of the AI tab reaches the panel from here on
+    closeAIWindows();
     stopTimer();
     layout.reset(); // it holds the transcription controls by reference
     transcriptionControls.reset();
@@ -153,6 +155,7 @@ void LeftPanel::wireTranscription()
 void LeftPanel::buildTabs()
 {
     generationTabs = std::make_unique<GenerationTabs> (processor, pianoRoll, *this);
+    wireAITab();
     getTabs().getTabbedButtonBar().addChangeListener (this);
     if (getTabs().getCurrentTabIndex() == aiTabIndex)
         refreshAI2Quota();
@@ -323,6 +326,8 @@ void LeftPanel::timerCallback()
     const bool playing = playback.master.playing;
     if (playStopButton.isPlaying != playing)
         playStopButton.setPlayingLook (playing);
+
+    checkAI2QuotaRefetch();
 }
 
 //==============================================================================
@@ -489,6 +494,8 @@ void LeftPanel::transcriptionFinished (bool success)
 
     InputChordSegmenter::clearLane (pianoRoll);
     updateAI2InputInfo();
+    if (generationTabs != nullptr)
+        generationTabs->updateAutoDetection();
 
     if (empty)
     {
@@ -514,11 +521,9 @@ void LeftPanel::transcriptionUpdated()
 void LeftPanel::runChordSegmentation()
 {
     InputChordSegmenter::run (pianoRoll, input.getTakeTempo());
+    if (generationTabs != nullptr)
+        generationTabs->updateAutoDetection();
 }
-
-void LeftPanel::updateAI2InputInfo() {}
-
-void LeftPanel::refreshAI2Quota() {}
 
 bool LeftPanel::quotaQueryIntervalPassed (juce::uint32 nowMs, juce::uint32 lastQueryMs) noexcept
 {

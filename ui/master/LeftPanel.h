@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ai/OrvantisAI.h"
+#include "core/engines/BackgroundJobs.h"
 #include "core/engines/RecordState.h"
 #include "settings/MidiHistoryEntry.h"
 #include "ui/master/ArrowIndicator.h"
@@ -21,8 +23,11 @@
 #include <memory>
 #include <vector>
 
+class AIPromptTab;
+class LLMProvider;
 class MidiHistoryOverlay;
 class OrvantisAudioProcessor;
+class PromptViewerWindow;
 class TestMidiMenu;
 class TranscriptionControls;
 
@@ -107,9 +112,70 @@ public:
     /** Shows the workflow map over the editor. */
     void showWorkflowHelp();
 
-    /** The AI tab's input line and allowance; the AI tab's content is not built in this version. */
+    //==============================================================================
+    // The AI tab (LeftPanelAIRun.cpp): one language-model request per variation, strictly one
+    // after another, each usable answer a generation; the hosted service's allowance on the
+    // Generate button; the prompt viewer and the post-processing test.
+
+    /** The AI tab's input line: the take's key, tempo, bars, notes and range. */
     void updateAI2InputInfo();
+
+    /** Asks the hosted service for its allowance when it is the provider in use, else hides it. */
     void refreshAI2Quota();
+
+    /** The allowance is asked for again once its daily reset has passed (at most every 30 s). */
+    void checkAI2QuotaRefetch();
+
+    /** The same at the millisecond counter `counterMs` and the time `nowMs` (ms since the epoch). */
+    void checkAI2QuotaRefetchAt (juce::uint32 counterMs, juce::int64 nowMs);
+
+    /** The fixed inputs of one AI run. */
+    struct AI2RunParams
+    {
+        juce::String userText;
+        juce::String providerId;
+        juce::String genre;
+        float boldness = 50.0f;
+        float temperature = 0.7f;
+        juce::String systemPrompt;
+        juce::String userPrompt;
+        double loopSeconds = 0.0;
+        double hostTempo = 120.0;
+        double tempo = 120.0;
+    };
+
+    /** The Generate click of the AI tab. */
+    void onAI2GenerateClicked();
+
+    /** "Prompt": with Shift held, opens the prompt viewer (or brings the open one to the front). */
+    void onAI2ShowPromptClicked (bool shiftHeld);
+
+    /** "Bypass LLM": the loop region through the note list and the post-processing alone. */
+    void onPassthroughClicked();
+
+    /** A client for the provider entry `id` (the provider in use when empty); none when there is
+        no such entry, it is switched off, or its type makes no client. */
+    std::unique_ptr<LLMProvider> getDefaultProvider (const juce::String& id);
+
+    /** The AI tab's alert box, in the panel's look, on top, closed by OK or Return. */
+    void showAIMessage (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon);
+
+    /** Where the AI tab's alerts go (tests); without one they are the alert boxes. */
+    using AlertPresenter = std::function<void (const juce::String& title, const juce::String& message, juce::MessageBoxIconType)>;
+    void setAlertPresenter (AlertPresenter presenter) { alertPresenter = std::move (presenter); }
+
+    bool isAI2Running() const noexcept { return ai2Running; }
+    const AI2RunParams& getAI2RunParams() const noexcept { return ai2RunParams; }
+    bool hasAI2Quota() const noexcept { return ai2HasQuota; }
+    bool isAI2QuotaQueryRunning() const noexcept { return ai2QuotaFetchInProgress; }
+    AIPromptTab& getAITab() const noexcept { return *generationTabs->getAITab(); }
+    PromptViewerWindow* getPromptViewerWindow() const noexcept;
+
+    /** Unusable answers in a row after which a run gives up. */
+    static constexpr int maximumUnusableAnswers = 3;
+
+    /** Between an answer and the next request. */
+    static constexpr int ai2RequestSpacingMs = 500;
 
     /** The Generate button of the tab that the tabs show, or nullptr when that tab has none. */
     juce::Component* getShownGenerateButton();
@@ -192,6 +258,20 @@ private:
     void buildCreateOverlay();
     void createdFromScratch (const std::vector<CreateFromScratchOverlay::Result>& results);
 
+    // The AI tab.
+    void wireAITab();
+    void closeAIWindows();
+    void warnAI (const juce::String& title, const juce::String& message);
+    AI2RunParams makeAI2RunParams (const juce::String& request, const juce::String& providerId) const;
+    void sendNextAI2Generation();
+    void ai2AnswerArrived (const juce::String& answer);
+    void ai2RequestFailed (const juce::String& error);
+    void scheduleNextAI2Request();
+    void finishAI2Generation (bool success, const juce::String& error, const juce::String& code);
+    void addAI2Generation (const juce::MidiBuffer& midi);
+    void ai2QuotaArrived (const OrvantisAI::Quota& quota);
+    void showAI2Quota (bool shown);
+
     std::unique_ptr<juce::ArrowButton> collapseArrow;
     std::unique_ptr<juce::ArrowButton> retiredCollapseArrow; // the arrow whose click replaced it
     bool collapsed = false;
@@ -216,6 +296,22 @@ private:
 
     std::function<void (bool)> onCollapsedChanged;
     std::function<void()> onMasterPlayStopped;
+
+    // The AI tab's run and allowance.
+    int ai2RequestedCount = 0;
+    int ai2CompletedCount = 0;
+    int ai2UnusableInARow = 0;
+    bool ai2Running = false;
+    AI2RunParams ai2RunParams;
+    OrvantisAI::Quota ai2Quota;
+    bool ai2HasQuota = false;
+    bool ai2QuotaFetchInProgress = false;
+    bool ai2QuotaRefreshPending = false;
+    juce::uint32 ai2LastQuotaFetchMs = 0; ///< the wrapping millisecond counter; see quotaQueryIntervalPassed
+    juce::Component::SafePointer<PromptViewerWindow> promptViewerWindow;
+    juce::Array<juce::Component::SafePointer<juce::AlertWindow>> openAIMessages;
+    AlertPresenter alertPresenter;
+    BackgroundJobs::Owner aiJobs; ///< the AI tab's requests and queries: cancelled when the panel goes
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LeftPanel)
 };

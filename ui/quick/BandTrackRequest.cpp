@@ -9,6 +9,16 @@ void logRefusal (const juce::String& reason)
 {
     OVLogger::getInstance()->logInfo ("ArrangerPanel::regenerateTrack: " + reason);
 }
+
+/** The parameters with the input's length as "loopDurationSeconds": a stored project may hold
+    none, or one that is no length. */
+juce::var withInputLength (const juce::var& parameters, double inputSeconds)
+{
+    auto copy = parameters.isObject() ? parameters.clone() : juce::var (new juce::DynamicObject());
+    if (auto* object = copy.getDynamicObject())
+        object->setProperty ("loopDurationSeconds", inputSeconds);
+    return copy;
+}
 } // namespace
 
 juce::String BandTrackRequest::trackTypeOf (const juce::String& transformationType)
@@ -36,12 +46,29 @@ std::optional<BandTrackRequest> BandTrackRequest::forGeneration (OrvantisAudioPr
         return std::nullopt;
     }
 
-    auto take = processor.copyMasterTake();
-    if (take.getNumEvents() == 0)
+    const auto take = processor.copyMasterTake();
+    const auto sampleRate = processor.getUsableSampleRate();
+    auto input = BandTrackRegeneration::inputFromTake (take, sampleRate, generation->parameters);
+    const auto inputSeconds = BandTrackRegeneration::inputSecondsOf (generation->parameters, input, sampleRate);
+    if (input.getNumEvents() == 0 || ! (inputSeconds > 0.0))
     {
         logRefusal ("no recorded MIDI available");
         return std::nullopt;
     }
 
-    return BandTrackRequest { trackType, generation->parameters.clone(), generationId, std::move (take) };
+    BandTrackRequest request;
+    request.trackType = trackType;
+    request.parameters = withInputLength (generation->parameters, inputSeconds);
+    request.generationId = generationId;
+    request.input = std::move (input);
+    request.inputSeconds = inputSeconds;
+    request.timing.recordingTempo = processor.getRecordingTempo();
+    request.timing.hostTempo = processor.getUsableHostTempo();
+    request.timing.sampleRate = sampleRate;
+    return request;
+}
+
+BandTrackRegeneration::Request BandTrackRequest::toRun() const
+{
+    return { trackType, parameters, input, inputSeconds, timing };
 }

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsContent.h"
 
+#include "ui/settings/AboutTabContent.h"
 #include "ui/settings/SettingsWindow.h"
 
 namespace
@@ -9,7 +10,7 @@ const juce::Colour pageColour (0xff242424);
 
 std::unique_ptr<juce::Component> SettingsContent::makeAboutPage()
 {
-    return std::make_unique<juce::Component>();
+    return std::make_unique<AboutTabContent>();
 }
 
 SettingsContent::SettingsContent (SettingsWindow* window)

@@ -8,11 +8,11 @@
 #include "ui/master/LeftPanel.h"
 #include "ui/quick/ArrangerPanel.h"
 #include "ui/settings/UpdateNotificationDialog.h"
-#include "ui/widgets/OutsideText.h"
 
 #include <cmath>
 
 std::atomic<bool> OrvantisAudioProcessorEditor::hasCheckedThisSession { false };
+std::atomic<int> OrvantisAudioProcessorEditor::updateCheckDelay { updateCheckDelayMs };
 
 namespace
 {
@@ -386,7 +386,7 @@ void OrvantisAudioProcessorEditor::stopGenerationsWithMaster()
 void OrvantisAudioProcessorEditor::scheduleUpdateCheckOncePerProcess()
 {
     if (! hasCheckedThisSession.exchange (true))
-        updateCheckDueMs = juce::jmax (1u, juce::Time::getMillisecondCounter() + (juce::uint32) updateCheckDelayMs);
+        updateCheckDueMs = juce::jmax (1u, juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, updateCheckDelay.load()));
 }
 
 void OrvantisAudioProcessorEditor::startUpdateCheck()
@@ -407,9 +407,9 @@ void OrvantisAudioProcessorEditor::handleUpdateCheckResult (const UpdateChecker:
     if (result.error.isNotEmpty() || ! result.updateAvailable)
         return;
 
-    // The version text comes from the network: shown only cleaned and short.
-    const auto latestVersion = OutsideText::forDisplay (result.latestVersion, OutsideText::maxVersionLength);
-    if (latestVersion.isEmpty())
+    // The version text comes from the network: only a short dotted number is shown or stored.
+    const auto& latestVersion = result.latestVersion;
+    if (! UpdateChecker::isValidVersion (latestVersion))
         return;
 
     auto* settings = SettingsManager::getInstance();
@@ -424,7 +424,7 @@ void OrvantisAudioProcessorEditor::handleUpdateCheckResult (const UpdateChecker:
         return;
 
     updateDialog = UpdateNotificationDialog::show (
-        this, latestVersion, ORVANTIS_VERSION_STRING,
+        this, latestVersion, UpdateChecker::currentVersion(),
         [] (const juce::String& version)
         {
             auto* store = SettingsManager::getInstance();

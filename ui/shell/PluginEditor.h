@@ -67,6 +67,10 @@ public:
     /** Lets the next window of this process schedule the update check again (tests only). */
     static void resetUpdateCheckForTesting() { hasCheckedThisSession = false; }
 
+    /** How long the first window waits before the update check; tests shorten it. */
+    static void setUpdateCheckDelayForTesting (int milliseconds) { updateCheckDelay = milliseconds; }
+    static int getUpdateCheckDelayMs() noexcept { return updateCheckDelay; }
+
     static constexpr int minWidth = 400, maxWidth = 2000, minHeight = 300, maxHeight = 2000;
     static constexpr int updateCheckDelayMs = 3000;
 
@@ -108,6 +112,7 @@ private:
     juce::Component::SafePointer<juce::Component> updateDialog;
 
     static std::atomic<bool> hasCheckedThisSession;
+    static std::atomic<int> updateCheckDelay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisAudioProcessorEditor)
 };

@@ -84,7 +84,7 @@ TEST (EditorWiring, BandRegenerationHandsTheWorkerItsOwnCopies)
         const std::lock_guard<std::mutex> guard (captured->lock);
         captured->trackType = request.trackType;
         captured->generationId = request.generationId;
-        captured->takeEvents = request.take.getNumEvents();
+        captured->takeEvents = request.input.getNumEvents();
         captured->arrived = true;
     };
 
@@ -190,7 +190,7 @@ TEST (EditorUpdateNotice, AnnouncesANewerVersionUntilTheUserDeclinesIt)
     wired.editor->handleUpdateCheckResult ({ true, "2.0.0", {} });
     auto* dialog = dynamic_cast<UpdateNotificationDialog*> (wired.editor->getUpdateDialog());
     ASSERT_NE (dialog, nullptr);
-    EXPECT_EQ (dialog->getMessage(), "Version 2.0.0 is available (you have 1.1.6).");
+    EXPECT_EQ (dialog->getMessage(), juce::String::fromUTF8 ("Orvantis 2.0.0  \xe2\x80\x94  you have 1.1.6"));
 
     dialog->dismiss();
     EXPECT_EQ (savedSetting ({}, "dismissedUpdateVersion").toString(), "2.0.0");
@@ -207,19 +207,16 @@ TEST (EditorUpdateNotice, AnnouncesANewerVersionUntilTheUserDeclinesIt)
     EXPECT_NE (wired.editor->getUpdateDialog(), nullptr);
 }
 
-TEST (EditorUpdateNotice, ShowsAServersVersionTextOnlyCleanedAndShort)
+TEST (EditorUpdateNotice, NeverShowsOrStoresAServersTextThatIsNoVersion)
 {
     WiredEditor wired;
-    wired.editor->handleUpdateCheckResult ({ true, "3.0\n\x1b[31m" + juce::String::repeatedString ("9", 200), {} });
-    auto* dialog = dynamic_cast<UpdateNotificationDialog*> (wired.editor->getUpdateDialog());
-    ASSERT_NE (dialog, nullptr);
-    const auto message = dialog->getMessage();
-    EXPECT_FALSE (message.containsAnyOf ("\n\x1b"));
-    EXPECT_LT (message.length(), 32 + 40);
-    EXPECT_TRUE (message.startsWith ("Version 3.0[31m999"));
-    dialog->dismiss();
-    runMessageLoopUntil ([&] { return wired.editor->getUpdateDialog() == nullptr; });
+    for (const auto* text : { "3.0\n\x1b[31m999", "\n\t", "v2.0", "2.0-beta", "99999999.0" })
+    {
+        wired.editor->handleUpdateCheckResult ({ true, text, {} });
+        EXPECT_EQ (wired.editor->getUpdateDialog(), nullptr) << text;
+    }
+    EXPECT_TRUE (savedSetting ({}, "dismissedUpdateVersion").isVoid());
 
-    wired.editor->handleUpdateCheckResult ({ true, "\n\t", {} });
-    EXPECT_EQ (wired.editor->getUpdateDialog(), nullptr) << "nothing left to announce";
+    wired.editor->handleUpdateCheckResult ({ true, "3.0", {} });
+    EXPECT_NE (wired.editor->getUpdateDialog(), nullptr);
 }

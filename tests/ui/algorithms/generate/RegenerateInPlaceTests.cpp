@@ -235,12 +235,12 @@ TEST (RegenerateInPlace, AnUnknownGenerationOrAnEmptyResultChangesNothing)
     const auto updatesBefore = f.counter.updates;
 
     f.controller->regenerateWithAlgorithm ("shrinkexpand", "no-such-generation", &f.roll);
-    f.controller->regenerateWithAlgorithm ("not-an-algorithm", id, &f.roll); // the runner knows no such id
+    f.controller->regenerateWithAlgorithm ("not-an-algorithm", id, &f.roll); // no algorithm of that id: the user is told
     f.settle();
 
     EXPECT_EQ (f.counter.updates, updatesBefore);
     EXPECT_TRUE (f.generation (0).midi.data == before.data);
-    EXPECT_TRUE (f.alerts.isEmpty());
+    EXPECT_EQ (f.alerts, juce::StringArray ("Cannot Regenerate"));
 }
 
 TEST (RegenerateInPlace, AResultForADeletedGenerationOrAClosedPanelIsDropped)

@@ -1,0 +1,130 @@
+// The master bundle's AI tab in a host window, used as a producer uses it: a saved session with a
+// phrase reopens, a quick idea fills the request, Generate is clicked, and the answer of a chat
+// server on 127.0.0.1 (the provider entry of the settings file in this test's home) becomes a
+// generation of the session.
+
+#include "EditorClicks.h"
+#include "LoopbackHttpServer.h"
+#include "PluginHost.h"
+#include "helpers/TestHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+using namespace orvantis::test;
+
+#if JUCE_LINUX
+namespace
+{
+const juce::String chatPath ("/v1/chat/completions");
+
+/** The settings file the bundle reads at its first use: one provider for `server`, made the
+    default, the AI tab remembered, and a window tall enough for the whole tab. */
+void writeSettingsFor (const LoopbackHttpServer& server)
+{
+    auto* provider = new juce::DynamicObject();
+    provider->setProperty ("id", "loopback-host-test");
+    provider->setProperty ("name", "Loopback");
+    provider->setProperty ("type", "openai-compatible");
+    provider->setProperty ("endpoint", server.baseUrl() + chatPath);
+    provider->setProperty ("model", "test-model");
+    provider->setProperty ("apiKey", "sk-host-test-key");
+    provider->setProperty ("enabled", true);
+
+    auto* ui = new juce::DynamicObject();
+    ui->setProperty ("defaultProviderId", "loopback-host-test");
+    ui->setProperty ("lastGenerationTab", 2);
+    ui->setProperty ("windowWidth", 900);
+    ui->setProperty ("windowHeight", 760);
+
+    auto* root = new juce::DynamicObject();
+    root->setProperty ("llmProviders", juce::Array<juce::var> { juce::var (provider) });
+    root->setProperty ("ui", juce::var (ui));
+
+    const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("orvantis/config.json");
+    file.getParentDirectory().createDirectory();
+    ASSERT_TRUE (file.replaceWithText (juce::JSON::toString (juce::var (root))));
+}
+
+/** The session as saved: a take of four quarter notes at 120 BPM, its loop one bar. */
+void restoreSessionWithATake (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock records;
+    {
+        juce::MemoryOutputStream out (records, false);
+        for (const auto metadata : fourQuarterNotes())
+        {
+            out.writeDouble (metadata.samplePosition / 44100.0);
+            out.writeInt (metadata.numBytes);
+            out.write (metadata.data, (size_t) metadata.numBytes);
+        }
+    }
+
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    const auto own = pluginStateOf (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute ("recordedMidi", juce::Base64::toBase64 (records.getData(), records.getSize()));
+    xml->setAttribute ("recordingTempo", 120.0);
+    xml->setAttribute ("recordingDuration", 2.0);
+    xml->setAttribute ("loopStart", 0.0);
+    xml->setAttribute ("loopEnd", 2.0);
+
+    juce::MemoryBlock ownState;
+    juce::AudioProcessor::copyXmlToBinary (*xml, ownState);
+    const auto wrapped = wrapInHostState (ownState);
+    plugin.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+}
+
+/** The transformation types of the session's generations. */
+juce::StringArray savedTransformationTypes (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    const auto own = pluginStateOf (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+    juce::StringArray types;
+    if (const auto* list = xml != nullptr ? xml->getChildByName ("Generations") : nullptr)
+        for (const auto* gen : list->getChildIterator())
+            types.add (gen->getStringAttribute ("transformationType"));
+    return types;
+}
+} // namespace
+
+TEST (AITabInHost, AQuickIdeaAndAClickOnGenerateBringTheServersAnswerIntoTheSession)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    LoopbackHttpServer server;
+    server.setReply (
+        chatPath,
+        LoopbackHttpServer::json (
+            R"({"choices": [{"index": 0, "message": {"role": "assistant", "content": "```json\n[[36,0,480,100],[43,480,480,100],[36,960,480,100],[43,1440,480,100]]\n```"}}]})"));
+    writeSettingsFor (server);
+
+    auto plugin = loadBundle (masterBundle());
+    ASSERT_NE (plugin, nullptr);
+    restoreSessionWithATake (*plugin);
+    playBlock (*plugin);
+
+    HostWindow shown (*plugin);
+    ASSERT_NE (shown.editor, nullptr);
+    ASSERT_TRUE (shown.drawn);
+    ASSERT_EQ (shown.editor->getHeight(), 760);
+    shown.save ("Host-AITab-before-generate");
+
+    // In the 900 x 760 window: the quick idea "Bass" and the Generate button of the AI tab.
+    shown.click ({ 105, 559 });
+    shown.click ({ 255, 703 });
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 1; })) << "the answer became a generation";
+    ASSERT_EQ (server.requestCount(), 1);
+    EXPECT_TRUE (server.requests()[0].body.contains ("Create bassline")) << "the quick idea's request was sent";
+    EXPECT_EQ (savedTransformationTypes (*plugin), juce::StringArray ("Loopback: Create bassline"));
+
+    runMessageLoopForTimerTicks (50, 4); // the table's row drawn
+    shown.save ("Host-AITab-generated");
+}
+#endif
