@@ -116,7 +116,7 @@ TEST (AITabInHost, AQuickIdeaAndAClickOnGenerateBringTheServersAnswerIntoTheSess
     shown.save ("Host-AITab-before-generate");
 
     // In the 900 x 760 window: the quick idea "Bass" and the Generate button of the AI tab.
-    shown.click ({ 105, 559 });
+    shown.click ({ 106, 559 });
     shown.click ({ 255, 703 });
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 1; })) << "the answer became a generation";

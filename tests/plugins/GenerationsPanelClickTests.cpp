@@ -51,6 +51,26 @@ bool fallsSilentAtLast (juce::AudioPluginInstance& plugin)
     return quietBlocks >= 100;
 }
 
+/** Runs the message loop until the first row's new-row flash has faded: the row's top right
+    corner, clear of its texts, shows the even rows' ground again. */
+bool firstRowSettled (HostWindow& shown)
+{
+    return runMessageLoopUntil ([&] { return shown.pixelAt ({ 885, 185 }).getARGB() == 0xff262626u; });
+}
+
+/** Runs the message loop until the switch at `centre` shows its orange on-track. */
+bool switchShownOn (HostWindow& shown, juce::Point<int> centre)
+{
+    return runMessageLoopUntil (
+        [&]
+        {
+            for (int dx = -14; dx <= 14; ++dx)
+                if (shown.pixelAt (centre + juce::Point<int> (dx, 0)).getARGB() == 0xffff8c00u)
+                    return true;
+            return false;
+        });
+}
+
 int noteOnsWithin (juce::AudioPluginInstance& plugin, int blocks)
 {
     int count = 0;
@@ -95,6 +115,7 @@ TEST (GenerationsPanelInHost, RestoredGenerationsArePlayedDeletedAndBroughtBackT
     EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 0; }));
     shown.click (deleteAll); // "Undo?"
     EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 2; }));
+    EXPECT_TRUE (firstRowSettled (shown)) << "the restored rows' flash ends";
     shown.save ("Host-RightPanel-after-undo");
 }
 
@@ -116,9 +137,11 @@ TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysTher
     ASSERT_TRUE (shown.drawn);
     const juce::Point<int> panel (454, 0);
 
+    EXPECT_TRUE (firstRowSettled (shown));
     shown.click (panel + juce::Point<int> (26, 24)); // the receiver routing switch
-    shown.click ({ 548, 203 });                      // the row's chip of the receiver in slot 1
-    shown.save ("Host-RightPanel-routed-to-receiver");
+    EXPECT_TRUE (switchShownOn (shown, panel + juce::Point<int> (26, 24)));
+    shown.save ("Host-RightPanel-receiver-routing-on");
+    shown.click ({ 548, 203 }); // the row's chip of the receiver in slot 1
 
     const auto routed = [&]
     {
@@ -131,6 +154,7 @@ TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysTher
         return gen != nullptr && gen->getStringAttribute ("targetReceiverUuid").isNotEmpty();
     };
     EXPECT_TRUE (runMessageLoopUntil (routed)) << "routed by the click";
+    shown.save ("Host-RightPanel-routed-to-receiver");
 
     shown.click ({ 602, 203 }); // the row's Play: armed, and started at once while the host is stopped
     int receiverNoteOns = 0, masterNoteOns = 0;

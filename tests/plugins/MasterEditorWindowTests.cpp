@@ -46,6 +46,68 @@ TEST (MasterEditorWindow, TheHostShowsTheRealWindow)
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
 }
 
+namespace
+{
+void writeShot (const juce::Image& shot, const juce::String& name)
+{
+    auto file = juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+}
+
+/** Waits until the window shows the status strip's ground near the editor's bottom right, which
+    the bundle paints last after a resize; returns the window then. */
+juce::Image shotOnceDrawn (HostWindow& shown)
+{
+    drainWindowEvents (shown.window->getWindowHandle());
+    const auto corner = [&] { return juce::Point<int> (shown.editor->getWidth() - 40, shown.editor->getHeight() - 6); };
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return shown.pixelAt (corner()).getARGB() == 0xff1a1a1au; }));
+    return captureWindow (shown.window->getWindowHandle());
+}
+} // namespace
+
+TEST (MasterEditorWindow, TheHostShowsTheSmallestWindowAndTheWindowAtScaleTwo)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    auto plugin = loadBundle (masterBundle());
+    ASSERT_NE (plugin, nullptr);
+    {
+        // The host's scale doubles every pixel; at 2.0 the default window would outgrow Xvfb's
+        // 1600 x 1200, so it opens at what fits, in its own units. (It comes first: the smallest
+        // window below is the size the next opening restores.)
+        HostWindow shown (*plugin);
+        ASSERT_NE (shown.editor, nullptr);
+        shown.editor->setScaleFactor (2.0f);
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        const auto width = 2 * juce::jmin (900, screen.getWidth() / 2), height = 2 * juce::jmin (600, screen.getHeight() / 2);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return shown.editor->getWidth() == width && shown.editor->getHeight() == height; }))
+            << shown.editor->getWidth() << "x" << shown.editor->getHeight();
+
+        // With the host's title bar that window fills the screen to its edge, where X can read
+        // no picture back; the host resizes it to 700 x 500 of its units for the shot.
+        shown.editor->setSize (1400, 1000);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return shown.editor->getWidth() == 1400 && shown.editor->getHeight() == 1000; }));
+        const auto shot = shotOnceDrawn (shown);
+        writeShot (shot, "Host-MasterEditor-scale-2");
+        EXPECT_GE (shot.getWidth(), 1400);
+        EXPECT_GE (shot.getHeight(), 1000);
+        EXPECT_EQ (shown.pixelAt ({ 1400 - 40, 1000 - 12 }).getARGB(), 0xff1a1a1au) << "the status strip, twice as high";
+    }
+    {
+        HostWindow shown (*plugin);
+        ASSERT_NE (shown.editor, nullptr);
+        shown.editor->setSize (400, 300);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return shown.editor->getWidth() == 400 && shown.editor->getHeight() == 300; }));
+        writeShot (shotOnceDrawn (shown), "Host-MasterEditor-smallest");
+        EXPECT_EQ (shown.pixelAt ({ 360, 294 }).getARGB(), 0xff1a1a1au) << "the status strip along the bottom";
+    }
+    plugin.reset();
+}
+
 TEST (MasterEditorWindow, ResizesOnlyWithinItsLimits)
 {
     if (! haveDisplay())

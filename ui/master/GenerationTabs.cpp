@@ -39,7 +39,6 @@ GenerationTabs::GenerationTabs (OrvantisAudioProcessor& processor, PianoRoll& in
     logger().logDebug ("LeftPanel: Band tab initialized");
 
     tabs.setTabBarDepth (30);
-    tabs.setOutline (0);
     tabs.getTabbedButtonBar().setMinimumTabScaleFactor (0.5);
 
     easyViewport.setViewedComponent (quickshotPanel.get(), false);

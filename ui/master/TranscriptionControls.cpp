@@ -181,9 +181,9 @@ void TranscriptionControls::applyNoteRange (const TranscriptionNoteRange& range)
     noteRange = range;
     updateNoteRangeButtonText();
 
-    auto& settings = *SettingsManager::getInstance();
-    noteRange.store (settings);
-    processor.configureTranscription (settings);
+    // The transcriber reads the stored range the next time it is configured; applying it here
+    // leaves the running transcriber's parameters alone.
+    noteRange.store (*SettingsManager::getInstance());
 }
 
 void TranscriptionControls::scaleChanged()

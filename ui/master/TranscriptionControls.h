@@ -23,8 +23,8 @@ class SliderTextLookAndFeel;
     built and then hidden: the main plug-in has no audio input yet, and the panel keeps them
     hidden on every layout and every change of the master input. Every change is written to the
     settings group "transcription" (the keys `TranscriptionParameters::configureTranscription`
-    reads) and into the processor's transcription parameters at once, so a transcription started
-    later works with what the controls show. Message thread only. */
+    reads). The sliders and the scale also reach the processor's transcription parameters at once;
+    a note range only waits in the settings for the next configuration. Message thread only. */
 class TranscriptionControls
 {
 public:

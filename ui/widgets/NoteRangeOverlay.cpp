@@ -42,10 +42,11 @@ NoteRangeOverlay::NoteRangeOverlay (int low, int high, int index, juce::LookAndF
         if (numPresets < maxPresets)
             presetTable[(size_t) numPresets++] = preset;
 
-    // Values come from settings files a user can edit: keep the handles on a real note and an
-    // octave apart, and read an unknown preset as the custom range.
-    lowNote = std::clamp (std::min (low, high), 0, 127 - minimumSpan);
-    highNote = std::clamp (std::max (low, high), lowNote + minimumSpan, 127);
+    // Values come from settings files a user can edit: keep the handles on a real note and in
+    // order, and read an unknown preset as the custom range. A stored range narrower than an
+    // octave opens as it is; only a drag keeps the handles an octave apart.
+    lowNote = std::clamp (std::min (low, high), 0, 127);
+    highNote = std::clamp (std::max (low, high), 0, 127);
     presetIndex = (index >= 0 && index <= numPresets) ? index : numPresets;
 
     setAlwaysOnTop (true);

@@ -36,7 +36,7 @@ public:
     /** The strip's lowest and highest note; a drag stays between them. */
     static constexpr int stripLowNote = 12;
     static constexpr int stripHighNote = 120;
-    /** The handles never come closer than an octave. */
+    /** A dragged handle never comes closer than an octave to the other one. */
     static constexpr int minimumSpan = 12;
     static constexpr int presetRadioGroup = 2001;
 

@@ -75,7 +75,7 @@ TEST (AIEndToEnd, ARequestTypedInTheEditorWindowBecomesARowOfTheGenerationsTable
         const auto button = positionIn (generate, editor) + generate.getLocalBounds().getCentre();
         EXPECT_EQ (editorSize.getWidth(), 900);
         EXPECT_EQ (editorSize.getHeight(), 760);
-        EXPECT_EQ (idea, juce::Point<int> (105, 559)) << "AITabHostTests clicks here";
+        EXPECT_EQ (idea, juce::Point<int> (106, 559)) << "AITabHostTests clicks here";
         EXPECT_EQ (button, juce::Point<int> (255, 703)) << "AITabHostTests clicks here";
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

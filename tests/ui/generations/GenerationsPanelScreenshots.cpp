@@ -1,4 +1,9 @@
+#include "GenerationsTableTestSupport.h"
+#include "ui/ShownEditor.h"
 #include "ui/UiTestSupport.h"
+
+#include "helpers/TestHome.h"
+#include "ui/generations/GenerationRowComponent.h"
 
 #include "core/processor/PluginProcessor.h"
 #include "ui/generations/ReceiverChips.h"
@@ -27,52 +32,48 @@ juce::Image chipsPicture (ReceiverChips& chips)
                      });
 }
 
-juce::Array<SharedReceiverRegistry::ReceiverInfo> receivers (int count)
-{
-    juce::Array<SharedReceiverRegistry::ReceiverInfo> list;
-    const char* names[] = { "Bass", "Lead Synth", "Receiver 3", "808 Kick", "Pads" };
-    for (int i = 0; i < count; ++i)
-        list.add ({ i, "uuid-" + juce::String (i), names[i], true });
-    return list;
-}
 } // namespace
 
 TEST (GenerationsPanelScreenshots, RightPanel)
 {
-    OrvantisAudioProcessor processor;
-    for (int i = 0; i < 3; ++i)
-    {
-        auto g = makeTestGeneration ("generation " + juce::String (i + 1));
-        g.isSelectedForPlay = i != 1;
-        processor.getGenerationManager().addGeneration (g);
-    }
+    ShownEditor shown;
+    shown.dropPhrase ("chords2.mid");
+    ASSERT_TRUE (shown.generateInProTab ({ "bassfromchord", "chordgen", "acidbass" }));
+    shown.settleRows();
+    auto& table = shown.table();
+    ASSERT_EQ (table.getNumRows(), 3);
+    for (const int tick : { 0, 2 })
+        clickAt (*table.getRow (tick), table.getRow (tick)->getSelectArea().getCentre());
+    shown.settleRows();
 
-    RightPanel panel (processor.getGenerationManager(), processor);
-    panel.setSize (820, 520);
-    panel.timerCallback();
-    const auto image = render (panel);
-    save (image, "RightPanel-three-generations-two-ticked");
-
-    EXPECT_EQ (image.getWidth(), 820);
+    auto& panel = shown.generations();
+    const auto image = shown.shoot (panel, "RightPanel-three-generations-two-ticked");
+    EXPECT_EQ (image.getWidth(), 900 - panel.getX()) << "the window's right part";
     EXPECT_EQ (argbAt (image, 0, 300), 0xff3a3a3au) << "border";
     EXPECT_EQ (argbAt (image, 4, 300), 0xff232323u) << "background";
     EXPECT_EQ (panel.getExportSelectedButton().getButtonText(), "Export\nSelected (2)");
+    EXPECT_EQ (panel.getHeaderHeight(), 142) << "two rows of buttons at the window's default width";
 
-    panel.setSize (520, 520);
-    save (render (panel), "RightPanel-narrow-two-rows");
-    EXPECT_EQ (panel.getHeaderHeight(), 142);
+    // A wider window gives the panel room for one row of buttons.
+    shown.editor->setSize (1400, 800);
+    shown.settleRows();
+    shown.shoot (panel, "RightPanel-wide-window-one-row");
+    EXPECT_LT (panel.getHeaderHeight(), 142);
 }
 
 TEST (GenerationsPanelScreenshots, TrashWindow)
 {
-    OrvantisAudioProcessor processor;
-    processor.getGenerationManager().addGeneration (makeTestGeneration ("a"));
-    RightPanel panel (processor.getGenerationManager(), processor);
-    panel.setSize (820, 200);
-    panel.deleteAllPressed();
-    panel.generationsTable.flushPendingRebuild(); // what the next turn of the message loop shows
-    const auto image = render (panel);
-    save (image, "RightPanel-delete-all-undo-window");
+    ShownEditor shown;
+    shown.dropPhrase ("bass1.mid");
+    ASSERT_TRUE (shown.generateInProTab ({ "acidbass" }));
+    shown.settleRows();
+    auto& panel = shown.generations();
+    auto& deleteAll = panel.getDeleteAllButton();
+    ShownEditor::click (deleteAll);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return deleteAll.getButtonText() == "Undo?"; }));
+    ASSERT_NE (deleteAll.getState(), juce::Button::buttonDown) << "released";
+    shown.table().flushPendingRebuild(); // what the next turn of the message loop shows
+    const auto image = shown.shoot (panel, "RightPanel-delete-all-undo-window");
 
     const auto b = panel.getDeleteAllButton().getBounds();
     EXPECT_EQ (panel.getDeleteAllButton().getButtonText(), "Undo?");
@@ -81,19 +82,43 @@ TEST (GenerationsPanelScreenshots, TrashWindow)
 
 TEST (GenerationsPanelScreenshots, ReceiverChips)
 {
-    for (const auto count : { 0, 1, 5 })
+    // Routing switches on only while a receiver runs, so a row shows at least one receiver chip
+    // beside the Master chip; an unrouted row highlights the Master chip.
+    struct Case
     {
-        ReceiverChips chips;
-        chips.setSize (72, 50);
-        chips.setReceivers (receivers (count));
-        if (count > 0)
-            chips.setSelectedUuid ("uuid-0");
+        int receivers;
+        bool routed;
+        const char* name;
+    };
+    const char* names[] = { "Bass", "Lead Synth", "Receiver 3", "808 Kick", "Pads" };
+    for (const auto& c : { Case { 1, false, "ReceiverChips-1-receiver-unrouted" }, Case { 1, true, "ReceiverChips-1-receiver" },
+                           Case { 5, true, "ReceiverChips-5-receivers" } })
+    {
+        std::vector<std::unique_ptr<FakeReceiver>> running;
+        for (int i = 0; i < c.receivers; ++i)
+            running.push_back (std::make_unique<FakeReceiver> (names[i]));
 
-        const auto image = chipsPicture (chips);
-        save (image, "ReceiverChips-" + juce::String (count) + (count == 1 ? "-receiver" : "-receivers"));
+        // A result in the window, receiver routing switched on, and routed to the first receiver
+        // with a click on its chip.
+        ShownEditor shown;
+        shown.dropPhrase ("bass2.mid");
+        EXPECT_TRUE (shown.generateInProTab ({ "acidbass" }));
+        ShownEditor::click (shown.generations().getReceiverToggle());
+        shown.table().flushPendingRebuild();
+        shown.settleRows();
+        auto& chips = shown.table().getRow (0)->getReceiverChips();
+        for (const auto& chip : chips.getChips())
+            if (c.routed && chip.uuid == running.front()->uuid)
+                clickAt (chips, chip.bounds.getCentre().toInt());
+        shown.table().flushPendingRebuild();
+        shown.settleRows();
+        auto& shownChips = shown.table().getRow (0)->getReceiverChips();
+        ASSERT_EQ ((int) shownChips.getChips().size(), c.receivers + 1) << "the Master chip and one per receiver";
 
-        const auto chipImage = render (chips);
-        const auto& first = chips.getChips().front().bounds;
-        EXPECT_EQ (argbAt (chipImage, (int) first.getX() + 2, (int) first.getCentreY()), count == 0 ? 0xffff8c00u : 0xff2a2a2au);
+        save (chipsPicture (shownChips), c.name);
+
+        const auto chipImage = render (shownChips);
+        const auto& first = shownChips.getChips().front().bounds;
+        EXPECT_EQ (argbAt (chipImage, (int) first.getX() + 2, (int) first.getCentreY()), c.routed ? 0xff2a2a2au : 0xffff8c00u) << c.name;
     }
 }

@@ -1,4 +1,7 @@
 #include "GenerationsTableTestSupport.h"
+#include "helpers/TestHome.h"
+#include "ui/ShownEditor.h"
+#include "ui/generations/RightPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -7,125 +10,134 @@ using Row = GenerationRowComponent;
 
 namespace
 {
-void save (const juce::Image& image, const juce::String& name)
+/** The window's generations table with real results of a dropped phrase: a chord phrase through
+    `cards` of the Pro tab, `variations` of each. */
+struct WindowTable
 {
-    writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png"));
-}
-
-/** A varied list: several algorithms and a language-model result, one favourite. */
-void addVariedGenerations (TableRig& rig, int count)
-{
-    const char* algorithms[] { "acidbass", "chordgen", "melodyvariationy", "", "shrinkexpand" };
-    const char* types[] { "Acid Bass", "Chord Generator", "Variation Y", "LLM", "Time Stretch" };
-    juce::Array<Generation> batch;
-    for (int i = 0; i < count; ++i)
+    explicit WindowTable (std::initializer_list<const char*> cards = { "acidbass", "chordgen", "melodyvariationy", "bassfromchord" },
+                          int variations = 1)
     {
-        auto g = makeRowGeneration (juce::String (types[i % 5]) + " " + juce::String (i / 5 + 1), algorithms[i % 5]);
-        g.transformationType = types[i % 5];
-        std::vector<FixtureNote> notes;
-        for (int n = 0; n < 8; ++n)
-            notes.push_back ({ 48 + ((n * 7 + i * 3) % 24), n * 0.5 + (i % 3) * 0.25, 0.5 });
-        g.midi = makeBuffer (notes);
-        g.isFavorite = i % 4 == 1;
-        batch.add (g);
+        shown.dropPhrase ("chords1.mid");
+        EXPECT_TRUE (shown.generateInProTab (cards, variations));
+        shown.settleRows();
     }
-    rig.manager().addGenerations (batch);
-    for (int i = 0; i < rig.table->getNumRows(); ++i)
-        rig.row (i).clearFlash();
-}
 
-juce::Image shoot (TableRig& rig)
-{
-    return render (*rig.table);
-}
+    GenerationsTable& table() { return shown.table(); }
+    Row& row (int displayIndex) { return *table().getRow (displayIndex); }
+
+    /** Clicks the centre of a strip cell of a row, as a user does. */
+    void clickCell (int displayIndex, juce::Rectangle<int> (Row::*area)() const noexcept)
+    {
+        clickAt (row (displayIndex), (row (displayIndex).*area)().getCentre());
+        settle();
+    }
+
+    void settle()
+    {
+        table().flushPendingRebuild();
+        shown.settleRows();
+    }
+
+    /** A point of a row in the table's coordinates. */
+    juce::Point<int> inRow (int displayIndex, juce::Point<int> p) { return table().getLocalPoint (&row (displayIndex), p); }
+
+    juce::Image shoot (const juce::String& name) { return shown.shoot (table(), name); }
+
+    ShownEditor shown;
+};
 } // namespace
 
 TEST (GenerationsTableScreenshots, EmptyThreeAndThirty)
 {
-    TableRig rig;
-    auto empty = shoot (rig);
-    save (empty, "GenerationsTable-empty");
+    ShownEditor fresh;
+    auto empty = fresh.shoot (fresh.table(), "GenerationsTable-empty");
     EXPECT_EQ (argbAt (empty, 10, 300), 0xff1a1a1au);
     EXPECT_EQ (argbAt (empty, 5, 5), 0xff282828u) << "header";
 
-    addVariedGenerations (rig, 3);
-    auto three = shoot (rig);
-    save (three, "GenerationsTable-3-generations");
-    EXPECT_EQ (argbAt (three, 690, 28 + 2), 0xff262626u) << "first row, even";
-    EXPECT_EQ (argbAt (three, 690, 28 + 47), 0xff1a1a1au) << "second row, odd";
+    WindowTable three ({ "acidbass", "chordgen", "melodyvariationy" });
+    auto image = three.shoot ("GenerationsTable-3-generations");
+    const auto right = three.table().getWidth() - 10;
+    EXPECT_EQ (argbAt (image, right, 28 + 2), 0xff262626u) << "first row, even";
+    EXPECT_EQ (argbAt (image, right, 28 + 47), 0xff1a1a1au) << "second row, odd";
 
-    TableRig many;
-    addVariedGenerations (many, 30);
-    auto thirty = shoot (many);
-    save (thirty, "GenerationsTable-30-generations");
-    EXPECT_EQ (thirty.getHeight(), 600);
+    WindowTable many ({ "acidbass", "chordgen", "melodyvariationy", "bassfromchord" }, 8);
+    ASSERT_GE (many.table().getNumRows(), 30);
+    auto thirty = many.shoot ("GenerationsTable-30-generations");
+    EXPECT_EQ (thirty.getHeight(), image.getHeight()) << "the table keeps the window's height";
+    EXPECT_TRUE (many.table().getViewport().isVerticalScrollBarShown());
 }
 
 TEST (GenerationsTableScreenshots, GroupedWithReceivers)
 {
     FakeReceiver bass ("Bass"), lead ("Receiver 2");
-    TableRig rig;
-    addVariedGenerations (rig, 10);
-    rig.manager().setTargetReceiverUuid (rig.manager().getGenerations()[0].id, bass.uuid);
-    rig.manager().setTargetReceiverUuid (rig.manager().getGenerations()[5].id, bass.uuid);
-    rig.table->setReceiverMode (true);
-    rig.table->setGroupingMode (1);
-    for (int i = 0; i < rig.table->getNumRows(); ++i)
-        rig.row (i).clearFlash();
-    auto bySource = shoot (rig);
-    save (bySource, "GenerationsTable-grouped-by-source");
+    WindowTable rig ({ "acidbass", "chordgen", "melodyvariationy", "bassfromchord" }, 2);
+    ShownEditor::click (rig.shown.generations().getReceiverToggle());
+    rig.settle();
+    for (const int routed : { 0, 5 })
+    {
+        auto& chips = rig.row (routed).getReceiverChips();
+        for (const auto& chip : chips.getChips())
+            if (chip.uuid == bass.uuid)
+                clickAt (chips, chip.bounds.getCentre().toInt());
+    }
+    rig.settle();
+    ShownEditor::click (rig.shown.generations().getGroupBySourceToggle());
+    rig.settle();
+    auto bySource = rig.shoot ("GenerationsTable-grouped-by-source");
     EXPECT_EQ (argbAt (bySource, 37, 28 + 16), 0xffff8c00u) << "group dot";
 
-    rig.table->setGroupingMode (2);
-    save (shoot (rig), "GenerationsTable-grouped-by-receiver");
-    ASSERT_FALSE (rig.table->getGroups().empty());
-    EXPECT_EQ (rig.table->getGroups()[0].displayName, "'Bass'");
+    ShownEditor::click (rig.shown.generations().getGroupByReceiverToggle());
+    rig.settle();
+    rig.shoot ("GenerationsTable-grouped-by-receiver");
+    ASSERT_FALSE (rig.table().getGroups().empty());
+    EXPECT_EQ (rig.table().getGroups()[0].displayName, "'Bass'");
 }
 
 TEST (GenerationsTableScreenshots, PlayingArmedAndLive)
 {
-    TableRig rig;
-    addVariedGenerations (rig, 6);
+    WindowTable rig ({ "acidbass", "chordgen", "melodyvariationy" }, 2);
     rig.clickCell (1, &Row::getPlayArea);
-    rig.driver.processBlock();
-    clickAt (rig.row (3), { 600, 20 }); // armed while row 1 plays: takes over in the next block
-    rig.table->getPlayback().relocatePlayingRow (1);
-    rig.table->rebuildRows (false);
-    auto playing = shoot (rig);
-    save (playing, "GenerationsTable-row-playing-and-armed");
-    EXPECT_EQ (argbAt (playing, 1, 28 + 3 * 45 + 20), 0xffff8c00u) << "armed bar";
+    rig.shown.driver.processBlock();
+    rig.clickCell (3, &Row::getPlayArea); // armed while row 1 plays: takes over in the next block
+    auto playing = rig.shoot ("GenerationsTable-row-playing-and-armed");
+    const auto armedBar = rig.inRow (3, { 1, 20 });
+    EXPECT_EQ (argbAt (playing, armedBar.x, armedBar.y), 0xffff8c00u) << "armed bar";
 
-    TableRig live;
-    addVariedGenerations (live, 6);
-    live.processor.setLiveModeEnabled (true);
+    WindowTable live ({ "acidbass", "chordgen", "melodyvariationy" }, 2);
+    ShownEditor::click (live.shown.generations().getLiveModeToggle());
     live.clickCell (0, &Row::getPlayArea);
     live.clickCell (2, &Row::getPlayArea);
-    live.table->toggleExpandedRow (2);
-    for (int i = 0; i < live.table->getNumRows(); ++i)
-        live.row (i).clearFlash();
-    save (shoot (live), "GenerationsTable-live-clips");
+    live.clickCell (2, &Row::getExpandArea);
+    live.shoot ("GenerationsTable-live-clips");
+    EXPECT_TRUE (live.shown.processor.isLiveModeEnabled());
 }
 
 TEST (GenerationsTableScreenshots, FavouritesFilterAndExpandedRow)
 {
-    TableRig rig;
-    addVariedGenerations (rig, 12);
-    rig.table->setShowFavoritesOnly (true);
-    auto favourites = shoot (rig);
-    save (favourites, "GenerationsTable-favourites-filter");
-    EXPECT_EQ (rig.table->getNumRows(), 3);
+    WindowTable rig ({ "acidbass", "chordgen", "melodyvariationy" }, 4);
+    for (const int favourite : { 1, 5, 9 })
+        rig.clickCell (favourite, &Row::getFavoriteArea);
+    ShownEditor::click (rig.shown.generations().getFavoritesFilterButton());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return rig.table().getNumRows() == 3; }));
+    rig.settle();
+    rig.shoot ("GenerationsTable-favourites-filter");
+    EXPECT_EQ (rig.table().getNumRows(), 3);
 
-    rig.table->setShowFavoritesOnly (false);
-    rig.table->toggleExpandedRow (0);
+    ShownEditor::click (rig.shown.generations().getFavoritesFilterButton());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return rig.table().getNumRows() == 12; }));
+    rig.settle();
+    rig.clickCell (0, &Row::getExpandArea);
     rig.clickCell (0, &Row::getSelectArea);
-    save (shoot (rig), "GenerationsTable-expanded-row");
-    EXPECT_EQ (argbAt (shoot (rig), 690, 28 + 100), 0xff242424u) << "details area";
+    const auto expanded = rig.shoot ("GenerationsTable-expanded-row");
+    const auto details = rig.inRow (0, { rig.row (0).getWidth() - 10, 100 });
+    EXPECT_EQ (argbAt (expanded, details.x, details.y), 0xff242424u) << "details area";
 }
 
 TEST (GenerationsTableScreenshots, EmptyFavouritesFilter)
 {
-    TableRig rig;
-    addVariedGenerations (rig, 1);
-    rig.table->setShowFavoritesOnly (true);
-    save (shoot (rig), "GenerationsTable-favourites-filter-empty");
+    WindowTable rig ({ "acidbass" });
+    ShownEditor::click (rig.shown.generations().getFavoritesFilterButton());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return rig.table().getNumRows() == 0; }));
+    rig.settle();
+    rig.shoot ("GenerationsTable-favourites-filter-empty");
 }

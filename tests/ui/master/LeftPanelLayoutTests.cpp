@@ -241,6 +241,21 @@ TEST (LeftPanelTabs, EveryTabShowsItsContentInAScrollingViewportWithItsOwnHeight
     }
 }
 
+TEST (LeftPanelTabs, TheShownContentSitsInsideTheContainersOnePixelOutline)
+{
+    OrvantisAudioProcessor processor;
+    LeftPanel panel (processor);
+    panel.setSize (450, 584);
+    auto& tabs = panel.getTabs();
+    for (int tab = 0; tab < tabs.getNumTabs(); ++tab)
+    {
+        tabs.setCurrentTabIndex (tab);
+        auto* content = tabs.getCurrentContentComponent();
+        ASSERT_NE (content, nullptr);
+        EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (1, 30, tabs.getWidth() - 2, tabs.getHeight() - 31)) << tab;
+    }
+}
+
 TEST (LeftPanelWindows, OneSettingsWindowAtATimeAndNoneOutlivesThePanel)
 {
     if (! haveDisplay())

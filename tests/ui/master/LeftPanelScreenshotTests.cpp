@@ -2,12 +2,11 @@
 // checked at points that hold no text.
 
 #include "core/processor/PluginProcessor.h"
-#include "tests/helpers/BlockDriver.h"
 #include "tests/helpers/MidiFixtures.h"
 #include "tests/helpers/TestHome.h"
+#include "tests/ui/ShownEditor.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/master/LeftPanel.h"
-#include "ui/widgets/OrvantisLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -23,26 +22,19 @@ void save (const juce::Image& image, const juce::String& name)
     writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png"));
 }
 
+/** The master panel in the real window at its default 900 x 600, where it is 450 x 584. */
 struct Rig
 {
-    // The editor makes the theme the default look; the panel is shot with it too.
-    struct Theme
-    {
-        OrvantisLookAndFeel look;
-        Theme() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
-        ~Theme() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-    } theme;
-    OrvantisAudioProcessor processor;
-    BlockDriver driver { processor, 44100.0, 441 };
-    LeftPanel panel { processor };
-
-    Rig() { panel.setSize (450, 800); }
+    ShownEditor shown;
+    LeftPanel& panel = shown.master();
+    OrvantisAudioProcessor& processor = shown.processor;
 };
 } // namespace
 
 TEST (LeftPanelScreenshots, EmptyRecordingAndWithAPhraseAndItsChordLane)
 {
     Rig rig;
+    ASSERT_EQ (rig.panel.getBounds(), juce::Rectangle<int> (0, 0, 450, 584));
     const auto empty = render (rig.panel);
     save (empty, "LeftPanel-empty");
     EXPECT_EQ (argbAt (empty, 8, 500), background);
@@ -54,13 +46,14 @@ TEST (LeftPanelScreenshots, EmptyRecordingAndWithAPhraseAndItsChordLane)
     rig.panel.getRecordButton().onToggle (true);
     rig.processor.handleUpdateNowIfNeeded();
     const auto notes = makeBuffer ({ { 60, 0.0, 0.5 }, { 64, 0.5, 0.5 }, { 67, 1.0, 1.0 } });
-    for (int b = 0; b < 150; ++b)
+    const int block = 512;
+    for (int b = 0; b < 44100 * 3 / 2 / block; ++b)
     {
         juce::MidiBuffer input;
         for (const auto m : notes)
-            if (m.samplePosition >= b * 441 && m.samplePosition < (b + 1) * 441)
-                input.addEvent (m.getMessage(), m.samplePosition - b * 441);
-        rig.driver.processBlock (input);
+            if (m.samplePosition >= b * block && m.samplePosition < (b + 1) * block)
+                input.addEvent (m.getMessage(), m.samplePosition - b * block);
+        rig.shown.driver.processBlock (input);
     }
     rig.panel.timerCallback();
     const auto recording = render (rig.panel);
@@ -68,7 +61,7 @@ TEST (LeftPanelScreenshots, EmptyRecordingAndWithAPhraseAndItsChordLane)
     EXPECT_FALSE (rig.panel.getEmptyHintLabel().isVisible());
     EXPECT_TRUE (rig.panel.getPianoRoll().isRecording());
 
-    rig.panel.loadMidiFromGeneration (makeBuffer (fourBarChordProgression()), 44100.0, 120.0, 8.0);
+    rig.shown.dropPhrase ("chords1.mid"); // the four-bar chord progression
     rig.processor.handleUpdateNowIfNeeded();
     const auto phrase = render (rig.panel);
     save (phrase, "LeftPanel-phrase-with-chord-lane");
@@ -82,14 +75,15 @@ TEST (LeftPanelScreenshots, CollapsedAndWithTheCreateOverlayOpen)
 {
     Rig rig;
     rig.panel.setCollapsed (true);
-    rig.panel.setSize (24, 800);
+    ASSERT_EQ (rig.panel.getWidth(), 24) << "the window narrows the panel to its strip";
     const auto collapsed = render (rig.panel);
     save (collapsed, "LeftPanel-collapsed");
     EXPECT_EQ (argbAt (collapsed, 4, 100), background);
-    EXPECT_NE (argbAt (collapsed, 12, 400), background) << "the arrow";
+    const auto arrow = rig.panel.getCollapseArrow()->getBounds().getCentre();
+    EXPECT_NE (argbAt (collapsed, 12, arrow.y), background) << "the arrow";
 
     rig.panel.setCollapsed (false);
-    rig.panel.setSize (450, 800);
+    ASSERT_EQ (rig.panel.getWidth(), 450);
     rig.panel.setCreateOverlayOpen (true);
     ASSERT_TRUE (runMessageLoopUntil ([&rig] { return rig.panel.getCreateOverlay()->isSettled(); })) << "the slide ends";
     save (render (rig.panel), "LeftPanel-create-overlay-open");
@@ -99,7 +93,7 @@ TEST (LeftPanelScreenshots, CollapsedAndWithTheCreateOverlayOpen)
 TEST (LeftPanelScreenshots, EachOfTheFiveTabs)
 {
     Rig rig;
-    rig.panel.loadMidiFromGeneration (makeBuffer ({ { 60, 0.0, 1.0 }, { 62, 1.0, 1.0 }, { 64, 2.0, 2.0 } }), 44100.0, 120.0, 2.0);
+    rig.shown.dropPhrase ("melody1.mid");
     const char* names[] = { "Easy", "Pro", "AI", "ChordFit", "Band" };
     for (int tab = 0; tab < 5; ++tab)
     {
@@ -107,6 +101,6 @@ TEST (LeftPanelScreenshots, EachOfTheFiveTabs)
         rig.panel.resized();
         const auto image = render (rig.panel);
         save (image, juce::String ("LeftPanel-tab-") + names[tab]);
-        EXPECT_EQ (argbAt (image, 8, 700), background) << names[tab];
+        EXPECT_EQ (argbAt (image, 8, image.getHeight() - 10), background) << names[tab];
     }
 }

@@ -2,8 +2,10 @@
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
 #include "helpers/TestPhraseFiles.h"
+#include "ui/ShownEditor.h"
 #include "ui/UiTestSupport.h"
 #include "ui/master/ArrowIndicator.h"
+#include "ui/master/LeftPanel.h"
 #include "ui/master/SliderTextLookAndFeel.h"
 #include "ui/master/TestMidiMenu.h"
 #include "ui/master/TranscriptionControls.h"
@@ -180,15 +182,16 @@ TEST (MasterPartsScreenshots, TestMenuItemsDisabledAndEnabled)
 
 TEST (MasterPartsScreenshots, ArrowIndicatorBetweenRollAndTabs)
 {
-    ArrowIndicator arrow;
-    arrow.setBounds (8, 8, 394, 24);
-    Window window (410, 40);
-    window.addAndMakeVisible (arrow);
-    const auto image = render (window);
+    // The strip as the window shows it between the roll and the tabs, with 8 pixels around it.
+    ShownEditor shown;
+    auto& arrow = shown.master().getArrowIndicator();
+    const auto area = shown.editor->getLocalArea (&arrow, arrow.getLocalBounds()).expanded (8);
+    const auto image = shown.editor->createComponentSnapshot (area, true, 1.0f);
     save (image, "ArrowIndicator-strip");
 
-    EXPECT_EQ (image.getPixelAt (8 + 197, 8 + 8), juce::Colour (ArrowIndicator::arrowColour));
-    EXPECT_EQ (image.getPixelAt (8 + 197, 8 + 16), juce::Colour (ArrowIndicator::arrowColour));
+    const auto centre = arrow.getWidth() / 2;
+    EXPECT_EQ (image.getPixelAt (8 + centre, 8 + 8), juce::Colour (ArrowIndicator::arrowColour));
+    EXPECT_EQ (image.getPixelAt (8 + centre, 8 + 16), juce::Colour (ArrowIndicator::arrowColour));
     EXPECT_EQ (image.getPixelAt (20, 20), juce::Colour (windowBackground));
 }
 
@@ -224,27 +227,26 @@ TEST (MasterPartsScreenshots, TranscriptionControlsWithRightAlignedSliderText)
 
 TEST (MasterPartsScreenshots, DetectedChordsInTheRollsChordLane)
 {
-    OrvantisLookAndFeel look;
-    juce::LookAndFeel::setDefaultLookAndFeel (&look);
-    {
-        PianoRoll roll;
-        roll.setSize (760, 280);
-        auto notes = fourBarChordProgression();
-        for (const auto& note : std::vector<FixtureNote> { { 72, 0.0, 1.0 }, { 76, 1.0, 1.0 }, { 79, 2.0, 2.0 } })
-            notes.push_back (note);
-        roll.setMidiData (makeBuffer (notes), 44100.0, -1.0, 120.0);
+    // Four bars of chords under a short melody, dropped on the window's roll as a MIDI file.
+    auto notes = fourBarChordProgression();
+    for (const auto& note : std::vector<FixtureNote> { { 72, 0.0, 1.0 }, { 76, 1.0, 1.0 }, { 79, 2.0, 2.0 } })
+        notes.push_back (note);
+    const auto file = home().getChildFile ("chords under a melody.mid");
+    ASSERT_TRUE (writeMidiFile (file, notes));
 
-        const auto result = InputChordSegmenter::run (roll, 120.0);
-        ASSERT_TRUE (result.isChordInput);
-        juce::StringArray names;
-        for (const auto& segment : roll.getModel().getChordSegments())
-            names.add (segment.name);
-        EXPECT_EQ (names.joinIntoString (" "), "Cmaj Am Fmaj Gmaj");
+    ShownEditor shown;
+    auto& roll = shown.master().getPianoRoll();
+    roll.filesDropped ({ file.getFullPathName() }, 100, 100);
+    runPendingMessages();
 
-        const auto image = render (roll);
-        save (image, "InputChordSegmenter-detected-chord-lane");
-        EXPECT_EQ (image.getWidth(), 760);
-        EXPECT_TRUE (roll.getHeaderButton (PianoRoll::HeaderButton::chord).isVisible());
-    }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    const auto result = InputChordSegmenter::run (roll, 120.0);
+    ASSERT_TRUE (result.isChordInput);
+    juce::StringArray names;
+    for (const auto& segment : roll.getModel().getChordSegments())
+        names.add (segment.name);
+    EXPECT_EQ (names.joinIntoString (" "), "Cmaj Am Fmaj Gmaj");
+
+    const auto image = shown.shoot (roll, "InputChordSegmenter-detected-chord-lane");
+    EXPECT_EQ (image.getWidth(), 394) << "the roll's width in the window at its default size";
+    EXPECT_TRUE (roll.getHeaderButton (PianoRoll::HeaderButton::chord).isVisible());
 }

@@ -133,7 +133,7 @@ TEST (TranscriptionControls, SlidersWriteWhatTheTranscriberReads)
     EXPECT_NEAR (parameters.splitSensitivity.load(), 0.2f, 0.01f);
 }
 
-TEST (TranscriptionControls, TheNoteRangePickerStoresTheRangeAndTheTranscriberTakesIt)
+TEST (TranscriptionControls, TheNoteRangePickerStoresTheRangeAndLeavesTheTranscriberAlone)
 {
     juce::Component window;
     window.setSize (900, 600);
@@ -156,7 +156,10 @@ TEST (TranscriptionControls, TheNoteRangePickerStoresTheRangeAndTheTranscriberTa
     EXPECT_EQ ((int) savedSetting ("transcription", "noteRangePreset"), 1);
     EXPECT_EQ ((int) savedSetting ("transcription", "noteRangeMin"), 60);
     EXPECT_EQ ((int) savedSetting ("transcription", "noteRangeMax"), 83);
-    EXPECT_EQ (c.processor.getTranscription().parameters.noteRangeLow.load(), 60);
+    EXPECT_EQ (c.processor.getTranscription().parameters.noteRangeLow.load(), 12) << "the range waits for the next configuration";
+    EXPECT_EQ (c.processor.getTranscription().parameters.noteRangeHigh.load(), 120);
+    c.processor.configureTranscription (*SettingsManager::getInstance());
+    EXPECT_EQ (c.processor.getTranscription().parameters.noteRangeLow.load(), 60) << "and the stored range is what it then reads";
     EXPECT_EQ (c.processor.getTranscription().parameters.noteRangeHigh.load(), 83);
 
     // Opening again replaces the picker; cancelling keeps the range.

@@ -1,5 +1,10 @@
+#include "../ShownEditor.h"
 #include "../UiTestSupport.h"
 #include "helpers/MidiFixtures.h"
+#include "helpers/TestHome.h"
+#include "ui/ai/AIPromptTab.h"
+#include "ui/generations/GenerationRowComponent.h"
+#include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/shell/PluginEditor.h"
 #include "ui/widgets/AlgorithmButton.h"
@@ -34,21 +39,37 @@ void save (const juce::Image& image, const juce::String& name)
     writePng (image, screenshotFolder().getChildFile (name + ".png"));
 }
 
-/** The window's background around a control, so a picture shows it as a user sees it. */
+/** The window's background around a control, so a picture shows it as a user sees it. The
+    control goes back to where it was (a chip into its selector) when the picture is taken. */
 class Backdrop : public juce::Component
 {
 public:
-    Backdrop (juce::Component& control, int margin) : content (control)
+    Backdrop (juce::Component& control, int margin)
+        : content (control),
+          formerParent (control.getParentComponent()),
+          formerBounds (control.getBounds()),
+          formerIndex (formerParent != nullptr ? formerParent->getIndexOfChildComponent (&control) : -1)
     {
         addAndMakeVisible (content);
         setSize (control.getWidth() + 2 * margin, control.getHeight() + 2 * margin);
         content.setTopLeftPosition (margin, margin);
     }
 
+    ~Backdrop() override
+    {
+        removeChildComponent (&content);
+        if (formerParent != nullptr)
+            formerParent->addChildComponent (content, formerIndex);
+        content.setBounds (formerBounds);
+    }
+
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff232323)); }
 
 private:
     juce::Component& content;
+    juce::Component* formerParent;
+    juce::Rectangle<int> formerBounds;
+    int formerIndex;
 };
 
 /** Renders `control` on the window's background into `<name>.png`; the image at the control's
@@ -68,36 +89,84 @@ juce::Colour at (const juce::Image& image, int x, int y)
 
 TEST (Screenshots, EditorAtItsDefaultSizeAndCollapsed)
 {
-    OrvantisAudioProcessor processor;
-    OrvantisAudioProcessorEditor editor (processor);
+    ShownEditor shown;
+    auto& editor = *shown.editor;
     ASSERT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 900, 600));
 
-    const auto fresh = render (editor);
-    save (fresh, "Editor-default");
+    const auto fresh = shown.shoot (editor, "Editor-default");
     EXPECT_EQ (fresh.getWidth(), 900);
     EXPECT_EQ (fresh.getHeight(), 600);
     EXPECT_EQ (at (fresh, 451, 300).getARGB(), 0xff3a3a3au) << "separator";
     EXPECT_EQ (at (fresh, 890, 590).getARGB(), 0xff1a1a1au) << "status strip";
     EXPECT_EQ (at (fresh, 600, 300).getARGB(), 0xff1a1a1au) << "the empty generations table";
 
-    processor.installMasterTake (makeBuffer ({ { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 } }), 120.0);
-    juce::Array<Generation> results;
-    for (auto name : { "Bass from chords 1", "Shuffle 1", "Acid bass 2" })
-        results.add (makeTestGeneration (name));
-    processor.getGenerationManager().addGenerations (results);
-    editor.updateStatusBar();
-    save (render (editor), "Editor-with-results");
+    // A chord phrase dropped on the roll, two cards of the Pro tab and Generate.
+    shown.dropPhrase ("chords1.mid");
+    ASSERT_TRUE (shown.generateInProTab ({ "bassfromchord", "acidbass" }));
+    shown.settleRows();
+    const auto withResults = shown.shoot (editor, "Editor-with-results");
+    EXPECT_GT (shown.master().getPianoRoll().getModel().getNotes().size(), 0) << "the roll shows the phrase the results came from";
+    EXPECT_EQ (at (withResults, 451, 300).getARGB(), 0xff3a3a3au) << "separator";
 
-    editor.getLeftPanel().setCollapsed (true);
-    const auto collapsed = render (editor);
-    save (collapsed, "Editor-collapsed");
+    shown.master().setCollapsed (true);
+    const auto collapsed = shown.shoot (editor, "Editor-collapsed");
     EXPECT_EQ (at (collapsed, 12, 100).getARGB(), 0xff232323u) << "the 24-pixel strip";
     EXPECT_NE (at (collapsed, 12, 290).getARGB(), 0xff232323u) << "the collapse arrow in the strip";
     EXPECT_NE (at (collapsed, 451, 300).getARGB(), 0xff3a3a3au) << "no separator";
 
-    editor.getLeftPanel().setCollapsed (false);
+    shown.master().setCollapsed (false);
     editor.setSize (400, 300);
-    save (render (editor), "Editor-smallest");
+    const auto smallest = shown.shoot (editor, "Editor-smallest");
+    EXPECT_EQ (smallest.getWidth(), 400);
+    EXPECT_EQ (smallest.getHeight(), 300);
+}
+
+TEST (Screenshots, EditorWithAPlayingRowACollapsedGroupAndLiveMode)
+{
+    ShownEditor shown;
+    auto& editor = *shown.editor;
+    auto& table = shown.table();
+    shown.dropPhrase ("chords1.mid");
+    ASSERT_TRUE (shown.generateInProTab ({ "bassfromchord", "chordgen", "acidbass" }));
+    shown.settleRows();
+
+    // Play on the first row; the host's blocks move the thumbnail's playhead.
+    auto& first = *table.getRow (0);
+    clickAt (first, first.getPlayArea().getCentre());
+    for (int b = 0; b < 60; ++b)
+        shown.driver.processBlock();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return first.getThumbnail().playheadProgress > 0.0f; }));
+    const auto playing = shown.shoot (editor, "Editor-row-playing-with-thumbnail-playhead");
+    EXPECT_TRUE (first.isPlayingHere());
+    EXPECT_EQ (at (playing, 451, 300).getARGB(), 0xff3a3a3au) << "separator";
+
+    // Its info box: the row opened with its arrow.
+    clickAt (first, first.getExpandArea().getCentre());
+    table.flushPendingRebuild();
+    shown.settleRows();
+    shown.shoot (editor, "Editor-row-info-box-with-parameters");
+    EXPECT_GT (table.getRow (0)->infoLines().size(), 4) << "the algorithm's parameters below the notes";
+    clickAt (*table.getRow (0), table.getRow (0)->getExpandArea().getCentre());
+    table.flushPendingRebuild();
+
+    // Grouped by source, the first group closed with a click on its header.
+    ShownEditor::click (shown.generations().getGroupBySourceToggle());
+    table.flushPendingRebuild();
+    ASSERT_FALSE (table.getGroups().empty());
+    const auto header = table.getGroups()[0].headerBounds;
+    clickAt (table.getContent(), { header.getX() + 40, header.getCentreY() });
+    table.flushPendingRebuild();
+    shown.settleRows();
+    shown.shoot (editor, "Editor-group-collapsed");
+    EXPECT_TRUE (table.isGroupCollapsed (table.getGroups()[0].key));
+    ShownEditor::click (shown.generations().getGroupBySourceToggle());
+    table.flushPendingRebuild();
+
+    // Live Mode dims Play Selected.
+    ShownEditor::click (shown.generations().getLiveModeToggle());
+    shown.settleRows();
+    shown.shoot (editor, "Editor-live-mode-play-selected-dimmed");
+    EXPECT_FLOAT_EQ (shown.generations().getPlaySelectedButton().getAlpha(), 0.4f);
 }
 
 TEST (Screenshots, PrimaryButtonStates)
@@ -225,26 +294,38 @@ TEST (Screenshots, MasterTransportControls)
 
 TEST (Screenshots, HelpOverlays)
 {
-    juce::Component owner;
-    owner.setSize (600, 700);
-    PrimaryButton target ("?");
-    target.setBounds (100, 20, 20, 20);
-    owner.addAndMakeVisible (target);
-    OrvantisHelpOverlay callout;
-    callout.showFor (owner, &target,
-                     "The AI tab sends your phrase with a written request to a language model.\n\n"
-                     "Describe the change you want, pick a boldness and a number of variations, then click Generate.",
-                     180, { { "Providers", juce::URL ("https://example.invalid") } });
-    const auto image = render (owner);
-    save (image, "OrvantisHelpOverlay-below-target");
-    EXPECT_EQ (at (image, 110, 47).getARGB(), 0xffff8c00u) << "pointer";
-    EXPECT_EQ (at (image, 300, 120).getARGB(), 0xff242424u) << "box";
+    // At the default size the AI tab is too low for the callout below its "?": it covers the tab
+    // without a pointer. A tall window leaves room for it below, with the pointer.
+    for (const auto height : { 600, 1200 })
+    {
+        ShownEditor tall (900, height);
+        tall.master().getTabs().setCurrentTabIndex (LeftPanel::aiTabIndex);
+        auto& aiTab = tall.master().getAITab();
+        auto& help = aiTab.getHelpButton();
+        ShownEditor::click (help);
+        auto& callout = aiTab.getHelpOverlay();
+        ASSERT_EQ (callout.getParentComponent(), &aiTab) << "the AI tab's \"?\" opens its help";
+        const auto image =
+            tall.shoot (*tall.editor, height == 600 ? "OrvantisHelpOverlay-over-the-ai-tab" : "OrvantisHelpOverlay-below-target");
+        const auto box = tall.editor->getLocalArea (&callout, callout.calloutBounds);
+        EXPECT_EQ (at (image, box.getRight() - 30, box.getY() + 70).getARGB(), 0xff242424u) << "box";
+        if (height == 1200)
+        {
+            // The pointer stands under the button, kept 20 pixels inside the box's corners.
+            const auto t = tall.editor->getLocalArea (&help, help.getLocalBounds());
+            const auto x = juce::jlimit (box.getX() + 20, box.getRight() - 20, t.getCentreX());
+            EXPECT_EQ (at (image, x, t.getBottom() + 7).getARGB(), 0xffff8c00u) << "pointer";
+        }
+    }
 
-    juce::Component editor;
-    editor.setSize (1000, 600);
-    WorkflowHelpOverlay map;
-    map.showOver (editor, 0, 0);
-    save (render (editor), "WorkflowHelpOverlay-default");
+    ShownEditor shown;
+    auto& editor = *shown.editor;
+    // The master's "?" opens the map of the workflow over the window.
+    shown.master().getHelpButton().triggerClick();
+    runPendingMessages();
+    ASSERT_NE (shown.master().getWorkflowHelpOverlay(), nullptr);
+    shown.shoot (editor, "WorkflowHelpOverlay-default");
+    EXPECT_EQ (shown.master().getWorkflowHelpOverlay()->getParentComponent(), &editor);
 }
 
 TEST (Screenshots, ThemedStandardWidgets)

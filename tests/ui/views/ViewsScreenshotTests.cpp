@@ -1,5 +1,11 @@
 #include "ViewsTestSupport.h"
+#include "helpers/TestHome.h"
+#include "ui/ShownEditor.h"
 #include "ui/UiTestSupport.h"
+#include "ui/generations/GenerationRowComponent.h"
+#include "ui/generations/GenerationsTable.h"
+#include "ui/master/LeftPanel.h"
+#include "ui/widgets/RecordButton.h"
 
 #include "core/processor/PluginProcessor.h"
 #include "settings/SettingsManager.h"
@@ -12,24 +18,13 @@ using namespace orvantis::test;
 
 namespace
 {
-void save (const juce::Image& image, const juce::String& name)
-{
-    writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png"));
-}
-
-/** The master panel's roll at the size it has in the window. */
+/** The master panel's roll in the real window, at the size the window gives it. */
 struct ShownRoll
 {
-    ShownRoll() { roll.setSize (900, 300); }
+    juce::Image shoot (const juce::String& name) { return shown.shoot (roll, "PianoRoll-" + name); }
 
-    juce::Image shoot (const juce::String& name)
-    {
-        auto image = render (roll);
-        save (image, "PianoRoll-" + name);
-        return image;
-    }
-
-    PianoRoll roll;
+    ShownEditor shown;
+    PianoRoll& roll = shown.master().getPianoRoll();
 };
 
 juce::Colour at (const juce::Image& image, int x, int y)
@@ -37,50 +32,50 @@ juce::Colour at (const juce::Image& image, int x, int y)
     return image.getPixelAt (x, y);
 }
 
-/** The editor's ground under an overlay, as the user sees it dimmed. */
-struct WindowBackdrop : juce::Component
-{
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff232323)); }
-};
-
-std::vector<PianoRoll::ChordSegment> chordsOfFourBars()
-{
-    return { { "C", 0.0, 2.0, 0.9f, 0, "Major" },
-             { "Am", 2.0, 4.0, 0.8f, 9, "Minor" },
-             { "F", 4.0, 6.0, 0.85f, 5, "Major" },
-             { "G7", 6.0, 8.0, 0.7f, 7, "Dom7" } };
-}
 } // namespace
 
 TEST (ViewsScreenshots, PianoRollStates)
 {
     {
         ShownRoll empty;
-        empty.roll.setEmptyStateText ("Capture first. Judge later.");
         const auto image = empty.shoot ("empty");
-        EXPECT_EQ (at (image, 450, 2), juce::Colour (0xff2a2a2a)) << "the header";
-        EXPECT_EQ (at (image, 600, 250), juce::Colour (0xff1a1a1a)) << "the note area's ground";
+        const auto w = empty.roll.getWidth(), h = empty.roll.getHeight();
+        EXPECT_EQ (at (image, w / 2, 2), juce::Colour (0xff2a2a2a)) << "the header";
+        EXPECT_EQ (at (image, w - 30, h - 10), juce::Colour (0xff1a1a1a)) << "the note area's ground";
         EXPECT_FALSE (empty.roll.getHeaderButton (PianoRoll::HeaderButton::chord).isVisible());
     }
 
     {
-        OrvantisAudioProcessor processor;
+        // REC, then a phrase played into the host's input.
         ShownRoll recording;
-        recording.roll.setProcessor (&processor);
-        recording.roll.startRecording();
-        const auto notes = phraseOfBars (2);
-        processor.installMasterTake (makeBuffer (notes), 120.0);
-        recording.roll.setMidiData (processor.copyMasterTake(), 44100.0, 4.0, 120.0);
+        auto& master = recording.shown.master();
+        master.getRecordButton().isRecording = true;
+        master.getRecordButton().onToggle (true);
+        recording.shown.processor.handleUpdateNowIfNeeded();
+        const auto notes = makeBuffer (phraseOfBars (2));
+        const int block = 512;
+        for (int b = 0; b < 44100 * 3 / block; ++b)
+        {
+            juce::MidiBuffer input;
+            for (const auto m : notes)
+                if (m.samplePosition >= b * block && m.samplePosition < (b + 1) * block)
+                    input.addEvent (m.getMessage(), m.samplePosition - b * block);
+            recording.shown.driver.processBlock (input);
+        }
+        master.timerCallback();
         const auto image = recording.shoot ("recording");
+        EXPECT_TRUE (recording.roll.isRecording());
         EXPECT_DOUBLE_EQ (recording.roll.getRecordingViewSeconds(), 16.0);
-        const auto cursorX = 45 + juce::roundToInt (recording.roll.timeToX (processor.getRecordingEngine().getLengthSeconds()));
-        EXPECT_EQ (at (image, cursorX, 200), juce::Colour (0xffff0000)) << "the recording cursor";
+        const auto cursorX =
+            45 + juce::roundToInt (recording.roll.timeToX (recording.shown.processor.getRecordingEngine().getLengthSeconds()));
+        EXPECT_EQ (at (image, cursorX, recording.roll.getHeight() - 20), juce::Colour (0xffff0000)) << "the recording cursor";
     }
 
+    // A four-bar chord phrase dropped on the roll: the window detects and shows its chords.
     ShownRoll phrase;
-    phrase.roll.setMidiData (makeBuffer (phraseOfBars (4)), 44100.0, 8.0, 120.0);
+    phrase.shown.dropPhrase ("chords3.mid");
     const auto fourBars = phrase.shoot ("four-bars");
-    EXPECT_EQ (phrase.roll.getPixelsPerSecond(), (855.0 - 20.0) / 8.0);
+    EXPECT_EQ (phrase.roll.getPixelsPerSecond(), (phrase.roll.getWidth() - 45.0 - 20.0) / 8.0);
     EXPECT_EQ (at (fourBars, 45 + 2, 2 + 32).getRed(), 0xff) << "the start marker";
 
     phrase.roll.getModel().selectNote (3);
@@ -95,10 +90,9 @@ TEST (ViewsScreenshots, PianoRollStates)
     phrase.roll.resetDeletions();
     phrase.roll.getModel().clearSelection();
     phrase.roll.getModel().setLoop (2.0, 6.0);
-    phrase.roll.getModel().setChordSegments (chordsOfFourBars());
-    phrase.roll.setChordLaneShown (true);
     phrase.roll.getNoteArea().setHoveredChordBoundary (1);
     phrase.shoot ("loop-and-chord-lane");
+    EXPECT_TRUE (phrase.roll.isChordLaneShown());
 
     phrase.roll.setChordLaneShown (false);
     phrase.roll.getModel().setLoop (0.0, 8.0);
@@ -117,25 +111,37 @@ TEST (ViewsScreenshots, PianoRollStates)
     ShownRoll dropping;
     dropping.roll.fileDragEnter ({ "/home/user/Music/groove idea.mid" }, 10, 10);
     const auto over = dropping.shoot ("file-drag-over");
+    const auto h = dropping.roll.getHeight();
     int dashed = 0;
-    for (int y = 10; y < 290; ++y)
+    for (int y = 10; y < h - 10; ++y)
         dashed += at (over, 4, y) == juce::Colour (0xffff8c00) ? 1 : 0;
-    EXPECT_GT (dashed, 150) << "the dashed frame, over the keyboard";
-    EXPECT_NE (at (over, 600, 250), juce::Colour (0xff1a1a1a)) << "the note area is tinted too";
+    EXPECT_GT (dashed, (h - 20) / 2) << "the dashed frame, over the keyboard";
+    EXPECT_NE (at (over, dropping.roll.getWidth() - 30, h - 10), juce::Colour (0xff1a1a1a)) << "the note area is tinted too";
 }
 
 TEST (ViewsScreenshots, ThumbnailWithLoopAndPlayhead)
 {
-    Thumbnail thumbnail;
-    thumbnail.setSize (150, 80);
-    thumbnail.setMidiBuffer (makeBuffer (phraseOfBars (4)), 44100.0, 120.0);
-    thumbnail.loopStart = 2.0;
-    thumbnail.loopEnd = 6.0;
-    thumbnail.playheadProgress = 0.4f;
-    const auto image = render (thumbnail);
-    save (image, "Thumbnail-loop-and-playhead");
-    EXPECT_EQ (image.getWidth(), 150);
-    EXPECT_GT (at (image, 60, 2).getBrightness(), 0.95f) << "the playhead's core at 0.4 of the inner width";
+    // A real result playing in the window's table: its thumbnail with the loop and the playhead.
+    ShownEditor shown;
+    shown.dropPhrase ("melody3.mid");
+    ASSERT_TRUE (shown.generateInProTab ({ "melodyvariationy" }));
+    shown.settleRows();
+    auto& row = *shown.table().getRow (0);
+    clickAt (row, row.getPlayArea().getCentre());
+    auto& thumbnail = row.getThumbnail();
+    ASSERT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            shown.driver.processBlock();
+            return thumbnail.playheadProgress >= 0.4f;
+        }));
+    const auto image = shown.shoot (thumbnail, "Thumbnail-loop-and-playhead");
+    EXPECT_EQ (image.getWidth(), thumbnail.getWidth());
+    const auto x = juce::roundToInt (thumbnail.playheadProgress * (float) thumbnail.getWidth());
+    float brightest = 0.0f;
+    for (int dx = -2; dx <= 2; ++dx)
+        brightest = juce::jmax (brightest, at (image, x + dx, 2).getBrightness());
+    EXPECT_GT (brightest, 0.95f) << "the playhead's core where the playback stands";
 }
 
 TEST (ViewsScreenshots, HistoryOverlayWithOneSixAndTwentyEntries)
@@ -149,21 +155,20 @@ TEST (ViewsScreenshots, HistoryOverlayWithOneSixAndTwentyEntries)
         }
         writeHistory (count);
 
-        WindowBackdrop window;
-        window.setSize (900, 600);
-        MidiHistoryOverlay overlay;
-        window.addAndMakeVisible (overlay);
-        overlay.setBounds (window.getLocalBounds());
-        overlay.loadAllMidiData();
-        overlay.resized();
+        // The roll's history button opens the overlay over the window.
+        ShownEditor shown;
+        shown.master().showMidiHistoryOverlay();
+        auto* overlay = shown.master().getHistoryOverlay();
+        ASSERT_NE (overlay, nullptr);
+        ASSERT_EQ (overlay->getParentComponent(), shown.editor.get());
         if (count > 1)
-            overlay.hoveredIndex = 1;
+            overlay->hoveredIndex = 1;
         if (count == 20)
-            overlay.trashArmed = true;
+            overlay->trashArmed = true;
+        overlay->repaint();
 
-        const auto image = render (window);
-        save (image, "MidiHistoryOverlay-" + juce::String (count) + "-entries");
-        const auto firstCard = overlay.entryBounds[0];
+        const auto image = shown.shoot (*shown.editor, "MidiHistoryOverlay-" + juce::String (count) + "-entries");
+        const auto firstCard = overlay->entryBounds[0];
         EXPECT_EQ (at (image, firstCard.getCentreX(), firstCard.getY()), juce::Colour (0xffff8c00)) << "the newest card's outline";
     }
 }

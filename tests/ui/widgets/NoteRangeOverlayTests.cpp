@@ -75,9 +75,8 @@ TEST (NoteRangeOverlay, BringsStoredValuesIntoRange)
         { 48, 72, -1, melodyPresets, 48, 72, 4 },    { 48, 72, 9, masterPresets, 48, 72, 3 }, // three presets: custom is 3
         { -5, 200, 0, masterPresets, 0, 127, 0 },                                             // notes limited to 0..127
         { 90, 30, 3, masterPresets, 30, 90, 3 },                                              // a reversed pair is put in order
-        { 60, 65, 3, masterPresets, 60, 72, 3 },                                              // an octave at least
-        { 125, 127, 3, masterPresets, 115, 127, 3 },                                          // and the octave fits below 127
-        { 0, 0, 3, masterPresets, 0, 12, 3 },
+        { 60, 65, 3, masterPresets, 60, 65, 3 },                                              // narrower than an octave, as stored
+        { 125, 127, 3, masterPresets, 125, 127, 3 }, { 0, 0, 3, masterPresets, 0, 0, 3 },
     };
 
     for (const auto& c : cases)
@@ -171,6 +170,14 @@ TEST (NoteRangeOverlay, HandlesStayAnOctaveApartAndOnTheStrip)
         EXPECT_EQ (picker.overlay.getLowNote(), 12);
     }
     {
+        // A range narrower than an octave opens as stored; the first drag brings the octave back.
+        ShownPicker picker (60, 65, 3);
+        EXPECT_EQ (picker.overlay.getHighNote(), 65);
+        picker.drag (picker.atNote (65), picker.atNote (67));
+        EXPECT_EQ (picker.overlay.getLowNote(), 60);
+        EXPECT_EQ (picker.overlay.getHighNote(), 72);
+    }
+    {
         // A press beside the handles drags nothing.
         ShownPicker picker (48, 72, 1);
         picker.drag (picker.atNote (90), picker.atNote (110));
@@ -210,6 +217,13 @@ TEST (NoteRangeOverlay, DoneAndOutsideClicksApplyWhileCloseAndEscapeDiscard)
         ASSERT_TRUE (picker.applied.has_value());
         EXPECT_EQ (*picker.applied, std::make_tuple (12, 59, 0));
         EXPECT_EQ (picker.overlay.getParentComponent(), nullptr);
+    }
+    {
+        ShownPicker picker (60, 65, 3);
+        picker.overlay.getDoneButton().triggerClick();
+        runPendingMessages();
+        ASSERT_TRUE (picker.applied.has_value());
+        EXPECT_EQ (*picker.applied, std::make_tuple (60, 65, 3)) << "a narrow stored range is saved back unchanged";
     }
     {
         ShownPicker picker;
