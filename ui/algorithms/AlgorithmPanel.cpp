@@ -66,6 +66,7 @@ AlgorithmPanel::AlgorithmPanel (OrvantisAudioProcessor& p) : processor (p)
 
     restoreGenerationCount();
     restoreParameters();
+    holdRowSavesUntilSettled();
 
     OVLogger::getInstance()->logDebug ("AlgorithmPanel initialized with visual button grid");
 }
@@ -201,6 +202,35 @@ void AlgorithmPanel::restoreParameters()
     for (const auto& cardId : AlgorithmPanelTables::restoreOrder())
         for (auto& row : rowsByCard[cardId])
             saveAsked = row->restore() || saveAsked;
+
+    if (saveAsked)
+        SettingsManager::getInstance()->save();
+}
+
+void AlgorithmPanel::holdRowSavesUntilSettled()
+{
+    // The lists and sliders store their first values through notices that arrive with the first
+    // messages after the panel is made, on the way to the window's first paint; each one saving
+    // would serialise the whole settings file, and write it and wait for the disk when the value
+    // was new. They save once, together, on the message after theirs.
+    for (auto& [cardId, rows] : rowsByCard)
+        for (auto& row : rows)
+            row->holdNoticeSaves();
+
+    juce::MessageManager::callAsync (
+        [panel = juce::Component::SafePointer<AlgorithmPanel> (this)]
+        {
+            if (panel != nullptr)
+                panel->releaseRowSaves();
+        });
+}
+
+void AlgorithmPanel::releaseRowSaves()
+{
+    bool saveAsked = false;
+    for (auto& [cardId, rows] : rowsByCard)
+        for (auto& row : rows)
+            saveAsked = row->releaseNoticeSaves() || saveAsked;
 
     if (saveAsked)
         SettingsManager::getInstance()->save();

@@ -132,6 +132,8 @@ private:
     void buildButtons();
     void restoreGenerationCount();
     void restoreParameters();
+    void holdRowSavesUntilSettled();
+    void releaseRowSaves();
 
     void cardToggled (AlgorithmButton& card, bool isOn);
     void cardSettingsClicked (AlgorithmButton& card);

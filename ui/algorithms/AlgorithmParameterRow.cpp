@@ -69,7 +69,7 @@ void AlgorithmParameterRow::buildList()
         list->onChange = [this]
         {
             SettingsManager::getInstance()->setAlgorithmIntParam (spec.cardId, spec.settingsKey, list->getSelectedId());
-            saveSettings();
+            saveAfterNotice();
         };
     }
 }
@@ -91,7 +91,7 @@ void AlgorithmParameterRow::buildSlider()
     {
         storeSliderValue();
         if (slider->getThumbBeingDragged() < 0)
-            saveSettings();
+            saveAfterNotice();
     };
     slider->onDragEnd = [this] { saveSettings(); };
 }
@@ -166,6 +166,12 @@ bool AlgorithmParameterRow::restore()
         restoreEditors();
     }
 
+    return std::exchange (saveHeld, false);
+}
+
+bool AlgorithmParameterRow::releaseNoticeSaves() noexcept
+{
+    holdingNoticeSaves = false;
     return std::exchange (saveHeld, false);
 }
 
@@ -357,4 +363,15 @@ void AlgorithmParameterRow::saveSettings()
     }
 
     SettingsManager::getInstance()->save();
+}
+
+void AlgorithmParameterRow::saveAfterNotice()
+{
+    if (holdingNoticeSaves)
+    {
+        saveHeld = true;
+        return;
+    }
+
+    saveSettings();
 }

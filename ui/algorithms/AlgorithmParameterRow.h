@@ -60,6 +60,12 @@ public:
         once for all rows: true when this row asked for it. */
     bool restore();
 
+    /** Until releaseNoticeSaves(), what the list's or slider's change notices store is saved by
+        the caller, once for all rows, as in restore(). */
+    void holdNoticeSaves() noexcept { holdingNoticeSaves = true; }
+    /** Ends holdNoticeSaves(): true when this row asked for a save meanwhile. */
+    bool releaseNoticeSaves() noexcept;
+
     /** The row's editor (the list, slider, chips, switch or range button). */
     juce::Component* getEditor() const noexcept;
 
@@ -102,6 +108,7 @@ private:
     void restoreEditors();
     void storeSliderValue();
     void saveSettings();
+    void saveAfterNotice();
     void setRangeButtonText();
 
     AlgorithmParameterStates& cardStates;
@@ -110,6 +117,7 @@ private:
     int rangePreset = AlgorithmPanelTables::defaultRangePreset;
     bool holdingSaves = false;
     bool saveHeld = false;
+    bool holdingNoticeSaves = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlgorithmParameterRow)
 };
