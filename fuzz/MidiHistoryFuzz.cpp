@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "core/processor/PluginProcessor.h"
+#include "platform/SafeJson.h"
 #include "settings/SettingsManager.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/views/ClipLengthLimit.h"
@@ -50,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto* nul = static_cast<const uint8_t*> (std::memchr (data, 0, size));
     const auto textSize = nul != nullptr ? (size_t) (nul - data) : size;
-    const auto entries = juce::JSON::parse (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) textSize));
+    // Read as the settings file is read, so a hand-edited history reaches the window as it would.
+    juce::var entries;
+    if (orvantis::parseJsonBytes (data, textSize, entries).failed())
+        return 0;
 
     auto* settings = SettingsManager::getInstance();
     auto* config = settings->getConfigData().getDynamicObject();
