@@ -399,6 +399,7 @@ void LeftPanel::loadMidiFromGeneration (const juce::MidiBuffer& midi, double sam
 
     transport.setPlayButtonUsable (true);
     updateLabel (installed.tempo, installed.lastEventSeconds);
+    transport.showSourceInsteadOfHint();
     runChordSegmentation();
 }
 

@@ -223,6 +223,9 @@ TEST (LeftPanelCapture, AGenerationSentToTheInputIsConvertedToTheProcessorsRateA
     EXPECT_NEAR (rig.processor.getMasterInputTiming().lengthSeconds, 8.0 / 3.0, 1.0e-9);
     EXPECT_EQ (history().size(), 0);
     EXPECT_TRUE (logContains ("LeftPanel: Loaded MIDI from generation (6 events)"));
+    // The take exists now: the empty hint gives way to the source line at once, not at the next layout.
+    EXPECT_FALSE (rig.panel->getEmptyHintLabel().isVisible());
+    EXPECT_TRUE (rig.panel->getSourceLabel().isVisible());
 }
 
 TEST (LeftPanelCapture, ATempoOfZeroOrLessReadsAs120Everywhere)
