@@ -94,7 +94,7 @@ TEST (AITabInHost, AQuickIdeaAndAClickOnGenerateBringTheServersAnswerIntoTheSess
     ASSERT_NE (shown.editor, nullptr);
     ASSERT_TRUE (shown.drawn);
     ASSERT_EQ (shown.editor->getHeight(), 760);
-    shown.save ("Host-AITab-before-generate");
+    EXPECT_TRUE (shown.saveSettled ("Host-AITab-before-generate"));
 
     // In the 900 x 760 window: the quick idea "Bass" and the Generate button of the AI tab.
     shown.click ({ 106, 559 });
@@ -105,7 +105,6 @@ TEST (AITabInHost, AQuickIdeaAndAClickOnGenerateBringTheServersAnswerIntoTheSess
     EXPECT_TRUE (server.requests()[0].body.contains ("Create bassline")) << "the quick idea's request was sent";
     EXPECT_EQ (savedTransformationTypes (*plugin), juce::StringArray ("Loopback: Create bassline"));
 
-    runMessageLoopForTimerTicks (50, 4); // the table's row drawn
-    shown.save ("Host-AITab-generated");
+    EXPECT_TRUE (shown.saveSettled ("Host-AITab-generated")) << "the table's row drawn, its flash ended";
 }
 #endif

@@ -68,7 +68,7 @@ TEST (BandTabInHost, ClickingGenerateOnTheBandTabAddsTheFiveTracks)
     EXPECT_TRUE (runMessageLoopUntil ([&] { return savedTransformationTypes (*plugin) == expected; }))
         << savedTransformationTypes (*plugin).joinIntoString (", ");
     drainWindowEvents (shown.window->getWindowHandle());
-    shown.save ("Host-BandTab-five-tracks");
+    EXPECT_TRUE (shown.saveSettled ("Host-BandTab-five-tracks"));
 
     // The rows are drawn: the first row's orange selection tint lies under its Sel column.
     EXPECT_TRUE (runMessageLoopUntil ([&] { return shown.pixelAt ({ 466, 205 }).getARGB() != 0xff232323u; }));

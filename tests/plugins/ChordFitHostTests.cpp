@@ -76,12 +76,12 @@ TEST (ChordFitInHost, TheRecordingAsChordsAndMelodyBecomesRowsThatPlay)
     shown.click (chordFitTabButton);
     shown.click (chordsFromRecording);
     shown.click (melodyFromRecording);
-    shown.save ("Host-ChordFitTab-recording-as-both-inputs");
+    EXPECT_TRUE (shown.saveSettled ("Host-ChordFitTab-recording-as-both-inputs"));
     shown.click (generateButton);
 
     EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) >= 1; })) << "Generate added its rows";
     EXPECT_EQ (savedGenerationCount (*plugin), 1) << "one variation by default";
-    shown.save ("Host-ChordFitTab-after-generate");
+    EXPECT_TRUE (shown.saveSettled ("Host-ChordFitTab-after-generate"));
 
     // The first result is armed: the host's start plays it.
     host.playHead().setPpqPosition (0.0);

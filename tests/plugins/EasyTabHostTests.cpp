@@ -113,7 +113,7 @@ TEST (EasyTabInHost, GenerateInTheWindowMakesARowThatPlaysFromTheNextBar)
             return shot.isValid() && colouredPixels (shot, firstRow + editorOffset (shown)) > 300;
         }))
         << "its row shows in the table";
-    shown.save ("Host-EasyTab-generated");
+    EXPECT_TRUE (shown.saveSettled ("Host-EasyTab-generated"));
 
     // The first result is armed: with auto-record off (so the start records nothing over the
     // take), the host starts two beats into bar 2 and it sounds from bar 3.

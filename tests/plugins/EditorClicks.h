@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace orvantis::test
@@ -27,6 +28,11 @@ int savedGenerationCount (juce::AudioPluginInstance& plugin);
 
 /** The transformation types of the generations in the plug-in's saved state, in order. */
 juce::StringArray savedTransformationTypes (juce::AudioPluginInstance& plugin);
+
+/** The host's saved state of a project a producer made in the master bundle's window: a phrase
+    of the master's "Test" menu dropped on the roll, the Pro tab's `cards` picked and Generate
+    clicked (one variation each), then the window closed; empty when the results did not arrive. */
+juce::MemoryBlock projectMadeInTheProTab (const juce::String& phraseFileName, std::initializer_list<const char*> cards);
 
 /** Writes `shot` as `<name>.png` into the screenshot folder, replacing what was there. */
 void saveScreenshot (const juce::Image& shot, const juce::String& name);
@@ -57,12 +63,36 @@ struct HostWindow
         handled. */
     void click (juce::Point<int> editorPoint);
 
+    /** Drops a phrase of the master's "Test" menu (melody1.mid ... bass3.mid, written into the
+        test's home) on the master's roll; false when the roll did not take it. */
+    bool dropPhrase (const juce::String& fileName);
+
+    /** Sizes the window 900 x 1000 (tall enough for the Pro tab's Generate), opens the Pro tab,
+        picks the cards by the names they show ("Acid", "Extract Bass", ...) and the number of
+        variations, clicks Generate and waits until the real algorithms' results are in the
+        plug-in's saved state; false when they did not arrive. */
+    bool generateInProTab (std::initializer_list<const char*> cards, int variations = 1);
+
+    /** Drags `file` from a file browser onto the editor at `editorPoint` and drops it there,
+        through X's drag and drop; false when the drop was not taken before the deadline. */
+    bool dropFile (const juce::File& file, juce::Point<int> editorPoint);
+
+    /** The window once it has stopped changing: timers settled, so no row is caught in its
+        new-row flash and the status line is up to date (two captures in a row, a few of the
+        window's timer ticks apart, are alike); invalid when it never settled. */
+    juce::Image settledShot();
+
+    /** Writes the settled window as `<name>.png` into the screenshot folder; false when it never
+        settled (the last picture is written all the same). */
+    bool saveSettled (const juce::String& name);
+
     /** The screen's pixel at `point` of the editor. */
     juce::Colour pixelAt (juce::Point<int> point);
 
     /** Writes the window as `<name>.png` into the screenshot folder. */
     void save (const juce::String& name);
 
+    juce::AudioPluginInstance& plugin;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<juce::DocumentWindow> window;
     bool drawn = false;
