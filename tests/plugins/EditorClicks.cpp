@@ -283,17 +283,6 @@ void restoreWithGenerations (juce::AudioPluginInstance& plugin, const juce::Arra
                    });
 }
 
-juce::MidiBuffer fourQuarterNotes()
-{
-    juce::MidiBuffer midi;
-    for (int i = 0; i < 4; ++i)
-    {
-        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), i * 22050);
-        midi.addEvent (juce::MidiMessage::noteOff (1, 60 + i), i * 22050 + 20000);
-    }
-    return midi;
-}
-
 int savedGenerationCount (juce::AudioPluginInstance& plugin)
 {
     const auto xml = savedState (plugin);

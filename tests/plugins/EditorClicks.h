@@ -13,9 +13,6 @@ namespace orvantis::test
     each a clip of sample times at 44.1 kHz and 120 BPM, looping 0 to `loopEndSeconds`. */
 void restoreWithGenerations (juce::AudioPluginInstance& plugin, const juce::Array<juce::MidiBuffer>& clips, double loopEndSeconds);
 
-/** Four quarter notes (keys 60 to 63) over one bar at 120 BPM and 44.1 kHz. */
-juce::MidiBuffer fourQuarterNotes();
-
 /** The plug-in's own state as it saves it, without the host's wrapping; null when it saves none. */
 std::unique_ptr<juce::XmlElement> savedState (juce::AudioPluginInstance& plugin);
 
