@@ -464,8 +464,46 @@ bool HostWindow::dropFile (const juce::File& file, juce::Point<int> editorPoint)
     return dropped;
 }
 
+void HostWindow::movePointerAway()
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return;
+
+    // The X window the pointer was last over: the bundle's, under the editor's middle.
+    const auto host = (::Window) (juce::pointer_sized_uint) window->getWindowHandle();
+    const auto root = DefaultRootWindow (display);
+    const auto middle = editor->getScreenPosition() - window->getScreenPosition() + editor->getLocalBounds().getCentre();
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    ::Window unused = 0;
+    XTranslateCoordinates (display, host, root, middle.x, middle.y, &rootX, &rootY, &unused);
+    const auto target = windowAt (display, host, rootX, rootY);
+    XTranslateCoordinates (display, target, root, 0, 0, &x, &y, &unused);
+
+    // It leaves above the window's top left corner, toward the host's own controls.
+    XEvent leave {};
+    leave.xcrossing.type = LeaveNotify;
+    leave.xcrossing.display = display;
+    leave.xcrossing.window = target;
+    leave.xcrossing.root = root;
+    leave.xcrossing.time = CurrentTime;
+    leave.xcrossing.x = -20;
+    leave.xcrossing.y = -20;
+    leave.xcrossing.x_root = x - 20;
+    leave.xcrossing.y_root = y - 20;
+    leave.xcrossing.mode = NotifyNormal;
+    leave.xcrossing.detail = NotifyAncestor;
+    leave.xcrossing.same_screen = True;
+    XSendEvent (display, target, True, LeaveWindowMask, &leave);
+    XSync (display, False);
+    XCloseDisplay (display);
+    drainWindowEvents (window->getWindowHandle());
+}
+
 juce::Image HostWindow::settledShot()
 {
+    movePointerAway();
+
     // The rows' flash and the window's animations run on timers of at most a tenth of a second;
     // a few of the host's ticks of that length between two captures give each of them time to
     // change the picture, so two alike in a row mean they have all stopped.

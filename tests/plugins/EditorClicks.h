@@ -74,9 +74,13 @@ struct HostWindow
         through X's drag and drop; false when the drop was not taken before the deadline. */
     bool dropFile (const juce::File& file, juce::Point<int> editorPoint);
 
-    /** The window once it has stopped changing: timers settled, so no row is caught in its
-        new-row flash and the status line is up to date (two captures in a row, a few of the
-        window's timer ticks apart, are alike); invalid when it never settled. */
+    /** The pointer leaves the window, as a producer's hand moves off it: hovered controls
+        lose their highlight and no tooltip waits to show. */
+    void movePointerAway();
+
+    /** The window once it has stopped changing, with the pointer moved away: timers settled, so
+        no row is caught in its new-row flash and the status line is up to date (two captures in a
+        row, a few of the window's timer ticks apart, are alike); invalid when it never settled. */
     juce::Image settledShot();
 
     /** Writes the settled window as `<name>.png` into the screenshot folder; false when it never
