@@ -1,5 +1,6 @@
 #include "EditorClicks.h"
 #include "PluginHost.h"
+#include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
 #include "helpers/TestPhraseFiles.h"
 
@@ -313,6 +314,22 @@ juce::MemoryBlock projectMadeInTheProTab (const juce::String& phraseFileName, st
     juce::MemoryBlock state;
     maker->getStateInformation (state);
     return state;
+}
+
+juce::MidiBuffer testPhraseAsPlayed (const juce::String& fileName, double sampleRate)
+{
+    const auto folder = home().getChildFile ("phrases");
+    if (! writeTestPhrases (folder))
+        return {};
+    auto file = readMidiFile (folder.getChildFile ("Assets").getChildFile ("MIDI").getChildFile (fileName));
+    file.convertTimestampTicksToSeconds();
+
+    juce::MidiBuffer played;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const auto* event : *file.getTrack (t))
+            if (event->message.isNoteOnOrOff())
+                played.addEvent (event->message, juce::roundToInt (event->message.getTimeStamp() * sampleRate));
+    return played;
 }
 
 void saveScreenshot (const juce::Image& shot, const juce::String& name)

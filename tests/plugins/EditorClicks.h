@@ -31,6 +31,11 @@ juce::StringArray savedTransformationTypes (juce::AudioPluginInstance& plugin);
     clicked (one variation each), then the window closed; empty when the results did not arrive. */
 juce::MemoryBlock projectMadeInTheProTab (const juce::String& phraseFileName, std::initializer_list<const char*> cards);
 
+/** A phrase of the master's "Test" menu (melody1.mid ... bass3.mid, 120 BPM) as a host plays it
+    from a track into the plug-in: its notes timed in samples at `sampleRate` from the track's
+    start. Empty when the file could not be written or read. */
+juce::MidiBuffer testPhraseAsPlayed (const juce::String& fileName, double sampleRate);
+
 /** Writes `shot` as `<name>.png` into the screenshot folder, replacing what was there. */
 void saveScreenshot (const juce::Image& shot, const juce::String& name);
 
