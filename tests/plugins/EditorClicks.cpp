@@ -523,11 +523,11 @@ juce::Image HostWindow::settledShot()
 
     // The rows' flash and the window's animations run on timers of at most a tenth of a second;
     // a few of the host's ticks of that length between two captures give each of them time to
-    // change the picture, so two alike in a row mean they have all stopped.
+    // change the picture, so four alike in a row mean they have all stopped.
     auto last = captureWindow (window->getWindowHandle());
     int alikeInARow = 0;
     const EventDeadline deadline;
-    while (alikeInARow < 2 && ! deadline.hasPassed())
+    while (alikeInARow < 3 && ! deadline.hasPassed())
     {
         runMessageLoopForTimerTicks (100, 3);
         drainWindowEvents (window->getWindowHandle());
@@ -535,7 +535,7 @@ juce::Image HostWindow::settledShot()
         alikeInARow = alike (last, next) ? alikeInARow + 1 : 0;
         last = next;
     }
-    return alikeInARow >= 2 ? last : juce::Image();
+    return alikeInARow >= 3 ? last : juce::Image();
 }
 
 bool HostWindow::saveSettled (const juce::String& name)

@@ -84,7 +84,7 @@ struct HostWindow
     void movePointerAway();
 
     /** The window once it has stopped changing, with the pointer moved away: timers settled, so
-        no row is caught in its new-row flash and the status line is up to date (two captures in a
+        no row is caught in its new-row flash and the status line is up to date (four captures in a
         row, a few of the window's timer ticks apart, are alike); invalid when it never settled. */
     juce::Image settledShot();
 
