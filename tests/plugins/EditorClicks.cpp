@@ -423,8 +423,16 @@ bool HostWindow::dropPhrase (const juce::String& fileName)
     const auto folder = home().getChildFile ("phrases");
     if (! writeTestPhrases (folder))
         return false;
-    // The middle of the master's roll.
-    return dropFile (folder.getChildFile ("Assets").getChildFile ("MIDI").getChildFile (fileName), { 230, 240 });
+    const auto take = [this]
+    {
+        const auto xml = savedState (plugin);
+        return xml != nullptr ? xml->getStringAttribute ("recordedMidi") : juce::String();
+    };
+    const auto before = take();
+
+    // The middle of the master's roll; the dropped phrase becomes the take the project saves.
+    return dropFile (folder.getChildFile ("Assets").getChildFile ("MIDI").getChildFile (fileName), { 230, 240 })
+        && runMessageLoopUntil ([&] { return take().isNotEmpty() && take() != before; });
 }
 
 bool HostWindow::generateInProTab (std::initializer_list<const char*> cards, int variations)

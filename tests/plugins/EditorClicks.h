@@ -66,7 +66,8 @@ struct HostWindow
     void click (juce::Point<int> editorPoint);
 
     /** Drops a phrase of the master's "Test" menu (melody1.mid ... bass3.mid, written into the
-        test's home) on the master's roll; false when the roll did not take it. */
+        test's home) on the master's roll and waits until it is the take the plug-in saves; false
+        when the roll did not take it. */
     bool dropPhrase (const juce::String& fileName);
 
     /** Sizes the window 900 x 1000 (tall enough for the Pro tab's Generate), opens the Pro tab,
@@ -76,7 +77,8 @@ struct HostWindow
     bool generateInProTab (std::initializer_list<const char*> cards, int variations = 1);
 
     /** Drags `file` from a file browser onto the editor at `editorPoint` and drops it there,
-        through X's drag and drop; false when the drop was not taken before the deadline. */
+        through X's drag and drop; false when the window did not finish the drop before the
+        deadline. */
     bool dropFile (const juce::File& file, juce::Point<int> editorPoint);
 
     /** The pointer leaves the window, as a producer's hand moves off it: hovered controls
