@@ -6,9 +6,7 @@
 #include "ui/UiTestSupport.h"
 #include "ui/master/ArrowIndicator.h"
 #include "ui/master/LeftPanel.h"
-#include "ui/master/SliderTextLookAndFeel.h"
 #include "ui/master/TestMidiMenu.h"
-#include "ui/master/TranscriptionControls.h"
 #include "ui/master/TranscriptionNoteRange.h"
 #include "ui/views/InputChordSegmenter.h"
 #include "ui/views/PianoRoll.h"
@@ -195,34 +193,35 @@ TEST (MasterPartsScreenshots, ArrowIndicatorBetweenRollAndTabs)
     EXPECT_EQ (image.getPixelAt (20, 20), juce::Colour (windowBackground));
 }
 
-TEST (MasterPartsScreenshots, TranscriptionControlsWithRightAlignedSliderText)
+TEST (MasterPartsScreenshots, TheHeaderWhereTheTranscriptionControlsStayHidden)
 {
-    OrvantisLookAndFeel look;
-    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    // The transcriber's sliders, scale selector and note-range button are built with the master
+    // panel but hidden on every layout (the plug-in has no audio input yet), so the user sees
+    // the header without them: this is that header, from the window at its default size.
+    ShownEditor shown;
+    auto& master = shown.master();
+    juce::Array<juce::Component*> controls;
+    juce::TextButton* noteRangeButton = nullptr;
+    for (auto* child : master.getChildren())
     {
-        OrvantisAudioProcessor processor;
-        SliderTextLookAndFeel sliderLook;
-        Window panel (420, 150);
-        TranscriptionControls controls (panel, processor, sliderLook, &look);
-        controls.setVisible (true);
-
-        const juce::Slider* sliders[] = { &controls.sensitivitySlider, &controls.minDurationSlider, &controls.avgDurationSlider };
-        juce::Label* labels[] = { &controls.sensitivityLabel, &controls.minDurationLabel, &controls.avgDurationLabel };
-        for (int i = 0; i < 3; ++i)
-        {
-            labels[i]->setBounds (10, 10 + i * 26, 70, 22);
-            const_cast<juce::Slider*> (sliders[i])->setBounds (80, 10 + i * 26, 320, 22);
-        }
-        controls.layOutScaleRow ({ 10, 90, 200, 22 });
-        controls.rangeLabel.setBounds (10, 118, 55, 22);
-        controls.noteRangeButton.setBounds (69, 118, 141, 22);
-
-        const auto image = render (panel);
-        save (image, "TranscriptionControls-shown");
-        EXPECT_EQ (image.getWidth(), 420);
-        EXPECT_EQ (controls.noteRangeButton.getButtonText(), "Full (C-1 - C8)");
+        if (dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::ComboBox*> (child) != nullptr)
+            controls.add (child);
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText().startsWith ("Full ("))
+            noteRangeButton = button;
     }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    ASSERT_NE (noteRangeButton, nullptr);
+    controls.add (noteRangeButton);
+    EXPECT_GE (controls.size(), 5) << "three sliders, the scale selector and the note-range button";
+
+    const auto header = juce::Rectangle<int> (0, 0, master.getWidth(), master.getPianoRoll().getY());
+    const auto image = master.createComponentSnapshot (header, true, 1.0f);
+    save (image, "LeftPanel-header-transcription-controls-hidden");
+    EXPECT_EQ (image.getWidth(), 450);
+    for (auto* control : controls)
+        EXPECT_FALSE (control->isVisible()) << control->getName();
+    EXPECT_EQ (noteRangeButton->getButtonText(), "Full (C-1 - C8)");
+    EXPECT_EQ (image.getPixelAt (header.getWidth() - 100, header.getHeight() / 2 + 10), juce::Colour (windowBackground))
+        << "the column the scale row would take shows the panel's ground";
 }
 
 TEST (MasterPartsScreenshots, DetectedChordsInTheRollsChordLane)
