@@ -121,6 +121,39 @@ TEST (Screenshots, EditorAtItsDefaultSizeAndCollapsed)
     EXPECT_EQ (smallest.getHeight(), 300);
 }
 
+TEST (Screenshots, EditorAtTheHostsScaleTwo)
+{
+    // The host shows the window at 200 %: every unit is two pixels. It opens at its default size
+    // unless the screen it opens on cannot hold that twice over, when it opens at what fits.
+    // An in-process snapshot needs no room on the screen for a title bar, so the picture shows
+    // the window at the size it opens at, every pixel drawn at the host's scale.
+    ShownEditor shown;
+    auto& editor = *shown.editor;
+    shown.dropPhrase ("chords1.mid");
+    ASSERT_TRUE (shown.generateInProTab ({ "bassfromchord", "acidbass" }));
+    editor.setScaleFactor (2.0f);
+    runPendingMessages();
+    shown.settleRows();
+
+    auto width = 900, height = 600;
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        const auto physical = display->userArea.toDouble() * display->scale;
+        width = juce::jmin (width, (int) std::floor (physical.getWidth() / 2.0));
+        height = juce::jmin (height, (int) std::floor (physical.getHeight() / 2.0));
+    }
+    ASSERT_EQ (editor.getWidth(), width) << "the size the window opens at on this screen";
+    ASSERT_EQ (editor.getHeight(), height);
+
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 2.0f);
+    save (image, "Editor-scale-2");
+    EXPECT_EQ (image.getWidth(), 2 * width);
+    EXPECT_EQ (image.getHeight(), 2 * height);
+    EXPECT_EQ (at (image, 2 * width - 40, 2 * height - 12).getARGB(), 0xff1a1a1au) << "the status strip, twice as high";
+    const auto separator = editor.getLeftPanel().getRight() + 1;
+    EXPECT_EQ (at (image, 2 * separator, height).getARGB(), 0xff3a3a3au) << "the separator, twice as wide";
+}
+
 TEST (Screenshots, EditorWithAPlayingRowACollapsedGroupAndLiveMode)
 {
     ShownEditor shown;
