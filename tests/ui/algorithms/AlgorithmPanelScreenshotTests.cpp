@@ -10,6 +10,7 @@
 #include "ui/master/LeftPanel.h"
 #include "ui/shell/PluginEditor.h"
 #include "ui/widgets/GenerationCountSelector.h"
+#include "ui/widgets/NoteRangeOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,27 @@ struct ShownProTab
     ShownEditor shown;
     AlgorithmPanel& panel = *shown.master().getAlgorithmPanel();
 };
+
+/** The picker's colours where they hold no text: the dimmed window around it, its panel, the
+    low handle and the strip inside and outside the range. */
+void expectPickerColours (const juce::Image& image, const NoteRangeOverlay& overlay)
+{
+    const auto panel = overlay.getPanelBounds();
+
+    // The backdrop dims the window evenly.
+    const auto dimmed = image.getPixelAt (panel.getRight() + 20, panel.getBottom() - 10);
+    EXPECT_LT (dimmed.getRed(), 0x18);
+    EXPECT_EQ (dimmed.getRed(), dimmed.getBlue());
+
+    EXPECT_EQ (image.getPixelAt (panel.getX() + 30, panel.getY() + 200), juce::Colour (0xff242424));
+    EXPECT_EQ (image.getPixelAt (panel.getX() + 140, (int) overlay.noteToY (overlay.getLowNote())), juce::Colour (0xffff8c00));
+
+    // Inside the range the strip is blue, outside it the dark strip.
+    const auto inside = image.getPixelAt (panel.getX() + 140,
+                                          (int) ((overlay.noteToY (overlay.getLowNote()) + overlay.noteToY (overlay.getHighNote())) / 2));
+    EXPECT_GT (inside.getBlue(), 0xb0);
+    EXPECT_LT (inside.getRed(), 0x60);
+}
 
 /** The size the window at its default 900 x 600 gives the Pro tab. */
 constexpr int tabWidth = 392, tabHeight = 402;
@@ -187,4 +209,40 @@ TEST (AlgorithmPanelScreenshots, TheProTabInTheEditor)
     EXPECT_EQ (master.getTabs().getCurrentTabIndex(), (int) LeftPanel::proTabIndex);
     EXPECT_EQ (tab.panel.getHeight(), 402);
     EXPECT_EQ (tab.panel.getGenerateButton()->getText(), "Generate (2)");
+}
+
+TEST (AlgorithmPanelScreenshots, TheNoteRangePickersPresetsAndADraggedRange)
+{
+    // The picker the window shows (the chord-to-melody card's note range): a click on Full, a
+    // click on Mid, then the low handle dragged down to E1, which leaves every preset unlit.
+    ShownProTab tab;
+    tab.clickCard ("chord2melody");
+    ShownEditor::click (*tab.panel.getRows ("chord2melody").back()->rangeButton);
+    runMessageLoopUntil ([&] { return tab.panel.getNoteRangeOverlay() != nullptr; });
+    auto* overlay = tab.panel.getNoteRangeOverlay();
+    ASSERT_NE (overlay, nullptr);
+    auto& window = *tab.shown.editor;
+
+    ShownEditor::click (overlay->getPresetButton (3));
+    const auto full = tab.shown.shoot (window, "NoteRangeOverlay-full-preset");
+    EXPECT_EQ (full.getWidth(), 900);
+    EXPECT_EQ (overlay->getPresetIndex(), 3);
+    expectPickerColours (full, *overlay);
+
+    ShownEditor::click (overlay->getPresetButton (1));
+    const auto mid = tab.shown.shoot (window, "NoteRangeOverlay-mid-preset");
+    EXPECT_EQ (overlay->getPresetIndex(), 1);
+    EXPECT_TRUE (overlay->getPresetButton (1).getToggleState());
+    expectPickerColours (mid, *overlay);
+
+    const auto x = overlay->getPanelBounds().getX() + 140;
+    const juce::Point<int> from (x, (int) overlay->noteToY (overlay->getLowNote())), to (x, (int) overlay->noteToY (40));
+    overlay->mouseDown (mouseAt (*overlay, from));
+    overlay->mouseDrag (mouseAt (*overlay, to));
+    overlay->mouseUp (mouseAt (*overlay, to, {}));
+    ASSERT_EQ (overlay->getLowNote(), 40);
+    const auto custom = tab.shown.shoot (window, "NoteRangeOverlay-custom-range");
+    expectPickerColours (custom, *overlay);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE (overlay->getPresetButton (i).getToggleState()) << i;
 }

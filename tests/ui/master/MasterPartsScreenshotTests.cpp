@@ -7,10 +7,8 @@
 #include "ui/master/ArrowIndicator.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/master/TestMidiMenu.h"
-#include "ui/master/TranscriptionNoteRange.h"
 #include "ui/views/InputChordSegmenter.h"
 #include "ui/views/PianoRoll.h"
-#include "ui/widgets/NoteRangeOverlay.h"
 #include "ui/widgets/OrvantisLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -24,63 +22,6 @@ constexpr juce::uint32 windowBackground = 0xff232323;
 void save (const juce::Image& image, const juce::String& name)
 {
     writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png"));
-}
-
-/** The window's background, as the picker's top-level parent and behind small parts. */
-class Window : public juce::Component
-{
-public:
-    Window (int width, int height) { setSize (width, height); }
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (windowBackground)); }
-};
-
-/** A stand-in for the button the picker is anchored at, drawn so the picture shows where it is. */
-class AnchorButton : public juce::TextButton
-{
-public:
-    AnchorButton() : juce::TextButton ("Full (C-1 - C8)") {}
-};
-
-/** The master picker shown in a window, anchored at a button near the top left. */
-struct MasterPicker
-{
-    explicit MasterPicker (TranscriptionNoteRange range = {})
-    {
-        anchor.setLookAndFeel (&look);
-        anchor.setButtonText (range.buttonText());
-        anchor.setBounds (20, 110, 130, 24);
-        window.addAndMakeVisible (anchor);
-        overlay = range.makeOverlay (&look, [] (const TranscriptionNoteRange&) {});
-        overlay->showOverlay (&window, &anchor);
-    }
-
-    ~MasterPicker() { anchor.setLookAndFeel (nullptr); }
-
-    juce::Point<int> handleCentre (int note) const { return { overlay->getPanelBounds().getX() + 140, (int) overlay->noteToY (note) }; }
-
-    OrvantisLookAndFeel look;
-    Window window { 560, 520 };
-    AnchorButton anchor;
-    std::unique_ptr<NoteRangeOverlay> overlay;
-};
-
-void expectPickerColours (const juce::Image& image, const NoteRangeOverlay& overlay, juce::Point<int> lowHandle)
-{
-    const auto panel = overlay.getPanelBounds();
-
-    // The backdrop dims the window evenly.
-    const auto dimmed = image.getPixelAt (panel.getRight() + 20, panel.getBottom() - 10);
-    EXPECT_LT (dimmed.getRed(), 0x18);
-    EXPECT_EQ (dimmed.getRed(), dimmed.getBlue());
-
-    EXPECT_EQ (image.getPixelAt (panel.getX() + 30, panel.getY() + 200), juce::Colour (0xff242424));
-    EXPECT_EQ (image.getPixelAt (lowHandle.x, lowHandle.y), juce::Colour (0xffff8c00));
-
-    // Inside the range the strip is blue, outside it the dark strip.
-    const auto inside = image.getPixelAt (panel.getX() + 140,
-                                          (int) ((overlay.noteToY (overlay.getLowNote()) + overlay.noteToY (overlay.getHighNote())) / 2));
-    EXPECT_GT (inside.getBlue(), 0xb0);
-    EXPECT_LT (inside.getRed(), 0x60);
 }
 
 /** The items of a popup menu drawn as the window's look draws them. */
@@ -116,46 +57,6 @@ juce::Image drawMenu (const juce::PopupMenu& menu, juce::LookAndFeel& look)
     return image;
 }
 } // namespace
-
-TEST (MasterPartsScreenshots, NoteRangePickerWithTheMasterPresets)
-{
-    MasterPicker picker;
-    const auto full = render (picker.window);
-    save (full, "NoteRangeOverlay-master-full");
-    EXPECT_EQ (full.getWidth(), 560);
-    expectPickerColours (full, *picker.overlay, picker.handleCentre (12));
-    EXPECT_EQ (picker.overlay->getPanelBounds().getPosition(), juce::Point<int> (160, 60));
-
-    picker.overlay->getPresetButton (1).setToggleState (true, juce::sendNotificationSync);
-    picker.overlay->getPresetButton (1).triggerClick();
-    runPendingMessages();
-    ASSERT_EQ (picker.overlay->getLowNote(), 60);
-    const auto mid = render (picker.window);
-    save (mid, "NoteRangeOverlay-mid-preset");
-    expectPickerColours (mid, *picker.overlay, picker.handleCentre (60));
-}
-
-TEST (MasterPartsScreenshots, NoteRangePickerWithACustomRange)
-{
-    MasterPicker picker ({ TranscriptionNoteRange::customPreset, 40, 90 });
-    const auto image = render (picker.window);
-    save (image, "NoteRangeOverlay-custom-range");
-    expectPickerColours (image, *picker.overlay, picker.handleCentre (40));
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE (picker.overlay->getPresetButton (i).getToggleState());
-}
-
-TEST (MasterPartsScreenshots, NoteRangePickerWithFourPresetsCentred)
-{
-    OrvantisLookAndFeel look;
-    Window window (700, 560);
-    NoteRangeOverlay overlay (48, 72, 1, &look, {}, { { "Low", 36, 60 }, { "Mid", 48, 72 }, { "High", 60, 84 }, { "Wide", 36, 84 } });
-    overlay.showOverlay (&window, nullptr);
-    const auto image = render (window);
-    save (image, "NoteRangeOverlay-four-presets");
-    expectPickerColours (image, overlay, { overlay.getPanelBounds().getX() + 140, (int) overlay.noteToY (48) });
-    EXPECT_EQ (overlay.getPresetButton (0).getWidth(), 56);
-}
 
 TEST (MasterPartsScreenshots, TestMenuItemsDisabledAndEnabled)
 {

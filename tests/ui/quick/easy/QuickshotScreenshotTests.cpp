@@ -4,7 +4,10 @@
 
 #include "EasyTabMainLoop.h"
 #include "helpers/TestHome.h"
+#include "ui/ShownEditor.h"
 #include "ui/UiTestSupport.h"
+#include "ui/generations/GenerationRowComponent.h"
+#include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/quick/QuickshotPanel.h"
 #include "ui/widgets/OrvantisLookAndFeel.h"
@@ -159,5 +162,11 @@ TEST (EasyTabScreenshots, WhileGenerating)
     ASSERT_EQ (button.getText(), "Generating...");
     shoot (loop.easy(), "EasyTab-generating");
     ASSERT_TRUE (runMessageLoopUntil ([&] { return button.isEnabled(); }));
+    // The new rows are shot once their flash has faded, the status line brought up to date.
+    ShownEditor::settleRows (*loop.editor);
     shoot (*loop.editor, "EasyTab-generated-in-window");
+    auto& table = loop.editor->getRightPanel().generationsTable;
+    ASSERT_GT (table.getNumRows(), 0);
+    for (int i = 0; i < table.getNumRows(); ++i)
+        EXPECT_EQ (table.getRow (i)->getFlashAlpha(), 0.0f) << "row " << i;
 }
