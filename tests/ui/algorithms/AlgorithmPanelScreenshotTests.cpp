@@ -45,9 +45,12 @@ const CardShot cardShots[] {
 };
 
 /** The window at its default size with the Pro tab opened by a click on its tab. */
+/** The window with the Pro tab opened by a click on its tab. At its default 900 x 600 the
+    tab's view shows the top 213 of the tab's 402 rows (the rest scrolls into view); reopened at
+    900 x 900, the size the user left it at, the view holds the whole tab. */
 struct ShownProTab
 {
-    ShownProTab()
+    explicit ShownProTab (int windowHeight = 600) : lastSize (windowHeight), shown (900, windowHeight)
     {
         auto& bar = shown.master().getTabs().getTabbedButtonBar();
         ShownEditor::click (*bar.getTabButton (LeftPanel::proTabIndex));
@@ -62,12 +65,37 @@ struct ShownProTab
         clickAt (*card, { 10, 50 });
     }
 
-    /** The tab's area of the window as drawn now, written as `<name>.png`. */
-    juce::Image shoot (const juce::String& name) { return shown.shoot (panel, name); }
+    /** The tab's view as the window shows it now, written as `<name>.png`; the image's top left
+        is the tab's, so a point of the tab is the same point of the image. */
+    juce::Image shoot (const juce::String& name)
+    {
+        auto* view = panel.findParentComponentOfClass<juce::Viewport>();
+        EXPECT_NE (view, nullptr);
+        if (view == nullptr)
+            return {};
+        EXPECT_EQ (view->getViewPosition(), juce::Point<int>());
+        EXPECT_GE (view->getViewHeight(), panel.getHeight()) << "the window shows the whole tab";
+        const auto area = shown.editor->getLocalArea (view, view->getLocalBounds());
+        auto image = shown.editor->createComponentSnapshot (area, true, 1.0f);
+        writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png"));
+        return image;
+    }
 
+    /** The window size the last session left in the settings, where the window opens. */
+    struct LastSize
+    {
+        explicit LastSize (int height)
+        {
+            setSetting ("ui", "windowWidth", 900);
+            setSetting ("ui", "windowHeight", height);
+        }
+    } lastSize;
     ShownEditor shown;
     AlgorithmPanel& panel = *shown.master().getAlgorithmPanel();
 };
+
+/** A window tall enough that the tab's view holds the whole tab. */
+constexpr int tallWindow = 900;
 
 /** The picker's colours where they hold no text: the dimmed window around it, its panel, the
     low handle and the strip inside and outside the range. */
@@ -90,17 +118,18 @@ void expectPickerColours (const juce::Image& image, const NoteRangeOverlay& over
     EXPECT_LT (inside.getRed(), 0x60);
 }
 
-/** The size the window at its default 900 x 600 gives the Pro tab. */
+/** The size the window 900 wide gives the Pro tab (its height is fixed). */
 constexpr int tabWidth = 392, tabHeight = 402;
 } // namespace
 
 TEST (AlgorithmPanelScreenshots, NoCardSelected)
 {
-    ShownProTab tab;
+    ShownProTab tab (tallWindow);
     const auto image = tab.shoot ("AlgorithmPanel-no-card");
 
     EXPECT_EQ (image.getWidth(), tabWidth);
-    EXPECT_EQ (image.getHeight(), tabHeight);
+    EXPECT_EQ (tab.panel.getHeight(), tabHeight);
+    EXPECT_GE (image.getHeight(), tabHeight);
     // The empty section shows the panel's own background.
     EXPECT_EQ (argbAt (image, 300, 260), 0xff232323u);
     EXPECT_FALSE (isOrange (image.getPixelAt (borderOf (tab.panel, "acidbass").x, borderOf (tab.panel, "acidbass").y)));
@@ -110,7 +139,7 @@ TEST (AlgorithmPanelScreenshots, EachCardSelectedWithItsEditors)
 {
     for (const auto& shot : cardShots)
     {
-        ShownProTab tab;
+        ShownProTab tab (tallWindow);
         tab.clickCard (shot.id);
         ASSERT_EQ (tab.panel.getEditingAlgorithmId(), shot.id);
 
@@ -137,7 +166,7 @@ TEST (AlgorithmPanelScreenshots, TheCountSelectorAtOneAndEight)
 {
     for (auto count : { 1, 8 })
     {
-        ShownProTab tab;
+        ShownProTab tab (tallWindow);
         tab.clickCard ("acidbass");
         clickAt (*tab.panel.getCountSelector().chips[(size_t) count - 1], { 5, 5 });
         ASSERT_EQ (tab.panel.getCountSelector().getSelectedCount(), count);
@@ -155,7 +184,7 @@ TEST (AlgorithmPanelScreenshots, ARunningRequest)
     // A chord phrase dropped on the roll, two cards and a click on Generate: the real algorithms
     // run, and their results reach the window only through its message loop, so the tab shows
     // the running request until the loop runs again.
-    ShownProTab tab;
+    ShownProTab tab (tallWindow);
     tab.shown.dropPhrase ("chords1.mid");
     juce::StringArray alerts;
     tab.panel.getGenerateController().setAlertPresenter ([&alerts] (const juce::String& title, const juce::String&)
