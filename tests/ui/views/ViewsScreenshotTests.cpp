@@ -257,17 +257,27 @@ TEST (ViewsScreenshots, HistoryOverlayWithOneSixAndTwentyEntries)
         }
         writeHistory (count);
 
-        // The roll's history button opens the overlay over the window.
-        ShownEditor shown;
-        shown.master().showMidiHistoryOverlay();
+        // A click on the roll's history button opens the overlay over the window; the mouse then
+        // rests on the second card, or arms the trash with a first click.
+        ShownRoll window;
+        auto& shown = window.shown;
+        window.clickHeader (PianoRoll::HeaderButton::history);
         auto* overlay = shown.master().getHistoryOverlay();
         ASSERT_NE (overlay, nullptr);
         ASSERT_EQ (overlay->getParentComponent(), shown.editor.get());
-        if (count > 1)
-            overlay->hoveredIndex = 1;
         if (count == 20)
-            overlay->trashArmed = true;
-        overlay->repaint();
+        {
+            const auto trash = overlay->trashBounds.getCentre();
+            overlay->mouseMove (mouseAt (*overlay, trash, {}));
+            overlay->mouseDown (mouseAt (*overlay, trash));
+            overlay->mouseUp (mouseAt (*overlay, trash, {}));
+            EXPECT_TRUE (overlay->trashArmed);
+        }
+        else if (count > 1)
+        {
+            overlay->mouseMove (mouseAt (*overlay, overlay->entryBounds[1].getCentre(), {}));
+            EXPECT_EQ (overlay->hoveredIndex, 1);
+        }
 
         const auto image = shown.shoot (*shown.editor, "MidiHistoryOverlay-" + juce::String (count) + "-entries");
         const auto firstCard = overlay->entryBounds[0];
