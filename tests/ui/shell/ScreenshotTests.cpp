@@ -108,13 +108,15 @@ TEST (Screenshots, EditorAtItsDefaultSizeAndCollapsed)
     EXPECT_GT (shown.master().getPianoRoll().getModel().getNotes().size(), 0) << "the roll shows the phrase the results came from";
     EXPECT_EQ (at (withResults, 451, 300).getARGB(), 0xff3a3a3au) << "separator";
 
-    shown.master().setCollapsed (true);
+    ShownEditor::click (*shown.master().getCollapseArrow());
+    ASSERT_TRUE (shown.master().isCollapsed());
     const auto collapsed = shown.shoot (editor, "Editor-collapsed");
     EXPECT_EQ (at (collapsed, 12, 100).getARGB(), 0xff232323u) << "the 24-pixel strip";
     EXPECT_NE (at (collapsed, 12, 290).getARGB(), 0xff232323u) << "the collapse arrow in the strip";
     EXPECT_NE (at (collapsed, 451, 300).getARGB(), 0xff3a3a3au) << "no separator";
 
-    shown.master().setCollapsed (false);
+    ShownEditor::click (*shown.master().getCollapseArrow());
+    ASSERT_FALSE (shown.master().isCollapsed());
     editor.setSize (400, 300);
     const auto smallest = shown.shoot (editor, "Editor-smallest");
     EXPECT_EQ (smallest.getWidth(), 400);
