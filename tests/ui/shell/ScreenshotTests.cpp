@@ -334,7 +334,9 @@ TEST (Screenshots, HelpOverlays)
     for (const auto height : { 600, 1200 })
     {
         ShownEditor tall (900, height);
-        tall.master().getTabs().setCurrentTabIndex (LeftPanel::aiTabIndex);
+        ShownEditor::click (*tall.master().getTabs().getTabbedButtonBar().getTabButton (LeftPanel::aiTabIndex));
+        runPendingMessages();
+        ASSERT_EQ (tall.master().getTabs().getCurrentTabIndex(), (int) LeftPanel::aiTabIndex);
         auto& aiTab = tall.master().getAITab();
         auto& help = aiTab.getHelpButton();
         ShownEditor::click (help);
@@ -356,7 +358,7 @@ TEST (Screenshots, HelpOverlays)
     ShownEditor shown;
     auto& editor = *shown.editor;
     // The master's "?" opens the map of the workflow over the window.
-    shown.master().getHelpButton().triggerClick();
+    ShownEditor::click (shown.master().getHelpButton());
     runPendingMessages();
     ASSERT_NE (shown.master().getWorkflowHelpOverlay(), nullptr);
     shown.shoot (editor, "WorkflowHelpOverlay-default");
