@@ -98,7 +98,9 @@ TEST (MasterEditorWindow, TheHostShowsTheSmallestWindowAndTheWindowAtScaleTwo)
         EXPECT_EQ (shown.pixelAt ({ 1400 - 40, 1000 - 12 }).getARGB(), 0xff1a1a1au) << "the status strip, twice as high";
     }
     {
-        HostWindow shown (*plugin);
+        // It reopens at the size saved above, where the right panel's margin lies elsewhere: the
+        // shot below waits for the window to be drawn instead.
+        HostWindow shown (*plugin, HostWindow::Wait::briefly);
         ASSERT_NE (shown.editor, nullptr);
         shown.editor->setSize (400, 300);
         ASSERT_TRUE (runMessageLoopUntil ([&] { return shown.editor->getWidth() == 400 && shown.editor->getHeight() == 300; }));
