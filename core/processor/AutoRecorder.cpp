@@ -162,7 +162,9 @@ void AutoRecorder::logIncomingMidi (const juce::MidiBuffer& midiMessages)
     if (midiMessages.isEmpty())
         return;
 
-    if (++midiLogThrottle % 100 != 1 || ! OVLogger::isDebugEnabled())
+    // The level first: the throttle is a counter every instance shares, and a locked increment
+    // in every block with MIDI is wasted while nothing would be written.
+    if (! OVLogger::isDebugEnabled() || ++midiLogThrottle % 100 != 1)
         return;
 
     const int noteOns = countNoteOns (midiMessages);

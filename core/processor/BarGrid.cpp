@@ -11,7 +11,11 @@ constexpr double sampleTolerance = 1.0e-3;
 
 double BarGrid::phase (double ppq) noexcept
 {
-    return std::fmod (ppq, beatsPerBar);
+    // The same value as std::fmod (ppq, 4.0), without the library call every block makes several
+    // times: a division by a power of two, its truncation and the product are exact, so the
+    // difference is the exact remainder; copysign keeps fmod's sign on a remainder of zero.
+    static_assert (beatsPerBar == 4.0, "exact only for a power of two");
+    return std::copysign (ppq - beatsPerBar * std::trunc (ppq / beatsPerBar), ppq);
 }
 
 BarGrid::LineInBlock BarGrid::lineInBlock (double ppq, int numSamples, double samplesPerBeat) noexcept
