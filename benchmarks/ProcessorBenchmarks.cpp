@@ -183,9 +183,11 @@ void processBlockWhileRecordingWithNothingPlaying (benchmark::State& state)
         if (block % 8 == 4)
             midi.addEvent (juce::MidiMessage::noteOff (1, 60 + block / 8 % 12), 400);
     };
+    // A turn with nothing to do sleeps a millisecond: often enough for the ticker to keep the
+    // take's room (it grows by a few bytes a block), seldom enough for a short run.
     const auto messageThreadTurn = [&]
     {
-        if (++block % 64 == 0)
+        if (++block % 256 == 0)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
     };
 

@@ -136,6 +136,14 @@ void RecordingEngine::appendBlock (const juce::MidiBuffer& block, int numSamples
         if (state.load() != RecordState::Recording)
             return;
 
+        // Most blocks bring nothing: with nothing waiting beside the take and room in it, only
+        // the recorded length moves on, as the full path below would leave it.
+        if (block.isEmpty() && sideSamples == 0 && sideBuffer.isEmpty() && fitsTakeLocked (0, 0))
+        {
+            recordedSamples.store (recordedSamples.load (std::memory_order_relaxed) + std::max (0, numSamples), std::memory_order_release);
+            return;
+        }
+
         {
             // No side lock here: every other user of the side buffer (a start, a stop) holds the
             // take's lock, which this thread holds now, and the one path that writes the side

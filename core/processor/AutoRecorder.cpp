@@ -143,6 +143,13 @@ void AutoRecorder::appendBlock (const juce::MidiBuffer& midiMessages, int numSam
     if (recorder.state.load() != RecordState::Recording)
         return;
 
+    // A block without MIDI has nothing to count or to leave out: the recorder only moves on.
+    if (midiMessages.isEmpty())
+    {
+        recorder.appendBlock (midiMessages, numSamples);
+        return;
+    }
+
     if (guard.active)
         guard.noteOnsRecorded += countNoteOns (midiMessages);
 
