@@ -157,6 +157,77 @@ BENCHMARK (processBlockWithEverythingPlaying)->UseManualTime()->Unit (benchmark:
 
 namespace
 {
+// The block the host benchmark compares with an empty plug-in's, without the host: the processor
+// as a session loads it (auto-record on), the transport playing from the first bar line, a note
+// coming in every few blocks and recorded, nothing armed or playing. What every block of a
+// session pays however little it does. The message thread takes its turn between rounds of
+// blocks, as it does beside a host's audio thread, so the take keeps its room.
+void processBlockWhileRecordingWithNothingPlaying (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    OrvantisAudioProcessor processor;
+    orvantis::test::BlockDriver host (processor, sampleRate, blockSize);
+    host.playHead().setPlaying (true);
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (16384);
+    int block = 0;
+
+    const auto prepareInput = [&]
+    {
+        midi.clear();
+        if (block % 8 == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block / 8 % 12, (juce::uint8) 100), 10);
+        if (block % 8 == 4)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60 + block / 8 % 12), 400);
+    };
+    // A turn with nothing to do sleeps a millisecond: often enough for the ticker to keep the
+    // take's room (it grows by a few bytes a block), seldom enough for a short run.
+    const auto messageThreadTurn = [&]
+    {
+        if (++block % 256 == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+    };
+
+    for (int i = 0; i < warmUpBlocks; ++i)
+    {
+        prepareInput();
+        host.processBlockInPlace (audio, midi);
+        messageThreadTurn();
+    }
+
+    std::uint64_t allocations = 0;
+    std::uint64_t measuredBlocks = 0;
+
+    for (auto _ : state)
+    {
+        prepareInput();
+        const auto start = std::chrono::steady_clock::now();
+        {
+            orvantis::bench::ScopedAllocationCount count;
+            host.processBlockInPlace (audio, midi);
+            allocations += count.count();
+        }
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        ++measuredBlocks;
+        messageThreadTurn();
+    }
+
+    state.counters["allocationsPerBlock"] = measuredBlocks > 0 ? (double) allocations / (double) measuredBlocks : 0.0;
+
+    if (processor.getRecordState() != RecordState::Recording)
+        state.SkipWithError ("the host's start did not start a recording");
+    else if (allocations != 0)
+        state.SkipWithError ("processBlock allocated on the audio thread");
+}
+} // namespace
+
+BENCHMARK (processBlockWhileRecordingWithNothingPlaying)->UseManualTime()->Unit (benchmark::kNanosecond);
+
+namespace
+{
 // The block in which an armed generation starts on the bar line, taking over from another one:
 // what a start costs on the audio thread. A start copies the armed clip into the engine, which
 // grows its event lists only when the new clip is longer than any before. The engine swaps the

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the host benchmarks once and states each window and block target as PASS or FAIL: the
 # master's first window (opened at load, and half a second later) within 100 ms and within twice
-# the empty plug-in's, its block within 1.1 times the empty plug-in's. Timings depend on the machine, so this is a report, not a CI gate.
+# the empty plug-in's, its block within 1.1 times the empty plug-in's (both measured side by side). Timings depend on the machine, so this is a report, not a CI gate.
 # Usage: scripts/check-benchmark-targets.sh [build directory] [--load]
 set -euo pipefail
 
@@ -31,9 +31,14 @@ for pause, when in ((0, "opened at load"), (500, "opened 500 ms after load")):
           f"{runs[f'masterEditorShown/{pause}']['real_time']:.1f} ms, empty {runs[f'emptyEditorShown/{pause}']['real_time']:.1f} ms")
     checks += [(f"master first window {when} <= 100 ms", master, 100.0),
                (f"master first window {when} <= 2x empty", master / empty, 2.0)]
-checks.append(("master block <= 1.1x empty", time_ns("masterBlockThroughHost") / time_ns("emptyBlockThroughHost"), 1.1))
+# The block's ratio comes from the two plug-ins measured side by side in alternating rounds (the
+# median of the rounds), not from two runs made one after the other in different conditions.
+side_by_side = runs["masterAgainstEmptyBlockThroughHost"]
+checks.append(("master block <= 1.1x empty", side_by_side["ratio"], 1.1))
 
-print(f"block: master {time_ns('masterBlockThroughHost'):.0f} ns, empty {time_ns('emptyBlockThroughHost'):.0f} ns, "
+print(f"block side by side: master {side_by_side['masterNs']:.0f} ns, empty {side_by_side['emptyNs']:.0f} ns, "
+      f"allocations per block {side_by_side['masterAllocationsPerBlock']:g}; on their own: "
+      f"master {time_ns('masterBlockThroughHost'):.0f} ns, empty {time_ns('emptyBlockThroughHost'):.0f} ns, "
       f"allocations per block {runs['masterBlockThroughHost']['allocationsPerBlock']:g}")
 failed = 0
 for label, value, limit in checks:

@@ -10,7 +10,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace
 {
@@ -293,6 +295,139 @@ void blockThroughHost (benchmark::State& state, const juce::File& bundle)
     plugin.reset();
 }
 
+/** One plug-in as the block benchmarks drive it: its own transport, buffers and incoming notes,
+    the same for either bundle. */
+class HostedBlocks
+{
+public:
+    explicit HostedBlocks (std::unique_ptr<juce::AudioPluginInstance> loaded)
+        : plugin (std::move (loaded)),
+          audio (juce::jmax (2, plugin->getTotalNumOutputChannels()), blockSize)
+    {
+        plugin->setPlayHead (&playHead);
+        midi.ensureSize (16384);
+    }
+
+    ~HostedBlocks()
+    {
+        plugin->setPlayHead (nullptr);
+        plugin->releaseResources();
+    }
+
+    void runBlock()
+    {
+        midi.clear();
+        if (block % 8 == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block / 8 % 12, (juce::uint8) 100), 10);
+        if (block % 8 == 4)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60 + block / 8 % 12), 400);
+
+        plugin->processBlock (audio, midi);
+        playHead.advance (blockSize);
+        ++block;
+    }
+
+    /** Runs `count` blocks; their mean wall time in nanoseconds, and their heap calls added to
+        `allocations`. */
+    double runRound (int count, std::uint64_t& allocations)
+    {
+        orvantis::bench::ScopedAllocationCount heapCalls;
+        const auto start = std::chrono::steady_clock::now();
+
+        for (int i = 0; i < count; ++i)
+            runBlock();
+
+        const auto elapsed = std::chrono::duration<double, std::nano> (std::chrono::steady_clock::now() - start).count();
+        allocations += heapCalls.count();
+        return elapsed / count;
+    }
+
+private:
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    RunningPlayHead playHead;
+    juce::AudioBuffer<float> audio;
+    juce::MidiBuffer midi;
+    int block = 0;
+};
+
+double median (std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+
+    const auto middle = values.begin() + (std::ptrdiff_t) (values.size() / 2);
+    std::nth_element (values.begin(), middle, values.end());
+    return *middle;
+}
+
+/** The master and the empty plug-in loaded side by side and measured in the same conditions:
+    each iteration is a round of blocks of one and the same number of blocks of the other, their
+    order swapped every round, each round timed as a whole (no clock read between blocks). What
+    the machine does meanwhile falls on both alike, and a round that another process disturbed
+    moves the median of the rounds little. Reported: the median over the rounds of each one's
+    mean block ("masterNs", "emptyNs"), the median of the rounds' ratios ("ratio"), and the heap
+    calls per block on the audio thread of each. */
+void masterAgainstEmptyBlockThroughHost (benchmark::State& state)
+{
+    constexpr int blocksPerRound = 256;
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto emptyPlugin = loadBundle (emptyBundle());
+    auto masterPlugin = loadBundle (masterBundle());
+
+    if (emptyPlugin == nullptr || masterPlugin == nullptr)
+    {
+        state.SkipWithError ("a bundle did not load");
+        return;
+    }
+
+    juce::Thread::sleep (settleMilliseconds);
+
+    HostedBlocks empty (std::move (emptyPlugin));
+    HostedBlocks master (std::move (masterPlugin));
+
+    std::uint64_t emptyAllocations = 0, masterAllocations = 0, ignored = 0;
+    for (int i = 0; i < warmUpBlocks / blocksPerRound; ++i)
+    {
+        empty.runRound (blocksPerRound, ignored);
+        master.runRound (blocksPerRound, ignored);
+    }
+
+    std::vector<double> emptyRounds, masterRounds, ratios;
+    bool masterFirst = false;
+
+    for (auto _ : state)
+    {
+        double emptyNs = 0.0, masterNs = 0.0;
+        if (masterFirst)
+        {
+            masterNs = master.runRound (blocksPerRound, masterAllocations);
+            emptyNs = empty.runRound (blocksPerRound, emptyAllocations);
+        }
+        else
+        {
+            emptyNs = empty.runRound (blocksPerRound, emptyAllocations);
+            masterNs = master.runRound (blocksPerRound, masterAllocations);
+        }
+        masterFirst = ! masterFirst;
+
+        emptyRounds.push_back (emptyNs);
+        masterRounds.push_back (masterNs);
+        ratios.push_back (masterNs / emptyNs);
+        state.SetIterationTime ((emptyNs + masterNs) * blocksPerRound * 1.0e-9);
+    }
+
+    const auto blocks = (double) emptyRounds.size() * blocksPerRound;
+    state.counters["masterNs"] = median (masterRounds);
+    state.counters["emptyNs"] = median (emptyRounds);
+    state.counters["ratio"] = median (ratios);
+    state.counters["masterAllocationsPerBlock"] = blocks > 0 ? (double) masterAllocations / blocks : 0.0;
+    state.counters["emptyAllocationsPerBlock"] = blocks > 0 ? (double) emptyAllocations / blocks : 0.0;
+
+    if (masterAllocations != 0)
+        state.SkipWithError ("a block of the master allocated on the audio thread");
+}
+
 void emptyEditorShown (benchmark::State& state)
 {
     editorShown (state, emptyBundle());
@@ -317,3 +452,4 @@ BENCHMARK (emptyEditorShown)->UseManualTime()->Iterations (8)->Unit (benchmark::
 BENCHMARK (masterEditorShown)->UseManualTime()->Iterations (8)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (500);
 BENCHMARK (emptyBlockThroughHost)->UseManualTime()->Unit (benchmark::kNanosecond);
 BENCHMARK (masterBlockThroughHost)->UseManualTime()->Unit (benchmark::kNanosecond);
+BENCHMARK (masterAgainstEmptyBlockThroughHost)->UseManualTime()->Iterations (2000)->Unit (benchmark::kMicrosecond);

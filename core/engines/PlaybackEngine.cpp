@@ -320,7 +320,8 @@ void PlaybackEngine::trackHeldNote (const juce::MidiMessage& message) noexcept
 //==============================================================================
 void PlaybackEngine::fillNextBlock (juce::MidiBuffer& out, int numSamples, double hostTempoBpm)
 {
-    if (stopRequested.exchange (false))
+    // Looked at before it is taken: an engine renders every block, and a stop is rare.
+    if (stopRequested.load (std::memory_order_relaxed) && stopRequested.exchange (false))
         addStopBurst (out);
 
     if (! isPlaying.load() && ! releasePending.load())
@@ -335,14 +336,17 @@ void PlaybackEngine::fillNextBlock (juce::MidiBuffer& out, int numSamples, doubl
         const juce::SpinLock::ScopedLockType locked (lock);
         const StateChange changing (*this);
 
-        if (releasePending.exchange (false))
+        if (releasePending.load (std::memory_order_relaxed) && releasePending.exchange (false))
             releasePendingNotes (out);
 
         if (! isPlaying.load())
             return;
 
         scale = scaleFor (recordingTempo.load(), hostTempoBpm);
-        tempoScale = scale;
+        // The values of every block are stored with release inside the state change, and only when
+        // they moved: no locked store for what a steady session leaves as it is.
+        if (tempoScale.load (std::memory_order_relaxed) != scale)
+            tempoScale.store (scale, std::memory_order_release);
 
         if (events.empty())
         {
@@ -390,9 +394,10 @@ void PlaybackEngine::fillNextBlock (juce::MidiBuffer& out, int numSamples, doubl
                 break;
         }
 
-        lastBlockSize = numSamples;
-        currentSamplePosition = position;
-        logFirstBlock = ! firstBlockLogged.exchange (true);
+        if (lastBlockSize.load (std::memory_order_relaxed) != numSamples)
+            lastBlockSize.store (numSamples, std::memory_order_release);
+        currentSamplePosition.store (position, std::memory_order_release);
+        logFirstBlock = ! firstBlockLogged.load (std::memory_order_relaxed) && ! firstBlockLogged.exchange (true);
     }
 
     if ((logFirstBlock || wraps > 0) && OVLogger::isDebugEnabled())

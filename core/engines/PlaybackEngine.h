@@ -157,10 +157,18 @@ private:
     class StateChange
     {
     public:
-        explicit StateChange (const PlaybackEngine& e) noexcept : engine (e) { engine.stateSequence.fetch_add (1); }
-        ~StateChange() { engine.stateSequence.fetch_add (1); }
+        explicit StateChange (const PlaybackEngine& e) noexcept : engine (e) { step(); }
+        ~StateChange() { step(); }
 
     private:
+        // One writer at a time (the lock): a plain increment, no locked read-modify-write in every
+        // block. Every value the change writes is stored with release or stronger, so a reader
+        // that sees any of them sees the odd sequence before it.
+        void step() noexcept
+        {
+            engine.stateSequence.store (engine.stateSequence.load (std::memory_order_relaxed) + 1, std::memory_order_release);
+        }
+
         const PlaybackEngine& engine;
         JUCE_DECLARE_NON_COPYABLE (StateChange)
     };

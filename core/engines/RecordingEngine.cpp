@@ -80,7 +80,11 @@ void RecordingEngine::stopRecording()
         if (state.load() != RecordState::Recording)
             return;
 
-        flushSideBufferLocked();
+        {
+            // A block that found the take busy (this lock) writes the side buffer under its own lock.
+            const juce::SpinLock::ScopedLockType side (sideLock);
+            flushSideBufferLocked();
+        }
         closeSoundingNotesLocked();
         state = RecordState::Stopped;
     }
@@ -132,8 +136,18 @@ void RecordingEngine::appendBlock (const juce::MidiBuffer& block, int numSamples
         if (state.load() != RecordState::Recording)
             return;
 
+        // Most blocks bring nothing: with nothing waiting beside the take and room in it, only
+        // the recorded length moves on, as the full path below would leave it.
+        if (block.isEmpty() && sideSamples == 0 && sideBuffer.isEmpty() && fitsTakeLocked (0, 0))
         {
-            const juce::SpinLock::ScopedLockType side (sideLock);
+            recordedSamples.store (recordedSamples.load (std::memory_order_relaxed) + std::max (0, numSamples), std::memory_order_release);
+            return;
+        }
+
+        {
+            // No side lock here: every other user of the side buffer (a start, a stop) holds the
+            // take's lock, which this thread holds now, and the one path that writes the side
+            // buffer without it is this same appending thread.
             const int blockBytes = storedBytes (block);
 
             // Too little room: the block waits beside the take for the message thread to make
@@ -157,7 +171,8 @@ void RecordingEngine::appendBlock (const juce::MidiBuffer& block, int numSamples
                 out.add (metadata.data, metadata.numBytes, (int) (base + metadata.samplePosition));
 
         takeLastTime = out.getLastEventTime();
-        recordedSamples = base + std::max (0, numSamples);
+        // Under the take's lock, whose release orders it for the readers: no locked store needed.
+        recordedSamples.store (base + std::max (0, numSamples), std::memory_order_release);
         return;
     }
 
@@ -262,6 +277,12 @@ bool RecordingEngine::copyTakeToIfItFits (juce::MidiBuffer& destination, int roo
     destination.data.clearQuick();
     destination.data.addArray (take.data);
     return true;
+}
+
+int RecordingEngine::getTakeBytes() const noexcept
+{
+    const juce::SpinLock::ScopedLockType locked (takeLock);
+    return take.data.size();
 }
 
 void RecordingEngine::getTakeSize (int& numBytes, int& numEvents) const

@@ -66,8 +66,12 @@ public:
         caller has reserved there; false (and `destination` unchanged) when it does not. */
     bool copyTakeToIfItFits (juce::MidiBuffer& destination, int roomBytes) const;
 
-    /** The take's size: its bytes of storage and its number of events. */
+    /** The take's size: its bytes of storage and its number of events (counted through the
+        whole take, under the lock the audio thread's appends try). */
     void getTakeSize (int& numBytes, int& numEvents) const;
+
+    /** The take's bytes of storage alone, read without a count of its events. */
+    int getTakeBytes() const noexcept;
 
     /** Puts back a take that was moved out with swapTake: its events (exchanged with `events`),
         tempo, recorded length, start position and rate, together under the take's lock, and the

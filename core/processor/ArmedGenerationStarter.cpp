@@ -358,7 +358,7 @@ int ArmedGenerationStarter::getTargetSlot() const
 void ArmedGenerationStarter::takeHandOffs() noexcept
 {
     // Each hand-off taken gives one object back, so the way back always has room for it.
-    while (handedBack.getFreeRoom() > 0)
+    while (toAudio.getNumWaiting() > 0 && handedBack.getFreeRoom() > 0)
     {
         auto next = toAudio.pop();
         if (next == nullptr)

@@ -147,6 +147,10 @@ public:
         starts in this block, on the line's own sample, rather than in the block after it. */
     Decision takeDueStart (const BlockPosition&, bool liveMode, bool loopRestarted, bool lineInBlock = false);
 
+    /** True while a start is asked for, as the audio thread sees it: without it takeDueStart
+        decides nothing (audio thread). */
+    bool hasStartRequestHere() const noexcept { return audioSide.startRequested; }
+
     /** True while a single generation's start waits for the bar line, so a run still playing
         hands over to it on the line (outside live mode, which drops such starts). */
     bool isGenerationDueAtBarLine (bool liveMode) const noexcept

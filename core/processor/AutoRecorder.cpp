@@ -143,6 +143,13 @@ void AutoRecorder::appendBlock (const juce::MidiBuffer& midiMessages, int numSam
     if (recorder.state.load() != RecordState::Recording)
         return;
 
+    // A block without MIDI has nothing to count or to leave out: the recorder only moves on.
+    if (midiMessages.isEmpty())
+    {
+        recorder.appendBlock (midiMessages, numSamples);
+        return;
+    }
+
     if (guard.active)
         guard.noteOnsRecorded += countNoteOns (midiMessages);
 
@@ -162,7 +169,9 @@ void AutoRecorder::logIncomingMidi (const juce::MidiBuffer& midiMessages)
     if (midiMessages.isEmpty())
         return;
 
-    if (++midiLogThrottle % 100 != 1 || ! OVLogger::isDebugEnabled())
+    // The level first: the throttle is a counter every instance shares, and a locked increment
+    // in every block with MIDI is wasted while nothing would be written.
+    if (! OVLogger::isDebugEnabled() || ++midiLogThrottle % 100 != 1)
         return;
 
     const int noteOns = countNoteOns (midiMessages);

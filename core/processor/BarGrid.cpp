@@ -9,11 +9,6 @@ namespace
 constexpr double sampleTolerance = 1.0e-3;
 } // namespace
 
-double BarGrid::phase (double ppq) noexcept
-{
-    return std::fmod (ppq, beatsPerBar);
-}
-
 BarGrid::LineInBlock BarGrid::lineInBlock (double ppq, int numSamples, double samplesPerBeat) noexcept
 {
     if (! std::isfinite (ppq) || ! std::isfinite (samplesPerBeat) || ! (samplesPerBeat > 0.0) || numSamples <= 0)

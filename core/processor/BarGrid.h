@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 /** The host's bar grid: four-beat bars cut from position 0 in quarter notes.
 
     A block is at a bar line when the remainder of its position divided by 4, with the sign of
@@ -11,8 +13,15 @@ struct BarGrid
     static constexpr double beatsPerBar = 4.0;
     static constexpr double barLineTolerance = 0.15;
 
-    /** The remainder of `ppq` divided by four beats, with the sign of `ppq`. */
-    static double phase (double ppq) noexcept;
+    /** The remainder of `ppq` divided by four beats, with the sign of `ppq`: the same value as
+        std::fmod (ppq, 4.0), without the library call that every block makes. A division by a
+        power of two, its truncation and the product are exact, so the difference is the exact
+        remainder; copysign keeps fmod's sign on a remainder of zero. */
+    static double phase (double ppq) noexcept
+    {
+        static_assert (beatsPerBar == 4.0, "exact only for a power of two");
+        return std::copysign (ppq - beatsPerBar * std::trunc (ppq / beatsPerBar), ppq);
+    }
 
     static bool isAtBarLine (double ppq) noexcept { return phase (ppq) < barLineTolerance; }
 

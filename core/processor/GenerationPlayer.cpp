@@ -160,7 +160,13 @@ GenerationPlayer::Started GenerationPlayer::startIfDue (const BlockPosition& blo
     if (context.syncToDaw.load())
         startArmedWithHost (block);
 
-    const bool loopRestarted = engine.loopRestarted.exchange (false);
+    // Cleared in every block, asked for a start or not, but only exchanged when it was set.
+    const bool loopRestarted = engine.loopRestarted.load (std::memory_order_relaxed) && engine.loopRestarted.exchange (false);
+
+    // Nothing asked for: nothing can be due, and the bar line need not be looked for.
+    if (! context.starter.hasStartRequestHere())
+        return Started::nothing;
+
     // A run that stopped rendering at a line hands over there; one that rendered the whole block
     // is replaced only in the block after the line.
     auto line = handOver.offset >= 0 ? handOver : lineToStartOn (block);

@@ -49,6 +49,11 @@ public:
     /** The oldest object, or nullptr when the queue is empty (consumer). */
     ObjectPtr pop() noexcept
     {
+        // An empty queue is only looked at: taking a read scope would write the read position
+        // back, a store into a line the producer reads, once per block on the audio thread.
+        if (fifo.getNumReady() == 0)
+            return nullptr;
+
         auto scope = fifo.read (1);
         if (scope.blockSize1 + scope.blockSize2 < 1)
             return nullptr;

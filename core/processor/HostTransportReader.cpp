@@ -9,7 +9,10 @@ BlockPosition HostTransportReader::read (juce::AudioPlayHead* playHead, int numS
 {
     BlockPosition block;
     block.numSamples = numSamples;
-    block.sequence = ++blockCounter;
+    // Only this thread writes the counter: a plain increment published with release, not a locked
+    // read-modify-write in every block.
+    block.sequence = blockCounter.load (std::memory_order_relaxed) + 1;
+    blockCounter.store (block.sequence, std::memory_order_release);
 
     readPlayHead (playHead, block);
     detectStartAndStop (block);
@@ -29,7 +32,10 @@ void HostTransportReader::readPlayHead (juce::AudioPlayHead* playHead, BlockPosi
     const double reported = position->getBpm().orFallback (0.0);
     if (reported > 0.0 && std::isfinite (reported))
     {
-        const double previous = tempo.exchange (reported);
+        // Written only when it changed: a host holds its tempo for long stretches.
+        const double previous = tempo.load (std::memory_order_relaxed);
+        if (reported != previous)
+            tempo.store (reported);
         if (std::abs (reported - previous) > 0.01 && OVLogger::isDebugEnabled())
             OVLogger::getInstance()->logDebug (LogLineBuilder()
                                                << "PluginProcessor::processBlock host tempo=" << LogLineBuilder::fixed (reported, 2));
@@ -63,5 +69,5 @@ void HostTransportReader::detectStartAndStop (BlockPosition& block) noexcept
     }
 
     wasPlaying = block.transportPlaying;
-    hostIsPlaying = block.transportPlaying;
+    hostIsPlaying.store (block.transportPlaying, std::memory_order_release);
 }

@@ -378,7 +378,9 @@ void LiveClipScheduler::serveBlock (const BlockPosition& block)
     if (enabled.load() && (! block.transportPlaying || block.barPhase < BarGrid::barLineTolerance))
         serveDue (Due::atBarLine, 0);
 
-    const auto samplesSoFar = runningSampleCount.fetch_add (block.numSamples) + block.numSamples;
+    // Only the audio thread writes the count: no locked read-modify-write for it.
+    const auto samplesSoFar = runningSampleCount.load (std::memory_order_relaxed) + block.numSamples;
+    runningSampleCount.store (samplesSoFar, std::memory_order_release);
 
     if (enabled.load())
         serveDue (Due::atSample, samplesSoFar);

@@ -61,6 +61,11 @@ void MasterPhrasePlayer::stop()
 
 void MasterPhrasePlayer::keepRoomForTake()
 {
+    // Asked every turn: the events are counted (a walk through the whole take, under the lock the
+    // audio thread's appends try) only once the take has outgrown the room.
+    if (recordingEngine.getTakeBytes() <= phraseRoom.load())
+        return;
+
     int takeBytes = 0, takeEvents = 0;
     recordingEngine.getTakeSize (takeBytes, takeEvents);
     if (takeBytes <= phraseRoom.load())

@@ -261,35 +261,38 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 void OrvantisAudioProcessor::renderStreamEngines (const BlockPosition& block, juce::MidiBuffer& midiMessages)
 {
-    {
-        auto engines = streamSet.lock();
+    // Most sessions play no parallel streams and no live clips: no lock for an empty table.
+    if (! streamSet.hasEnginesToRender())
+        return;
 
-        engines.forEach (
-            [&] (int slot, PlaybackEngine& engine)
-            {
-                if (! engine.isPlaying.load())
-                    return;
+    auto engines = streamSet.lock();
 
-                streamRender.clear();
-                engine.fillNextBlock (streamRender, block.numSamples, block.tempo);
+    engines.forEach (
+        [&] (int slot, PlaybackEngine& engine)
+        {
+            if (! engine.isPlaying.load())
+                return;
 
-                if (streamRender.isEmpty())
-                    return;
+            streamRender.clear();
+            engine.fillNextBlock (streamRender, block.numSamples, block.tempo);
 
-                if (slot >= 0)
-                    routes.send (slot, streamRender, block.sequence);
-                else
-                    BlockEvents::addInsideBlock (midiMessages, streamRender, block.numSamples);
-            });
-    }
+            if (streamRender.isEmpty())
+                return;
+
+            if (slot >= 0)
+                routes.send (slot, streamRender, block.sequence);
+            else
+                BlockEvents::addInsideBlock (midiMessages, streamRender, block.numSamples);
+        });
 
     // Engines taken off the host output still switch their notes off there.
-    streamSet.renderRetiredToHost (streamRender, midiMessages, block.numSamples, block.tempo);
+    engines.renderRetiredToHost (streamRender, midiMessages, block.numSamples, block.tempo);
 }
 
 void OrvantisAudioProcessor::answerHostAllNotesOff (juce::MidiBuffer& midiMessages)
 {
-    if (! hostAllNotesOffRequested.exchange (false))
+    // Looked at before it is taken: most blocks find no request, and a read costs less than an exchange.
+    if (! hostAllNotesOffRequested.load (std::memory_order_relaxed) || ! hostAllNotesOffRequested.exchange (false))
         return;
 
     for (int channel = 1; channel <= 16; ++channel)

@@ -9,6 +9,24 @@ StreamEngineSet::~StreamEngineSet() = default;
 
 StreamEngineSet::Locked::Locked (StreamEngineSet& owner) : set (owner), lock (owner.mutex) {}
 
+StreamEngineSet::Locked::~Locked()
+{
+    // Still under the lock, which is released after this body.
+    set.publishEnginesToRenderLocked();
+}
+
+void StreamEngineSet::publishEnginesToRenderLocked() noexcept
+{
+    bool retiredToHost = false;
+    if (numHeld > 0)
+        for (const auto& entry : held)
+            retiredToHost = retiredToHost || (entry.engine != nullptr && entry.releaseToHost);
+
+    const bool toRender = ! table.empty() || retiredToHost;
+    if (enginesToRender.load (std::memory_order_relaxed) != toRender)
+        enginesToRender.store (toRender, std::memory_order_release);
+}
+
 void StreamEngineSet::Locked::install (int slot, EnginePtr engine)
 {
     retire (slot, set.table.exchange (slot, std::move (engine)));
@@ -69,7 +87,12 @@ void StreamEngineSet::queueHeldReleases() noexcept
 void StreamEngineSet::renderRetiredToHost (juce::MidiBuffer& scratch, juce::MidiBuffer& out, int numSamples, double hostTempo)
 {
     const juce::SpinLock::ScopedLockType locked (mutex);
+    renderRetiredToHostLocked (scratch, out, numSamples, hostTempo);
+    publishEnginesToRenderLocked();
+}
 
+void StreamEngineSet::renderRetiredToHostLocked (juce::MidiBuffer& scratch, juce::MidiBuffer& out, int numSamples, double hostTempo)
+{
     if (numHeld == 0)
         return;
 
@@ -96,6 +119,7 @@ void StreamEngineSet::releaseRetired()
     {
         const juce::SpinLock::ScopedLockType locked (mutex);
         queueHeldReleases();
+        publishEnginesToRenderLocked();
     }
 
     releases.releaseAll();

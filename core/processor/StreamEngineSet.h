@@ -6,6 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 class PlaybackEngine;
@@ -36,6 +37,7 @@ public:
     {
     public:
         explicit Locked (StreamEngineSet& owner);
+        ~Locked();
 
         PlaybackEngine* get (int slot) const noexcept { return set.table.get (slot); }
         bool empty() const noexcept { return set.table.empty(); }
@@ -51,12 +53,23 @@ public:
         /** Hands an engine that is no longer in the table over for release. */
         void retire (int slot, EnginePtr engine);
 
+        /** renderRetiredToHost under this lock, so a block takes the set's lock once. */
+        void renderRetiredToHost (juce::MidiBuffer& scratch, juce::MidiBuffer& out, int numSamples, double hostTempo)
+        {
+            set.renderRetiredToHostLocked (scratch, out, numSamples, hostTempo);
+        }
+
     private:
         StreamEngineSet& set;
         juce::SpinLock::ScopedLockType lock;
     };
 
     Locked lock() { return Locked (*this); }
+
+    /** False while the table holds no engine and no retired engine waits to render its closing
+        notes: as of the last release of the lock, so a block that finds it false has nothing to
+        render and need not take the lock (audio thread). */
+    bool hasEnginesToRender() const noexcept { return enginesToRender.load (std::memory_order_acquire); }
 
     /** Calls `f (const StreamEngineTable&)` under the lock and returns what it returns. */
     template <typename Function> auto read (Function&& f) const
@@ -97,6 +110,8 @@ private:
     };
 
     void hold (EnginePtr engine, bool releaseToHost) noexcept;
+    void renderRetiredToHostLocked (juce::MidiBuffer& scratch, juce::MidiBuffer& out, int numSamples, double hostTempo);
+    void publishEnginesToRenderLocked() noexcept;
     void queueHeldReleases() noexcept;
 
     mutable juce::SpinLock mutex;
@@ -104,6 +119,7 @@ private:
     std::array<HeldEngine, (size_t) retiredRoom> held;
     int numHeld = 0;
     HandOffQueue<PlaybackEngine> releases { retiredRoom };
+    std::atomic<bool> enginesToRender { false };
 
     JUCE_DECLARE_NON_COPYABLE (StreamEngineSet)
 };

@@ -5,11 +5,6 @@
 StreamEngineTable::StreamEngineTable() = default;
 StreamEngineTable::~StreamEngineTable() = default;
 
-PlaybackEngine* StreamEngineTable::get (int slot) const noexcept
-{
-    return isValidSlot (slot) ? engines[indexOf (slot)].get() : nullptr;
-}
-
 std::unique_ptr<PlaybackEngine> StreamEngineTable::exchange (int slot, std::unique_ptr<PlaybackEngine> engine) noexcept
 {
     if (! isValidSlot (slot))

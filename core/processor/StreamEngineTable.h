@@ -29,8 +29,8 @@ public:
     /** The position of a valid slot in arrays with one entry per slot, in ascending slot order. */
     static size_t indexOf (int slot) noexcept { return (size_t) (slot - firstSlot); }
 
-    /** The engine of `slot`, or nullptr. */
-    PlaybackEngine* get (int slot) const noexcept;
+    /** The engine of `slot`, or nullptr. Inline: the blocks ask it for every slot. */
+    PlaybackEngine* get (int slot) const noexcept { return isValidSlot (slot) ? engines[indexOf (slot)].get() : nullptr; }
 
     /** Puts `engine` under `slot` and hands back the engine it replaces. */
     std::unique_ptr<PlaybackEngine> exchange (int slot, std::unique_ptr<PlaybackEngine> engine) noexcept;

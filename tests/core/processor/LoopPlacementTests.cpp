@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 TEST (BarGrid, BarLineTestKeepsTheSignOfThePosition)
 {
@@ -21,6 +23,41 @@ TEST (BarGrid, BarLineTestKeepsTheSignOfThePosition)
         EXPECT_EQ (BarGrid::isAtBarLine (c.ppq), c.atBarLine) << c.ppq;
 
     EXPECT_NEAR (BarGrid::phase (-5.0), -1.0, 1e-12);
+}
+
+TEST (BarGrid, ThePhaseIsTheExactRemainderOfFourBeats)
+{
+    // Positions a host reports (sums of block lengths), bar lines either side of zero, a zero of
+    // either sign, positions too small or too large for a fraction of a bar, and no number at all:
+    // every bit of the remainder, its sign on a zero included, is the library's.
+    const double positions[] = { 0.0,
+                                 -0.0,
+                                 4.0,
+                                 -4.0,
+                                 8.0 - 1.0e-13,
+                                 1000.05,
+                                 -3.9,
+                                 -5.0,
+                                 3.9999999,
+                                 1.0e-310,
+                                 -1.0e-310,
+                                 12345.6789,
+                                 1.0e15 + 0.5,
+                                 9.0e18,
+                                 -7.5e17,
+                                 512.0 / 22050.0 * 37.0,
+                                 std::nextafter (4.0, 0.0),
+                                 std::nextafter (-8.0, 0.0) };
+
+    for (const auto ppq : positions)
+    {
+        const auto expected = std::fmod (ppq, 4.0);
+        const auto phase = BarGrid::phase (ppq);
+        EXPECT_EQ (std::memcmp (&phase, &expected, sizeof (double)), 0) << ppq << ": " << phase << " against " << expected;
+    }
+
+    for (const auto special : { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), std::nan ("") })
+        EXPECT_TRUE (std::isnan (BarGrid::phase (special))) << special;
 }
 
 TEST (BarGrid, ABlockHoldsTheNextBarLineOnTheFirstSampleAtOrAfterIt)
