@@ -91,9 +91,16 @@ juce::Typeface::Ptr WindowFonts::findPrepared (const juce::Font& font)
     if (font.getTypefaceName() != juce::Font::getDefaultSansSerifFontName())
         return nullptr;
 
-    auto& all = prepared();
-    const std::lock_guard<std::mutex> lock (all.lock);
-    for (auto& face : all.faces)
+    // The faces, once made, stay until the bundle is unloaded: the wait needs no lock.
+    std::array<PreparedFace*, 3> faces {};
+    {
+        auto& all = prepared();
+        const std::lock_guard<std::mutex> lock (all.lock);
+        for (size_t i = 0; i < faces.size(); ++i)
+            faces[i] = all.faces[i].get();
+    }
+
+    for (auto* face : faces)
         if (face != nullptr)
             if (auto typeface = face->completeFace (font.getTypefaceStyle()))
                 return typeface;
