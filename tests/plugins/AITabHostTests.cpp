@@ -1,5 +1,5 @@
-// The master bundle's AI tab in a host window, used as a producer uses it: a saved session with a
-// phrase reopens, a quick idea fills the request, Generate is clicked, and the answer of a chat
+// The master bundle's AI tab in a host window, used as a producer uses it: a melody is dropped on
+// the roll, a quick idea fills the request, Generate is clicked, and the answer of a chat
 // server on 127.0.0.1 (the provider entry of the settings file in this test's home) becomes a
 // generation of the session.
 
@@ -46,31 +46,6 @@ void writeSettingsFor (const LoopbackHttpServer& server)
     ASSERT_TRUE (file.replaceWithText (juce::JSON::toString (juce::var (root))));
 }
 
-/** The session as saved: a take of four quarter notes at 120 BPM, its loop one bar. */
-void restoreSessionWithATake (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock records;
-    {
-        juce::MemoryOutputStream out (records, false);
-        for (const auto metadata : fourQuarterNotes())
-        {
-            out.writeDouble (metadata.samplePosition / 44100.0);
-            out.writeInt (metadata.numBytes);
-            out.write (metadata.data, (size_t) metadata.numBytes);
-        }
-    }
-
-    restoreEdited (plugin,
-                   [&] (juce::XmlElement& xml)
-                   {
-                       xml.setAttribute ("recordedMidi", juce::Base64::toBase64 (records.getData(), records.getSize()));
-                       xml.setAttribute ("recordingTempo", 120.0);
-                       xml.setAttribute ("recordingDuration", 2.0);
-                       xml.setAttribute ("loopStart", 0.0);
-                       xml.setAttribute ("loopEnd", 2.0);
-                   });
-}
-
 } // namespace
 
 TEST (AITabInHost, AQuickIdeaAndAClickOnGenerateBringTheServersAnswerIntoTheSession)
@@ -87,14 +62,14 @@ TEST (AITabInHost, AQuickIdeaAndAClickOnGenerateBringTheServersAnswerIntoTheSess
 
     auto plugin = loadBundle (masterBundle());
     ASSERT_NE (plugin, nullptr);
-    restoreSessionWithATake (*plugin);
     playBlock (*plugin);
 
     HostWindow shown (*plugin);
     ASSERT_NE (shown.editor, nullptr);
     ASSERT_TRUE (shown.drawn);
     ASSERT_EQ (shown.editor->getHeight(), 760);
-    shown.save ("Host-AITab-before-generate");
+    ASSERT_TRUE (shown.dropPhrase ("melody1.mid"));
+    EXPECT_TRUE (shown.saveSettled ("Host-AITab-before-generate"));
 
     // In the 900 x 760 window: the quick idea "Bass" and the Generate button of the AI tab.
     shown.click ({ 106, 559 });
@@ -105,7 +80,6 @@ TEST (AITabInHost, AQuickIdeaAndAClickOnGenerateBringTheServersAnswerIntoTheSess
     EXPECT_TRUE (server.requests()[0].body.contains ("Create bassline")) << "the quick idea's request was sent";
     EXPECT_EQ (savedTransformationTypes (*plugin), juce::StringArray ("Loopback: Create bassline"));
 
-    runMessageLoopForTimerTicks (50, 4); // the table's row drawn
-    shown.save ("Host-AITab-generated");
+    EXPECT_TRUE (shown.saveSettled ("Host-AITab-generated")) << "the table's row drawn, its flash ended";
 }
 #endif

@@ -1,5 +1,5 @@
 // The master bundle in a host window, used as a producer uses its Band tab: the host plays four
-// bars of chords into it (auto-record), the producer opens the Band tab and clicks its Generate,
+// bars of chords from a track into it (auto-record), the producer opens the Band tab and clicks its Generate,
 // and the arrangement's five tracks join the plug-in's generations.
 
 #include "EditorClicks.h"
@@ -17,21 +17,6 @@ namespace
 {
 constexpr double rate = 44100.0;
 constexpr int blockSize = 512;
-
-/** Four bars of chords at 120 BPM, a chord per bar. */
-juce::MidiBuffer fourBarsOfChords()
-{
-    juce::MidiBuffer midi;
-    const int chords[4][3] { { 48, 52, 55 }, { 45, 48, 52 }, { 41, 45, 48 }, { 43, 47, 50 } };
-    for (int bar = 0; bar < 4; ++bar)
-        for (const auto pitch : chords[bar])
-        {
-            midi.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 90), bar * 88200);
-            midi.addEvent (juce::MidiMessage::noteOff (1, pitch), bar * 88200 + 77175);
-        }
-    return midi;
-}
-
 } // namespace
 
 TEST (BandTabInHost, ClickingGenerateOnTheBandTabAddsTheFiveTracks)
@@ -50,11 +35,12 @@ TEST (BandTabInHost, ClickingGenerateOnTheBandTabAddsTheFiveTracks)
     // A window tall enough to show the whole tab, as a producer drags it.
     ASSERT_TRUE (shown.resizeTo (900, 1000));
 
-    // The host plays the chords from bar 1 with its transport running, then stops.
+    // The host plays the Test menu's four-bar chord progression (a chord per bar) from bar 1
+    // with its transport running, then stops.
     host.playHead().setTempo (120.0);
     host.playHead().setPpqPosition (0.0);
     host.playHead().setPlaying (true);
-    host.play (fourBarsOfChords(), 4 * 88200);
+    host.play (testPhraseAsPlayed ("chords1.mid", rate), 4 * 88200);
     host.playHead().setPlaying (false);
     host.processBlock();
     drainWindowEvents (shown.window->getWindowHandle());
@@ -68,7 +54,7 @@ TEST (BandTabInHost, ClickingGenerateOnTheBandTabAddsTheFiveTracks)
     EXPECT_TRUE (runMessageLoopUntil ([&] { return savedTransformationTypes (*plugin) == expected; }))
         << savedTransformationTypes (*plugin).joinIntoString (", ");
     drainWindowEvents (shown.window->getWindowHandle());
-    shown.save ("Host-BandTab-five-tracks");
+    EXPECT_TRUE (shown.saveSettled ("Host-BandTab-five-tracks"));
 
     // The rows are drawn: the first row's orange selection tint lies under its Sel column.
     EXPECT_TRUE (runMessageLoopUntil ([&] { return shown.pixelAt ({ 466, 205 }).getARGB() != 0xff232323u; }));

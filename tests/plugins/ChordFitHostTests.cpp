@@ -5,7 +5,6 @@
 #include "EditorClicks.h"
 #include "PluginHost.h"
 #include "helpers/BlockDriver.h"
-#include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -28,27 +27,23 @@ const juce::Point<int> melodyFromRecording { 289, 441 };
 const juce::Point<int> generateButton { 272, 532 };
 const juce::Point<int> autoRecordSwitch { 48, 98 };
 
-/** Two bars of chords on the half bar under a line of eighth notes. */
+/** The Test menu's four bars of triads under its four-bar melody, as a host plays two tracks
+    into the plug-in. */
 juce::MidiBuffer chordsAndMelody()
 {
-    std::vector<FixtureNote> notes;
-    const int chords[4][3] { { 48, 52, 55 }, { 45, 48, 52 }, { 41, 45, 48 }, { 43, 47, 50 } };
-    for (int c = 0; c < 4; ++c)
-        for (auto pitch : chords[c])
-            notes.push_back ({ pitch, c * 2.0, 1.9, 90 });
-    for (int i = 0; i < 16; ++i)
-        notes.push_back ({ 70 + (i * 5) % 12, i * 0.5, 0.45, 100 });
-    return makeBuffer (notes, tempo, rate);
+    auto both = testPhraseAsPlayed ("chords2.mid", rate);
+    both.addEvents (testPhraseAsPlayed ("melody3.mid", rate), 0, -1, 0);
+    return both;
 }
 
-/** The host's transport runs two bars with the phrase on the plug-in's MIDI input (auto-record
+/** The host's transport runs four bars with the phrase on the plug-in's MIDI input (auto-record
     records them), then stops. */
 void recordThroughTheHost (BlockDriver& host)
 {
     host.playHead().setTempo (tempo);
     host.playHead().setPpqPosition (0.0);
     host.playHead().setPlaying (true);
-    host.play (chordsAndMelody(), (juce::int64) (4.0 * rate), [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (1); });
+    host.play (chordsAndMelody(), (juce::int64) (8.0 * rate), [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (1); });
     host.playHead().setPlaying (false);
     host.processBlock();
 }
@@ -76,12 +71,12 @@ TEST (ChordFitInHost, TheRecordingAsChordsAndMelodyBecomesRowsThatPlay)
     shown.click (chordFitTabButton);
     shown.click (chordsFromRecording);
     shown.click (melodyFromRecording);
-    shown.save ("Host-ChordFitTab-recording-as-both-inputs");
+    EXPECT_TRUE (shown.saveSettled ("Host-ChordFitTab-recording-as-both-inputs"));
     shown.click (generateButton);
 
     EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) >= 1; })) << "Generate added its rows";
     EXPECT_EQ (savedGenerationCount (*plugin), 1) << "one variation by default";
-    shown.save ("Host-ChordFitTab-after-generate");
+    EXPECT_TRUE (shown.saveSettled ("Host-ChordFitTab-after-generate"));
 
     // The first result is armed: the host's start plays it.
     host.playHead().setPpqPosition (0.0);

@@ -1,4 +1,4 @@
-// The Easy tab in the built bundle's window: the host plays chords into the plug-in (auto-record),
+// The Easy tab in the built bundle's window: the host plays chords from a track into the plug-in (auto-record),
 // a click on the tab's Generate makes a generation, its row shows in the window's table and it
 // plays from the host's next bar.
 
@@ -29,21 +29,6 @@ const juce::Rectangle<int> firstRow { 470, 186, 420, 36 };
 double samplesPerBeat()
 {
     return rate * 60.0 / tempo;
-}
-
-/** Two bars of triads, one on every half bar, as the host's MIDI input. */
-juce::MidiBuffer playedChords()
-{
-    juce::MidiBuffer buffer;
-    const int chords[4][3] { { 48, 52, 55 }, { 45, 48, 52 }, { 41, 45, 48 }, { 43, 47, 50 } };
-    for (int c = 0; c < 4; ++c)
-        for (auto pitch : chords[c])
-        {
-            const auto start = (int) (c * 2.0 * samplesPerBeat());
-            buffer.addEvent (juce::MidiMessage::noteOn (1, pitch, (juce::uint8) 90), start);
-            buffer.addEvent (juce::MidiMessage::noteOff (1, pitch), start + (int) (1.9 * samplesPerBeat()));
-        }
-    return buffer;
 }
 
 /** Where the editor sits inside the host's window. */
@@ -83,10 +68,11 @@ TEST (EasyTabInHost, GenerateInTheWindowMakesARowThatPlaysFromTheNextBar)
     ASSERT_TRUE (shown.resizeTo (900, 800));
     shown.click (easyTab);
 
-    // The host plays two bars of chords; auto-record is on in a fresh installation.
+    // The host plays the Test menu's four bars of triads (a chord per bar) from a track;
+    // auto-record is on in a fresh installation.
     driver.playHead().setPpqPosition (0.0);
     driver.playHead().setPlaying (true);
-    driver.play (playedChords(), (juce::int64) (8.0 * samplesPerBeat()));
+    driver.play (testPhraseAsPlayed ("chords2.mid", rate), (juce::int64) (16.0 * samplesPerBeat()));
     // The host goes on rendering while stopped.
     driver.playHead().setPlaying (false);
     for (int i = 0; i < 4; ++i)
@@ -113,7 +99,7 @@ TEST (EasyTabInHost, GenerateInTheWindowMakesARowThatPlaysFromTheNextBar)
             return shot.isValid() && colouredPixels (shot, firstRow + editorOffset (shown)) > 300;
         }))
         << "its row shows in the table";
-    shown.save ("Host-EasyTab-generated");
+    EXPECT_TRUE (shown.saveSettled ("Host-EasyTab-generated"));
 
     // The first result is armed: with auto-record off (so the start records nothing over the
     // take), the host starts two beats into bar 2 and it sounds from bar 3.

@@ -1,10 +1,15 @@
 #include "EditorClicks.h"
 #include "PluginHost.h"
+#include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
+#include "helpers/TestPhraseFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #if JUCE_LINUX
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
 
@@ -89,6 +94,149 @@ template <typename PointerEvent> void aimAt (PointerEvent& event, int type, cons
     return found;
 }
 
+/** The window under `rootX`, `rootY` from `window` down that takes drops (it carries the
+    XdndAware property), as a file browser looks for one; 0 when there is none. */
+::Window dropTargetAt (Display* display, ::Window window, int rootX, int rootY)
+{
+    const auto aware = XInternAtom (display, "XdndAware", False);
+    for (auto w = windowAt (display, window, rootX, rootY); w != 0;)
+    {
+        int count = 0;
+        auto* properties = XListProperties (display, w, &count);
+        const auto found = std::find (properties, properties + count, aware) != properties + count;
+        if (properties != nullptr)
+            XFree (properties);
+        if (found)
+            return w;
+
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int childCount = 0;
+        if (XQueryTree (display, w, &root, &parent, &children, &childCount) == 0)
+            return 0;
+        if (children != nullptr)
+            XFree (children);
+        w = w == window ? 0 : parent;
+    }
+    return 0;
+}
+
+/** The far side of X's drag and drop, as a file browser plays it: it owns the drag's selection,
+    which holds the file's URI, and talks to the target window in client messages. */
+class FileDragSource
+{
+public:
+    FileDragSource (Display* displayToUse, ::Window targetWindow, const juce::File& file)
+        : display (displayToUse),
+          target (targetWindow),
+          uri ("file://" + file.getFullPathName() + "\r\n"),
+          source (XCreateSimpleWindow (display, DefaultRootWindow (display), -10, -10, 1, 1, 0, 0, 0))
+    {
+        XSetSelectionOwner (display, atom ("XdndSelection"), source, CurrentTime);
+    }
+
+    ~FileDragSource() { XDestroyWindow (display, source); }
+
+    void enter() { send ("XdndEnter", { (long) source, 3L << 24, (long) atom ("text/uri-list"), 0, 0 }); }
+    void moveTo (int rootX, int rootY)
+    {
+        send ("XdndPosition", { (long) source, 0, (rootX << 16) | rootY, CurrentTime, (long) atom ("XdndActionCopy") });
+    }
+    void drop() { send ("XdndDrop", { (long) source, 0, CurrentTime, 0, 0 }); }
+
+    /** Answers what the target asked for since the last call; true once it said the drop is done. */
+    bool serviceUntilFinished()
+    {
+        while (XPending (display) > 0)
+        {
+            XEvent e {};
+            XNextEvent (display, &e);
+            if (e.type == SelectionRequest)
+                answer (e.xselectionrequest);
+            else if (e.type == ClientMessage && e.xclient.message_type == atom ("XdndStatus"))
+                ++statuses;
+            else if (e.type == ClientMessage && e.xclient.message_type == atom ("XdndFinished"))
+                finished = true;
+        }
+        return finished;
+    }
+
+    int selectionsSent = 0, statuses = 0;
+
+private:
+    Atom atom (const char* name) { return XInternAtom (display, name, False); }
+
+    void send (const char* type, std::initializer_list<long> data)
+    {
+        XEvent e {};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target;
+        e.xclient.message_type = atom (type);
+        e.xclient.format = 32;
+        std::copy (data.begin(), data.end(), e.xclient.data.l);
+        XSendEvent (display, target, False, NoEventMask, &e);
+        XFlush (display);
+    }
+
+    void answer (const XSelectionRequestEvent& request)
+    {
+        XEvent reply {};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = None;
+        if (request.target == atom ("text/uri-list"))
+        {
+            XChangeProperty (display, request.requestor, request.property, request.target, 8, PropModeReplace,
+                             (const unsigned char*) uri.toRawUTF8(), (int) uri.getNumBytesAsUTF8());
+            reply.xselection.property = request.property;
+            ++selectionsSent;
+        }
+        XSendEvent (display, request.requestor, False, NoEventMask, &reply);
+        XFlush (display);
+    }
+
+    Display* display;
+    ::Window target;
+    juce::String uri;
+    ::Window source;
+    bool finished = false;
+};
+
+// Where the Pro tab lays out its parts in a window 900 x 1000.
+const juce::Point<int> proTabButton { 135, 339 }, proGenerate { 271, 721 };
+
+/** The Pro tab's card that shows `name`, where the tab lays it out; the origin for no card. */
+juce::Point<int> proCard (const juce::String& name)
+{
+    const juce::String rows[2][5] { { "Shuffle", "Var. Markov", "Variation Y", "Acid", "Chord2Mel" },
+                                    { "Gen. Chords", "Extract Bass", "Extract Motif", "Time Stretch", {} } };
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 5; ++column)
+            if (rows[row][column] == name)
+                return { 57 + 69 * column, 392 + 70 * row };
+    return {};
+}
+
+/** The Pro tab's chip for `count` variations (1 to 8, in two rows of four). */
+juce::Point<int> proVariationsChip (int count)
+{
+    return { 36 + 26 * ((count - 1) % 4), 708 + 26 * ((count - 1) / 4) };
+}
+
+/** Whether two pictures of the window are alike, pixel for pixel. */
+bool alike (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
 /** Waits until the bundle has drawn the right panel's margin (it paints its own X window, which
     lags behind the host's on a loaded machine). */
 bool waitUntilPanelDrawn (juce::DocumentWindow& window, juce::Component& editor)
@@ -136,17 +284,6 @@ void restoreWithGenerations (juce::AudioPluginInstance& plugin, const juce::Arra
                    });
 }
 
-juce::MidiBuffer fourQuarterNotes()
-{
-    juce::MidiBuffer midi;
-    for (int i = 0; i < 4; ++i)
-    {
-        midi.addEvent (juce::MidiMessage::noteOn (1, 60 + i, (juce::uint8) 100), i * 22050);
-        midi.addEvent (juce::MidiMessage::noteOff (1, 60 + i), i * 22050 + 20000);
-    }
-    return midi;
-}
-
 int savedGenerationCount (juce::AudioPluginInstance& plugin)
 {
     const auto xml = savedState (plugin);
@@ -162,6 +299,37 @@ juce::StringArray savedTransformationTypes (juce::AudioPluginInstance& plugin)
         for (const auto* gen : list->getChildIterator())
             types.add (gen->getStringAttribute ("transformationType"));
     return types;
+}
+
+juce::MemoryBlock projectMadeInTheProTab (const juce::String& phraseFileName, std::initializer_list<const char*> cards)
+{
+    auto maker = loadBundle (masterBundle());
+    if (maker == nullptr)
+        return {};
+    {
+        HostWindow shown (*maker);
+        if (! shown.drawn || ! shown.dropPhrase (phraseFileName) || ! shown.generateInProTab (cards) || ! shown.resizeTo (900, 600))
+            return {};
+    }
+    juce::MemoryBlock state;
+    maker->getStateInformation (state);
+    return state;
+}
+
+juce::MidiBuffer testPhraseAsPlayed (const juce::String& fileName, double sampleRate)
+{
+    const auto folder = home().getChildFile ("phrases");
+    if (! writeTestPhrases (folder))
+        return {};
+    auto file = readMidiFile (folder.getChildFile ("Assets").getChildFile ("MIDI").getChildFile (fileName));
+    file.convertTimestampTicksToSeconds();
+
+    juce::MidiBuffer played;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const auto* event : *file.getTrack (t))
+            if (event->message.isNoteOnOrOff())
+                played.addEvent (event->message, juce::roundToInt (event->message.getTimeStamp() * sampleRate));
+    return played;
 }
 
 void saveScreenshot (const juce::Image& shot, const juce::String& name)
@@ -205,7 +373,7 @@ void clickInWindow (void* hostWindowHandle, juce::Point<int> point)
     XCloseDisplay (display);
 }
 
-HostWindow::HostWindow (juce::AudioPluginInstance& plugin, Wait wait)
+HostWindow::HostWindow (juce::AudioPluginInstance& pluginToShow, Wait wait) : plugin (pluginToShow)
 {
     tolerateXErrors();
     editor.reset (plugin.createEditorIfNeeded());
@@ -248,6 +416,141 @@ void HostWindow::click (juce::Point<int> editorPoint)
 {
     clickInWindow (window->getWindowHandle(), editor->getScreenPosition() - window->getScreenPosition() + editorPoint);
     drainWindowEvents (window->getWindowHandle());
+}
+
+bool HostWindow::dropPhrase (const juce::String& fileName)
+{
+    const auto folder = home().getChildFile ("phrases");
+    if (! writeTestPhrases (folder))
+        return false;
+    const auto take = [this]
+    {
+        const auto xml = savedState (plugin);
+        return xml != nullptr ? xml->getStringAttribute ("recordedMidi") : juce::String();
+    };
+    const auto before = take();
+
+    // The middle of the master's roll; the dropped phrase becomes the take the project saves.
+    return dropFile (folder.getChildFile ("Assets").getChildFile ("MIDI").getChildFile (fileName), { 230, 240 })
+        && runMessageLoopUntil ([&] { return take().isNotEmpty() && take() != before; });
+}
+
+bool HostWindow::generateInProTab (std::initializer_list<const char*> cards, int variations)
+{
+    if (! resizeTo (900, 1000))
+        return false;
+    click (proTabButton);
+    for (const auto* card : cards)
+    {
+        if (proCard (card).isOrigin())
+            return false;
+        click (proCard (card));
+    }
+    click (proVariationsChip (variations));
+
+    const auto before = juce::jmax (0, savedGenerationCount (plugin));
+    const auto expected = before + (int) cards.size() * variations;
+    click (proGenerate);
+    return runMessageLoopUntil ([&] { return savedGenerationCount (plugin) == expected; });
+}
+
+bool HostWindow::dropFile (const juce::File& file, juce::Point<int> editorPoint)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+
+    const auto host = (::Window) (juce::pointer_sized_uint) window->getWindowHandle();
+    const auto point = editor->getScreenPosition() - window->getScreenPosition() + editorPoint;
+    int rootX = 0, rootY = 0;
+    ::Window unused = 0;
+    XTranslateCoordinates (display, host, DefaultRootWindow (display), point.x, point.y, &rootX, &rootY, &unused);
+
+    bool dropped = false;
+    if (const auto target = dropTargetAt (display, host, rootX, rootY); target != 0)
+    {
+        // Each step waits for the target's answer to the one before, as a file browser does.
+        FileDragSource drag (display, target, file);
+        drag.enter();
+        const auto hasData = runMessageLoopUntil ([&] { return drag.serviceUntilFinished() || drag.selectionsSent > 0; });
+        const auto statusesBefore = drag.statuses;
+        drag.moveTo (rootX, rootY);
+        const auto accepted =
+            hasData && runMessageLoopUntil ([&] { return drag.serviceUntilFinished() || drag.statuses > statusesBefore; });
+        if (accepted)
+        {
+            drag.drop();
+            dropped = runMessageLoopUntil ([&] { return drag.serviceUntilFinished(); });
+        }
+    }
+
+    XCloseDisplay (display);
+    drainWindowEvents (window->getWindowHandle());
+    return dropped;
+}
+
+void HostWindow::movePointerAway()
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return;
+
+    // The X window the pointer was last over: the bundle's, under the editor's middle.
+    const auto host = (::Window) (juce::pointer_sized_uint) window->getWindowHandle();
+    const auto root = DefaultRootWindow (display);
+    const auto middle = editor->getScreenPosition() - window->getScreenPosition() + editor->getLocalBounds().getCentre();
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    ::Window unused = 0;
+    XTranslateCoordinates (display, host, root, middle.x, middle.y, &rootX, &rootY, &unused);
+    const auto target = windowAt (display, host, rootX, rootY);
+    XTranslateCoordinates (display, target, root, 0, 0, &x, &y, &unused);
+
+    // It leaves above the window's top left corner, toward the host's own controls.
+    XEvent leave {};
+    leave.xcrossing.type = LeaveNotify;
+    leave.xcrossing.display = display;
+    leave.xcrossing.window = target;
+    leave.xcrossing.root = root;
+    leave.xcrossing.time = CurrentTime;
+    leave.xcrossing.x = -20;
+    leave.xcrossing.y = -20;
+    leave.xcrossing.x_root = x - 20;
+    leave.xcrossing.y_root = y - 20;
+    leave.xcrossing.mode = NotifyNormal;
+    leave.xcrossing.detail = NotifyAncestor;
+    leave.xcrossing.same_screen = True;
+    XSendEvent (display, target, True, LeaveWindowMask, &leave);
+    XSync (display, False);
+    XCloseDisplay (display);
+    drainWindowEvents (window->getWindowHandle());
+}
+
+juce::Image HostWindow::settledShot()
+{
+    movePointerAway();
+
+    // The rows' flash and the window's animations run on timers of at most a tenth of a second;
+    // a few of the host's ticks of that length between two captures give each of them time to
+    // change the picture, so four alike in a row mean they have all stopped.
+    auto last = captureWindow (window->getWindowHandle());
+    int alikeInARow = 0;
+    const EventDeadline deadline;
+    while (alikeInARow < 3 && ! deadline.hasPassed())
+    {
+        runMessageLoopForTimerTicks (100, 3);
+        drainWindowEvents (window->getWindowHandle());
+        auto next = captureWindow (window->getWindowHandle());
+        alikeInARow = alike (last, next) ? alikeInARow + 1 : 0;
+        last = next;
+    }
+    return alikeInARow >= 3 ? last : juce::Image();
+}
+
+bool HostWindow::saveSettled (const juce::String& name)
+{
+    const auto shot = settledShot();
+    saveScreenshot (shot.isValid() ? shot : captureWindow (window->getWindowHandle()), name);
+    return shot.isValid();
 }
 
 juce::Colour HostWindow::pixelAt (juce::Point<int> point)

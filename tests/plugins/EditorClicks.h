@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace orvantis::test
@@ -11,9 +12,6 @@ namespace orvantis::test
 /** Restores `plugin` (the master bundle) from its own state with one generation per clip added,
     each a clip of sample times at 44.1 kHz and 120 BPM, looping 0 to `loopEndSeconds`. */
 void restoreWithGenerations (juce::AudioPluginInstance& plugin, const juce::Array<juce::MidiBuffer>& clips, double loopEndSeconds);
-
-/** Four quarter notes (keys 60 to 63) over one bar at 120 BPM and 44.1 kHz. */
-juce::MidiBuffer fourQuarterNotes();
 
 /** The plug-in's own state as it saves it, without the host's wrapping; null when it saves none. */
 std::unique_ptr<juce::XmlElement> savedState (juce::AudioPluginInstance& plugin);
@@ -27,6 +25,16 @@ int savedGenerationCount (juce::AudioPluginInstance& plugin);
 
 /** The transformation types of the generations in the plug-in's saved state, in order. */
 juce::StringArray savedTransformationTypes (juce::AudioPluginInstance& plugin);
+
+/** The host's saved state of a project a producer made in the master bundle's window: a phrase
+    of the master's "Test" menu dropped on the roll, the Pro tab's `cards` picked and Generate
+    clicked (one variation each), then the window closed; empty when the results did not arrive. */
+juce::MemoryBlock projectMadeInTheProTab (const juce::String& phraseFileName, std::initializer_list<const char*> cards);
+
+/** A phrase of the master's "Test" menu (melody1.mid ... bass3.mid, 120 BPM) as a host plays it
+    from a track into the plug-in: its notes timed in samples at `sampleRate` from the track's
+    start. Empty when the file could not be written or read. */
+juce::MidiBuffer testPhraseAsPlayed (const juce::String& fileName, double sampleRate);
 
 /** Writes `shot` as `<name>.png` into the screenshot folder, replacing what was there. */
 void saveScreenshot (const juce::Image& shot, const juce::String& name);
@@ -57,12 +65,42 @@ struct HostWindow
         handled. */
     void click (juce::Point<int> editorPoint);
 
+    /** Drops a phrase of the master's "Test" menu (melody1.mid ... bass3.mid, written into the
+        test's home) on the master's roll and waits until it is the take the plug-in saves; false
+        when the roll did not take it. */
+    bool dropPhrase (const juce::String& fileName);
+
+    /** Sizes the window 900 x 1000 (tall enough for the Pro tab's Generate), opens the Pro tab,
+        picks the cards by the names they show ("Acid", "Extract Bass", ...) and the number of
+        variations, clicks Generate and waits until the real algorithms' results are in the
+        plug-in's saved state; false when they did not arrive. */
+    bool generateInProTab (std::initializer_list<const char*> cards, int variations = 1);
+
+    /** Drags `file` from a file browser onto the editor at `editorPoint` and drops it there,
+        through X's drag and drop; false when the window did not finish the drop before the
+        deadline. */
+    bool dropFile (const juce::File& file, juce::Point<int> editorPoint);
+
+    /** The pointer leaves the window, as a producer's hand moves off it: hovered controls
+        lose their highlight and no tooltip waits to show. */
+    void movePointerAway();
+
+    /** The window once it has stopped changing, with the pointer moved away: timers settled, so
+        no row is caught in its new-row flash and the status line is up to date (four captures in a
+        row, a few of the window's timer ticks apart, are alike); invalid when it never settled. */
+    juce::Image settledShot();
+
+    /** Writes the settled window as `<name>.png` into the screenshot folder; false when it never
+        settled (the last picture is written all the same). */
+    bool saveSettled (const juce::String& name);
+
     /** The screen's pixel at `point` of the editor. */
     juce::Colour pixelAt (juce::Point<int> point);
 
     /** Writes the window as `<name>.png` into the screenshot folder. */
     void save (const juce::String& name);
 
+    juce::AudioPluginInstance& plugin;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<juce::DocumentWindow> window;
     bool drawn = false;

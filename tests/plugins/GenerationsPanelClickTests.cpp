@@ -89,9 +89,14 @@ TEST (GenerationsPanelInHost, RestoredGenerationsArePlayedDeletedAndBroughtBackT
     if (! haveDisplay())
         GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
 
+    // The project as a producer saved it: the Pro tab's Acid and Extract Bass made a generation
+    // each from a chord progression dropped on the roll.
+    const auto project = projectMadeInTheProTab ("chords1.mid", { "Acid", "Extract Bass" });
+    ASSERT_GT (project.getSize(), 0u) << "the Pro tab's results did not arrive";
+
     auto plugin = loadBundle (masterBundle());
     ASSERT_NE (plugin, nullptr);
-    restoreWithGenerations (*plugin, { fourQuarterNotes(), fourQuarterNotes() }, 2.0);
+    plugin->setStateInformation (project.getData(), (int) project.getSize());
     ASSERT_EQ (savedGenerationCount (*plugin), 2);
 
     HostWindow shown (*plugin);
@@ -116,7 +121,7 @@ TEST (GenerationsPanelInHost, RestoredGenerationsArePlayedDeletedAndBroughtBackT
     shown.click (deleteAll); // "Undo?"
     EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 2; }));
     EXPECT_TRUE (firstRowSettled (shown)) << "the restored rows' flash ends";
-    shown.save ("Host-RightPanel-after-undo");
+    EXPECT_TRUE (shown.saveSettled ("Host-RightPanel-after-undo"));
 }
 
 TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysThere)
@@ -130,17 +135,22 @@ TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysTher
 
     auto master = loadBundle (masterBundle());
     ASSERT_NE (master, nullptr);
-    restoreWithGenerations (*master, { fourQuarterNotes() }, 2.0);
 
     HostWindow shown (*master);
     ASSERT_NE (shown.editor, nullptr);
     ASSERT_TRUE (shown.drawn);
+
+    // A bass line dropped on the roll and the Pro tab's Acid make the generation, in the
+    // default window again.
+    ASSERT_TRUE (shown.dropPhrase ("bass1.mid"));
+    ASSERT_TRUE (shown.generateInProTab ({ "Acid" }));
+    ASSERT_TRUE (shown.resizeTo (900, 600));
     const juce::Point<int> panel (454, 0);
 
     EXPECT_TRUE (firstRowSettled (shown));
     shown.click (panel + juce::Point<int> (26, 24)); // the receiver routing switch
     EXPECT_TRUE (switchShownOn (shown, panel + juce::Point<int> (26, 24)));
-    shown.save ("Host-RightPanel-receiver-routing-on");
+    EXPECT_TRUE (shown.saveSettled ("Host-RightPanel-receiver-routing-on"));
     shown.click ({ 548, 203 }); // the row's chip of the receiver in slot 1
 
     const auto routed = [&]
@@ -151,7 +161,7 @@ TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysTher
         return gen != nullptr && gen->getStringAttribute ("targetReceiverUuid").isNotEmpty();
     };
     EXPECT_TRUE (runMessageLoopUntil (routed)) << "routed by the click";
-    shown.save ("Host-RightPanel-routed-to-receiver");
+    EXPECT_TRUE (shown.saveSettled ("Host-RightPanel-routed-to-receiver"));
 
     shown.click ({ 602, 203 }); // the row's Play: armed, and started at once while the host is stopped
     int receiverNoteOns = 0, masterNoteOns = 0;

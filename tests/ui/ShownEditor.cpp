@@ -80,16 +80,22 @@ void ShownEditor::click (juce::Component& control)
 
 void ShownEditor::settleRows()
 {
-    table().flushPendingRebuild();
-    for (int i = 0; i < table().getNumRows(); ++i)
-        if (auto* row = table().getRow (i))
+    settleRows (*editor);
+}
+
+void ShownEditor::settleRows (OrvantisAudioProcessorEditor& window)
+{
+    auto& table = window.getRightPanel().generationsTable;
+    table.flushPendingRebuild();
+    for (int i = 0; i < table.getNumRows(); ++i)
+        if (auto* row = table.getRow (i))
             while (row->getFlashAlpha() > 0.0f)
                 row->timerCallback();
 
     // The panel's buttons and the status line follow the panel's and the window's own timers,
     // which run several times a second.
-    generations().timerCallback();
-    editor->timerCallback();
+    window.getRightPanel().timerCallback();
+    window.timerCallback();
 }
 
 juce::Image ShownEditor::shoot (juce::Component& part, const juce::String& name)

@@ -44,6 +44,9 @@ struct ShownEditor
         and the window's timer once, which brings its status line up to date. */
     void settleRows();
 
+    /** The same for any editor: its rows' flashes faded, its panel's and its own timer ticked. */
+    static void settleRows (OrvantisAudioProcessorEditor& editor);
+
     /** The window, or one of its parts, as drawn now; written as `<name>.png` when a name is given. */
     juce::Image shoot (juce::Component& part, const juce::String& name = {});
 

@@ -42,8 +42,9 @@ TEST (LeftPanelScreenshots, EmptyRecordingAndWithAPhraseAndItsChordLane)
     EXPECT_TRUE (rig.panel.getEmptyHintLabel().isVisible());
     EXPECT_FLOAT_EQ (rig.panel.getPlayStopButton().getAlpha(), 0.4f);
 
-    rig.panel.getRecordButton().isRecording = true;
-    rig.panel.getRecordButton().onToggle (true);
+    // A click on REC, then a phrase played into the host's input.
+    ShownEditor::click (rig.panel.getRecordButton());
+    ASSERT_TRUE (rig.panel.getRecordButton().isRecording);
     rig.processor.handleUpdateNowIfNeeded();
     const auto notes = makeBuffer ({ { 60, 0.0, 0.5 }, { 64, 0.5, 0.5 }, { 67, 1.0, 1.0 } });
     const int block = 512;
@@ -74,7 +75,9 @@ TEST (LeftPanelScreenshots, EmptyRecordingAndWithAPhraseAndItsChordLane)
 TEST (LeftPanelScreenshots, CollapsedAndWithTheCreateOverlayOpen)
 {
     Rig rig;
-    rig.panel.setCollapsed (true);
+    // A click on the arrow at the panel's edge folds it away, a second one in the strip opens it.
+    ShownEditor::click (*rig.panel.getCollapseArrow());
+    ASSERT_TRUE (rig.panel.isCollapsed());
     ASSERT_EQ (rig.panel.getWidth(), 24) << "the window narrows the panel to its strip";
     const auto collapsed = render (rig.panel);
     save (collapsed, "LeftPanel-collapsed");
@@ -82,9 +85,9 @@ TEST (LeftPanelScreenshots, CollapsedAndWithTheCreateOverlayOpen)
     const auto arrow = rig.panel.getCollapseArrow()->getBounds().getCentre();
     EXPECT_NE (argbAt (collapsed, 12, arrow.y), background) << "the arrow";
 
-    rig.panel.setCollapsed (false);
+    ShownEditor::click (*rig.panel.getCollapseArrow());
     ASSERT_EQ (rig.panel.getWidth(), 450);
-    rig.panel.setCreateOverlayOpen (true);
+    ShownEditor::click (rig.panel.getCreateButton());
     ASSERT_TRUE (runMessageLoopUntil ([&rig] { return rig.panel.getCreateOverlay()->isSettled(); })) << "the slide ends";
     save (render (rig.panel), "LeftPanel-create-overlay-open");
     EXPECT_TRUE (rig.panel.getShowAlgorithmsButton().isVisible());
@@ -97,8 +100,9 @@ TEST (LeftPanelScreenshots, EachOfTheFiveTabs)
     const char* names[] = { "Easy", "Pro", "AI", "ChordFit", "Band" };
     for (int tab = 0; tab < 5; ++tab)
     {
-        rig.panel.getTabs().setCurrentTabIndex (tab);
-        rig.panel.resized();
+        ShownEditor::click (*rig.panel.getTabs().getTabbedButtonBar().getTabButton (tab));
+        runPendingMessages();
+        ASSERT_EQ (rig.panel.getTabs().getCurrentTabIndex(), tab);
         const auto image = render (rig.panel);
         save (image, juce::String ("LeftPanel-tab-") + names[tab]);
         EXPECT_EQ (argbAt (image, 8, image.getHeight() - 10), background) << names[tab];

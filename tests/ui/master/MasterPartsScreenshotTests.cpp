@@ -6,13 +6,9 @@
 #include "ui/UiTestSupport.h"
 #include "ui/master/ArrowIndicator.h"
 #include "ui/master/LeftPanel.h"
-#include "ui/master/SliderTextLookAndFeel.h"
 #include "ui/master/TestMidiMenu.h"
-#include "ui/master/TranscriptionControls.h"
-#include "ui/master/TranscriptionNoteRange.h"
 #include "ui/views/InputChordSegmenter.h"
 #include "ui/views/PianoRoll.h"
-#include "ui/widgets/NoteRangeOverlay.h"
 #include "ui/widgets/OrvantisLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -26,63 +22,6 @@ constexpr juce::uint32 windowBackground = 0xff232323;
 void save (const juce::Image& image, const juce::String& name)
 {
     writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png"));
-}
-
-/** The window's background, as the picker's top-level parent and behind small parts. */
-class Window : public juce::Component
-{
-public:
-    Window (int width, int height) { setSize (width, height); }
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (windowBackground)); }
-};
-
-/** A stand-in for the button the picker is anchored at, drawn so the picture shows where it is. */
-class AnchorButton : public juce::TextButton
-{
-public:
-    AnchorButton() : juce::TextButton ("Full (C-1 - C8)") {}
-};
-
-/** The master picker shown in a window, anchored at a button near the top left. */
-struct MasterPicker
-{
-    explicit MasterPicker (TranscriptionNoteRange range = {})
-    {
-        anchor.setLookAndFeel (&look);
-        anchor.setButtonText (range.buttonText());
-        anchor.setBounds (20, 110, 130, 24);
-        window.addAndMakeVisible (anchor);
-        overlay = range.makeOverlay (&look, [] (const TranscriptionNoteRange&) {});
-        overlay->showOverlay (&window, &anchor);
-    }
-
-    ~MasterPicker() { anchor.setLookAndFeel (nullptr); }
-
-    juce::Point<int> handleCentre (int note) const { return { overlay->getPanelBounds().getX() + 140, (int) overlay->noteToY (note) }; }
-
-    OrvantisLookAndFeel look;
-    Window window { 560, 520 };
-    AnchorButton anchor;
-    std::unique_ptr<NoteRangeOverlay> overlay;
-};
-
-void expectPickerColours (const juce::Image& image, const NoteRangeOverlay& overlay, juce::Point<int> lowHandle)
-{
-    const auto panel = overlay.getPanelBounds();
-
-    // The backdrop dims the window evenly.
-    const auto dimmed = image.getPixelAt (panel.getRight() + 20, panel.getBottom() - 10);
-    EXPECT_LT (dimmed.getRed(), 0x18);
-    EXPECT_EQ (dimmed.getRed(), dimmed.getBlue());
-
-    EXPECT_EQ (image.getPixelAt (panel.getX() + 30, panel.getY() + 200), juce::Colour (0xff242424));
-    EXPECT_EQ (image.getPixelAt (lowHandle.x, lowHandle.y), juce::Colour (0xffff8c00));
-
-    // Inside the range the strip is blue, outside it the dark strip.
-    const auto inside = image.getPixelAt (panel.getX() + 140,
-                                          (int) ((overlay.noteToY (overlay.getLowNote()) + overlay.noteToY (overlay.getHighNote())) / 2));
-    EXPECT_GT (inside.getBlue(), 0xb0);
-    EXPECT_LT (inside.getRed(), 0x60);
 }
 
 /** The items of a popup menu drawn as the window's look draws them. */
@@ -118,46 +57,6 @@ juce::Image drawMenu (const juce::PopupMenu& menu, juce::LookAndFeel& look)
     return image;
 }
 } // namespace
-
-TEST (MasterPartsScreenshots, NoteRangePickerWithTheMasterPresets)
-{
-    MasterPicker picker;
-    const auto full = render (picker.window);
-    save (full, "NoteRangeOverlay-master-full");
-    EXPECT_EQ (full.getWidth(), 560);
-    expectPickerColours (full, *picker.overlay, picker.handleCentre (12));
-    EXPECT_EQ (picker.overlay->getPanelBounds().getPosition(), juce::Point<int> (160, 60));
-
-    picker.overlay->getPresetButton (1).setToggleState (true, juce::sendNotificationSync);
-    picker.overlay->getPresetButton (1).triggerClick();
-    runPendingMessages();
-    ASSERT_EQ (picker.overlay->getLowNote(), 60);
-    const auto mid = render (picker.window);
-    save (mid, "NoteRangeOverlay-mid-preset");
-    expectPickerColours (mid, *picker.overlay, picker.handleCentre (60));
-}
-
-TEST (MasterPartsScreenshots, NoteRangePickerWithACustomRange)
-{
-    MasterPicker picker ({ TranscriptionNoteRange::customPreset, 40, 90 });
-    const auto image = render (picker.window);
-    save (image, "NoteRangeOverlay-custom-range");
-    expectPickerColours (image, *picker.overlay, picker.handleCentre (40));
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE (picker.overlay->getPresetButton (i).getToggleState());
-}
-
-TEST (MasterPartsScreenshots, NoteRangePickerWithFourPresetsCentred)
-{
-    OrvantisLookAndFeel look;
-    Window window (700, 560);
-    NoteRangeOverlay overlay (48, 72, 1, &look, {}, { { "Low", 36, 60 }, { "Mid", 48, 72 }, { "High", 60, 84 }, { "Wide", 36, 84 } });
-    overlay.showOverlay (&window, nullptr);
-    const auto image = render (window);
-    save (image, "NoteRangeOverlay-four-presets");
-    expectPickerColours (image, overlay, { overlay.getPanelBounds().getX() + 140, (int) overlay.noteToY (48) });
-    EXPECT_EQ (overlay.getPresetButton (0).getWidth(), 56);
-}
 
 TEST (MasterPartsScreenshots, TestMenuItemsDisabledAndEnabled)
 {
@@ -195,34 +94,35 @@ TEST (MasterPartsScreenshots, ArrowIndicatorBetweenRollAndTabs)
     EXPECT_EQ (image.getPixelAt (20, 20), juce::Colour (windowBackground));
 }
 
-TEST (MasterPartsScreenshots, TranscriptionControlsWithRightAlignedSliderText)
+TEST (MasterPartsScreenshots, TheHeaderWhereTheTranscriptionControlsStayHidden)
 {
-    OrvantisLookAndFeel look;
-    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    // The transcriber's sliders, scale selector and note-range button are built with the master
+    // panel but hidden on every layout (the plug-in has no audio input yet), so the user sees
+    // the header without them: this is that header, from the window at its default size.
+    ShownEditor shown;
+    auto& master = shown.master();
+    juce::Array<juce::Component*> controls;
+    juce::TextButton* noteRangeButton = nullptr;
+    for (auto* child : master.getChildren())
     {
-        OrvantisAudioProcessor processor;
-        SliderTextLookAndFeel sliderLook;
-        Window panel (420, 150);
-        TranscriptionControls controls (panel, processor, sliderLook, &look);
-        controls.setVisible (true);
-
-        const juce::Slider* sliders[] = { &controls.sensitivitySlider, &controls.minDurationSlider, &controls.avgDurationSlider };
-        juce::Label* labels[] = { &controls.sensitivityLabel, &controls.minDurationLabel, &controls.avgDurationLabel };
-        for (int i = 0; i < 3; ++i)
-        {
-            labels[i]->setBounds (10, 10 + i * 26, 70, 22);
-            const_cast<juce::Slider*> (sliders[i])->setBounds (80, 10 + i * 26, 320, 22);
-        }
-        controls.layOutScaleRow ({ 10, 90, 200, 22 });
-        controls.rangeLabel.setBounds (10, 118, 55, 22);
-        controls.noteRangeButton.setBounds (69, 118, 141, 22);
-
-        const auto image = render (panel);
-        save (image, "TranscriptionControls-shown");
-        EXPECT_EQ (image.getWidth(), 420);
-        EXPECT_EQ (controls.noteRangeButton.getButtonText(), "Full (C-1 - C8)");
+        if (dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::ComboBox*> (child) != nullptr)
+            controls.add (child);
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText().startsWith ("Full ("))
+            noteRangeButton = button;
     }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    ASSERT_NE (noteRangeButton, nullptr);
+    controls.add (noteRangeButton);
+    EXPECT_GE (controls.size(), 5) << "three sliders, the scale selector and the note-range button";
+
+    const auto header = juce::Rectangle<int> (0, 0, master.getWidth(), master.getPianoRoll().getY());
+    const auto image = master.createComponentSnapshot (header, true, 1.0f);
+    save (image, "LeftPanel-header-transcription-controls-hidden");
+    EXPECT_EQ (image.getWidth(), 450);
+    for (auto* control : controls)
+        EXPECT_FALSE (control->isVisible()) << control->getName();
+    EXPECT_EQ (noteRangeButton->getButtonText(), "Full (C-1 - C8)");
+    EXPECT_EQ (image.getPixelAt (header.getWidth() - 100, header.getHeight() / 2 + 10), juce::Colour (windowBackground))
+        << "the column the scale row would take shows the panel's ground";
 }
 
 TEST (MasterPartsScreenshots, DetectedChordsInTheRollsChordLane)

@@ -3,6 +3,7 @@
 
 #include "core/processor/PluginProcessor.h"
 #include "helpers/TestHome.h"
+#include "tests/ui/ShownEditor.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tests/ui/settings/XErrorTolerance.h"
 #include "ui/master/LeftPanel.h"
@@ -25,36 +26,30 @@ void save (const juce::Image& image, const juce::String& name)
     writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png"));
 }
 
+/** The window at its default size, its settings window opened with a click on the master
+    panel's settings button. */
 struct Rig
 {
-    // The editor makes the theme the default look; the window is shot with it too.
-    struct Theme
-    {
-        OrvantisLookAndFeel look;
-        Theme() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
-        ~Theme() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-    } theme;
-    OrvantisAudioProcessor processor;
-    std::unique_ptr<LeftPanel> panel = std::make_unique<LeftPanel> (processor);
-
     Rig()
     {
         tolerateRefusedWindowHints();
-        panel->setSize (450, 800);
-        panel->getSettingsButton().triggerClick();
+        ShownEditor::click (panel->getSettingsButton());
         runPendingMessages();
     }
 
-    ~Rig() { panel.reset(); }
+    ~Rig() { shown.editor.reset(); }
 
     SettingsContent& content() { return panel->getSettingsWindow()->getContent(); }
 
     juce::Image showPage (int index)
     {
-        content().getTabs().getTabbedButtonBar().getTabButton (index)->triggerClick();
+        ShownEditor::click (*content().getTabs().getTabbedButtonBar().getTabButton (index));
         runPendingMessages();
         return render (content());
     }
+
+    ShownEditor shown;
+    LeftPanel* panel = &shown.master();
 };
 } // namespace
 

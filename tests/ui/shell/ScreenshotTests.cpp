@@ -108,17 +108,52 @@ TEST (Screenshots, EditorAtItsDefaultSizeAndCollapsed)
     EXPECT_GT (shown.master().getPianoRoll().getModel().getNotes().size(), 0) << "the roll shows the phrase the results came from";
     EXPECT_EQ (at (withResults, 451, 300).getARGB(), 0xff3a3a3au) << "separator";
 
-    shown.master().setCollapsed (true);
+    ShownEditor::click (*shown.master().getCollapseArrow());
+    ASSERT_TRUE (shown.master().isCollapsed());
     const auto collapsed = shown.shoot (editor, "Editor-collapsed");
     EXPECT_EQ (at (collapsed, 12, 100).getARGB(), 0xff232323u) << "the 24-pixel strip";
     EXPECT_NE (at (collapsed, 12, 290).getARGB(), 0xff232323u) << "the collapse arrow in the strip";
     EXPECT_NE (at (collapsed, 451, 300).getARGB(), 0xff3a3a3au) << "no separator";
 
-    shown.master().setCollapsed (false);
+    ShownEditor::click (*shown.master().getCollapseArrow());
+    ASSERT_FALSE (shown.master().isCollapsed());
     editor.setSize (400, 300);
     const auto smallest = shown.shoot (editor, "Editor-smallest");
     EXPECT_EQ (smallest.getWidth(), 400);
     EXPECT_EQ (smallest.getHeight(), 300);
+}
+
+TEST (Screenshots, EditorAtTheHostsScaleTwo)
+{
+    // The host shows the window at 200 %: every unit is two pixels. It opens at its default size
+    // unless the screen it opens on cannot hold that twice over, when it opens at what fits.
+    // An in-process snapshot needs no room on the screen for a title bar, so the picture shows
+    // the window at the size it opens at, every pixel drawn at the host's scale.
+    ShownEditor shown;
+    auto& editor = *shown.editor;
+    shown.dropPhrase ("chords1.mid");
+    ASSERT_TRUE (shown.generateInProTab ({ "bassfromchord", "acidbass" }));
+    editor.setScaleFactor (2.0f);
+    runPendingMessages();
+    shown.settleRows();
+
+    auto width = 900, height = 600;
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+    {
+        const auto physical = display->userArea.toDouble() * display->scale;
+        width = juce::jmin (width, (int) std::floor (physical.getWidth() / 2.0));
+        height = juce::jmin (height, (int) std::floor (physical.getHeight() / 2.0));
+    }
+    ASSERT_EQ (editor.getWidth(), width) << "the size the window opens at on this screen";
+    ASSERT_EQ (editor.getHeight(), height);
+
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 2.0f);
+    save (image, "Editor-scale-2");
+    EXPECT_EQ (image.getWidth(), 2 * width);
+    EXPECT_EQ (image.getHeight(), 2 * height);
+    EXPECT_EQ (at (image, 2 * width - 40, 2 * height - 12).getARGB(), 0xff1a1a1au) << "the status strip, twice as high";
+    const auto separator = editor.getLeftPanel().getRight() + 1;
+    EXPECT_EQ (at (image, 2 * separator, height).getARGB(), 0xff3a3a3au) << "the separator, twice as wide";
 }
 
 TEST (Screenshots, EditorWithAPlayingRowACollapsedGroupAndLiveMode)
@@ -299,7 +334,9 @@ TEST (Screenshots, HelpOverlays)
     for (const auto height : { 600, 1200 })
     {
         ShownEditor tall (900, height);
-        tall.master().getTabs().setCurrentTabIndex (LeftPanel::aiTabIndex);
+        ShownEditor::click (*tall.master().getTabs().getTabbedButtonBar().getTabButton (LeftPanel::aiTabIndex));
+        runPendingMessages();
+        ASSERT_EQ (tall.master().getTabs().getCurrentTabIndex(), (int) LeftPanel::aiTabIndex);
         auto& aiTab = tall.master().getAITab();
         auto& help = aiTab.getHelpButton();
         ShownEditor::click (help);
@@ -321,7 +358,7 @@ TEST (Screenshots, HelpOverlays)
     ShownEditor shown;
     auto& editor = *shown.editor;
     // The master's "?" opens the map of the workflow over the window.
-    shown.master().getHelpButton().triggerClick();
+    ShownEditor::click (shown.master().getHelpButton());
     runPendingMessages();
     ASSERT_NE (shown.master().getWorkflowHelpOverlay(), nullptr);
     shown.shoot (editor, "WorkflowHelpOverlay-default");

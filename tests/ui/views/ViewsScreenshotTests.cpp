@@ -18,10 +18,67 @@ using namespace orvantis::test;
 
 namespace
 {
-/** The master panel's roll in the real window, at the size the window gives it. */
+using Mods = juce::ModifierKeys;
+
+/** The master panel's roll in the real window, at the size the window gives it, and the
+    mouse and keyboard steps a user takes on it. */
 struct ShownRoll
 {
     juce::Image shoot (const juce::String& name) { return shown.shoot (roll, "PianoRoll-" + name); }
+
+    /** A header control of the roll, as the mouse finds it among the roll's children. */
+    juce::Component& headerButton (PianoRoll::HeaderButton which)
+    {
+        const auto& wanted = roll.getHeaderButton (which);
+        for (auto* child : roll.getChildren())
+            if (child == &wanted)
+                return *child;
+        ADD_FAILURE() << "no such header control";
+        return roll;
+    }
+
+    void clickHeader (PianoRoll::HeaderButton which) { ShownEditor::click (headerButton (which)); }
+
+    juce::MouseEvent at (juce::Point<float> p, int mods = Mods::leftButtonModifier)
+    {
+        return mouseAt (area(), p.roundToInt(), Mods (mods));
+    }
+
+    /** Presses at `from`, drags to `to` and releases there, in the note area's pixels. */
+    void drag (juce::Point<float> from, juce::Point<float> to, int mods = 0)
+    {
+        area().mouseDown (at (from, Mods::leftButtonModifier | mods));
+        area().mouseDrag (at (to, Mods::leftButtonModifier | mods));
+        area().mouseUp (at (to, mods));
+    }
+
+    /** Clicks a note where it is drawn (shift adds it to the selection), then waits until its
+        click flash has faded, as the roll's own timer ends it. */
+    void clickNote (int index, int mods = 0)
+    {
+        const auto where = pointOnNote (index);
+        area().mouseDown (at (where, Mods::leftButtonModifier | mods));
+        area().mouseUp (at (where, mods));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return roll.getFlashNoteIndex() < 0; })) << "the note's flash ends";
+    }
+
+    /** A point inside the note as drawn, half way along it (its start may lie on a chord
+        boundary, which a press there would drag): the first row there that hits it. */
+    juce::Point<float> pointOnNote (int index)
+    {
+        const auto& note = roll.getModel().getNotes()[index];
+        const auto x = roll.timeToX (note.startTime + note.duration / 2.0);
+        for (int y = 14; y < area().getHeight(); ++y)
+            if (roll.findNoteIndexAtPosition ({ x, (float) y }) == index)
+                return { x, (float) y + 1.0f };
+        ADD_FAILURE() << "note " << index << " is not drawn";
+        return {};
+    }
+
+    /** Types `key` into the note area, which has the keyboard focus after a click. */
+    bool type (const juce::KeyPress& key) { return area().keyPressed (key); }
+
+    PianoRollContent& area() { return roll.getNoteArea(); }
 
     ShownEditor shown;
     PianoRoll& roll = shown.master().getPianoRoll();
@@ -46,11 +103,11 @@ TEST (ViewsScreenshots, PianoRollStates)
     }
 
     {
-        // REC, then a phrase played into the host's input.
+        // A click on REC, then a phrase played into the host's input.
         ShownRoll recording;
         auto& master = recording.shown.master();
-        master.getRecordButton().isRecording = true;
-        master.getRecordButton().onToggle (true);
+        ShownEditor::click (master.getRecordButton());
+        ASSERT_TRUE (master.getRecordButton().isRecording);
         recording.shown.processor.handleUpdateNowIfNeeded();
         const auto notes = makeBuffer (phraseOfBars (2));
         const int block = 512;
@@ -73,40 +130,85 @@ TEST (ViewsScreenshots, PianoRollStates)
 
     // A four-bar chord phrase dropped on the roll: the window detects and shows its chords.
     ShownRoll phrase;
+    auto& roll = phrase.roll;
     phrase.shown.dropPhrase ("chords3.mid");
     const auto fourBars = phrase.shoot ("four-bars");
-    EXPECT_EQ (phrase.roll.getPixelsPerSecond(), (phrase.roll.getWidth() - 45.0 - 20.0) / 8.0);
+    EXPECT_EQ (roll.getPixelsPerSecond(), (roll.getWidth() - 45.0 - 20.0) / 8.0);
     EXPECT_EQ (at (fourBars, 45 + 2, 2 + 32).getRed(), 0xff) << "the start marker";
 
-    phrase.roll.getModel().selectNote (3);
-    phrase.roll.getModel().selectNote (4);
-    phrase.roll.deleteSelection();
-    phrase.roll.getModel().selectNote (10);
-    phrase.roll.getModel().selectNote (11);
+    // Two notes clicked and deleted with the Delete key, two others clicked into the selection.
+    phrase.clickNote (3);
+    phrase.clickNote (4, Mods::shiftModifier);
+    EXPECT_TRUE (phrase.type (juce::KeyPress (juce::KeyPress::deleteKey)));
+    phrase.clickNote (10);
+    phrase.clickNote (11, Mods::shiftModifier);
     phrase.shoot ("hidden-and-selected-notes");
-    EXPECT_TRUE (phrase.roll.getHeaderButton (PianoRoll::HeaderButton::undo).isVisible());
-    EXPECT_EQ (phrase.roll.getHeaderButton (PianoRoll::HeaderButton::undo).getX(), 85 + 4 * 32) << "load, history, chord, reset, undo";
+    EXPECT_EQ (roll.getModel().getNumDeleted(), 2);
+    EXPECT_EQ (roll.getModel().getSelection().size(), 2);
+    EXPECT_TRUE (roll.getHeaderButton (PianoRoll::HeaderButton::undo).isVisible());
+    EXPECT_EQ (roll.getHeaderButton (PianoRoll::HeaderButton::undo).getX(), 85 + 4 * 32) << "load, history, chord, reset, undo";
 
-    phrase.roll.resetDeletions();
-    phrase.roll.getModel().clearSelection();
-    phrase.roll.getModel().setLoop (2.0, 6.0);
-    phrase.roll.getNoteArea().setHoveredChordBoundary (1);
+    // Reset brings the notes back, Escape clears the selection, the two markers are dragged to
+    // 2 s and 6 s, and the mouse rests on the chord boundary there.
+    phrase.clickHeader (PianoRoll::HeaderButton::reset);
+    EXPECT_EQ (roll.getModel().getNumDeleted(), 0);
+    EXPECT_TRUE (phrase.type (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (roll.getModel().getSelection().isEmpty());
+    phrase.drag ({ roll.timeToX (0.0) + 1.0f, 5.0f }, { roll.timeToX (2.0), 5.0f });
+    phrase.drag ({ roll.timeToX (8.0) - 1.0f, 5.0f }, { roll.timeToX (6.0), 5.0f });
+    EXPECT_NEAR (roll.getModel().getLoopStart(), 2.0, 1.0e-9);
+    EXPECT_NEAR (roll.getModel().getLoopEnd(), 6.0, 1.0e-9);
+    // The lane follows the loop: the window detects the chords of the two looped bars again.
+    const auto& segments = roll.getModel().getChordSegments();
+    ASSERT_EQ (segments.size(), 2u);
+    EXPECT_NEAR (segments.front().startTime, 2.0, 1.0e-9);
+    phrase.area().mouseMove (phrase.at ({ roll.timeToX (segments.front().endTime), 60.0f }, 0));
+    EXPECT_EQ (phrase.area().getGestures().getHoveredChordBoundary(), 0);
     phrase.shoot ("loop-and-chord-lane");
-    EXPECT_TRUE (phrase.roll.isChordLaneShown());
+    EXPECT_TRUE (roll.isChordLaneShown());
 
-    phrase.roll.setChordLaneShown (false);
-    phrase.roll.getModel().setLoop (0.0, 8.0);
-    phrase.roll.zoomIn();
-    phrase.roll.zoomIn();
-    phrase.roll.setShownPlayheadProgress (0.1f);
+    // A right-click in the strip gives the whole clip back (and its chords), the chord icon
+    // hides the lane, two clicks on + zoom in, and Play runs the master's playhead to a tenth
+    // of the clip.
+    phrase.area().mouseExit (phrase.at ({ 1.0f, 1.0f }, 0));
+    phrase.area().mouseDown (phrase.at ({ roll.timeToX (4.0), 5.0f }, Mods::rightButtonModifier));
+    phrase.area().mouseUp (phrase.at ({ roll.timeToX (4.0), 5.0f }, 0));
+    EXPECT_EQ (roll.getModel().getLoopStart(), 0.0);
+    EXPECT_EQ (roll.getModel().getLoopEnd(), 8.0);
+    phrase.clickHeader (PianoRoll::HeaderButton::chord);
+    EXPECT_FALSE (roll.isChordLaneShown());
+    const auto fit = roll.getPixelsPerSecond();
+    phrase.clickHeader (PianoRoll::HeaderButton::zoomIn);
+    phrase.clickHeader (PianoRoll::HeaderButton::zoomIn);
+    EXPECT_DOUBLE_EQ (roll.getPixelsPerSecond(), fit * 1.5 * 1.5);
+    ShownEditor::click (phrase.shown.master().getPlayStopButton());
+    ASSERT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            phrase.shown.driver.processBlock();
+            return roll.getShownPlayheadProgress() >= 0.1f;
+        }));
     phrase.shoot ("zoomed-with-playhead");
-    EXPECT_TRUE (phrase.roll.getViewport().isHorizontalScrollBarShown());
-    phrase.roll.setShownPlayheadProgress (-1.0f);
+    EXPECT_TRUE (roll.getViewport().isHorizontalScrollBarShown());
+    EXPECT_LT (roll.getShownPlayheadProgress(), 0.2f);
+    ShownEditor::click (phrase.shown.master().getPlayStopButton());
+    EXPECT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            phrase.shown.driver.processBlock();
+            return roll.getShownPlayheadProgress() < 0.0f;
+        }))
+        << "Stop hides the playhead";
 
-    phrase.roll.zoomToFit();
-    phrase.roll.toggleFold();
+    // Two clicks on - bring the whole clip back into view, and Fold shows the used rows only.
+    phrase.clickHeader (PianoRoll::HeaderButton::zoomOut);
+    phrase.clickHeader (PianoRoll::HeaderButton::zoomOut);
+    EXPECT_DOUBLE_EQ (roll.getPixelsPerSecond(), fit);
+    phrase.clickHeader (PianoRoll::HeaderButton::fold);
     phrase.shoot ("folded");
-    EXPECT_EQ (phrase.roll.getFoldButtonText(), "Unfd");
+    EXPECT_EQ (roll.getFoldButtonText(), "Unfd");
+    EXPECT_FALSE (roll.getViewport().isHorizontalScrollBarShown());
+    EXPECT_FALSE (roll.isChordLaneShown());
 
     ShownRoll dropping;
     dropping.roll.fileDragEnter ({ "/home/user/Music/groove idea.mid" }, 10, 10);
@@ -155,17 +257,27 @@ TEST (ViewsScreenshots, HistoryOverlayWithOneSixAndTwentyEntries)
         }
         writeHistory (count);
 
-        // The roll's history button opens the overlay over the window.
-        ShownEditor shown;
-        shown.master().showMidiHistoryOverlay();
+        // A click on the roll's history button opens the overlay over the window; the mouse then
+        // rests on the second card, or arms the trash with a first click.
+        ShownRoll window;
+        auto& shown = window.shown;
+        window.clickHeader (PianoRoll::HeaderButton::history);
         auto* overlay = shown.master().getHistoryOverlay();
         ASSERT_NE (overlay, nullptr);
         ASSERT_EQ (overlay->getParentComponent(), shown.editor.get());
-        if (count > 1)
-            overlay->hoveredIndex = 1;
         if (count == 20)
-            overlay->trashArmed = true;
-        overlay->repaint();
+        {
+            const auto trash = overlay->trashBounds.getCentre();
+            overlay->mouseMove (mouseAt (*overlay, trash, {}));
+            overlay->mouseDown (mouseAt (*overlay, trash));
+            overlay->mouseUp (mouseAt (*overlay, trash, {}));
+            EXPECT_TRUE (overlay->trashArmed);
+        }
+        else if (count > 1)
+        {
+            overlay->mouseMove (mouseAt (*overlay, overlay->entryBounds[1].getCentre(), {}));
+            EXPECT_EQ (overlay->hoveredIndex, 1);
+        }
 
         const auto image = shown.shoot (*shown.editor, "MidiHistoryOverlay-" + juce::String (count) + "-entries");
         const auto firstCard = overlay->entryBounds[0];

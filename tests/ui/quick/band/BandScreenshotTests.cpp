@@ -2,9 +2,11 @@
 // build/<dir>/screenshots/, with the colours that can be checked at points that hold no text.
 
 #include "BandTestSupport.h"
-#include "helpers/BlockDriver.h"
 #include "helpers/TestHome.h"
+#include "ui/ShownEditor.h"
 #include "ui/UiTestSupport.h"
+#include "ui/generations/GenerationRowComponent.h"
+#include "ui/generations/GenerationsTable.h"
 #include "ui/generations/RightPanel.h"
 
 #include <gtest/gtest.h>
@@ -13,71 +15,88 @@ using namespace orvantis::test;
 
 namespace
 {
-void save (const juce::Image& image, const juce::String& name)
+/** The window at its default size with the Band tab opened by a click on its tab, its alerts
+    collected instead of shown. */
+struct ShownBandTab
 {
-    writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png"));
-}
+    ShownBandTab()
+    {
+        band.setAlertPresenter ([this] (const juce::String& title, const juce::String&) { alerts.add (title); });
+        ShownEditor::click (*shown.master().getTabs().getTabbedButtonBar().getTabButton (LeftPanel::bandTabIndex));
+        runPendingMessages();
+    }
 
-/** The window's pixel at a point of the Band tab. */
-juce::uint32 windowPixelAt (const juce::Image& shot, BandEditor& e, juce::Point<int> bandPoint)
-{
-    const auto at = e.editor->getLocalPoint (&e.band(), bandPoint);
-    return argbAt (shot, at.x, at.y);
-}
+    /** The window's pixel at a point of the Band tab. */
+    juce::uint32 windowPixelAt (const juce::Image& shot, juce::Point<int> bandPoint)
+    {
+        const auto at = shown.editor->getLocalPoint (&band, bandPoint);
+        return argbAt (shot, at.x, at.y);
+    }
 
-/** Scrolls the tab's view to its top or its bottom, as the user does with the scroll bar. */
-void scrollBand (BandEditor& e, bool toBottom)
-{
-    auto* view = e.band().findParentComponentOfClass<juce::Viewport>();
-    ASSERT_NE (view, nullptr);
-    view->setViewPosition (0, toBottom ? e.band().getHeight() : 0);
-}
+    /** Turns the mouse wheel over the tab's view until it shows its top or its bottom. */
+    void scroll (bool toBottom)
+    {
+        auto* view = band.findParentComponentOfClass<juce::Viewport>();
+        ASSERT_NE (view, nullptr);
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = toBottom ? -1.0f : 1.0f;
+        const auto end = toBottom ? band.getHeight() - view->getViewHeight() : 0;
+        for (int turn = 0; turn < 100 && view->getViewPositionY() != end; ++turn)
+            view->mouseWheelMove (mouseAt (*view, view->getLocalBounds().getCentre(), {}), wheel);
+        EXPECT_EQ (view->getViewPositionY(), end);
+    }
 
-void expectTheTabsColours (const juce::Image& shot, BandEditor& e, int separatorY)
-{
-    EXPECT_EQ (windowPixelAt (shot, e, { 4, separatorY + 4 }), 0xff242424u) << "the tab's background";
-    EXPECT_EQ (windowPixelAt (shot, e, { 40, separatorY }), 0xff3a3a3au) << "a separator";
-}
+    void expectTheTabsColours (const juce::Image& shot, int separatorY)
+    {
+        EXPECT_EQ (windowPixelAt (shot, { 4, separatorY + 4 }), 0xff242424u) << "the tab's background";
+        EXPECT_EQ (windowPixelAt (shot, { 40, separatorY }), 0xff3a3a3au) << "a separator";
+    }
+
+    ShownEditor shown;
+    ArrangerPanel& band = *shown.master().getArrangerPanel();
+    juce::StringArray alerts;
+};
 } // namespace
 
 TEST (BandScreenshots, TheTabEmptyWithInputDuringAndAfterARun)
 {
     clearBandChoices();
-    BandEditor e;
-    reportHostTempo (e.processor, 120.0);
-    e.showBandTab();
-    ASSERT_TRUE (isVisibleInWindow (e.band().getPrimaryButton()));
-    ASSERT_GT (e.band().getFirstSeparatorY(), 0);
+    ShownBandTab tab;
+    auto& band = tab.band;
+    ASSERT_TRUE (isVisibleInWindow (band.getPrimaryButton()));
+    ASSERT_GT (band.getFirstSeparatorY(), 0);
 
-    const auto empty = render (*e.editor);
-    save (empty, "BandTab-empty");
-    expectTheTabsColours (empty, e, e.band().getFirstSeparatorY());
+    const auto empty = tab.shown.shoot (*tab.shown.editor, "BandTab-empty");
+    tab.expectTheTabsColours (empty, band.getFirstSeparatorY());
 
-    e.loadPhrase (chordPhrase(), 8.0);
-    e.band().updateAutoDetection();
-    clickAt (*e.band().getGenreChips().chips[1], { 5, 5 });
-    const auto withInput = render (*e.editor);
-    save (withInput, "BandTab-with-input-Techno");
-    expectTheTabsColours (withInput, e, e.band().getFirstSeparatorY());
+    // Four bars of chords dropped on the roll, and Techno picked.
+    tab.shown.dropPhrase ("chords1.mid");
+    clickAt (*band.getGenreChips().chips[1], { 5, 5 });
+    tab.shown.settleRows();
+    const auto withInput = tab.shown.shoot (*tab.shown.editor, "BandTab-with-input-Techno");
+    tab.expectTheTabsColours (withInput, band.getFirstSeparatorY());
 
-    scrollBand (e, true);
-    auto& generate = e.band().getPrimaryButton();
-    clickAt (generate, generate.getLocalBounds().getCentre());
+    tab.scroll (true);
+    auto& generate = band.getPrimaryButton();
+    ShownEditor::click (generate);
     ASSERT_EQ (generate.getText(), "Generating...");
-    const auto running = render (*e.editor);
-    save (running, "BandTab-generating");
+    const auto running = tab.shown.shoot (*tab.shown.editor, "BandTab-generating");
     EXPECT_FALSE (generate.isEnabled());
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! e.band().isGenerating(); }));
-    e.editor->getRightPanel().generationsTable.flushPendingRebuild();
+    // The five tracks arrive; the shot waits until every new row's flash has faded.
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return ! band.isGenerating(); }));
     runPendingMessages();
-    const auto done = render (*e.editor);
-    save (done, "BandTab-after-run-five-tracks");
-    expectTheTabsColours (done, e, e.band().getSecondSeparatorY());
-    EXPECT_TRUE (e.band().getStatusLabel().getText().startsWith ("5 tracks generated"));
+    tab.shown.settleRows();
+    const auto done = tab.shown.shoot (*tab.shown.editor, "BandTab-after-run-five-tracks");
+    tab.expectTheTabsColours (done, band.getSecondSeparatorY());
+    EXPECT_TRUE (band.getStatusLabel().getText().startsWith ("5 tracks generated"));
+    ASSERT_EQ (tab.shown.table().getNumRows(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (tab.shown.table().getRow (i)->getFlashAlpha(), 0.0f) << "row " << i;
+    EXPECT_TRUE (tab.alerts.isEmpty()) << tab.alerts.joinIntoString ("; ");
 
-    scrollBand (e, false);
-    clickAt (e.band().getHelpButton(), { 5, 5 });
-    save (render (*e.editor), "BandTab-help");
+    tab.scroll (false);
+    clickAt (band.getHelpButton(), { 5, 5 });
+    tab.shown.shoot (*tab.shown.editor, "BandTab-help");
     clearBandChoices();
 }

@@ -100,10 +100,15 @@ TEST (ChordFitScreenshots, EmptyWithOneInputAndWithBoth)
 
 TEST (ChordFitScreenshots, TheRecordingAsMelody)
 {
+    // A two-bar melody dropped on the master's roll becomes the recording the tab can use.
     Window window;
-    window.processor.installMasterTake (makeBuffer (eighthNoteMelody (2), 120.0, window.processor.getUsableSampleRate()), 120.0);
-    window.editor->getLeftPanel().loadMidiFromGeneration (makeBuffer (eighthNoteMelody (2)), 44100.0, 120.0, 4.0);
+    const auto melody = home().getChildFile ("eighth-note melody.mid");
+    ASSERT_TRUE (writeMidiFile (melody, eighthNoteMelody (2)));
+    auto& roll = window.editor->getLeftPanel().getPianoRoll();
+    roll.fileDragEnter ({ melody.getFullPathName() }, 100, 100);
+    roll.filesDropped ({ melody.getFullPathName() }, 100, 100);
     runPendingMessages();
+    ASSERT_FALSE (window.processor.copyMasterTake().isEmpty()) << "the dropped phrase is the take";
     auto& tab = window.tab();
     clickAt (tab.getMelodyRecordButton(), tab.getMelodyRecordButton().getLocalBounds().getCentre());
     EXPECT_EQ (tab.getMelodyDropZone().fileName, "Recording");

@@ -1,10 +1,15 @@
 // The Easy tab's states as PNGs under build/<dir>/screenshots/, as the editor's window shows
 // them: the window's theme, the size its viewport gives the tab, each state reached by the clicks
-// a user makes on a phrase the host played in.
+// a user makes on a phrase the host played in. At its default 900 x 600 the window's view shows
+// the top 213 of the tab's 300 rows; the tab's own pictures come from the window enlarged to
+// 900 x 900, where the view holds the whole tab.
 
 #include "EasyTabMainLoop.h"
 #include "helpers/TestHome.h"
+#include "ui/ShownEditor.h"
 #include "ui/UiTestSupport.h"
+#include "ui/generations/GenerationRowComponent.h"
+#include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/quick/QuickshotPanel.h"
 #include "ui/widgets/OrvantisLookAndFeel.h"
@@ -20,6 +25,35 @@ constexpr juce::uint32 tabBackground = 0xff242424;
 juce::Image shoot (juce::Component& component, const juce::String& name)
 {
     auto image = render (component);
+    writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png"));
+    return image;
+}
+
+/** The window at its default 900 x 600 (it reopens at the size the last one was left at). */
+void atDefaultSize (EasyTabMainLoop& loop)
+{
+    loop.editor->setSize (900, 600);
+}
+
+/** The window from its default size made 900 x 900, as a user drags its corner, so the tab's
+    view holds the whole tab. */
+void enlarge (EasyTabMainLoop& loop)
+{
+    atDefaultSize (loop);
+    loop.editor->setSize (900, 900);
+}
+
+/** The tab's view as the window shows it now; the image's top left is the tab's. */
+juce::Image shootTab (EasyTabMainLoop& loop, const juce::String& name)
+{
+    auto* view = loop.easy().findParentComponentOfClass<juce::Viewport>();
+    EXPECT_NE (view, nullptr);
+    if (view == nullptr)
+        return {};
+    EXPECT_EQ (view->getViewPosition(), juce::Point<int>());
+    EXPECT_GE (view->getViewHeight(), loop.easy().getHeight()) << "the window shows the whole tab";
+    auto& editor = *loop.editor;
+    auto image = editor.createComponentSnapshot (editor.getLocalArea (view, view->getLocalBounds()), true, 1.0f);
     writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png"));
     return image;
 }
@@ -90,11 +124,13 @@ TEST (EasyTabScreenshots, TheTabBeforeAnyInput)
     EasyTabMainLoop loop;
     ASSERT_TRUE (dynamic_cast<OrvantisLookAndFeel*> (&loop.easy().getLookAndFeel()) != nullptr) << "the window's theme";
 
-    const auto image = shoot (loop.easy(), "EasyTab-empty");
+    atDefaultSize (loop);
+    shoot (loop.editor->getLeftPanel(), "EasyTab-empty-in-master-panel");
+    enlarge (loop);
+    const auto image = shootTab (loop, "EasyTab-empty");
     expectWindowSize (loop, image);
     EXPECT_EQ (argbAt (image, 4, image.getHeight() - 4), tabBackground);
     expectLitAction (loop.easy(), image, 0);
-    shoot (loop.editor->getLeftPanel(), "EasyTab-empty-in-master-panel");
 }
 
 TEST (EasyTabScreenshots, TheTabWithAPlayedPhrase)
@@ -106,11 +142,13 @@ TEST (EasyTabScreenshots, TheTabWithAPlayedPhrase)
         EXPECT_EQ (loop.easy().getInputChips().getSelectedText(), chords ? "Chords" : "Melody") << "auto-detected";
 
         const juce::String state (chords ? "chords" : "melody");
-        const auto image = shoot (loop.easy(), "EasyTab-with-" + state + "-input");
+        atDefaultSize (loop);
+        shoot (loop.editor->getLeftPanel(), "EasyTab-with-" + state + "-input-in-master-panel");
+        enlarge (loop);
+        const auto image = shootTab (loop, "EasyTab-with-" + state + "-input");
         expectWindowSize (loop, image);
         const auto chip = faceOf (loop.easy(), *loop.easy().getInputChips().chips[chords ? 0 : 1]);
         EXPECT_TRUE (isAccent (image.getPixelAt (chip.x, chip.y)));
-        shoot (loop.editor->getLeftPanel(), "EasyTab-with-" + state + "-input-in-master-panel");
     }
 }
 
@@ -119,11 +157,12 @@ TEST (EasyTabScreenshots, EveryAction)
     for (const auto& shot : actionShots)
     {
         EasyTabMainLoop loop;
+        enlarge (loop);
         loop.recordFromHostMidi (shot.chords ? playedChords() : playedMelody());
         loop.clickAction (shot.action);
         ASSERT_EQ (loop.easy().getAction(), shot.action);
 
-        const auto image = shoot (loop.easy(), juce::String ("EasyTab-") + shot.name);
+        const auto image = shootTab (loop, juce::String ("EasyTab-") + shot.name);
         expectWindowSize (loop, image);
         expectLitAction (loop.easy(), image, shot.action);
     }
@@ -134,6 +173,7 @@ TEST (EasyTabScreenshots, EveryBassTypeAndStyle)
     for (const auto& shot : bassShots)
     {
         EasyTabMainLoop loop;
+        enlarge (loop);
         loop.recordFromHostMidi (playedChords());
         loop.clickAction (2);
         clickChip (*loop.easy().getChipRow ("bassType"), shot.type);
@@ -143,7 +183,7 @@ TEST (EasyTabScreenshots, EveryBassTypeAndStyle)
         EXPECT_EQ (tab.getSlider ("bassDensity")->isVisible(), shot.density) << shot.name;
         EXPECT_EQ (tab.getSlider ("noteLength")->isVisible(), shot.noteLength) << shot.name;
 
-        const auto image = shoot (tab, juce::String ("EasyTab-bass-") + shot.name);
+        const auto image = shootTab (loop, juce::String ("EasyTab-bass-") + shot.name);
         expectWindowSize (loop, image);
         const auto style = faceOf (tab, *tab.getChipRow ("bassSubStyle")->chips[(size_t) shot.style]);
         EXPECT_TRUE (isAccent (image.getPixelAt (style.x, style.y))) << shot.name;
@@ -153,11 +193,20 @@ TEST (EasyTabScreenshots, EveryBassTypeAndStyle)
 TEST (EasyTabScreenshots, WhileGenerating)
 {
     EasyTabMainLoop loop;
+    enlarge (loop);
     loop.recordFromHostMidi (playedChords());
     auto& button = loop.easy().getPrimaryGenerateButton();
     clickAt (button, button.getLocalBounds().getCentre());
     ASSERT_EQ (button.getText(), "Generating...");
-    shoot (loop.easy(), "EasyTab-generating");
+    shootTab (loop, "EasyTab-generating");
     ASSERT_TRUE (runMessageLoopUntil ([&] { return button.isEnabled(); }));
+    // The window back at its default size for the picture of the whole window.
+    atDefaultSize (loop);
+    // The new rows are shot once their flash has faded, the status line brought up to date.
+    ShownEditor::settleRows (*loop.editor);
     shoot (*loop.editor, "EasyTab-generated-in-window");
+    auto& table = loop.editor->getRightPanel().generationsTable;
+    ASSERT_GT (table.getNumRows(), 0);
+    for (int i = 0; i < table.getNumRows(); ++i)
+        EXPECT_EQ (table.getRow (i)->getFlashAlpha(), 0.0f) << "row " << i;
 }
