@@ -1,11 +1,14 @@
-// Every registered algorithm on the densest inputs within the bar cap, one request of one
-// variant as the Generate button sends it: each must be back within 2 s in Release.
+// Every registered algorithm on the densest inputs within the bar cap, and on a sparse one across
+// all of it, one request of one variant as the Generate button sends it: each must be back within
+// 2 s in Release.
 #include "algorithms/band/ArrangerAlgorithm.h"
 #include "algorithms/registry/AlgorithmManager.h"
 #include "algorithms/registry/BuiltInAlgorithms.h"
 #include "helpers/LongInputs.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace
 {
@@ -18,8 +21,35 @@ enum class LongInput
     chordOnEverySixteenth,
     everyKeyHeld,
     chordOnEverySixteenthForASong,
-    everyKeyHeldForASong
+    everyKeyHeldForASong,
+    chordsHeldFarApart
 };
+
+/** 300 triads far apart across the bar cap, the last at bar 4090, each held until bar 4095, at 7
+    ticks per quarter (a sixteenth is one tick there): few notes, but every chord sounds on over
+    all that follow, which once made the steady bass lines grow with chords times span. */
+juce::MidiFile chordsHeldFarApart()
+{
+    constexpr int chords = 300, ticksPerQuarter = 7;
+    constexpr double bar = 4.0 * ticksPerQuarter, lastStart = 4090.0 * bar, end = 4095.0 * bar;
+    juce::MidiMessageSequence track;
+
+    for (int i = 0; i < chords; ++i)
+    {
+        const auto start = std::floor (lastStart * i / (chords - 1));
+        const auto root = 48 + (i * 7) % 12;
+
+        for (const auto interval : { 0, 4, 7 })
+            track.addEvent (juce::MidiMessage::noteOn (1, root + interval, (juce::uint8) 90), start);
+        for (const auto interval : { 0, 4, 7 })
+            track.addEvent (juce::MidiMessage::noteOff (1, root + interval), end);
+    }
+
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (ticksPerQuarter);
+    midi.addTrack (track);
+    return midi;
+}
 
 juce::String fileNameOf (LongInput input)
 {
@@ -33,6 +63,8 @@ juce::String fileNameOf (LongInput input)
         return "chord-on-every-sixteenth-song.mid";
     case LongInput::everyKeyHeldForASong:
         return "every-key-held-song.mid";
+    case LongInput::chordsHeldFarApart:
+        return "chords-held-far-apart.mid";
     }
     return {};
 }
@@ -51,6 +83,8 @@ juce::MidiFile midiOf (LongInput input)
         return longinputs::chordOnEverySixteenth (songBars);
     case LongInput::everyKeyHeldForASong:
         return longinputs::everyKeyHeld (songBars);
+    case LongInput::chordsHeldFarApart:
+        return chordsHeldFarApart();
     }
     return {};
 }
@@ -103,12 +137,14 @@ void runOnLongInput (benchmark::State& state, const juce::String& id, LongInput 
 }
 
 /** One benchmark per algorithm and input (the chord input: 512 000 events over 4000 bars; every
-    key held: 128 notes over 3685 bars at 12529 ticks per quarter), and the arranger's song. */
+    key held: 128 notes over 3685 bars at 12529 ticks per quarter; chords held far apart: 900
+    notes over 4095 bars), and the arranger's song. */
 int registerLongInputBenchmarks()
 {
     const std::pair<const char*, LongInput> inputs[] {
         { "chordOnEverySixteenth4000Bars", LongInput::chordOnEverySixteenth },
         { "everyKeyHeld3685Bars", LongInput::everyKeyHeld },
+        { "chordsHeldFarApart4095Bars", LongInput::chordsHeldFarApart },
     };
 
     auto* song = new juce::DynamicObject();

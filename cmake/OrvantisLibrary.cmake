@@ -1,5 +1,7 @@
-# orvantis_add_library(<name> FOLDERS ... SOURCES ... [DEPENDS ...]): one static library of the
-# system's own code, compiled once and linked by the plug-ins, the tests and the benchmarks.
+# orvantis_add_library(<name> [GUI] FOLDERS ... SOURCES ... [DEPENDS ...]): one static library of
+# the system's own code, compiled once and linked by the plug-ins, the tests and the benchmarks.
+# GUI marks a library of windows: it compiles with JUCE's GUI headers precompiled, an engine
+# library with the engine's only.
 #
 # A library exposes only its own folders: each is linked into an include tree of the library's own
 # (build/include/<name>/<folder>), so headers keep their paths from the project root
@@ -7,7 +9,7 @@
 # libraries it links. An include that runs up a layer therefore fails to compile;
 # scripts/check-layering.py names the layers between folders of one library as well.
 function(orvantis_add_library name)
-    cmake_parse_arguments(ARG "" "" "FOLDERS;SOURCES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "FOLDERS;SOURCES;DEPENDS" ${ARGN})
     if(NOT ARG_FOLDERS)
         message(FATAL_ERROR "orvantis_add_library(${name}): name the folders it exposes (FOLDERS)")
     endif()
@@ -29,4 +31,9 @@ function(orvantis_add_library name)
         ORVANTIS_SERVICE_BASE_URL="${ORVANTIS_SERVICE_BASE_URL}"
         ORVANTIS_DOWNLOAD_BASE_URL="${ORVANTIS_DOWNLOAD_BASE_URL}"
         ORVANTIS_WEBSITE_URL="${ORVANTIS_WEBSITE_URL}")
+    if(ARG_GUI)
+        orvantis_use_pch(${name} orvantis_pch_gui)
+    else()
+        orvantis_use_pch(${name} orvantis_pch_engine)
+    endif()
 endfunction()

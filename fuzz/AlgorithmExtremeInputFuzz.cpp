@@ -3,18 +3,21 @@
 // thousands of overlapping notes of one pitch, dense runs across the whole span. The files are
 // built from the fuzzer's bytes, so every input is one an algorithm must answer; each successful
 // result must load as the request runner loads it. The note count stays below what a linear
-// algorithm answers well within a second under the sanitizers, so a slow unit means a cost that
-// grows faster than the input.
+// algorithm answers well within a second under the sanitizers; results as long as the whole bar
+// cap (a line over 4096 bars) take a second or two there, a few milliseconds in Release. A unit
+// far slower than that means a cost that grows faster than the input: the inputs that showed one
+// are kept in the corpus, named for what they hold.
 //
 // Input layout: one byte choosing the algorithm, one the variation count, two bytes the division
 // and two the span in bars, then shapes of 8 bytes each: kind, pitch, count (16 bits), start and
 // length (fractions of the span, 16 bits each).
+#include "AlgorithmFuzzTargets.h"
 #include "FuzzSupport.h"
 
-#include "algorithms/registry/AlgorithmManager.h"
-#include "algorithms/registry/BuiltInAlgorithms.h"
 #include "algorithms/toolkit/AlgorithmFileIO.h"
 #include "core/engines/AlgorithmMidiFiles.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -22,9 +25,7 @@ constexpr int maximumVariations = 3;
 constexpr int maximumTicksPerQuarter = 32767;
 constexpr int maximumNotes = 6000;
 
-AlgorithmManager* manager = nullptr;
-std::vector<BaseAlgorithm*> algorithms; // in id order, so an input always picks the same one
-juce::File inputFile, outputFolder;
+orvantis::fuzz::AlgorithmFuzzTargets* targets = nullptr;
 
 /** Builds the note track: every shape adds notes until the file holds maximumNotes. */
 class ExtremeTrack
@@ -66,7 +67,19 @@ public:
 
     bool isFull() const noexcept { return notes >= maximumNotes; }
 
-    const juce::MidiMessageSequence& getTrack() const noexcept { return track; }
+    /** The events in time order, those at one time in the order they were made: what adding each
+        to a sequence as it is made gives, without the scan back from the sequence's end that
+        costs each event added before the last one (quadratic, seconds under the sanitizers). */
+    juce::MidiMessageSequence getTrack()
+    {
+        std::stable_sort (events.begin(), events.end(),
+                          [] (const juce::MidiMessage& a, const juce::MidiMessage& b) { return a.getTimeStamp() < b.getTimeStamp(); });
+
+        juce::MidiMessageSequence track;
+        for (const auto& event : events)
+            track.addEvent (event);
+        return track;
+    }
 
 private:
     double fraction (uint16_t value) const noexcept { return std::floor (span * value / 65535.0); }
@@ -78,13 +91,13 @@ private:
 
         const auto on = std::floor (std::min (start, span));
         const auto off = std::floor (std::min (start + std::max (length, 0.0), span));
-        track.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), on);
-        track.addEvent (juce::MidiMessage::noteOff (1, key), off);
+        events.push_back (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100).withTimeStamp (on));
+        events.push_back (juce::MidiMessage::noteOff (1, key).withTimeStamp (off));
         ++notes;
     }
 
     double span;
-    juce::MidiMessageSequence track;
+    std::vector<juce::MidiMessage> events;
     int notes = 0;
 };
 
@@ -100,6 +113,7 @@ void writeInput (const juce::MidiMessageSequence& notes, int ticksPerQuarter)
     midi.addTrack (tempo);
     midi.addTrack (notes);
 
+    const auto& inputFile = targets->inputFile();
     inputFile.deleteFile();
     juce::FileOutputStream out (inputFile);
     if (! midi.writeTo (out, 1))
@@ -109,15 +123,7 @@ void writeInput (const juce::MidiMessageSequence& notes, int ticksPerQuarter)
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    const auto home = orvantis::fuzz::prepareHome();
-    inputFile = home.getChildFile ("extreme.mid");
-    outputFolder = home.getChildFile ("results");
-    outputFolder.createDirectory();
-
-    manager = new AlgorithmManager();
-    registerBuiltInAlgorithms (*manager);
-    for (auto& entry : manager->algorithms)
-        algorithms.push_back (entry.second.get());
+    targets = new orvantis::fuzz::AlgorithmFuzzTargets ("extreme.mid");
     return 0;
 }
 
@@ -126,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     orvantis::fuzz::keepLogSmall();
     orvantis::fuzz::InputReader in (data, size);
 
-    auto* algorithm = algorithms[in.byte() % algorithms.size()];
+    auto& algorithm = targets->pick (in.byte());
     const auto variations = 1 + in.byte() % maximumVariations;
     const auto ticksPerQuarter = 1 + in.word() % maximumTicksPerQuarter;
     const auto bars = 1 + in.word() % AlgorithmFileIO::maximumInputBars;
@@ -139,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     BaseAlgorithm::Parameters parameters;
     parameters.seed = 1 + size;
-    const auto results = algorithm->process (inputFile, outputFolder, parameters, variations);
+    const auto results = algorithm.process (targets->inputFile(), targets->outputFolder(), parameters, variations);
 
     for (const auto& result : results)
     {

@@ -3,32 +3,21 @@
 // replace placeholders later are covered as soon as they are registered. Input layout: one byte
 // choosing the algorithm, one the variation count, a 16-bit length and that much parameter
 // JSON, then the MIDI file.
+#include "AlgorithmFuzzTargets.h"
 #include "FuzzSupport.h"
 
-#include "algorithms/registry/AlgorithmManager.h"
-#include "algorithms/registry/BuiltInAlgorithms.h"
 #include "platform/SafeJson.h"
 
 namespace
 {
 constexpr int maximumVariations = 3;
 
-AlgorithmManager* manager = nullptr;
-std::vector<BaseAlgorithm*> algorithms; // in id order, so an input always picks the same one
-juce::File inputFile, outputFolder;
+orvantis::fuzz::AlgorithmFuzzTargets* targets = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    const auto home = orvantis::fuzz::prepareHome();
-    inputFile = home.getChildFile ("phrase.mid");
-    outputFolder = home.getChildFile ("results");
-    outputFolder.createDirectory();
-
-    manager = new AlgorithmManager();
-    registerBuiltInAlgorithms (*manager);
-    for (auto& entry : manager->algorithms)
-        algorithms.push_back (entry.second.get());
+    targets = new orvantis::fuzz::AlgorithmFuzzTargets ("phrase.mid");
     return 0;
 }
 
@@ -37,18 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     orvantis::fuzz::keepLogSmall();
     orvantis::fuzz::InputReader in (data, size);
 
-    auto* algorithm = algorithms[in.byte() % algorithms.size()];
+    auto& algorithm = targets->pick (in.byte());
     const auto variations = 1 + in.byte() % maximumVariations;
     const auto parameterText = in.block (in.word());
     const auto file = in.rest();
 
-    orvantis::fuzz::writeFile (inputFile, file.getData(), file.getSize());
+    orvantis::fuzz::writeFile (targets->inputFile(), file.getData(), file.getSize());
 
     BaseAlgorithm::Parameters parameters;
     orvantis::parseJsonBytes (parameterText.getData(), parameterText.getSize(), parameters.values);
     parameters.seed = 1 + size;
 
-    const auto results = algorithm->process (inputFile, outputFolder, parameters, variations);
+    const auto results = algorithm.process (targets->inputFile(), targets->outputFolder(), parameters, variations);
 
     for (const auto& result : results)
         if (result.outputFile.isNotEmpty())

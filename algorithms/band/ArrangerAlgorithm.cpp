@@ -3,6 +3,7 @@
 #include "algorithms/band/BandParameters.h"
 #include "algorithms/band/BandTrackFiles.h"
 #include "algorithms/toolkit/AlgorithmFileIO.h"
+#include "algorithms/toolkit/AlgorithmInputCache.h"
 #include "algorithms/toolkit/MidiConverter.h"
 #include "platform/SafeFiles.h"
 #include "settings/OVLogger.h"
@@ -332,6 +333,9 @@ std::optional<MidiAlgorithms::MidiPattern> ArrangerAlgorithm::runPartForNotes (P
 std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::process (const juce::File& inputMidiFile, const juce::File& outputDir,
                                                                const Parameters& params, int)
 {
+    // Every part reads the phrase again: it is parsed once.
+    const AlgorithmInputCache inputCache;
+
     return guardedRun ("Original",
                        [&]
                        {
@@ -660,6 +664,8 @@ std::vector<BaseAlgorithm::Result> ArrangerAlgorithm::processSongMode (const juc
 BaseAlgorithm::Result ArrangerAlgorithm::processSingleTrack (const juce::File& inputMidiFile, const juce::File& outputDir,
                                                              const Parameters& params, const juce::String& trackName)
 {
+    const AlgorithmInputCache inputCache;
+
     return guardedRun (trackName,
                        [&]
                        {

@@ -48,23 +48,23 @@ std::vector<AcidBassAlgorithm::ChordInfo> suppliedContext (const AcidBassAlgorit
 }
 
 /** One chord per bar: the pitch class that starts most often in it (the lowest on a tie; 0 for a
-    bar in which nothing starts). */
+    bar in which nothing starts). The starts are counted bar by bar in one pass over the notes, not
+    one pass per bar (bars times notes across a long input). */
 std::vector<AcidBassAlgorithm::ChordInfo> inferredContext (const std::vector<MidiAlgorithms::NoteEvent>& notes, int lengthTicks, int bar)
 {
     std::vector<AcidBassAlgorithm::ChordInfo> context;
-    const auto bars = lengthTicks / bar;
+    const auto bars = juce::jmax (0, lengthTicks / bar);
+    std::vector<std::array<int, 12>> counts ((size_t) bars);
+
+    for (const auto& note : notes)
+        if (note.startTick >= 0 && note.startTick / bar < bars)
+            ++counts[(size_t) (note.startTick / bar)][(size_t) pitchClass (note.pitch)];
 
     for (int b = 0; b < bars; ++b)
     {
-        std::array<int, 12> counts {};
-        const auto start = b * bar, end = start + bar;
-
-        for (const auto& note : notes)
-            if (note.startTick >= start && note.startTick < end)
-                ++counts[(size_t) pitchClass (note.pitch)];
-
-        const auto root = (int) (std::max_element (counts.begin(), counts.end()) - counts.begin());
-        context.push_back ({ root, "Major", start, end });
+        const auto& starts = counts[(size_t) b];
+        const auto root = (int) (std::max_element (starts.begin(), starts.end()) - starts.begin());
+        context.push_back ({ root, "Major", b * bar, b * bar + bar });
     }
 
     return context;

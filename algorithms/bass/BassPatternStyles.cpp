@@ -62,6 +62,45 @@ void addGridNotes (std::vector<NoteEvent>& notes, const BassFromChordAlgorithm::
     }
 }
 
+/** How many lines' worth of steps the steady lines of a phrase may hold at most before each of
+    them stops at the next chord's start (see lineSteps). */
+constexpr juce::int64 overlappingLinesAllowed = 4;
+
+/** The steps of the steady line over each chord: as many as the chord's longest note holds.
+    The lines of chords held on over later ones overlap. When they add up to more than a few lines
+    across the whole phrase (chords each held to the phrase's end give one line per chord, so the
+    notes grew with chords times span), each line stops at the step that reaches the next chord's
+    start instead, and the bass plays one line at a time. No phrase of ordinary lengths comes near
+    that many, so its lines are as they always were. */
+std::vector<int> lineSteps (const BassPatternStyles::Groups& groups, int step)
+{
+    std::vector<int> steps;
+    if (groups.empty())
+        return steps;
+
+    juce::int64 total = 0, end = groups.front().startTick;
+
+    for (const auto& group : groups)
+    {
+        steps.push_back (juce::jmax (1, group.longestDuration / step));
+        total += steps.back();
+        end = juce::jmax (end, (juce::int64) group.startTick + group.longestDuration, (juce::int64) group.endTick);
+    }
+
+    const auto lineAcrossPhrase = (end - groups.front().startTick) / step + 1;
+
+    if (total <= overlappingLinesAllowed * lineAcrossPhrase + (juce::int64) groups.size())
+        return steps;
+
+    for (size_t i = 0; i + 1 < groups.size(); ++i)
+    {
+        const auto untilNext = juce::jmax ((juce::int64) 0, (juce::int64) groups[i + 1].startTick - groups[i].startTick);
+        steps[i] = (int) juce::jmax ((juce::int64) 1, juce::jmin ((juce::int64) steps[i], (untilNext + step - 1) / step));
+    }
+
+    return steps;
+}
+
 /** `pitch` moved by whole octaves into `low` to `high` (a span of at least an octave). */
 int foldInto (int pitch, int low, int high) noexcept
 {
@@ -194,9 +233,11 @@ BassPatternStyles::Notes BassPatternStyles::rolling (const Groups& groups, const
     Notes notes;
     const auto q = params.ticksPerQuarter;
     const auto step = juce::jmax (1, params.style == BassFromChordAlgorithm::rolling16thStyle ? q / 4 : q / 2);
+    const auto steps = lineSteps (groups, step);
 
-    for (const auto& group : groups)
+    for (size_t i = 0; i < groups.size(); ++i)
     {
+        const auto& group = groups[i];
         const auto root = BassChordAnalysis::estimateRootNote (group.notes, group.rootHint);
         auto low = lowestOf (group.notes).pitch;
         auto high = highestPitchOf (group.notes);
@@ -211,7 +252,7 @@ BassPatternStyles::Notes BassPatternStyles::rolling (const Groups& groups, const
             high = juce::jlimit (0, 127, high + shift);
         }
 
-        const auto count = juce::jmax (1, group.longestDuration / step);
+        const auto count = steps[i];
 
         for (int j = 0; j < count; ++j)
         {
@@ -232,12 +273,14 @@ BassPatternStyles::Notes BassPatternStyles::tamrix (const Groups& groups, const 
     Notes notes;
     const auto q = params.ticksPerQuarter;
     const auto step = juce::jmax (1, params.density >= 0.5 ? q / 4 : q / 2);
+    const auto steps = lineSteps (groups, step);
     const auto gate = (int) (((1.0 - params.density) * 3.0 + 1.0) * (step - 1));
     const auto approachLength = q / 3;
     auto previousRoot = -1;
 
-    for (const auto& group : groups)
+    for (size_t i = 0; i < groups.size(); ++i)
     {
+        const auto& group = groups[i];
         const auto rootNote = BassChordAnalysis::estimateRootNote (group.notes, group.rootHint);
         const auto root = params.octaveEnabled
             ? foldInto (rootNote.pitch, BassChordAnalysis::lowestBassPitch, BassChordAnalysis::highestBassPitch)
@@ -251,7 +294,7 @@ BassPatternStyles::Notes BassPatternStyles::tamrix (const Groups& groups, const 
                 notes.push_back ({ approach, group.startTick - approachLength, approachLength, 70, rootNote.channel });
         }
 
-        const auto count = juce::jmax (1, group.longestDuration / step);
+        const auto count = steps[i];
 
         for (int j = 0; j < count; ++j)
         {

@@ -1,4 +1,6 @@
 #include "algorithms/toolkit/AlgorithmFileIO.h"
+
+#include "algorithms/toolkit/AlgorithmInputCache.h"
 #include "platform/SafeFiles.h"
 
 namespace
@@ -46,14 +48,36 @@ void removeEmptyClaim (const juce::File& target)
 
 AlgorithmFileIO::Input AlgorithmFileIO::read (const juce::File& file)
 {
-    Input input;
     juce::FileInputStream stream (file);
 
     if (! stream.openedOk())
     {
+        Input input;
         input.error = "Failed to open source file";
         return input;
     }
+
+    auto* cache = AlgorithmInputCache::active();
+
+    if (cache == nullptr)
+        return parse (stream);
+
+    // The bytes juce::MidiFile::readFrom would take from the stream, so that parsing them gives
+    // what parsing the stream gives.
+    juce::MemoryBlock bytes;
+    stream.readIntoMemoryBlock (bytes, largestFileBytes);
+
+    return cache->inputFor (bytes,
+                            [&bytes]
+                            {
+                                juce::MemoryInputStream in (bytes, false);
+                                return parse (in);
+                            });
+}
+
+AlgorithmFileIO::Input AlgorithmFileIO::parse (juce::InputStream& stream)
+{
+    Input input;
 
     if (! input.midi.readFrom (stream, false))
     {

@@ -51,8 +51,17 @@ public:
         file (non-positive time format) has no quarter notes at all; its ticks are read as 480 per
         quarter note. Either way `midi` then carries 480 as its time format.
 
-        An input with any event later than maximumInputBars gives inputTooLongMessage(). */
+        An input with any event later than maximumInputBars gives inputTooLongMessage().
+
+        While an AlgorithmInputCache lives on this thread, a file with the bytes of the one read
+        last is not parsed again. */
     static Input read (const juce::File& file);
+
+    /** What read() makes of the bytes of `stream`, the opening aside. */
+    static Input parse (juce::InputStream& stream);
+
+    /** The most bytes of a file read() takes, as many as juce::MidiFile::readFrom takes. */
+    static constexpr size_t largestFileBytes = 200 * 1024 * 1024;
 
     /** An empty output file with the time format of `input`. */
     static juce::MidiFile makeOutput (const Input& input);

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <map>
 
 namespace MidiAlgorithms::ChordDetection
 {
@@ -87,6 +89,30 @@ Chroma clusterChroma (const OnsetCluster& cluster, int q4)
 
     return chroma;
 }
+
+/** The template matches of the clusters of one input. A chord struck again and again gives the
+    same chroma bit for bit each time, and matching is a pure function of it: a chroma seen before
+    takes its match from here instead of scoring every template at every root again. Keyed by the
+    bits, so only identical chromas share a match. */
+class ClusterMatches
+{
+public:
+    TemplateMatch of (const Chroma& chroma)
+    {
+        Key key;
+        static_assert (sizeof (key) == sizeof (chroma));
+        std::memcpy (key.data(), chroma.data(), sizeof (key));
+
+        const auto [entry, isNew] = matches.try_emplace (key);
+        if (isNew)
+            entry->second = matchTemplates (chroma, nullptr, -1);
+        return entry->second;
+    }
+
+private:
+    using Key = std::array<std::uint32_t, 12>;
+    std::map<Key, TemplateMatch> matches;
+};
 
 bool sameText (const char* a, const char* b) noexcept
 {
@@ -328,10 +354,11 @@ std::vector<InternalSegment> buildClusterSegments (const std::vector<ProcessedNo
 {
     const auto q4 = ticksPerQuarter / 4;
     std::vector<InternalSegment> segments;
+    ClusterMatches matches;
 
     for (const auto& cluster : clusterByOnset (sorted, ticksPerQuarter / 8))
     {
-        const auto match = matchTemplates (clusterChroma (cluster, q4), nullptr, -1);
+        const auto match = matches.of (clusterChroma (cluster, q4));
 
         InternalSegment segment;
         segment.root = match.root;

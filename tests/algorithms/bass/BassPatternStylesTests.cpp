@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace orvantis::test::bass;
@@ -120,6 +121,54 @@ TEST (BassRolling, AHighChordIsBroughtDownIntoTheBass)
     ASSERT_FALSE (notes.empty());
     EXPECT_EQ (notes[0].pitch, 60);
     EXPECT_EQ (notes[1].pitch, 67);
+}
+
+/** `count` chords a `gap` apart, each held until `end`. */
+std::vector<Group> chordsHeldUntil (int count, int gap, int end)
+{
+    std::vector<Group> groups;
+    for (int i = 0; i < count; ++i)
+    {
+        auto group = groupOf ({ 40 + i % 5, 47 + i % 5 }, i * gap, end - i * gap);
+        group.endTick = (i + 1) * gap;
+        groups.push_back (group);
+    }
+    return groups;
+}
+
+// Chords held on over later ones lay their steady lines over each other. A few may (a chord held
+// over the next one, as legato playing does), but chords each held to the phrase's end would lay
+// one line per chord across all of it: then each line stops at the next chord and the bass plays
+// one line at a time.
+TEST (BassSteadyLines, ChordsEachHeldToTheEndPlayOneLineAtATimeAndAFewOverlapsStay)
+{
+    struct Case
+    {
+        int style;
+        int step;
+    };
+
+    for (const auto c : { Case { BassFromChordAlgorithm::rolling8thStyle, 240 }, Case { BassFromChordAlgorithm::rolling16thStyle, 120 },
+                          Case { BassFromChordAlgorithm::tamrixStyle, 120 } })
+    {
+        const auto params = paramsFor (c.style, 1.0);
+        const auto end = 96 * 1920;
+
+        MidiAlgorithms::RandomGenerator generator (5);
+        const auto held = BassPatternStyles::generate (chordsHeldUntil (12, 8 * 1920, end), params, generator);
+        EXPECT_LE ((int) held.size(), end / c.step + 12) << c.style;
+        EXPECT_EQ (std::adjacent_find (held.begin(), held.end(),
+                                       [] (const NoteEvent& a, const NoteEvent& b) { return a.startTick >= b.startTick; }),
+                   held.end())
+            << c.style;
+
+        // One chord held over the next for two bars: its line runs on under the next one's.
+        MidiAlgorithms::RandomGenerator again (5);
+        const auto legato = BassPatternStyles::generate (chordsHeldUntil (2, 1920, 3 * 1920), params, again);
+        const auto underTheNext = std::count_if (legato.begin(), legato.end(),
+                                                 [] (const NoteEvent& n) { return n.startTick >= 1920 && (n.pitch % 12) == 40 % 12; });
+        EXPECT_GT (underTheNext, 0) << c.style;
+    }
 }
 
 struct TamrixCase
