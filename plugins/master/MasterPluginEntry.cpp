@@ -15,7 +15,6 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
          fonts = juce::SharedResourcePointer<WindowFonts>()] (OrvantisAudioProcessor& p)
         {
             juce::ignoreUnused (desktop, icons, fonts);
-            WindowFonts::windowRequested();
             return new OrvantisAudioProcessorEditor (p);
         });
     return processor;

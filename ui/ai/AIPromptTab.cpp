@@ -200,7 +200,7 @@ void AIPromptTab::buildBoldness()
     boldnessSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     boldnessSlider.setRange (0.0, 100.0, 1.0);
     boldnessSlider.setTooltip ("How different from the original (Subtle to Bold)");
-    boldnessSlider.setValue (storedBoldness(), juce::sendNotificationAsync);
+    boldnessSlider.setValue (storedBoldness(), juce::dontSendNotification); // the stored value, not a change to save
     boldnessSlider.onValueChange = [this] { storeBoldness ((int) boldnessSlider.getValue()); };
     addAndMakeVisible (boldnessSlider);
 }

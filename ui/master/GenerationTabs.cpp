@@ -23,38 +23,145 @@ juce::Image iconFrom (const char* data, int size)
 }
 } // namespace
 
-GenerationTabs::GenerationTabs (OrvantisAudioProcessor& processor, PianoRoll& input, juce::Component& owner)
+GenerationTabs::GenerationTabs (OrvantisAudioProcessor& processorToUse, PianoRoll& inputRoll, juce::Component& owner,
+                                std::function<void (AIPromptTab&)> aiTabBuilt)
+    : processor (processorToUse),
+      input (inputRoll),
+      onAITabBuilt (std::move (aiTabBuilt))
 {
-    quickshotPanel = std::make_unique<QuickshotPanel> (processor);
-    quickshotPanel->pianoRoll = &input;
-    algorithmPanel = std::make_unique<AlgorithmPanel> (processor);
-    algorithmPanel->setInputPianoRoll (&input);
-    aiTabContent = new AIPromptTab();
-    logger().logDebug ("LeftPanel: AI 2 tab initialized");
-    chordFitTab = std::make_unique<ChordFitTab> (processor);
-    chordFitTab->pianoRoll = &input;
-    logger().logDebug ("LeftPanel: ChordFit tab initialized");
-    arrangerPanel = std::make_unique<ArrangerPanel> (processor);
-    arrangerPanel->pianoRoll = &input;
-    logger().logDebug ("LeftPanel: Band tab initialized");
-
     tabs.setTabBarDepth (30);
     tabs.getTabbedButtonBar().setMinimumTabScaleFactor (0.5);
 
-    easyViewport.setViewedComponent (quickshotPanel.get(), false);
-    proViewport.setViewedComponent (algorithmPanel.get(), false);
-    aiViewport.setViewedComponent (aiTabContent, true);
-    chordFitViewport.setViewedComponent (chordFitTab.get(), false);
-    bandViewport.setViewedComponent (arrangerPanel.get(), false);
-
+    // The first tab added is shown at once, so the remembered page has its content by then.
+    const int remembered = readRememberedTab();
+    buildContent (remembered);
     addTabsWithIcons();
-    tabs.setCurrentTabIndex (readRememberedTab());
+    tabs.setCurrentTabIndex (remembered);
+
+    for (auto* viewport : { &easyViewport, &proViewport, &aiViewport, &chordFitViewport, &bandViewport })
+        viewport->addComponentListener (this);
     owner.addAndMakeVisible (tabs);
 }
 
 GenerationTabs::~GenerationTabs()
 {
+    for (auto* viewport : { &easyViewport, &proViewport, &aiViewport, &chordFitViewport, &bandViewport })
+        viewport->removeComponentListener (this);
     tabs.clearTabs();
+}
+
+bool GenerationTabs::isContentBuilt (int index) const noexcept
+{
+    switch (index)
+    {
+    case easyTabIndex:
+        return quickshotPanel != nullptr;
+    case proTabIndex:
+        return algorithmPanel != nullptr;
+    case aiTabIndex:
+        return aiTabContent != nullptr;
+    case chordFitTabIndex:
+        return chordFitTab != nullptr;
+    case bandTabIndex:
+        return arrangerPanel != nullptr;
+    default:
+        return false;
+    }
+}
+
+void GenerationTabs::buildContent (int index)
+{
+    if (isContentBuilt (index))
+        return;
+
+    switch (index)
+    {
+    case easyTabIndex:
+        quickshotPanel = std::make_unique<QuickshotPanel> (processor);
+        quickshotPanel->pianoRoll = &input;
+        easyViewport.setViewedComponent (quickshotPanel.get(), false);
+        if (autoDetectionRan)
+            quickshotPanel->updateAutoDetection();
+        break;
+    case proTabIndex:
+        algorithmPanel = std::make_unique<AlgorithmPanel> (processor);
+        algorithmPanel->setInputPianoRoll (&input);
+        proViewport.setViewedComponent (algorithmPanel.get(), false);
+        break;
+    case aiTabIndex:
+        aiTabContent = new AIPromptTab();
+        aiViewport.setViewedComponent (aiTabContent, true);
+        logger().logDebug ("LeftPanel: AI 2 tab initialized");
+        if (onAITabBuilt)
+            onAITabBuilt (*aiTabContent);
+        break;
+    case chordFitTabIndex:
+        chordFitTab = std::make_unique<ChordFitTab> (processor);
+        chordFitTab->pianoRoll = &input;
+        chordFitViewport.setViewedComponent (chordFitTab.get(), false);
+        logger().logDebug ("LeftPanel: ChordFit tab initialized");
+        break;
+    case bandTabIndex:
+        arrangerPanel = std::make_unique<ArrangerPanel> (processor);
+        arrangerPanel->pianoRoll = &input;
+        bandViewport.setViewedComponent (arrangerPanel.get(), false);
+        logger().logDebug ("LeftPanel: Band tab initialized");
+        if (autoDetectionRan)
+            arrangerPanel->updateAutoDetection();
+        break;
+    default:
+        return;
+    }
+
+    // Built with the tabs, the page is sized at the panel's first layout like the others.
+    if (! tabs.getBounds().isEmpty())
+        sizeContent (index);
+}
+
+QuickshotPanel* GenerationTabs::getQuickshotPanel()
+{
+    buildContent (easyTabIndex);
+    return quickshotPanel.get();
+}
+
+AlgorithmPanel* GenerationTabs::getAlgorithmPanel()
+{
+    buildContent (proTabIndex);
+    return algorithmPanel.get();
+}
+
+ChordFitTab* GenerationTabs::getChordFitTab()
+{
+    buildContent (chordFitTabIndex);
+    return chordFitTab.get();
+}
+
+ArrangerPanel* GenerationTabs::getArrangerPanel()
+{
+    buildContent (bandTabIndex);
+    return arrangerPanel.get();
+}
+
+AIPromptTab* GenerationTabs::getAITab()
+{
+    buildContent (aiTabIndex);
+    return aiTabContent;
+}
+
+void GenerationTabs::componentVisibilityChanged (juce::Component& component)
+{
+    if (! component.isVisible())
+        return;
+
+    for (int i = 0; i < numTabs; ++i)
+    {
+        if (tabs.getTabContentComponent (i) != &component || isContentBuilt (i))
+            continue;
+
+        buildContent (i);
+        // The page's look was sent to it just before it was shown, while it was still empty.
+        component.sendLookAndFeelChange();
+    }
 }
 
 void GenerationTabs::addTabsWithIcons()
@@ -117,6 +224,7 @@ void GenerationTabs::rememberShownTab()
 
 void GenerationTabs::updateAutoDetection()
 {
+    autoDetectionRan = true;
     if (quickshotPanel != nullptr)
         quickshotPanel->updateAutoDetection();
     if (arrangerPanel != nullptr)
@@ -124,6 +232,12 @@ void GenerationTabs::updateAutoDetection()
 }
 
 void GenerationTabs::sizeContents()
+{
+    for (int i = 0; i < numTabs; ++i)
+        sizeContent (i);
+}
+
+void GenerationTabs::sizeContent (int index)
 {
     struct Content
     {
@@ -138,17 +252,16 @@ void GenerationTabs::sizeContents()
         { bandViewport, arrangerPanel.get(), 380, false },
     };
 
-    for (const auto& c : contents)
-    {
-        if (c.component == nullptr)
-            continue;
-        const int height = c.fixed ? c.minimumHeight : juce::jmax (c.viewport.getHeight(), c.minimumHeight);
-        c.component->setSize (c.viewport.getMaximumVisibleWidth(), height);
-    }
+    if (index < 0 || index >= numTabs || contents[index].component == nullptr)
+        return;
+
+    const auto& c = contents[index];
+    const int height = c.fixed ? c.minimumHeight : juce::jmax (c.viewport.getHeight(), c.minimumHeight);
+    c.component->setSize (c.viewport.getMaximumVisibleWidth(), height);
 
     // Every pass lays the AI page out, also at an unchanged size: its test buttons follow
     // "showTestControls" as it is now.
-    if (aiTabContent != nullptr)
+    if (index == aiTabIndex)
         aiTabContent->resized();
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class AlgorithmPanel;
@@ -17,9 +18,13 @@ class QuickshotPanel;
     first. Every tab but AI reads the master input from the roll it is given; the panel runs the
     AI tab's requests.
 
+    Only the shown tab's content is built with the tabs; another tab's is built when its page is
+    first shown, or when a caller first asks for it, so opening the window builds one page of
+    controls instead of five.
+
     The tab container is a child of the panel that owns this object, which lays it out and
     listens to its tab bar. Message thread only; the processor and the roll outlive it. */
-class GenerationTabs
+class GenerationTabs : private juce::ComponentListener
 {
 public:
     enum TabIndex
@@ -32,17 +37,23 @@ public:
         numTabs
     };
 
-    /** Builds the tabs and shows the remembered one; `owner` gets the container as a child. */
-    GenerationTabs (OrvantisAudioProcessor& processor, PianoRoll& input, juce::Component& owner);
-    ~GenerationTabs();
+    /** Builds the tabs and the remembered one's content, and shows it; `owner` gets the container
+        as a child. `aiTabBuilt` is called with the AI tab's content once it exists. */
+    GenerationTabs (OrvantisAudioProcessor& processor, PianoRoll& input, juce::Component& owner,
+                    std::function<void (AIPromptTab&)> aiTabBuilt = {});
+    ~GenerationTabs() override;
 
     juce::TabbedComponent& getTabs() noexcept { return tabs; }
 
-    QuickshotPanel* getQuickshotPanel() const noexcept { return quickshotPanel.get(); }
-    AlgorithmPanel* getAlgorithmPanel() const noexcept { return algorithmPanel.get(); }
-    ChordFitTab* getChordFitTab() const noexcept { return chordFitTab.get(); }
-    ArrangerPanel* getArrangerPanel() const noexcept { return arrangerPanel.get(); }
-    AIPromptTab* getAITab() const noexcept { return aiTabContent; }
+    /** Each tab's content, built first if it was not yet. */
+    QuickshotPanel* getQuickshotPanel();
+    AlgorithmPanel* getAlgorithmPanel();
+    ChordFitTab* getChordFitTab();
+    ArrangerPanel* getArrangerPanel();
+    AIPromptTab* getAITab();
+
+    /** True once the tab's content exists. */
+    bool isContentBuilt (int index) const noexcept;
 
     /** The master input's chord lane was computed again: the tabs that follow it look again. */
     void updateAutoDetection();
@@ -62,6 +73,14 @@ public:
 
 private:
     void addTabsWithIcons();
+    void buildContent (int index);
+    void sizeContent (int index);
+    void componentVisibilityChanged (juce::Component& component) override;
+
+    OrvantisAudioProcessor& processor;
+    PianoRoll& input;
+    std::function<void (AIPromptTab&)> onAITabBuilt;
+    bool autoDetectionRan = false; ///< a tab built later looks at the chord lane as the others did
 
     juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
 

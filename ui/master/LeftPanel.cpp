@@ -154,8 +154,7 @@ void LeftPanel::wireTranscription()
 
 void LeftPanel::buildTabs()
 {
-    generationTabs = std::make_unique<GenerationTabs> (processor, pianoRoll, *this);
-    wireAITab();
+    generationTabs = std::make_unique<GenerationTabs> (processor, pianoRoll, *this, [this] (AIPromptTab& tab) { wireAITab (tab); });
     getTabs().getTabbedButtonBar().addChangeListener (this);
     if (getTabs().getCurrentTabIndex() == aiTabIndex)
         refreshAI2Quota();

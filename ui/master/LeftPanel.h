@@ -259,7 +259,7 @@ private:
     void createdFromScratch (const std::vector<CreateFromScratchOverlay::Result>& results);
 
     // The AI tab.
-    void wireAITab();
+    void wireAITab (AIPromptTab& tab);
     void closeAIWindows();
     void warnAI (const juce::String& title, const juce::String& message);
     AI2RunParams makeAI2RunParams (const juce::String& request, const juce::String& providerId) const;

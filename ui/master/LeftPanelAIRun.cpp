@@ -71,9 +71,8 @@ double loopEndAtHostTempo (const OrvantisAudioProcessor& processor, double secon
 //==============================================================================
 // Wiring and messages.
 
-void LeftPanel::wireAITab()
+void LeftPanel::wireAITab (AIPromptTab& tab)
 {
-    auto& tab = getAITab();
     tab.onGenerate = [this] { onAI2GenerateClicked(); };
     tab.onShowPrompt = [this] (bool shiftHeld) { onAI2ShowPromptClicked (shiftHeld); };
     tab.onPassthrough = [this] { onPassthroughClicked(); };

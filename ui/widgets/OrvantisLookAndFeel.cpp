@@ -1,5 +1,7 @@
 #include "ui/widgets/OrvantisLookAndFeel.h"
 
+#include "ui/widgets/WindowFonts.h"
+
 namespace
 {
 using Palette = OrvantisLookAndFeel::Palette;
@@ -31,6 +33,13 @@ OrvantisLookAndFeel::OrvantisLookAndFeel()
 }
 
 OrvantisLookAndFeel::~OrvantisLookAndFeel() = default;
+
+juce::Typeface::Ptr OrvantisLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    if (auto prepared = WindowFonts::findPrepared (font))
+        return prepared;
+    return juce::LookAndFeel_V4::getTypefaceForFont (font);
+}
 
 juce::Rectangle<float> OrvantisLookAndFeel::reducedByHalfPixel (juce::Rectangle<float> bounds)
 {

@@ -35,6 +35,10 @@ public:
     /** Sets the theme's colour ids; the constructor already did. */
     void setupColors();
 
+    /** The face the bundle prepared at load for a font of the default family (see WindowFonts),
+        else the one JUCE makes. */
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
                         int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
 

@@ -2,78 +2,107 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace
 {
-struct WarmedStyle
+// A window that asks for a face waits at most this long for its loading (a few tens of
+// milliseconds on a busy machine); past it, it makes its own face, as JUCE does without this.
+constexpr int longestWaitMs = 2000;
+
+/** One face and the thread that loads it. */
+class PreparedFace
 {
-    int style;
-    std::array<float, 3> heights;
-    size_t numHeights;
+public:
+    explicit PreparedFace (int fontStyle)
+        : style (juce::Font (14.0f, fontStyle).getTypefaceStyle()),
+          typeface (juce::Font::getDefaultTypefaceForFont (juce::Font (14.0f, fontStyle)))
+    {
+        if (typeface != nullptr)
+            loader = std::thread ([this] { load(); });
+        else
+            loaded.signal();
+    }
+
+    ~PreparedFace()
+    {
+        stopped = true;
+        if (loader.joinable())
+            loader.join();
+    }
+
+    /** The face once its loading is complete, waiting for it if needed; else nullptr. */
+    juce::Typeface::Ptr completeFace (const juce::String& wantedStyle)
+    {
+        if (wantedStyle != style || ! loaded.wait (longestWaitMs) || ! complete)
+            return nullptr;
+        return typeface;
+    }
+
+private:
+    /** Loads each printable ASCII character's glyph (and with it its kerning pairs) into the face,
+        which no other thread reaches until `loaded` is signalled. */
+    void load()
+    {
+        for (juce::juce_wchar c = 32; c < 127 && ! stopped; ++c)
+            juce::ignoreUnused (typeface->getStringWidth (juce::String::charToString (c)));
+
+        complete = ! stopped;
+        loaded.signal();
+    }
+
+    const juce::String style;
+    const juce::Typeface::Ptr typeface;
+    std::atomic<bool> stopped { false }, complete { false };
+    juce::WaitableEvent loaded { true };
+    std::thread loader;
 };
 
-constexpr std::array<WarmedStyle, 3> warmedStyles { {
-    { juce::Font::plain, { 11.0f, 13.0f, 14.0f }, 3 },
-    { juce::Font::bold, { 11.0f, 13.0f, 14.0f }, 3 },
-    { juce::Font::italic, { 13.0f, 14.0f, 0.0f }, 2 },
-} };
-
-// Each style is warmed a few characters per message (loading one glyph means comparing it with
-// every character of the typeface for kerning), so that a window waits for little of it.
-constexpr int charactersPerStep = 24;
-constexpr size_t stepsPerStyle = 4; // the 95 printable ASCII characters
-
-// The warming that may go on; one of a bundle loaded before (the host may load and drop it to
-// read its description) or one a window has stopped is no longer current.
-std::atomic<unsigned> currentWarming { 0 };
-
-juce::String printableAscii()
+/** The bundle's faces, made by the first plug-in and kept until the bundle is unloaded. */
+struct PreparedFaces
 {
-    juce::String text;
-    for (juce::juce_wchar c = 32; c < 127; ++c)
-        text << juce::String::charToString (c);
-    return text;
-}
+    std::mutex lock;
+    std::array<std::unique_ptr<PreparedFace>, 3> faces;
+};
 
-void warm (const WarmedStyle& warmed, size_t part)
+PreparedFaces& prepared()
 {
-    const auto start = (int) part * charactersPerStep;
-    const auto text = printableAscii().substring (start, start + charactersPerStep);
-
-    // Measuring loads every outline and its kerning; drawing fills the glyph cache size by size.
-    juce::ignoreUnused (juce::Font (14.0f, warmed.style).getStringWidthFloat (text));
-
-    juce::Image scratch (juce::Image::ARGB, 1200, 24, true);
-    juce::Graphics g (scratch);
-    g.setColour (juce::Colours::white);
-
-    for (size_t i = 0; i < warmed.numHeights; ++i)
-    {
-        g.setFont (juce::Font (warmed.heights[i], warmed.style));
-        g.drawSingleLineText (text, 0, 18);
-    }
+    static PreparedFaces instance;
+    return instance;
 }
 } // namespace
 
 WindowFonts::WindowFonts()
 {
-    // Until a host's frame takes it over, the bundle's message thread is one of its own that is
-    // idle while the plug-in loads; the editor is made under the message manager's lock, so a
-    // window asked for early waits for the step being warmed rather than racing it.
-    const auto warming = ++currentWarming;
-    juce::MessageManager::callAsync ([warming] { warmFrom (warming, 0); });
-}
-
-void WindowFonts::warmFrom (unsigned warming, size_t step)
-{
-    if (warming != currentWarming || step >= warmedStyles.size() * stepsPerStyle)
+    auto& all = prepared();
+    const std::lock_guard<std::mutex> lock (all.lock);
+    if (all.faces[0] != nullptr)
         return;
 
-    warm (warmedStyles[step / stepsPerStyle], step % stepsPerStyle);
-    juce::MessageManager::callAsync ([warming, step] { warmFrom (warming, step + 1); });
+    const int styles[] = { juce::Font::plain, juce::Font::bold, juce::Font::italic };
+    for (size_t i = 0; i < all.faces.size(); ++i)
+        all.faces[i] = std::make_unique<PreparedFace> (styles[i]);
 }
 
-void WindowFonts::windowRequested() noexcept
+juce::Typeface::Ptr WindowFonts::findPrepared (const juce::Font& font)
 {
-    ++currentWarming;
+    if (font.getTypefaceName() != juce::Font::getDefaultSansSerifFontName())
+        return nullptr;
+
+    // The faces, once made, stay until the bundle is unloaded: the wait needs no lock.
+    std::array<PreparedFace*, 3> faces {};
+    {
+        auto& all = prepared();
+        const std::lock_guard<std::mutex> lock (all.lock);
+        for (size_t i = 0; i < faces.size(); ++i)
+            faces[i] = all.faces[i].get();
+    }
+
+    for (auto* face : faces)
+        if (face != nullptr)
+            if (auto typeface = face->completeFace (font.getTypefaceStyle()))
+                return typeface;
+    return nullptr;
 }

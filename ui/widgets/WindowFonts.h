@@ -2,25 +2,30 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/** The window's typefaces made ready once per bundle, at plug-in load: the font list scanned, each
-    style's glyph outlines and kerning pairs loaded, and the renderer's glyph cache filled for the
-    sizes the window draws most (italic too: the empty roll's hint, on the first frame of a new
-    session). Opening the window for the first time otherwise spends most of its time there. JUCE's
-    typeface singleton and glyph tables are not safe to fill from a second thread while the window
-    may already draw, so this runs on the message thread, posted at load, a few characters of one
-    style per message and each posting the next: a window asked for meanwhile waits for one such
-    step, not for all. */
+/** The window's typefaces made ready once per bundle, at the first plug-in load: the plain, bold
+    and italic faces of the default sans-serif family are created there, and their glyph outlines
+    and kerning pairs for the printable ASCII characters are loaded on a thread per face. Loading
+    one glyph compares it with every character of the face for kerning, so a window that loads its
+    own glyphs as it lays out and paints spends most of its first opening there.
+
+    A face being filled is reachable from no other thread: the window's look hands a face out
+    (through findPrepared) only once it is complete, waiting for the rest of its loading if that
+    is still under way, which is work the window would otherwise do itself. A face is the one JUCE
+    would make for the font, so text is laid out and drawn exactly as without it. The faces stay
+    while the bundle is loaded: a host often makes a plug-in, drops it, and makes it again at once,
+    and JUCE lets its own typefaces go with the last plug-in of the bundle. */
 class WindowFonts
 {
 public:
+    /** Creates the faces on the calling thread (the host loads a plug-in on its message thread)
+        and starts their loading, the first time only. */
     WindowFonts();
 
-    /** A window is being made: what is not warmed yet is left to its first paint. Called with
-        the message thread held (the host makes the editor under the message manager's lock). Until
-        the host's thread takes the message loop over, a step still queued would run on the
-        bundle's own thread while the host's thread already lays out and shows the window. */
-    static void windowRequested() noexcept;
+    /** The prepared face for `font` (the default sans-serif family, in a prepared style), once
+        complete; nullptr for any other font, before any plug-in of the bundle was made, or when
+        its loading was stopped. Message thread. */
+    static juce::Typeface::Ptr findPrepared (const juce::Font& font);
 
 private:
-    static void warmFrom (unsigned warming, size_t step);
+    JUCE_DECLARE_NON_COPYABLE (WindowFonts)
 };
