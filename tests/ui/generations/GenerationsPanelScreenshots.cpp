@@ -20,16 +20,14 @@ void save (const juce::Image& image, const juce::String& name)
     writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png"));
 }
 
-/** The chips as a row shows them, on the row's dark background, scaled up to be seen. */
-juce::Image chipsPicture (ReceiverChips& chips)
+/** The chips cut from the shown window where their row shows them, with 8 pixels of the row
+    around them; `origin` receives where the chips' own top left lies in the picture. */
+juce::Image chipsCloseUp (ShownEditor& shown, ReceiverChips& chips, juce::Point<int>& origin)
 {
-    const auto image = render (chips);
-    return drawInto (chips.getWidth() * 3, chips.getHeight() * 3,
-                     [&] (juce::Graphics& g)
-                     {
-                         g.fillAll (juce::Colour (0xff1e1e1e));
-                         g.drawImageTransformed (image, juce::AffineTransform::scale (3.0f));
-                     });
+    const auto bounds = shown.editor->getLocalArea (&chips, chips.getLocalBounds());
+    const auto area = bounds.expanded (8).getIntersection (shown.editor->getLocalBounds());
+    origin = bounds.getPosition() - area.getPosition();
+    return shown.editor->createComponentSnapshot (area, true, 1.0f);
 }
 
 } // namespace
@@ -103,7 +101,10 @@ TEST (GenerationsPanelScreenshots, ReceiverChips)
         ShownEditor shown;
         shown.dropPhrase ("bass2.mid");
         EXPECT_TRUE (shown.generateInProTab ({ "acidbass" }));
-        ShownEditor::click (shown.generations().getReceiverToggle());
+        // The switch opens as the last window left it, so it is clicked only while it is off.
+        if (! shown.table().isReceiverMode())
+            ShownEditor::click (shown.generations().getReceiverToggle());
+        ASSERT_TRUE (shown.table().isReceiverMode());
         shown.table().flushPendingRebuild();
         shown.settleRows();
         auto& chips = shown.table().getRow (0)->getReceiverChips();
@@ -114,11 +115,15 @@ TEST (GenerationsPanelScreenshots, ReceiverChips)
         shown.settleRows();
         auto& shownChips = shown.table().getRow (0)->getReceiverChips();
         ASSERT_EQ ((int) shownChips.getChips().size(), c.receivers + 1) << "the Master chip and one per receiver";
+        ASSERT_TRUE (shownChips.isVisible()) << "the row shows its chips";
 
-        save (chipsPicture (shownChips), c.name);
+        juce::Point<int> origin;
+        const auto chipImage = chipsCloseUp (shown, shownChips, origin);
+        save (chipImage, c.name);
 
-        const auto chipImage = render (shownChips);
         const auto& first = shownChips.getChips().front().bounds;
-        EXPECT_EQ (argbAt (chipImage, (int) first.getX() + 2, (int) first.getCentreY()), c.routed ? 0xff2a2a2au : 0xffff8c00u) << c.name;
+        EXPECT_EQ (argbAt (chipImage, origin.x + (int) first.getX() + 2, origin.y + (int) first.getCentreY()),
+                   c.routed ? 0xff2a2a2au : 0xffff8c00u)
+            << c.name;
     }
 }

@@ -2,6 +2,7 @@
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
 #include "helpers/TestPhraseFiles.h"
+#include "tests/ui/settings/XErrorTolerance.h"
 #include "ui/ShownEditor.h"
 #include "ui/UiTestSupport.h"
 #include "ui/master/ArrowIndicator.h"
@@ -24,55 +25,45 @@ void save (const juce::Image& image, const juce::String& name)
     writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile (name + ".png"));
 }
 
-/** The items of a popup menu drawn as the window's look draws them. */
-juce::Image drawMenu (const juce::PopupMenu& menu, juce::LookAndFeel& look)
+/** The master's "Test" button clicked, and the menu it opens as the screen shows it: the popup
+    window the click puts on the desktop, drawn by the window's theme. The menu is closed again. */
+juce::Image openedTestMenu (ShownEditor& shown)
 {
-    std::vector<juce::PopupMenu::Item> items;
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        items.push_back (it.getItem());
-
-    int width = 120, itemHeight = 22;
-    for (const auto& item : items)
-    {
-        int w = 0, h = 0;
-        look.getIdealPopupMenuItemSize (item.text, false, -1, w, h);
-        width = std::max (width, w + 20);
-        itemHeight = std::max (itemHeight, h);
-    }
-
-    const auto height = (int) items.size() * itemHeight + 8;
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    juce::Graphics g (image);
-    look.drawPopupMenuBackground (g, width, height);
-
-    int y = 4;
-    for (size_t i = 0; i < items.size(); ++i)
-    {
-        const auto& item = items[i];
-        look.drawPopupMenuItem (g, { 0, y, width, itemHeight }, false, item.isEnabled, i == 1 && item.isEnabled, false, false, item.text,
-                                {}, nullptr, nullptr);
-        y += itemHeight;
-    }
-
+    auto& desktop = juce::Desktop::getInstance();
+    const auto before = desktop.getNumComponents();
+    // A window that is not on the screen takes no pointer, so the button is clicked as its
+    // keyboard or accessibility click does it, which runs the same onClick.
+    shown.master().getTestMidiButton().triggerClick();
+    runMessageLoopUntil ([&] { return desktop.getNumComponents() > before; });
+    juce::Image image;
+    if (desktop.getNumComponents() > before)
+        if (auto* menu = desktop.getComponent (desktop.getNumComponents() - 1))
+            image = menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f);
+    juce::PopupMenu::dismissAllActiveMenus();
+    runMessageLoopUntil ([&] { return desktop.getNumComponents() == before; });
     return image;
 }
 } // namespace
 
 TEST (MasterPartsScreenshots, TestMenuItemsDisabledAndEnabled)
 {
-    OrvantisLookAndFeel look;
-    OrvantisAudioProcessor processor;
-    PianoRoll roll;
-    TestMidiMenu menu (processor, roll);
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display for the popup menu (the test command runs under xvfb-run)";
 
-    const auto disabled = drawMenu (menu.buildMenu(), look);
+    // No phrase folder chosen yet: every phrase of the menu is greyed.
+    tolerateRefusedWindowHints();
+    ShownEditor shown;
+    const auto disabled = openedTestMenu (shown);
+    ASSERT_TRUE (disabled.isValid()) << "the click opens the menu";
     save (disabled, "TestMidiMenu-no-folder-all-disabled");
 
+    // A folder holding every phrase but one: the phrases there are offered.
     const auto folder = home().getChildFile ("phrases");
     ASSERT_TRUE (writeTestPhrases (folder));
     folder.getChildFile ("Assets/MIDI/drums3.mid").deleteFile();
     setSetting ({}, "testMidiFolder", folder.getFullPathName());
-    const auto enabled = drawMenu (menu.buildMenu(), look);
+    const auto enabled = openedTestMenu (shown);
+    ASSERT_TRUE (enabled.isValid());
     save (enabled, "TestMidiMenu-folder-set-one-missing");
 
     EXPECT_EQ (disabled.getHeight(), enabled.getHeight());

@@ -51,6 +51,23 @@ struct Rig
     ShownEditor shown;
     LeftPanel* panel = &shown.master();
 };
+
+/** A close-up of a control cut from the settings window's page where it shows it, 8 pixels of
+    the page around it; colours are read at points of the control. */
+struct CloseUp
+{
+    juce::Image image;
+    juce::Point<int> origin;
+
+    juce::uint32 at (int x, int y) const { return argbAt (image, origin.x + x, origin.y + y); }
+};
+
+CloseUp closeUp (juce::Component& page, juce::Component& control)
+{
+    const auto bounds = page.getLocalArea (&control, control.getLocalBounds());
+    const auto area = bounds.expanded (8).getIntersection (page.getLocalBounds());
+    return { page.createComponentSnapshot (area, true, 1.0f), bounds.getPosition() - area.getPosition() };
+}
 } // namespace
 
 TEST (SettingsWindowScreenshots, EveryPageAsTheWindowShowsIt)
@@ -82,17 +99,17 @@ TEST (SettingsWindowScreenshots, TheTooltipsSwitchOnAndAfterAClickOff)
     rig.showPage (0);
     auto& toggle = rig.content().getGeneralPage().getTooltipsToggle();
 
-    const auto on = render (toggle);
-    EXPECT_EQ (on.getWidth(), 50);
-    EXPECT_EQ (on.getHeight(), 24);
-    EXPECT_EQ (argbAt (on, 10, 12), trackOn);
-    EXPECT_EQ (argbAt (on, 38, 12), 0xffffffffu) << "the knob at the right end";
-    save (on, "SettingsToggle-on");
+    EXPECT_EQ (toggle.getWidth(), 50);
+    EXPECT_EQ (toggle.getHeight(), 24);
+    const auto on = closeUp (rig.content(), toggle);
+    EXPECT_EQ (on.at (10, 12), trackOn);
+    EXPECT_EQ (on.at (38, 12), 0xffffffffu) << "the knob at the right end";
+    save (on.image, "SettingsToggle-on");
 
     clickAt (toggle, { 25, 12 });
-    const auto off = render (toggle);
-    EXPECT_EQ (argbAt (off, 40, 12), trackOff);
-    EXPECT_EQ (argbAt (off, 12, 12), 0xffffffffu) << "the knob at the left end";
-    save (off, "SettingsToggle-off");
+    const auto off = closeUp (rig.content(), toggle);
+    EXPECT_EQ (off.at (40, 12), trackOff);
+    EXPECT_EQ (off.at (12, 12), 0xffffffffu) << "the knob at the left end";
+    save (off.image, "SettingsToggle-off");
     save (render (rig.content()), "SettingsWindow-General-page-tooltips-off");
 }

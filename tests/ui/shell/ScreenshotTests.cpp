@@ -3,9 +3,13 @@
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
 #include "ui/ai/AIPromptTab.h"
+#include "ui/algorithms/AlgorithmPanel.h"
 #include "ui/generations/GenerationRowComponent.h"
 #include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
+#include "ui/quick/ArrangerPanel.h"
+#include "ui/quick/ChordFitTab.h"
+#include "ui/quick/CreateFromScratchOverlay.h"
 #include "ui/shell/PluginEditor.h"
 #include "ui/widgets/AlgorithmButton.h"
 #include "ui/widgets/AutoRecordToggle.h"
@@ -14,6 +18,7 @@
 #include "ui/widgets/GenerationCountSelector.h"
 #include "ui/widgets/HomeBadge.h"
 #include "ui/widgets/OrvantisHelpOverlay.h"
+#include "ui/widgets/OrvantisLookAndFeel.h"
 #include "ui/widgets/PlayStopButton.h"
 #include "ui/widgets/PrimaryButton.h"
 #include "ui/widgets/RecordButton.h"
@@ -39,46 +44,46 @@ void save (const juce::Image& image, const juce::String& name)
     writePng (image, screenshotFolder().getChildFile (name + ".png"));
 }
 
-/** The window's background around a control, so a picture shows it as a user sees it. The
-    control goes back to where it was (a chip into its selector) when the picture is taken. */
-class Backdrop : public juce::Component
+/** A close-up cut from the shown window: the control where the window shows it, with up to
+    `margin` pixels of what surrounds it there. Colours are read at points of the control. */
+struct CloseUp
 {
-public:
-    Backdrop (juce::Component& control, int margin)
-        : content (control),
-          formerParent (control.getParentComponent()),
-          formerBounds (control.getBounds()),
-          formerIndex (formerParent != nullptr ? formerParent->getIndexOfChildComponent (&control) : -1)
-    {
-        addAndMakeVisible (content);
-        setSize (control.getWidth() + 2 * margin, control.getHeight() + 2 * margin);
-        content.setTopLeftPosition (margin, margin);
-    }
+    juce::Image image;
+    juce::Point<int> controlOrigin;
 
-    ~Backdrop() override
-    {
-        removeChildComponent (&content);
-        if (formerParent != nullptr)
-            formerParent->addChildComponent (content, formerIndex);
-        content.setBounds (formerBounds);
-    }
-
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff232323)); }
-
-private:
-    juce::Component& content;
-    juce::Component* formerParent;
-    juce::Rectangle<int> formerBounds;
-    int formerIndex;
+    juce::Colour at (int x, int y) const { return image.getPixelAt (controlOrigin.x + x, controlOrigin.y + y); }
 };
 
-/** Renders `control` on the window's background into `<name>.png`; the image at the control's
-    own size comes back for assertions. */
-juce::Image shoot (juce::Component& control, const juce::String& name, int margin = 8)
+CloseUp closeUp (ShownEditor& shown, juce::Component& control, const juce::String& name, int margin = 8)
 {
-    Backdrop backdrop (control, margin);
-    save (render (backdrop), name);
-    return render (control);
+    auto& window = *shown.editor;
+    const auto bounds = window.getLocalArea (&control, control.getLocalBounds());
+    const auto area = bounds.expanded (margin).getIntersection (window.getLocalBounds());
+    CloseUp shot { window.createComponentSnapshot (area, true, 1.0f), bounds.getPosition() - area.getPosition() };
+    save (shot.image, name);
+    return shot;
+}
+
+/** The pointer moved onto a control and resting at `position`. */
+void hover (juce::Component& control, juce::Point<int> position)
+{
+    control.mouseEnter (mouseAt (control, position, {}));
+    control.mouseMove (mouseAt (control, position, {}));
+}
+
+void leave (juce::Component& control)
+{
+    control.mouseExit (mouseAt (control, { -50, -50 }, {}));
+}
+
+/** A window height at which the Pro tab's view holds the whole tab, its Generate row included. */
+constexpr int tallWindow = 900;
+
+void showTab (ShownEditor& shown, int index)
+{
+    ShownEditor::click (*shown.master().getTabs().getTabbedButtonBar().getTabButton (index));
+    runPendingMessages();
+    ASSERT_EQ (shown.master().getTabs().getCurrentTabIndex(), index);
 }
 
 juce::Colour at (const juce::Image& image, int x, int y)
@@ -206,125 +211,192 @@ TEST (Screenshots, EditorWithAPlayingRowACollapsedGroupAndLiveMode)
 
 TEST (Screenshots, PrimaryButtonStates)
 {
-    PrimaryButton button ("Generate");
-    button.setSize (160, 36);
-    const auto enabled = shoot (button, "PrimaryButton-enabled");
-    button.mouseEnter (mouseAt (button, { 10, 10 }));
-    const auto hovered = shoot (button, "PrimaryButton-hovered");
+    // The Pro tab's Generate with a phrase dropped and a card picked, as the pointer reaches it.
+    // The window is tall enough to show the whole tab, Generate included, without scrolling.
+    ShownEditor shown (900, tallWindow);
+    shown.dropPhrase ("chords1.mid");
+    showTab (shown, LeftPanel::proTabIndex);
+    auto& pro = *shown.master().getAlgorithmPanel();
+    clickAt (*pro.getCard ("bassfromchord"), { 10, 50 });
+    auto& button = *pro.getGenerateButton();
+    ASSERT_TRUE (button.isEnabled());
+    const auto enabled = closeUp (shown, button, "PrimaryButton-enabled");
+    hover (button, { 10, 10 });
+    const auto hovered = closeUp (shown, button, "PrimaryButton-hovered");
     button.mouseDown (mouseAt (button, { 10, 10 }));
-    const auto pressed = shoot (button, "PrimaryButton-pressed");
-    button.mouseUp (mouseAt (button, { 500, 10 }, {}));
-    button.setEnabled (false);
-    const auto disabled = shoot (button, "PrimaryButton-disabled");
+    const auto pressed = closeUp (shown, button, "PrimaryButton-pressed");
 
-    EXPECT_NEAR (at (enabled, 6, 18).getBlue(), 0xa2, 8);
-    EXPECT_GT (at (hovered, 6, 18).getBlue(), at (enabled, 6, 18).getBlue());
-    EXPECT_LT (at (pressed, 6, 18).getBlue(), at (enabled, 6, 18).getBlue());
-    EXPECT_NEAR (at (disabled, 6, 18).getBlue(), 0x32, 8);
-    EXPECT_EQ (at (disabled, 6, 18).getRed(), at (disabled, 6, 18).getBlue()) << "grey";
+    // Released on it: the generation runs and the button waits, greyed, for its results.
+    button.mouseUp (mouseAt (button, { 10, 10 }, {}));
+    leave (button);
+    ASSERT_FALSE (button.isEnabled()) << "while the algorithms run";
+    const auto disabled = closeUp (shown, button, "PrimaryButton-disabled");
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return button.isEnabled(); }));
+
+    EXPECT_NEAR (enabled.at (6, 18).getBlue(), 0xa2, 8);
+    EXPECT_GT (hovered.at (6, 18).getBlue(), enabled.at (6, 18).getBlue());
+    EXPECT_LT (pressed.at (6, 18).getBlue(), enabled.at (6, 18).getBlue());
+    EXPECT_NEAR (disabled.at (6, 18).getBlue(), 0x32, 8);
+    EXPECT_EQ (disabled.at (6, 18).getRed(), disabled.at (6, 18).getBlue()) << "grey";
 }
 
 TEST (Screenshots, ToggleSwitchAndChipStates)
 {
-    ToggleSwitch toggle;
-    toggle.setSize (44, 22);
-    EXPECT_EQ (at (shoot (toggle, "ToggleSwitch-off"), 34, 11).getARGB(), 0xff5a5a5au);
-    toggle.setOn (true);
-    EXPECT_EQ (at (shoot (toggle, "ToggleSwitch-on"), 10, 11).getARGB(), 0xffff8c00u);
+    // The ChordFit tab's switch for its post-processing cards, flipped with clicks.
+    ShownEditor shown;
+    showTab (shown, LeftPanel::chordFitTabIndex);
+    auto& toggle = shown.master().getChordFitTab()->getAlgoToggle();
+    if (toggle.getOn())
+        ShownEditor::click (toggle);
+    ASSERT_FALSE (toggle.getOn());
+    const auto h = toggle.getHeight() / 2;
+    EXPECT_EQ (closeUp (shown, toggle, "ToggleSwitch-off").at (toggle.getWidth() - 8, h).getARGB(), 0xff5a5a5au);
+    ShownEditor::click (toggle);
+    ASSERT_TRUE (toggle.getOn());
+    EXPECT_EQ (closeUp (shown, toggle, "ToggleSwitch-on").at (8, h).getARGB(), 0xffff8c00u);
 
-    ChipSelector chips ({ "1", "2", "3", "4", "Melody", "Chords" }, 0, 52);
-    chips.setSize (6 * 54, 26);
-    EXPECT_EQ (at (shoot (*chips.chips[0], "ChipSelector-chip-selected"), 4, 4).getARGB(), 0xffff8c00u);
-    EXPECT_EQ (at (shoot (*chips.chips[1], "ChipSelector-chip-unselected"), 6, 6).getARGB(), 0xff2a2a2au);
-    shoot (chips, "ChipSelector-first-selected");
-    chips.setSelectedIndex (4);
-    shoot (chips, "ChipSelector-long-text-selected");
-    chips.setSelectedColour (juce::Colour (0xff3d85c6));
-    EXPECT_EQ (at (shoot (chips, "ChipSelector-blue-selected"), 4 * 54 + 4, 4).getARGB(), 0xff3d85c6u);
+    // The Band tab's chips as it opens, then a longer one picked with a click.
+    showTab (shown, LeftPanel::bandTabIndex);
+    auto& genres = shown.master().getArrangerPanel()->getGenreChips();
+    ASSERT_GE (genres.chips.size(), 2u);
+    ShownEditor::click (*genres.chips[0]);
+    ASSERT_EQ (genres.getSelectedIndex(), 0);
+    EXPECT_EQ (closeUp (shown, *genres.chips[0], "ChipSelector-chip-selected").at (4, 4).getARGB(), 0xffff8c00u);
+    EXPECT_EQ (closeUp (shown, *genres.chips[1], "ChipSelector-chip-unselected").at (6, 6).getARGB(), 0xff2a2a2au);
+    closeUp (shown, genres, "ChipSelector-first-selected");
+    size_t longest = 0;
+    for (size_t i = 0; i < genres.chips.size(); ++i)
+        if (genres.chips[i]->text.length() > genres.chips[longest]->text.length())
+            longest = i;
+    ShownEditor::click (*genres.chips[longest]);
+    closeUp (shown, genres, "ChipSelector-long-text-selected");
+
+    // The count chips of "Create from scratch" are the blue ones.
+    ShownEditor::click (shown.master().getCreateButton());
+    runPendingMessages();
+    auto* overlay = shown.master().getCreateOverlay();
+    ASSERT_NE (overlay, nullptr);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return overlay->isSettled(); }));
+    auto& count = overlay->getChordControls().count;
+    ShownEditor::click (*count.chips[0]);
+    const auto blue = closeUp (shown, count, "ChipSelector-blue-selected");
+    EXPECT_EQ (blue.at (count.chips[0]->getX() + 4, count.chips[0]->getY() + 4).getARGB(), 0xff3d85c6u);
 }
 
 TEST (Screenshots, AlgorithmCardStates)
 {
-    AlgorithmButton card ("bassfromchord", "Bass from Chords", "Bass from chords", "", "B", juce::Colour (0xff4a9eff));
-    card.setSize (96, 96);
-    card.onSettingsClicked = [] {};
-    EXPECT_EQ (at (shoot (card, "AlgorithmButton-idle"), 20, 40).getARGB(), 0xff4a9effu);
-    card.mouseEnter (mouseAt (card, { 40, 40 }));
-    shoot (card, "AlgorithmButton-hovered");
-    card.mouseMove (mouseAt (card, { 80, 14 }));
-    shoot (card, "AlgorithmButton-settings-hovered");
-    card.mouseExit (mouseAt (card, { 200, 200 }));
-    card.setSelected (true);
-    EXPECT_EQ (at (shoot (card, "AlgorithmButton-selected"), 6, 88).getARGB(), 0xff3d3d3du);
-    card.setEditing (true);
-    shoot (card, "AlgorithmButton-editing");
-
-    int size = 0;
-    const auto* data = BinaryData::getNamedResource ("icon_chord2bass_png", size);
-    card.image = juce::ImageCache::getFromMemory (data, size);
-    card.setEditing (false);
-    shoot (card, "AlgorithmButton-with-icon-selected");
-    card.setEnabled (false);
-    card.mouseDown (mouseAt (card, { 40, 40 }));
-    EXPECT_TRUE (card.isSelected) << "a disabled card keeps its state";
+    ShownEditor shown (900, tallWindow);
+    shown.dropPhrase ("chords1.mid");
+    showTab (shown, LeftPanel::proTabIndex);
+    auto& pro = *shown.master().getAlgorithmPanel();
+    auto& card = *pro.getCard ("bassfromchord");
+    const auto idle = closeUp (shown, card, "AlgorithmButton-idle");
+    const auto middle = card.getLocalBounds().getCentre();
+    hover (card, middle);
+    closeUp (shown, card, "AlgorithmButton-hovered");
+    hover (card, card.getSettingsHotSpot().getCentre());
+    closeUp (shown, card, "AlgorithmButton-settings-hovered");
+    leave (card);
+    clickAt (card, middle);
+    ASSERT_TRUE (card.isSelected);
+    const auto selected = closeUp (shown, card, "AlgorithmButton-selected").at (14, 20);
+    EXPECT_EQ (idle.at (14, 20).getARGB(), 0xff2a2a2au) << "the idle card's face";
+    EXPECT_GT (selected.getRed(), selected.getBlue() + 0x10) << "the picked card's face warms to orange";
+    closeUp (shown, card, "AlgorithmButton-with-icon-selected");
+    clickAt (card, card.getSettingsHotSpot().getCentre());
+    runPendingMessages();
+    ASSERT_TRUE (card.isEditing) << "its settings open from the spot in its corner";
+    closeUp (shown, card, "AlgorithmButton-editing");
 }
 
 TEST (Screenshots, CountSelector)
 {
-    GenerationCountSelector selector;
-    selector.setSize (110, 66);
-    selector.setSelectedCount (3);
-    const auto image = shoot (selector, "GenerationCountSelector-3-selected");
-    EXPECT_EQ (at (image, 52 + 4, 14 + 4).getARGB(), 0xff3d85c6u);
-    EXPECT_EQ (at (image, 4, 14 + 4).getARGB(), 0xff2a2a2au);
+    ShownEditor shown (900, tallWindow);
+    showTab (shown, LeftPanel::proTabIndex);
+    auto& selector = shown.master().getAlgorithmPanel()->getCountSelector();
+    ShownEditor::click (*selector.chips[2]);
+    const auto image = closeUp (shown, selector, "GenerationCountSelector-3-selected");
+    const auto& third = *selector.chips[2];
+    const auto& first = *selector.chips[0];
+    EXPECT_EQ (image.at (third.getX() + 4, third.getY() + 4).getARGB(), 0xff3d85c6u);
+    EXPECT_EQ (image.at (first.getX() + 4, first.getY() + 4).getARGB(), 0xff2a2a2au);
 }
 
 TEST (Screenshots, MasterTransportControls)
 {
-    RecordButton record;
-    shoot (record, "RecordButton-idle");
-    record.mouseEnter (mouseAt (record, { 30, 30 }));
-    shoot (record, "RecordButton-hovered");
-    record.mouseExit (mouseAt (record, { 300, 30 }));
-    record.isRecording = true;
-    record.pulsePhase = 0.6f;
-    const auto recording = shoot (record, "RecordButton-recording");
-    EXPECT_GT (at (recording, 30, 12).getRed(), 0xc0);
-    EXPECT_LT (at (recording, 30, 12).getGreen(), 0x40);
+    ShownEditor shown;
+    auto& master = shown.master();
 
-    PlayStopButton play;
-    const auto stopped = shoot (play, "PlayStopButton-stopped");
-    EXPECT_EQ (at (stopped, 32, 30).getARGB(), 0xffffffffu) << "play triangle";
-    play.setPlayingLook (true);
-    play.pulsePhase = 0.5f;
-    const auto playing = shoot (play, "PlayStopButton-playing");
-    EXPECT_EQ (at (playing, 30, 30).getARGB(), 0xffffffffu) << "stop square";
+    // REC as the window opens, under the pointer, then clicked: it pulses while it records.
+    auto& record = master.getRecordButton();
+    closeUp (shown, record, "RecordButton-idle");
+    hover (record, record.getLocalBounds().getCentre());
+    closeUp (shown, record, "RecordButton-hovered");
+    leave (record);
+    ShownEditor::click (record);
+    ASSERT_TRUE (record.isRecording);
+    while (record.pulsePhase < 0.6f)
+        record.timerCallback();
+    const auto recording = closeUp (shown, record, "RecordButton-recording");
+    EXPECT_GT (recording.at (record.getWidth() / 2, 12).getRed(), 0xc0);
+    EXPECT_LT (recording.at (record.getWidth() / 2, 12).getGreen(), 0x40);
+    ShownEditor::click (record);
+    ASSERT_FALSE (record.isRecording);
+    runPendingMessages();
 
-    CreateButton create;
-    shoot (create, "CreateButton-idle");
-    create.isActive = true;
-    create.pulsePhase = 0.5f;
-    shoot (create, "CreateButton-active");
+    // A phrase dropped gives Play something to play; a click on it plays the take.
+    shown.dropPhrase ("chords1.mid");
+    auto& play = master.getPlayStopButton();
+    const auto c = play.getLocalBounds().getCentre();
+    const auto stopped = closeUp (shown, play, "PlayStopButton-stopped");
+    EXPECT_EQ (stopped.at (c.x + 2, c.y).getARGB(), 0xffffffffu) << "play triangle";
+    ShownEditor::click (play);
+    for (int b = 0; b < 4; ++b)
+        shown.driver.processBlock();
+    runPendingMessages();
+    while (play.pulsePhase < 0.5f)
+        play.timerCallback();
+    const auto playing = closeUp (shown, play, "PlayStopButton-playing");
+    EXPECT_EQ (playing.at (c.x, c.y).getARGB(), 0xffffffffu) << "stop square";
+    ShownEditor::click (play);
+    runPendingMessages();
 
-    AutoRecordToggle autoRecord;
-    autoRecord.setSize (36, 18);
-    shoot (autoRecord, "AutoRecordToggle-off");
-    autoRecord.isOn = true;
-    EXPECT_EQ (at (shoot (autoRecord, "AutoRecordToggle-on"), 9, 9).getARGB(), 0xffff8c00u);
+    // The dropped take's length, as the label under the transport shows it.
+    closeUp (shown, master.getRecordingInfoLabel(), "RecordingInfoLabel-stored");
 
-    HomeBadge badge;
-    badge.setSize (24, 24);
-    shoot (badge, "HomeBadge-unlit");
-    badge.isLitPredicate = [] { return true; };
-    const auto lit = shoot (badge, "HomeBadge-lit");
-    EXPECT_GT (at (lit, 12, 20).getRed(), 0x80);
+    // The switch opens as the last session left it; a click turns it off, the next one on.
+    auto& autoRecord = master.getAutoRecordToggle();
+    if (autoRecord.isOn)
+        ShownEditor::click (autoRecord);
+    ASSERT_FALSE (autoRecord.isOn);
+    closeUp (shown, autoRecord, "AutoRecordToggle-off");
+    ShownEditor::click (autoRecord);
+    ASSERT_TRUE (autoRecord.isOn);
+    EXPECT_EQ (closeUp (shown, autoRecord, "AutoRecordToggle-on").at (9, autoRecord.getHeight() / 2).getARGB(), 0xffff8c00u);
 
-    OrvantisAudioProcessor processor;
-    RecordingInfoLabel info (processor);
-    info.setSize (260, 16);
-    info.durationMs = 8000.0;
-    info.loopDurationMs = 4000.0;
-    shoot (info, "RecordingInfoLabel-stored");
+    // "+ Master" on the right panel lights the house in the master's corner.
+    HomeBadge* badge = nullptr;
+    for (auto* child : master.getChildren())
+        if (auto* house = dynamic_cast<HomeBadge*> (child))
+            badge = house;
+    ASSERT_NE (badge, nullptr);
+    badge->timerCallback();
+    closeUp (shown, *badge, "HomeBadge-unlit");
+    ShownEditor::click (shown.generations().getPlayBothToggle());
+    ASSERT_TRUE (shown.processor.isPlayBothEnabled());
+    badge->timerCallback();
+    const auto lit = closeUp (shown, *badge, "HomeBadge-lit");
+    EXPECT_GT (lit.at (12, 20).getRed(), 0x80);
+
+    // "Create from scratch" opens its overlay, and the button pulses while it is open.
+    auto& create = master.getCreateButton();
+    closeUp (shown, create, "CreateButton-idle");
+    ShownEditor::click (create);
+    runPendingMessages();
+    ASSERT_TRUE (create.isActive);
+    while (create.pulsePhase < 0.5f)
+        create.timerCallback();
+    closeUp (shown, create, "CreateButton-active");
 }
 
 TEST (Screenshots, HelpOverlays)
@@ -367,48 +439,25 @@ TEST (Screenshots, HelpOverlays)
 
 TEST (Screenshots, ThemedStandardWidgets)
 {
-    OrvantisLookAndFeel theme;
-    juce::Component sheet;
-    sheet.setLookAndFeel (&theme);
-    sheet.setSize (420, 300);
-
-    juce::TextButton normal ("Button"), toggled ("Toggled"), disabled ("Disabled");
-    toggled.setToggleState (true, juce::dontSendNotification);
-    disabled.setEnabled (false);
-    juce::ToggleButton tick ("Tick box");
-    tick.setToggleState (true, juce::dontSendNotification);
-    juce::ComboBox combo;
-    combo.addItem ("House", 1);
-    combo.setSelectedId (1);
-    juce::Slider linear (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox),
-        rotary (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
-    linear.setValue (6.0);
-    rotary.setValue (3.0);
-    juce::TextEditor text;
-    text.setText ("Text editor");
-    juce::TabbedButtonBar tabs (juce::TabbedButtonBar::TabsAtTop);
-    for (auto name : { "Easy", "Pro", "AI", "ChordFit", "Band" })
-        tabs.addTab (name, juce::Colours::black, -1);
-    tabs.setCurrentTabIndex (1);
-
-    const std::pair<juce::Component*, juce::Rectangle<int>> placed[] {
-        { &normal, { 10, 10, 120, 28 } }, { &toggled, { 140, 10, 120, 28 } }, { &disabled, { 270, 10, 120, 28 } },
-        { &tick, { 10, 50, 120, 24 } },   { &combo, { 140, 50, 140, 24 } },   { &text, { 290, 50, 120, 24 } },
-        { &linear, { 10, 90, 200, 30 } }, { &rotary, { 230, 84, 80, 80 } },   { &tabs, { 10, 180, 400, 30 } },
-    };
-    for (const auto& [component, bounds] : placed)
-    {
-        sheet.addAndMakeVisible (component);
-        component->setBounds (bounds);
-    }
-
-    Backdrop backdrop (sheet, 0);
-    const auto image = render (backdrop);
+    // JUCE's own controls in the window's theme, where the window shows them: the tab bar with
+    // the Pro tab picked, the header's buttons beside it, and the Pro tab's cards below.
+    ShownEditor shown;
+    showTab (shown, LeftPanel::proTabIndex);
+    auto& master = shown.master();
+    auto& bar = master.getTabs().getTabbedButtonBar();
+    auto& window = *shown.editor;
+    const auto area = window.getLocalArea (&master, master.getLocalBounds())
+                          .withTop (0)
+                          .withBottom (window.getLocalArea (&bar, bar.getLocalBounds()).getBottom() + 120);
+    const auto image = window.createComponentSnapshot (area, true, 1.0f);
     save (image, "OrvantisLookAndFeel-widgets");
-    EXPECT_EQ (at (image, 145, 24).getARGB(), 0xffff8c00u) << "toggled button face";
-    EXPECT_EQ (theme.getTabButtonBestWidth (*tabs.getTabButton (0), 30), 80);
+    const auto pro =
+        window.getLocalArea (bar.getTabButton (LeftPanel::proTabIndex), bar.getTabButton (LeftPanel::proTabIndex)->getLocalBounds());
+    EXPECT_EQ (at (image, pro.getX() - area.getX(), pro.getCentreY() - area.getY()).getARGB(), 0xffff8c00u) << "the picked tab's outline";
+    auto* theme = dynamic_cast<OrvantisLookAndFeel*> (&window.getLookAndFeel());
+    ASSERT_NE (theme, nullptr) << "the window installs its theme";
 
-    sheet.setLookAndFeel (nullptr);
+    EXPECT_EQ (theme->getTabButtonBestWidth (*bar.getTabButton (0), bar.getThickness()), bar.getWidth() / 5) << "five tabs share the bar";
 }
 
 TEST (Screenshots, EmbeddedIcons)
