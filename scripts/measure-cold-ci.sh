@@ -41,7 +41,8 @@ while IFS= read -r line; do
         stage_starts+=("$SECONDS")
         echo "$line"
     fi
-done < <(cd "$work/tree" && taskset -c "$cores" .ci/run 2>&1; echo "==== exit $?")
+done < <(cd "$work/tree" && bash -c 'taskset -c "$1" .ci/run 2>&1; code=$?; times >"$2"; echo "==== exit $code"' \
+    run "$cores" "$work/cpu")
 
 total=$((SECONDS - started))
 echo
@@ -52,6 +53,14 @@ for ((i = 0; i < last; ++i)); do
     printf '  %-72s %3d min %02d s\n' "${stage_names[i]% (*}" $((seconds / 60)) $((seconds % 60))
 done
 printf '  %-72s %3d min %02d s\n' "total" $((total / 60)) $((total % 60))
+# Processor time of the whole run, user and system (bash's `times` for the run's processes): on a
+# busy machine the wall time says more about the other work than about the run.
+if read -r user system < <(tail -n 1 "$work/cpu" 2>/dev/null); then
+    seconds() { local m=${1%%m*} s=${1#*m}; s=${s%s}; echo $((m * 60 + ${s%.*})); }
+    cpu=$(($(seconds "$user") + $(seconds "$system")))
+    printf '  %-72s %3d min %02d s (%d min spread over its %d cores)\n' "processor time" \
+        $((cpu / 60)) $((cpu % 60)) $((cpu / 60 / $(taskset -c "$cores" nproc))) "$(taskset -c "$cores" nproc)"
+fi
 
 result=${stage_names[last]#exit }
 [ "$result" = 0 ] || { echo "CI failed (exit $result)"; status=1; }
