@@ -228,73 +228,6 @@ public:
     juce::int64 samples = 0;
 };
 
-/** One host block at 44.1 kHz / 512 samples through the VST3 boundary, the transport playing and
-    a note coming in every few blocks (the master records it). The heap calls made on the audio
-    thread per block are reported, host side included. */
-void blockThroughHost (benchmark::State& state, const juce::File& bundle)
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-    auto plugin = loadBundle (bundle);
-
-    if (plugin == nullptr)
-    {
-        state.SkipWithError ("the bundle did not load");
-        return;
-    }
-
-    // What a bundle does on its own threads once at load (decoding icons, filling font tables)
-    // ends first, so that the blocks timed are the steady ones a session plays.
-    juce::Thread::sleep (settleMilliseconds);
-
-    RunningPlayHead playHead;
-    plugin->setPlayHead (&playHead);
-
-    juce::AudioBuffer<float> audio (juce::jmax (2, plugin->getTotalNumOutputChannels()), blockSize);
-    juce::MidiBuffer midi;
-    midi.ensureSize (16384);
-    int block = 0;
-
-    const auto runBlock = [&]
-    {
-        midi.clear();
-        if (block % 8 == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block / 8 % 12, (juce::uint8) 100), 10);
-        if (block % 8 == 4)
-            midi.addEvent (juce::MidiMessage::noteOff (1, 60 + block / 8 % 12), 400);
-
-        plugin->processBlock (audio, midi);
-        playHead.advance (blockSize);
-        ++block;
-    };
-
-    for (int i = 0; i < warmUpBlocks; ++i)
-        runBlock();
-
-    std::uint64_t allocations = 0;
-    std::uint64_t measuredBlocks = 0;
-
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        {
-            orvantis::bench::ScopedAllocationCount count;
-            runBlock();
-            allocations += count.count();
-        }
-        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
-        ++measuredBlocks;
-    }
-
-    state.counters["allocationsPerBlock"] = measuredBlocks > 0 ? (double) allocations / (double) measuredBlocks : 0.0;
-
-    if (allocations != 0)
-        state.SkipWithError ("a block allocated on the audio thread");
-
-    plugin->setPlayHead (nullptr);
-    plugin->releaseResources();
-    plugin.reset();
-}
-
 /** One plug-in as the block benchmarks drive it: its own transport, buffers and incoming notes,
     the same for either bundle. */
 class HostedBlocks
@@ -349,6 +282,49 @@ private:
     juce::MidiBuffer midi;
     int block = 0;
 };
+
+/** One host block at 44.1 kHz / 512 samples through the VST3 boundary, the transport playing and
+    a note coming in every few blocks (the master records it). The heap calls made on the audio
+    thread per block are reported, host side included. */
+void blockThroughHost (benchmark::State& state, const juce::File& bundle)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto plugin = loadBundle (bundle);
+
+    if (plugin == nullptr)
+    {
+        state.SkipWithError ("the bundle did not load");
+        return;
+    }
+
+    // What a bundle does on its own threads once at load (decoding icons, filling font tables)
+    // ends first, so that the blocks timed are the steady ones a session plays.
+    juce::Thread::sleep (settleMilliseconds);
+
+    HostedBlocks hosted (std::move (plugin));
+    for (int i = 0; i < warmUpBlocks; ++i)
+        hosted.runBlock();
+
+    std::uint64_t allocations = 0;
+    std::uint64_t measuredBlocks = 0;
+
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            orvantis::bench::ScopedAllocationCount count;
+            hosted.runBlock();
+            allocations += count.count();
+        }
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        ++measuredBlocks;
+    }
+
+    state.counters["allocationsPerBlock"] = measuredBlocks > 0 ? (double) allocations / (double) measuredBlocks : 0.0;
+
+    if (allocations != 0)
+        state.SkipWithError ("a block allocated on the audio thread");
+}
 
 double median (std::vector<double> values)
 {
