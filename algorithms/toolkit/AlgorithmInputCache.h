@@ -2,6 +2,7 @@
 
 #include "algorithms/toolkit/AlgorithmFileIO.h"
 
+#include <cstring>
 #include <optional>
 
 /** Keeps the input AlgorithmFileIO::read() parsed last, for as long as it lives, on the thread
@@ -25,7 +26,7 @@ public:
     /** The input parsed from `bytes`, parsed by `parse` unless the last one had the same bytes. */
     template <typename Parse> AlgorithmFileIO::Input inputFor (const juce::MemoryBlock& bytes, Parse&& parse)
     {
-        if (! last || last->bytes != bytes)
+        if (! last || ! sameBytes (last->bytes, bytes))
         {
             last.reset();
             auto input = parse();
@@ -36,6 +37,12 @@ public:
     }
 
 private:
+    // juce::MemoryBlock's own comparison hands memcmp the null data of two empty blocks.
+    static bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b) noexcept
+    {
+        return a.getSize() == b.getSize() && (a.getSize() == 0 || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+    }
+
     struct Entry
     {
         juce::MemoryBlock bytes;

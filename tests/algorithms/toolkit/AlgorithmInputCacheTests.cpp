@@ -34,20 +34,31 @@ void writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
 TEST (AlgorithmInputCache, EveryReadInsideAScopeGivesWhatAReadWithoutOneGives)
 {
     const auto file = algorithms::writeInput (fourBarChordProgression(), "phrase.mid");
-    juce::MemoryBlock chords, coarse, notMidi ("not a MIDI file", 15);
+    juce::MemoryBlock chords, coarse, notMidi ("not a MIDI file", 15), empty;
     file.loadFileAsData (chords);
     algorithms::writeInput ({ { 40, 0.0, 2.0 }, { 43, 2.0, 2.0 } }, "coarse.mid", 2).loadFileAsData (coarse);
 
     // The same bytes twice, other bytes, a resolution that is rescaled, the first bytes again,
-    // and files that cannot be parsed or opened.
-    const std::vector<const juce::MemoryBlock*> contents { &chords, &chords, &coarse, &coarse, &chords, &notMidi, &chords, nullptr };
+    // and files that cannot be parsed or opened, an empty one among them.
+    const std::vector<const juce::MemoryBlock*> contents {
+        &chords, &chords, &coarse, &coarse, &chords, &notMidi, &empty, &chords, nullptr
+    };
 
-    const auto fill = [&file] (const juce::MemoryBlock* bytes)
+    const auto fill = [&file, &empty] (const juce::MemoryBlock* bytes)
     {
-        if (bytes != nullptr)
-            writeBytes (file, *bytes);
-        else
+        if (bytes == &empty)
+        {
             file.deleteFile();
+            ASSERT_TRUE (file.create());
+        }
+        else if (bytes != nullptr)
+        {
+            writeBytes (file, *bytes);
+        }
+        else
+        {
+            file.deleteFile();
+        }
     };
 
     std::vector<juce::StringArray> uncached;
