@@ -31,6 +31,23 @@ struct PaintCounter : juce::Component
     int paints = 0;
 };
 
+/** Runs the message loop until `ticks` timer ticks in a row pass without a paint: what the
+    opening posts (the fit to the screen, the first status line, a repaint it asks for late on a
+    slow machine) is done by then. False if the window never comes to rest. */
+bool runUntilQuietForTicks (const PaintCounter& counter, int ticks)
+{
+    constexpr int attempts = 200; // a safety net: a window that repaints on its own never rests
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        const auto before = counter.paints;
+        if (! runMessageLoopForTimerTicks (100, ticks))
+            return false;
+        if (counter.paints == before)
+            return true;
+    }
+    return false;
+}
+
 /** The host's audio thread with its transport stopped: a block on every tick. */
 struct StoppedHost : juce::Timer
 {
@@ -64,8 +81,7 @@ TEST (IdleWindow, AWindowOnTheScreenWithNothingPlayingPaintsNothingOverManyTimer
         editor.setVisible (true);
 
         ASSERT_TRUE (runMessageLoopUntil ([&] { return counter.paints > 0; })) << "the window's first paint";
-        // What the opening posts (the fit to the screen, the first status line) is done by then.
-        ASSERT_TRUE (runMessageLoopForTimerTicks (100, 3));
+        ASSERT_TRUE (runUntilQuietForTicks (counter, 3)) << "the window never came to rest after opening";
 
         counter.paints = 0;
         ASSERT_TRUE (runMessageLoopForTimerTicks (100, 20));
