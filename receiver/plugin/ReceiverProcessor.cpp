@@ -53,10 +53,13 @@ OrvantisReceiverProcessor::OrvantisReceiverProcessor (const juce::String& name, 
 
 OrvantisReceiverProcessor::~OrvantisReceiverProcessor()
 {
-    // Every wait for the registry lock from here on is short, so stopping the thread and giving
-    // the slot back stay within the destructor's 1500 ms even when another holder hangs.
+    // Every wait for the registry lock from here on is short (one under way included), so
+    // stopping the thread and giving the slot back stay quick even when another holder hangs.
     registry.setLockWaitLimit (shutdownLockWaitMs);
-    stopThread (threadStopTimeoutMs);
+
+    // Woken from its sleep and joined, however long a loaded machine keeps it from running: a
+    // thread killed by force mid-way would leave the registry lock and the log in any state.
+    stopThread (-1);
 
     log ("[OrvantisReceiver] dtor begin -> " + describe());
 

@@ -36,8 +36,8 @@ public:
         in their category and in their buses; their MIDI is the same. */
     explicit OrvantisReceiverProcessor (const juce::String& pluginName, Variant variant = Variant::instrument);
 
-    /** Stops the registry thread and gives the slot back; finishes within 1500 ms whatever the
-        registry lock does. */
+    /** Wakes and joins the registry thread and gives the slot back; every registry-lock wait
+        it makes from then on lasts at most `shutdownLockWaitMs`, whatever the lock does. */
     ~OrvantisReceiverProcessor() override;
 
     void setEditorFactory (EditorFactory factory) { editorFactory = std::move (factory); }
@@ -89,8 +89,6 @@ public:
     const SharedReceiverRegistry& getRegistry() const noexcept { return registry; }
     Variant getVariant() const noexcept { return variant; }
 
-    /** The longest the registry thread may take to stop in the destructor. */
-    static constexpr int threadStopTimeoutMs = 1000;
     /** The longest a registry-lock wait may take once destruction has begun. */
     static constexpr int shutdownLockWaitMs = 200;
 

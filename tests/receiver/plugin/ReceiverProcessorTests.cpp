@@ -493,7 +493,9 @@ TEST (ReceiverProcessor, DestructionEndsInTimeWhileAnotherProcessHoldsTheRegistr
     ASSERT_EQ (receiver->getCurrentSlot(), 0);
     go.create();
     ASSERT_TRUE (pollUntil ([&] { return locked.exists(); }));
-    juce::Thread::sleep (1500); // the registry thread is now waiting for the lock
+    // Once a heartbeat has given up on the lock, the thread spends its time between sleeping
+    // and waiting for the lock again: destruction must wake it from either and join it.
+    ASSERT_TRUE (pollUntil ([] { return logContains ("[SharedRegistry] HEARTBEAT skipped: could not acquire registry lock for slot=0"); }));
 
     receiver.reset();
     EXPECT_FALSE (unlocked.exists()) << "destruction waited for the lock";
