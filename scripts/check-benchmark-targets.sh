@@ -12,35 +12,68 @@ bench="$build_dir/benchmarks/orvantis_host_benchmarks"
 
 json="$(mktemp)"
 trap 'rm -f "$json"' EXIT
-xvfb-run -a -s "-screen 0 1600x1200x24" "$bench" "$@" --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>&1
+status=0
+xvfb-run -a -s "-screen 0 1600x1200x24" "$bench" "$@" --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>&1 || status=$?
 
-python3 - "$json" <<'PY'
+python3 - "$json" "$status" <<'PY'
 import json, sys
+
+class NotMeasured(Exception):
+    pass
+
+def load(path, status):
+    try:
+        return json.load(open(path))["benchmarks"]
+    except (OSError, ValueError, KeyError) as error:
+        print(f"NOT MEASURED  the benchmark (exit status {status}) wrote no results: {error}")
+        sys.exit(1)
 
 # "masterEditorShown/0/iterations:8/manual_time" -> "masterEditorShown/0"
 def key(name): return "/".join(p for p in name.split("/") if p.isdigit() or p == name.split("/")[0])
-runs = {key(b["name"]): b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+runs = {key(b["name"]): b for b in load(sys.argv[1], sys.argv[2])}
 
-def first(name, pause): return runs[f"{name}/{pause}"]["firstMs"]
-def time_ns(name): return runs[name]["real_time"]
+# A row the benchmark skipped with an error (no display to open a window on, say) has no
+# counters; it is reported as not measured with the benchmark's own message.
+def row(name):
+    if name not in runs:
+        raise NotMeasured(f"{name}: not in the benchmark's output")
+    run = runs[name]
+    if run.get("error_occurred"):
+        raise NotMeasured(f"{name}: {run.get('error_message', 'skipped with an error')}")
+    return run
 
-checks = []
+def first(name, pause): return row(f"{name}/{pause}")["firstMs"]
+def time_ns(name): return row(name)["real_time"]
+
+checks, failed = [], 0
+
+def not_measured(label, error):
+    global failed
+    failed += 1
+    print(f"NOT MEASURED  {label}: {error}")
+
 for pause, when in ((0, "opened at load"), (500, "opened 500 ms after load")):
-    master, empty = first("masterEditorShown", pause), first("emptyEditorShown", pause)
-    print(f"first window {when}: master {master:.1f} ms, empty {empty:.1f} ms; later windows: master "
-          f"{runs[f'masterEditorShown/{pause}']['real_time']:.1f} ms, empty {runs[f'emptyEditorShown/{pause}']['real_time']:.1f} ms")
-    checks += [(f"master first window {when} <= 100 ms", master, 100.0),
-               (f"master first window {when} <= 2x empty", master / empty, 2.0)]
+    try:
+        master, empty = first("masterEditorShown", pause), first("emptyEditorShown", pause)
+        print(f"first window {when}: master {master:.1f} ms, empty {empty:.1f} ms; later windows: master "
+              f"{time_ns(f'masterEditorShown/{pause}'):.1f} ms, empty {time_ns(f'emptyEditorShown/{pause}'):.1f} ms")
+        checks += [(f"master first window {when} <= 100 ms", master, 100.0),
+                   (f"master first window {when} <= 2x empty", master / empty, 2.0)]
+    except NotMeasured as error:
+        not_measured(f"first window {when}", error)
+
 # The block's ratio comes from the two plug-ins measured side by side in alternating rounds (the
 # median of the rounds), not from two runs made one after the other in different conditions.
-side_by_side = runs["masterAgainstEmptyBlockThroughHost"]
-checks.append(("master block <= 1.1x empty", side_by_side["ratio"], 1.1))
+try:
+    side_by_side = row("masterAgainstEmptyBlockThroughHost")
+    print(f"block side by side: master {side_by_side['masterNs']:.0f} ns, empty {side_by_side['emptyNs']:.0f} ns, "
+          f"allocations per block {side_by_side['masterAllocationsPerBlock']:g}; on their own: "
+          f"master {time_ns('masterBlockThroughHost'):.0f} ns, empty {time_ns('emptyBlockThroughHost'):.0f} ns, "
+          f"allocations per block {row('masterBlockThroughHost')['allocationsPerBlock']:g}")
+    checks.append(("master block <= 1.1x empty", side_by_side["ratio"], 1.1))
+except NotMeasured as error:
+    not_measured("block", error)
 
-print(f"block side by side: master {side_by_side['masterNs']:.0f} ns, empty {side_by_side['emptyNs']:.0f} ns, "
-      f"allocations per block {side_by_side['masterAllocationsPerBlock']:g}; on their own: "
-      f"master {time_ns('masterBlockThroughHost'):.0f} ns, empty {time_ns('emptyBlockThroughHost'):.0f} ns, "
-      f"allocations per block {runs['masterBlockThroughHost']['allocationsPerBlock']:g}")
-failed = 0
 for label, value, limit in checks:
     ok = value <= limit
     failed += not ok
