@@ -6,13 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace orvantis::fuzz
 {
 namespace
 {
 juce::File fuzzHome;
+pid_t fuzzHomeOwner = 0;
 int inputsSinceTrim = 0;
 constexpr int inputsBetweenTrims = 5000;
 
@@ -20,6 +23,18 @@ void point (const char* variable, const juce::File& folder)
 {
     folder.createDirectory();
     setenv (variable, folder.getFullPathName().toRawUTF8(), 1);
+}
+/** Run by exit(), which is how libFuzzer ends a run that found nothing; a crash ends through
+    _Exit and leaves the home behind with the log of what happened. A process forked from the
+    owner without exec shares the home and leaves it to the owner; the children of -fork and
+    -jobs are fresh processes with homes of their own. */
+void removeHome()
+{
+    if (getpid() != fuzzHomeOwner)
+        return;
+
+    std::error_code ignored;
+    std::filesystem::remove_all (fuzzHome.getFullPathName().toStdString(), ignored);
 }
 } // namespace
 
@@ -36,6 +51,8 @@ juce::File prepareHome()
         fail ("cannot create the fuzzing home");
 
     fuzzHome = juce::File (juce::String (name.data()));
+    fuzzHomeOwner = getpid();
+    std::atexit (removeHome);
     point ("HOME", fuzzHome);
     point ("XDG_CONFIG_HOME", fuzzHome.getChildFile (".config"));
     point ("XDG_CACHE_HOME", fuzzHome.getChildFile (".cache"));

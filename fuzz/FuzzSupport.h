@@ -9,7 +9,8 @@ namespace orvantis::fuzz
 {
 /** Gives this fuzzing process a home of its own under the temporary folder: HOME, the XDG
     folders and TMPDIR point inside it, so no target touches a real user's settings, registry
-    or log. Settings keys go to an in-memory credential store. Call once, before anything else. */
+    or log. Settings keys go to an in-memory credential store. The home is removed when the
+    process exits normally. Call once, before anything else. */
 juce::File prepareHome();
 
 /** The home prepareHome() made. */
