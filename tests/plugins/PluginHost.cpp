@@ -70,6 +70,25 @@ void tolerateXErrors()
 #endif
 }
 
+#if JUCE_LINUX
+namespace
+{
+/** The wake event must reach the host's own connection. A window a plug-in opened itself (its
+    Settings window, say) belongs to the plug-in's connection, so the host is woken through one
+    of its own windows instead; 0 when the host has none. */
+::Window hostWindowToWake (void* nativeWindowHandle)
+{
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (juce::ComponentPeer::getPeer (i)->getNativeHandle() == nativeWindowHandle)
+            return (::Window) (juce::pointer_sized_uint) nativeWindowHandle;
+
+    return juce::ComponentPeer::getNumPeers() > 0
+        ? (::Window) (juce::pointer_sized_uint) juce::ComponentPeer::getPeer (0)->getNativeHandle()
+        : 0;
+}
+} // namespace
+#endif
+
 void drainWindowEvents (void* nativeWindowHandle)
 {
     const EventDeadline deadline;
@@ -85,7 +104,7 @@ void drainWindowEvents (void* nativeWindowHandle)
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* hostDisplay = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
     auto* probe = XOpenDisplay (nullptr);
-    const auto window = (::Window) (juce::pointer_sized_uint) nativeWindowHandle;
+    const auto window = hostWindowToWake (nativeWindowHandle);
 
     const auto hostHasEventsWaiting = [&]
     {

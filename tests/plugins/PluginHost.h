@@ -32,8 +32,9 @@ void tolerateXErrors();
 
 /** Runs the message loop until the X events sent to the host are handled and the callbacks they
     post have run, or the EventDeadline passes; the native window (still alive) is used to wake
-    the host. JUCE's X embedding posts callbacks that hold a raw pointer to the embedding component,
-    so a plug-in's editor must not be deleted while any of them are still queued. */
+    the host, or one of the host's own windows when a plug-in opened it. JUCE's X embedding
+    posts callbacks that hold a raw pointer to the embedding component, so a plug-in's editor
+    must not be deleted while any of them are still queued. */
 void drainWindowEvents (void* nativeWindowHandle);
 
 /** What the screen shows of a native window (an X screenshot), or an invalid image. */

@@ -107,8 +107,9 @@ TEST (SettingsWindowInHost, TheSettingsButtonOpensTheWindowWhosePagesSwitchAndWh
     EXPECT_TRUE (savedTooltipsSetting().isVoid() || (bool) savedTooltipsSetting());
     clickInWindow (handleOf (settings), { 458, 80 });
     EXPECT_TRUE (runMessageLoopUntil ([] { return savedTooltipsSetting() == juce::var (false); })) << "the switch saved off at once";
-    runMessageLoopUntil ([&]
-                         { return (shot = captureWindow (handleOf (settings))).isValid() && shot.getPixelAt (470, 80).getRed() < 150; });
+    EXPECT_TRUE (runMessageLoopUntil (
+        [&] { return (shot = captureWindow (handleOf (settings))).isValid() && shot.getPixelAt (470, 80).getRed() < 150; }))
+        << "the switch is drawn off";
     saveScreenshot (shot, "Host-SettingsWindow-General-tooltips-off");
 
     shown.window->clearContentComponent();
