@@ -3,6 +3,8 @@
 #include "UiTestSupport.h"
 #include "helpers/TestHome.h"
 #include "helpers/TestPhraseFiles.h"
+#include "settings/SettingsManager.h"
+#include "settings/SettingsTree.h"
 #include "ui/algorithms/AlgorithmPanel.h"
 #include "ui/generations/GenerationRowComponent.h"
 #include "ui/generations/RightPanel.h"
@@ -13,7 +15,46 @@
 
 namespace orvantis::test
 {
-ShownEditor::ShownEditor (int width, int height)
+namespace
+{
+juce::var settingNow (std::initializer_list<juce::String> path)
+{
+    auto* settings = SettingsManager::getInstance();
+    const juce::ScopedLock lock (settings->getLock());
+    const auto* value = SettingsTree::find (settings->getConfigData(), path);
+    return value != nullptr ? *value : juce::var();
+}
+
+void putBack (juce::DynamicObject* group, const juce::Identifier& key, const juce::var& value)
+{
+    if (group == nullptr)
+        return;
+    if (value.isVoid())
+        group->removeProperty (key);
+    else
+        group->setProperty (key, value);
+}
+
+ShownEditor::WindowState windowStateNow()
+{
+    return { settingNow ({ "ui", "windowWidth" }), settingNow ({ "ui", "windowHeight" }), settingNow ({ "ui", "separatorRatio" }),
+             settingNow ({ "leftPanelCollapsed" }) };
+}
+
+void restoreWindowState (const ShownEditor::WindowState& state)
+{
+    auto* settings = SettingsManager::getInstance();
+    const juce::ScopedLock lock (settings->getLock());
+    const auto& root = settings->getConfigData();
+    auto* ui = SettingsTree::getOrAddObject (root, "ui");
+    putBack (ui, "windowWidth", state.width);
+    putBack (ui, "windowHeight", state.height);
+    putBack (ui, "separatorRatio", state.separatorRatio);
+    putBack (root.getDynamicObject(), "leftPanelCollapsed", state.leftPanelCollapsed);
+}
+} // namespace
+
+ShownEditor::ShownEditor (int width, int height) : windowStateBefore (windowStateNow())
 {
     driver.processBlock();
     editor = std::make_unique<OrvantisAudioProcessorEditor> (processor);
@@ -24,6 +65,7 @@ ShownEditor::~ShownEditor()
 {
     editor.reset();
     runPendingMessages();
+    restoreWindowState (windowStateBefore);
 }
 
 LeftPanel& ShownEditor::master()

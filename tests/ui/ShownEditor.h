@@ -23,6 +23,10 @@ struct ShownEditor
 {
     /** Opens the window at `width` x `height` (its default 900 x 600 unless given). */
     explicit ShownEditor (int width = 900, int height = 600);
+
+    /** Closes the window and puts back the window state it found in the settings: a closing
+        window saves its size, separator and collapse there, and the next window of the same test
+        process would otherwise open with them instead of as a fresh user's. */
     ~ShownEditor();
 
     LeftPanel& master();
@@ -49,6 +53,13 @@ struct ShownEditor
 
     /** The window, or one of its parts, as drawn now; written as `<name>.png` when a name is given. */
     juce::Image shoot (juce::Component& part, const juce::String& name = {});
+
+    /** The window state in the settings before this window opened (void where there was none). */
+    struct WindowState
+    {
+        juce::var width, height, separatorRatio, leftPanelCollapsed;
+    };
+    const WindowState windowStateBefore;
 
     OrvantisAudioProcessor processor;
     BlockDriver driver { processor };
