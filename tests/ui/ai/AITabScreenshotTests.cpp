@@ -34,10 +34,17 @@ void useHostedServiceAt (const LoopbackHttpServer& server)
 {
     useLoopbackServices (server.baseUrl(), {});
     auto& settings = *SettingsManager::getInstance();
+
+    // An earlier test of this process may have removed every entry, the hosted one with them.
+    if (settings.getProvider (BuiltInProviders::hostedId).id.isEmpty())
+    {
+        EXPECT_TRUE (settings.addProvider (BuiltInProviders::makeHostedEntry()));
+    }
+
     auto hosted = settings.getProvider (BuiltInProviders::hostedId);
     hosted.endpoint = server.baseUrl() + chatPath;
     hosted.enabled = true;
-    settings.updateProvider (hosted);
+    EXPECT_TRUE (settings.updateProvider (hosted));
     settings.setDefaultProviderId (BuiltInProviders::hostedId);
 }
 
