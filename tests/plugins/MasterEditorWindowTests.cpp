@@ -133,7 +133,7 @@ TEST (MasterEditorWindow, ResizesOnlyWithinItsLimits)
     }
 
     shown.editor->setSize (1200, 800);
-    runMessageLoopUntil ([&] { return shown.editor->getWidth() == 1200; });
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return shown.editor->getWidth() == 1200; }));
     drainWindowEvents (shown.window->getWindowHandle());
     // The X server and the bundle's repaint lag behind the component's size on a loaded machine.
     runMessageLoopUntil ([&] { return shown.pixelAt ({ 1100, 792 }).getARGB() == 0xff1a1a1au; });

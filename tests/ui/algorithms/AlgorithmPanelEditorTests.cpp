@@ -497,7 +497,7 @@ struct OpenPicker
     {
         fixture.panel->showParametersForAlgorithm ("chord2melody");
         range().rangeButton->triggerClick();
-        runMessageLoopUntil ([this] { return fixture.panel->getNoteRangeOverlay() != nullptr; });
+        EXPECT_TRUE (runMessageLoopUntil ([this] { return fixture.panel->getNoteRangeOverlay() != nullptr; })) << "the picker opens";
     }
 
     AlgorithmParameterRow& range() { return *fixture.panel->getRows ("chord2melody").back(); }
@@ -515,11 +515,11 @@ TEST (AlgorithmPanelNoteRange, APresetConfirmedWithDoneIsShownAndStored)
     EXPECT_TRUE (open.picker().getPresetButton (1).getToggleState());
 
     open.picker().getPresetButton (0).triggerClick();
-    runMessageLoopUntil ([&] { return open.picker().getPresetIndex() == 0; });
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return open.picker().getPresetIndex() == 0; }));
     EXPECT_FALSE (hasStoredAlgorithmValue ("chord2melody", "lowNote"));
 
     open.picker().getDoneButton().triggerClick();
-    runMessageLoopUntil ([&] { return open.range().getRangePreset() == 0; });
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return open.range().getRangePreset() == 0; }));
     EXPECT_EQ (open.range().rangeButton->getButtonText(), "C1 - B2");
     EXPECT_EQ (storedAlgorithmValue ("chord2melody", "lowNote"), juce::var (36));
     EXPECT_EQ (storedAlgorithmValue ("chord2melody", "highNote"), juce::var (59));
@@ -536,7 +536,7 @@ TEST (AlgorithmPanelNoteRange, CloseAndEscapeKeepTheRangeAndWriteNothing)
     EXPECT_EQ (open.picker().getParentComponent(), nullptr);
 
     open.range().rangeButton->triggerClick();
-    runMessageLoopUntil ([&] { return open.picker().getParentComponent() != nullptr; });
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return open.picker().getParentComponent() != nullptr; })) << "the picker opens again";
     open.picker().getPresetButton (3).triggerClick();
     EXPECT_TRUE (open.picker().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
 
@@ -551,7 +551,7 @@ TEST (AlgorithmPanelNoteRange, ACustomRangeOpensThePickerWithNoPresetSelected)
     OpenPicker open;
     open.range().applyNoteRange (40, 70, 4);
     open.range().rangeButton->triggerClick();
-    runMessageLoopUntil ([&] { return open.picker().getLowNote() == 40; });
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return open.picker().getLowNote() == 40; }));
 
     EXPECT_EQ (open.picker().getHighNote(), 70);
     EXPECT_EQ (open.picker().getPresetIndex(), 4);

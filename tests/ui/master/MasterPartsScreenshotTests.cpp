@@ -34,13 +34,13 @@ juce::Image openedTestMenu (ShownEditor& shown)
     // A window that is not on the screen takes no pointer, so the button is clicked as its
     // keyboard or accessibility click does it, which runs the same onClick.
     shown.master().getTestMidiButton().triggerClick();
-    runMessageLoopUntil ([&] { return desktop.getNumComponents() > before; });
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return desktop.getNumComponents() > before; })) << "the menu opens";
     juce::Image image;
     if (desktop.getNumComponents() > before)
         if (auto* menu = desktop.getComponent (desktop.getNumComponents() - 1))
             image = menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f);
     juce::PopupMenu::dismissAllActiveMenus();
-    runMessageLoopUntil ([&] { return desktop.getNumComponents() == before; });
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return desktop.getNumComponents() == before; })) << "the menu closes";
     return image;
 }
 } // namespace

@@ -194,7 +194,7 @@ TEST (EditorUpdateNotice, AnnouncesANewerVersionUntilTheUserDeclinesIt)
 
     dialog->dismiss();
     EXPECT_EQ (savedSetting ({}, "dismissedUpdateVersion").toString(), "2.0.0");
-    runMessageLoopUntil ([&] { return wired.editor->getUpdateDialog() == nullptr; });
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return wired.editor->getUpdateDialog() == nullptr; })) << "the dismissed dialog goes";
 
     wired.editor->handleUpdateCheckResult ({ true, "2.0.0", {} });
     EXPECT_EQ (wired.editor->getUpdateDialog(), nullptr);

@@ -21,7 +21,7 @@ protected:
     {
         runPendingMessages();
         // A pressed button flashes for a moment after the click; the picture shows it released.
-        runMessageLoopUntil (
+        EXPECT_TRUE (runMessageLoopUntil (
             [this]
             {
                 for (auto* button :
@@ -29,7 +29,8 @@ protected:
                     if (button->getState() == juce::Button::buttonDown)
                         return false;
                 return true;
-            });
+            }))
+            << state << ": every button released";
         auto image = render (content());
         writePng (image, juce::File (ORVANTIS_SCREENSHOT_DIR).getChildFile ("ProviderWindow-" + state + ".png"));
         return image;
