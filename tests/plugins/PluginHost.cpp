@@ -106,11 +106,13 @@ void drainWindowEvents (void* nativeWindowHandle)
     auto* probe = XOpenDisplay (nullptr);
     const auto window = hostWindowToWake (nativeWindowHandle);
 
-    const auto hostHasEventsWaiting = [&]
+    const auto socketHasData = [&]
     {
         pollfd socket { ConnectionNumber (hostDisplay), POLLIN, 0 };
-        return XQLength (hostDisplay) > 0 || ::poll (&socket, 1, 0) > 0;
+        return ::poll (&socket, 1, 0) > 0;
     };
+
+    const auto hostHasEventsWaiting = [&] { return XQLength (hostDisplay) > 0 || socketHasData(); };
 
     // JUCE reads its connection only when the socket wakes it, and events an earlier round trip
     // pulled into Xlib's queue would wait there; an event sent to the window wakes it, and the
@@ -126,6 +128,18 @@ void drainWindowEvents (void* nativeWindowHandle)
         XSync (probe, False);
     };
 
+    // Round trips the host makes outside its reading of the connection (from a timer, say) pull
+    // events into Xlib's queue with nothing left on the socket to wake JUCE for them: they are
+    // woken for whenever they turn up, not only once a round.
+    const auto hostHandledItsEvents = [&]
+    {
+        if (! hostHasEventsWaiting())
+            return true;
+        if (! socketHasData())
+            wakeHost();
+        return false;
+    };
+
     if (hostDisplay != nullptr && probe != nullptr && window != 0)
     {
         // Events read while a marker waits post their callbacks behind it, so a round counts
@@ -134,7 +148,7 @@ void drainWindowEvents (void* nativeWindowHandle)
         while (quietRounds < 3 && ! deadline.hasPassed())
         {
             wakeHost();
-            runUntil ([&] { return ! hostHasEventsWaiting(); });
+            runUntil (hostHandledItsEvents);
 
             // Shared, so a marker that runs after a timed-out wait touches nothing freed.
             auto reached = std::make_shared<bool> (false);
