@@ -24,6 +24,7 @@ void point (const char* variable, const juce::File& folder)
     folder.createDirectory();
     setenv (variable, folder.getFullPathName().toRawUTF8(), 1);
 }
+
 /** Run by exit(), which is how libFuzzer ends a run that found nothing; a crash ends through
     _Exit and leaves the home behind with the log of what happened. A process forked from the
     owner without exec shares the home and leaves it to the owner; the children of -fork and
