@@ -9,9 +9,9 @@
 namespace orvantis::benchmarks
 {
 /** The machine a DAW runs on while it streams audio: every core busy and the disk writing.
-    While it lives, one thread per core spins at the benchmark's own priority and one more writes
-    a megabyte at a time into `folder` and waits for each to reach the disk (fsync), so every
-    wait of a benchmark on the disk queues behind that traffic. */
+    While it lives, one thread per core the process may run on spins at the benchmark's own
+    priority and one more writes a megabyte at a time into `folder` and waits for each to reach
+    the disk (fsync), so every wait of a benchmark on the disk queues behind that traffic. */
 class BackgroundLoad
 {
 public:

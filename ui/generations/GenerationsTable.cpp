@@ -9,6 +9,7 @@
 
 GenerationsTable::GenerationsTable (GenerationManager& m, OrvantisAudioProcessor& p) : manager (m), processor (p)
 {
+    setOpaque (true); // paint() fills the whole table
     manager.addListener (this);
 
     playback.onPlayingRowChanged = [this] { rebuildRows (false); };

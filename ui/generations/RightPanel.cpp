@@ -86,6 +86,7 @@ RightPanel::RightPanel (GenerationManager& manager, OrvantisAudioProcessor& p)
 {
     GenerationMidiExport::removeOldDragFolders();
 
+    setOpaque (true); // paint() fills the whole panel
     buildSwitches();
     startTimer (pollIntervalMs);
     buildButtons();

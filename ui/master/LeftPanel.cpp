@@ -40,6 +40,7 @@ LeftPanel::LeftPanel (OrvantisAudioProcessor& p)
              { [this] { showRecordingStarted(); }, [this] { showRecordingStopped(); },
                [this] (bool success) { transcriptionFinished (success); }, [this] { transcriptionUpdated(); } })
 {
+    setOpaque (true); // paint() fills the whole panel
     buildTransport();
     buildHeaderButtons();
     wirePianoRoll();

@@ -86,6 +86,9 @@ OrvantisAudioProcessorEditor::OrvantisAudioProcessorEditor (OrvantisAudioProcess
     scheduleUpdateCheckOncePerProcess();
 
     setWantsKeyboardFocus (true);
+    // The window and its large parts each fill their whole area: what lies under one (the host
+    // wrapper's black, the window's own background) is left unpainted.
+    setOpaque (true);
 }
 
 OrvantisAudioProcessorEditor::~OrvantisAudioProcessorEditor()

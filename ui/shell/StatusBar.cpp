@@ -2,6 +2,7 @@
 
 StatusBar::StatusBar()
 {
+    setOpaque (true); // paint() fills the whole strip
     addAndMakeVisible (label);
 }
 

@@ -26,6 +26,7 @@ constexpr int previewVelocity = 90;
 //==============================================================================
 PianoRoll::PianoRoll()
 {
+    setOpaque (true); // paint() fills the whole roll
     setUpHeaderActions();
 
     setWantsKeyboardFocus (true);

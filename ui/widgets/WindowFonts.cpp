@@ -12,6 +12,22 @@ namespace
 // milliseconds on a busy machine); past it, it makes its own face, as JUCE does without this.
 constexpr int longestWaitMs = 2000;
 
+/** The characters beyond ASCII that the window draws (the first window already shows the record
+    dot, the algorithm list's arrow and the create button's star): loaded with the rest, so that a
+    paint never loads a glyph and its kerning pairs itself. */
+constexpr juce::juce_wchar windowSymbols[] = {
+    0x00d7, // multiplication sign: close buttons
+    0x2014, // em dash
+    0x25cf, // black circle: the input chips
+    0x2726, // four-pointed star: create and generate
+    0x00b7, // middle dot
+    0x26a0, // warning sign
+    0x25c0, // left-pointing triangle
+    0x25bc, // down-pointing triangle
+    0x25b6, // right-pointing triangle
+    0x2026, // ellipsis
+};
+
 /** One face and the thread that loads it. */
 class PreparedFace
 {
@@ -42,12 +58,16 @@ public:
     }
 
 private:
-    /** Loads each printable ASCII character's glyph (and with it its kerning pairs) into the face,
-        which no other thread reaches until `loaded` is signalled. */
+    /** Loads each printable ASCII character's glyph and the window's symbols (and with them their
+        kerning pairs) into the face, which no other thread reaches until `loaded` is signalled. */
     void load()
     {
         for (juce::juce_wchar c = 32; c < 127 && ! stopped; ++c)
             juce::ignoreUnused (typeface->getStringWidth (juce::String::charToString (c)));
+
+        for (const auto c : windowSymbols)
+            if (! stopped)
+                juce::ignoreUnused (typeface->getStringWidth (juce::String::charToString (c)));
 
         complete = ! stopped;
         loaded.signal();

@@ -4,9 +4,10 @@
 
 /** The window's typefaces made ready once per bundle, at the first plug-in load: the plain, bold
     and italic faces of the default sans-serif family are created there, and their glyph outlines
-    and kerning pairs for the printable ASCII characters are loaded on a thread per face. Loading
-    one glyph compares it with every character of the face for kerning, so a window that loads its
-    own glyphs as it lays out and paints spends most of its first opening there.
+    and kerning pairs for the printable ASCII characters and the few symbols the window draws are
+    loaded on a thread per face. Loading one glyph compares it with every character of the face for
+    kerning, so a window that loads its own glyphs as it lays out and paints spends most of its
+    first opening there.
 
     A face being filled is reachable from no other thread: the window's look hands a face out
     (through findPrepared) only once it is complete, waiting for the rest of its loading if that
