@@ -50,6 +50,18 @@ double PlaybackEngine::scaleFor (double recordingTempoBpm, double hostTempoBpm) 
     return recording / host;
 }
 
+double PlaybackEngine::blockScale (double recordingTempoBpm, double hostTempoBpm) noexcept
+{
+    // A session holds its tempos for long stretches: the division is made again only when one moved.
+    if (recordingTempoBpm != scaledRecordingTempo || hostTempoBpm != scaledHostTempo)
+    {
+        scaledRecordingTempo = recordingTempoBpm;
+        scaledHostTempo = hostTempoBpm;
+        lastBlockScale = scaleFor (recordingTempoBpm, hostTempoBpm);
+    }
+    return lastBlockScale;
+}
+
 //==============================================================================
 void PlaybackEngine::play (const juce::MidiBuffer& midi, double recordingTempoBpm, double hostTempoBpm)
 {
@@ -330,7 +342,7 @@ void PlaybackEngine::fillNextBlock (juce::MidiBuffer& out, int numSamples, doubl
         if (! isPlaying.load())
             return;
 
-        scale = scaleFor (recordingTempo.load(), hostTempoBpm);
+        scale = blockScale (recordingTempo.load(), hostTempoBpm);
         // The values of every block are stored with release inside the state change, and only when
         // they moved: no locked store for what a steady session leaves as it is.
         if (tempoScale.load (std::memory_order_relaxed) != scale)

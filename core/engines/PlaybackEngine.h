@@ -174,6 +174,9 @@ private:
         JUCE_DECLARE_NON_COPYABLE (StateChange)
     };
 
+    /** scaleFor() of the block's tempos, under the lock (audio thread). */
+    double blockScale (double recordingTempoBpm, double hostTempoBpm) noexcept;
+
     static double effectiveRecordingTempo (double recordingTempoBpm) noexcept;
     static double scaleFor (double recordingTempoBpm, double hostTempoBpm) noexcept;
     static void addStopBurst (juce::MidiBuffer& out);
@@ -182,7 +185,8 @@ private:
     mutable std::atomic<juce::uint32> stateSequence { 0 };
     std::vector<PlaybackEvent> events;
     int nextEventIndex = 0;
-    double loopEndCarry = 0.0; // fraction of a sample the passes so far ended early
+    double loopEndCarry = 0.0;                                                        // fraction of a sample the passes so far ended early
+    double scaledRecordingTempo = -1.0, scaledHostTempo = -1.0, lastBlockScale = 1.0; // blockScale()'s last division
     NoteSet heldNotes;
     NoteSet pendingReleaseNotes;
 
