@@ -14,7 +14,7 @@ bench="$build_dir/benchmarks/orvantis_host_benchmarks"
 
 json="$(mktemp)"
 trap 'rm -f "$json"' EXIT
-xvfb-run -a -s "-screen 0 1600x1200x24" "$bench" "$@" --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>&1
+"$(dirname "$0")/on-test-display.sh" "$bench" "$@" --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>&1
 
 python3 - "$json" <<'PY'
 import json, sys

@@ -51,7 +51,7 @@ run_ctest() {
     local name=$1
     shift
     local log="$logs/$name.log" began=$SECONDS status=0
-    xvfb-run -a -s "$xvfb_screen" ctest "$@" --parallel "$jobs" --output-on-failure >"$log" 2>&1 || status=$?
+    scripts/on-test-display.sh ctest "$@" --parallel "$jobs" --output-on-failure >"$log" 2>&1 || status=$?
     local summary
     summary=$(grep -E 'tests passed|No tests were found' "$log" | tail -n 1 || true)
     printf '%-28s %4d s  %s\n' "$name" $((SECONDS - began)) "${summary:-no summary (see $log)}"

@@ -3,7 +3,8 @@
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the threaded and cross-process
 # tests under ThreadSanitizer, then the fuzz targets (corpus and findings replayed, each target
 # fuzzed for a bounded time). Any failure, sanitizer report, crash, hang or leak fails the run.
-# The GUI tests need a screen: the suite runs under Xvfb. The credential-store test starts its
+# The GUI tests need a screen: the suite runs under Xvfb, with a settings manager as a desktop
+# session has (scripts/on-test-display.sh). The credential-store test starts its
 # own D-Bus session and keyring daemon.
 #
 # ORVANTIS_CI_STAGES picks stages (default: "release sanitizers tsan fuzz"); ORVANTIS_FUZZ_SECONDS sets
@@ -44,7 +45,7 @@ if wants release; then
     stage "Release build and test suite"
     cmake -S . -B build/tests "${orvantis_release_configure[@]}"
     cmake --build build/tests --parallel "$jobs"
-    xvfb-run -a -s "$xvfb_screen" \
+    scripts/on-test-display.sh \
         ctest --test-dir build/tests --parallel "$jobs" --output-on-failure --timeout 600
 fi
 
@@ -58,11 +59,11 @@ if wants sanitizers; then
     cmake --build build/asan --parallel "$jobs"
     ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" \
     LSAN_OPTIONS="$lsan_options" \
-    xvfb-run -a -s "$xvfb_screen" \
+    scripts/on-test-display.sh \
         ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200 --label-exclude host
     ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" \
     LSAN_OPTIONS="$lsan_host_options" \
-    xvfb-run -a -s "$xvfb_screen" \
+    scripts/on-test-display.sh \
         ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200 --label-regex '^host$' \
         --exclude-regex "$host_sanitizer_exclusions"
 fi
@@ -80,7 +81,7 @@ if wants tsan; then
         -DORVANTIS_BUILD_TESTS=ON -DORVANTIS_BUILD_BENCHMARKS=OFF
     cmake --build build/tsan --parallel "$jobs" --target "${tsan_labels[@]/#/orvantis_label_}"
     TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1" \
-    xvfb-run -a -s "$xvfb_screen" \
+    scripts/on-test-display.sh \
         ctest --test-dir build/tsan --parallel "$jobs" --output-on-failure --timeout 900 \
         -L "^($(IFS='|'; echo "${tsan_labels[*]}"))\$"
 fi

@@ -16,4 +16,3 @@ ubsan_options="print_stacktrace=1:halt_on_error=1"
 lsan_options="suppressions=$PWD/tests/sanitizers/lsan-suppressions.txt"
 lsan_host_options="suppressions=$PWD/tests/sanitizers/lsan-host-suppressions.txt:use_tls=0"
 host_sanitizer_exclusions='^MasterEditorWindow\.OpeningAndClosingTwentyTimesLeavesNothingBehind$'
-xvfb_screen="-screen 0 1600x1200x24"
