@@ -39,4 +39,12 @@ if(TARGET orvantis_juce_host)
     add_dependencies(orvantis_host_benchmarks OrvantisMaster_VST3 OrvantisEmptyReference_VST3)
     find_package(X11 REQUIRED)
     target_link_libraries(orvantis_host_benchmarks PRIVATE X11::X11)
+
+    # The master with everything playing is reached as a producer reaches it, through its window
+    # with the host tests' clicks and drops, so that comparison is built with the tests.
+    if(TARGET orvantis_host_window)
+        target_link_libraries(orvantis_host_benchmarks PRIVATE orvantis_host_window)
+        target_compile_definitions(orvantis_host_benchmarks PRIVATE ORVANTIS_HOST_WINDOW=1)
+        add_dependencies(orvantis_host_benchmarks OrvantisReceiverFx_VST3)
+    endif()
 endif()

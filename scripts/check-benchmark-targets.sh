@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the host benchmarks once and states each window and block target as PASS or FAIL: the
 # master's first window (opened at load, and half a second later) within 100 ms and within twice
-# the empty plug-in's, its block within 1.1 times the empty plug-in's (both measured side by side). Timings depend on the machine, so this is a report, not a CI gate.
+# the empty plug-in's, its block within 1.1 times the empty plug-in's (both measured side by side),
+# with nothing playing and with everything playing. Timings depend on the machine, so this is a
+# report, not a CI gate.
 # Usage: scripts/check-benchmark-targets.sh [build directory] [--load]
 set -euo pipefail
 
@@ -73,6 +75,21 @@ try:
     checks.append(("master block <= 1.1x empty", side_by_side["ratio"], 1.1))
 except NotMeasured as error:
     not_measured("block", error)
+
+# The same with everything playing (reached through the master's window, so built with the
+# tests): the master's own note-ons are what it puts out beyond the host's, which both let through.
+try:
+    playing = row("masterWithEverythingPlayingAgainstEmptyBlockThroughHost")
+    own_notes = playing["masterNoteOnsPerRound"] - playing["emptyNoteOnsPerRound"]
+    print(f"block with everything playing, side by side: master {playing['masterNs']:.0f} ns, empty {playing['emptyNs']:.0f} ns, "
+          f"allocations per block {playing['masterAllocationsPerBlock']:g}; note-ons per round: the master's own "
+          f"{own_notes:.1f}, the receiver's {playing['receiverNoteOnsPerRound']:.1f}")
+    checks.append(("master block with everything playing <= 1.1x empty", playing["ratio"], 1.1))
+    if own_notes < 1.0 or playing["receiverNoteOnsPerRound"] < 1.0:
+        print("FAIL  with everything playing, the master or the receiver put out no notes of its own")
+        failed += 1
+except NotMeasured as error:
+    not_measured("block with everything playing", error)
 
 for label, value, limit in checks:
     ok = value <= limit

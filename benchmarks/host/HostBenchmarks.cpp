@@ -3,6 +3,12 @@
 // a block costs at the host boundary. Needs an X display (run under xvfb-run).
 #include "AllocationCounter.h"
 
+#if ORVANTIS_HOST_WINDOW
+#include "helpers/TestHome.h"
+#include "plugins/EditorClicks.h"
+#include "plugins/PluginHost.h"
+#endif
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace
@@ -229,13 +236,15 @@ public:
 };
 
 /** One plug-in as the block benchmarks drive it: its own transport, buffers and incoming notes,
-    the same for either bundle. */
+    the same for either bundle. It counts the note-ons the plug-in puts out, so a benchmark can
+    show what it measured played. */
 class HostedBlocks
 {
 public:
-    explicit HostedBlocks (std::unique_ptr<juce::AudioPluginInstance> loaded)
+    explicit HostedBlocks (std::unique_ptr<juce::AudioPluginInstance> loaded, bool withIncomingNotes = true)
         : plugin (std::move (loaded)),
-          audio (juce::jmax (2, plugin->getTotalNumOutputChannels()), blockSize)
+          audio (juce::jmax (2, plugin->getTotalNumOutputChannels()), blockSize),
+          incomingNotes (withIncomingNotes)
     {
         plugin->setPlayHead (&playHead);
         midi.ensureSize (16384);
@@ -250,14 +259,17 @@ public:
     void runBlock()
     {
         midi.clear();
-        if (block % 8 == 0)
+        if (incomingNotes && block % 8 == 0)
             midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block / 8 % 12, (juce::uint8) 100), 10);
-        if (block % 8 == 4)
+        if (incomingNotes && block % 8 == 4)
             midi.addEvent (juce::MidiMessage::noteOff (1, 60 + block / 8 % 12), 400);
 
         plugin->processBlock (audio, midi);
         playHead.advance (blockSize);
         ++block;
+
+        for (const auto event : midi)
+            noteOnsOut += (event.data[0] & 0xf0) == 0x90 && event.numBytes == 3 && event.data[2] > 0 ? 1 : 0;
     }
 
     /** Runs `count` blocks; their mean wall time in nanoseconds, and their heap calls added to
@@ -275,11 +287,17 @@ public:
         return elapsed / count;
     }
 
+    juce::AudioPluginInstance& instance() { return *plugin; }
+
+    /** The note-ons the plug-in has put out since it was loaded, its own and the host's it let through. */
+    std::uint64_t noteOnsOut = 0;
+
 private:
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     RunningPlayHead playHead;
     juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;
+    bool incomingNotes;
     int block = 0;
 };
 
@@ -336,40 +354,28 @@ double median (std::vector<double> values)
     return *middle;
 }
 
-/** The master and the empty plug-in loaded side by side and measured in the same conditions:
-    each iteration is a round of blocks of one and the same number of blocks of the other, their
-    order swapped every round, each round timed as a whole (no clock read between blocks). What
-    the machine does meanwhile falls on both alike, and a round that another process disturbed
-    moves the median of the rounds little. Reported: the median over the rounds of each one's
-    mean block ("masterNs", "emptyNs"), the median of the rounds' ratios ("ratio"), and the heap
-    calls per block on the audio thread of each. */
-void masterAgainstEmptyBlockThroughHost (benchmark::State& state)
+/** Runs the master and the empty plug-in side by side in the same conditions: each iteration is a
+    round of blocks of one and the same number of blocks of the other, their order swapped every
+    round, each round timed as a whole (no clock read between blocks). What the machine does
+    meanwhile falls on both alike, and a round that another process disturbed moves the median of
+    the rounds little. `betweenRounds` runs untimed after each round (the tracks of other plug-ins).
+    Reported: the median over the rounds of each one's mean block ("masterNs", "emptyNs"), the
+    median of the rounds' ratios ("ratio"), the heap calls per block on the audio thread of each
+    and the note-ons each put out per round. */
+void compareSideBySide (benchmark::State& state, HostedBlocks& empty, HostedBlocks& master, const std::function<void()>& betweenRounds)
 {
     constexpr int blocksPerRound = 256;
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    auto emptyPlugin = loadBundle (emptyBundle());
-    auto masterPlugin = loadBundle (masterBundle());
-
-    if (emptyPlugin == nullptr || masterPlugin == nullptr)
-    {
-        state.SkipWithError ("a bundle did not load");
-        return;
-    }
-
-    juce::Thread::sleep (settleMilliseconds);
-
-    HostedBlocks empty (std::move (emptyPlugin));
-    HostedBlocks master (std::move (masterPlugin));
 
     std::uint64_t emptyAllocations = 0, masterAllocations = 0, ignored = 0;
     for (int i = 0; i < warmUpBlocks / blocksPerRound; ++i)
     {
         empty.runRound (blocksPerRound, ignored);
         master.runRound (blocksPerRound, ignored);
+        betweenRounds();
     }
 
     std::vector<double> emptyRounds, masterRounds, ratios;
+    const auto masterNoteOnsBefore = master.noteOnsOut, emptyNoteOnsBefore = empty.noteOnsOut;
     bool masterFirst = false;
 
     for (auto _ : state)
@@ -386,6 +392,7 @@ void masterAgainstEmptyBlockThroughHost (benchmark::State& state)
             masterNs = master.runRound (blocksPerRound, masterAllocations);
         }
         masterFirst = ! masterFirst;
+        betweenRounds();
 
         emptyRounds.push_back (emptyNs);
         masterRounds.push_back (masterNs);
@@ -393,16 +400,181 @@ void masterAgainstEmptyBlockThroughHost (benchmark::State& state)
         state.SetIterationTime ((emptyNs + masterNs) * blocksPerRound * 1.0e-9);
     }
 
-    const auto blocks = (double) emptyRounds.size() * blocksPerRound;
+    const auto rounds = (double) emptyRounds.size();
+    const auto blocks = rounds * blocksPerRound;
     state.counters["masterNs"] = median (masterRounds);
     state.counters["emptyNs"] = median (emptyRounds);
     state.counters["ratio"] = median (ratios);
     state.counters["masterAllocationsPerBlock"] = blocks > 0 ? (double) masterAllocations / blocks : 0.0;
     state.counters["emptyAllocationsPerBlock"] = blocks > 0 ? (double) emptyAllocations / blocks : 0.0;
+    state.counters["masterNoteOnsPerRound"] = rounds > 0 ? (double) (master.noteOnsOut - masterNoteOnsBefore) / rounds : 0.0;
+    state.counters["emptyNoteOnsPerRound"] = rounds > 0 ? (double) (empty.noteOnsOut - emptyNoteOnsBefore) / rounds : 0.0;
 
     if (masterAllocations != 0)
         state.SkipWithError ("a block of the master allocated on the audio thread");
 }
+
+/** The master as a session loads it (auto-record on) beside the empty plug-in: the transport
+    playing and the incoming notes recorded, nothing armed or playing. */
+void masterAgainstEmptyBlockThroughHost (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto emptyPlugin = loadBundle (emptyBundle());
+    auto masterPlugin = loadBundle (masterBundle());
+
+    if (emptyPlugin == nullptr || masterPlugin == nullptr)
+    {
+        state.SkipWithError ("a bundle did not load");
+        return;
+    }
+
+    juce::Thread::sleep (settleMilliseconds);
+
+    HostedBlocks empty (std::move (emptyPlugin));
+    HostedBlocks master (std::move (masterPlugin));
+    compareSideBySide (state, empty, master, [] {});
+}
+
+#if ORVANTIS_HOST_WINDOW
+/** Runs the master's and the receiver's blocks, the message thread taking its turn between a few
+    of them as beside a host's audio thread, until `done` answers true or the tests' deadline
+    passes; returns `done()`. */
+bool playUntil (HostedBlocks& master, HostedBlocks& receiver, const std::function<bool()>& done)
+{
+    return orvantis::test::runMessageLoopUntil (
+        [&]
+        {
+            for (int i = 0; i < 8; ++i)
+            {
+                master.runBlock();
+                receiver.runBlock();
+            }
+            return done();
+        });
+}
+
+/** The master's saved state says auto-record is off. */
+bool autoRecordIsOff (juce::AudioPluginInstance& master)
+{
+    const auto xml = orvantis::test::savedState (master);
+    return xml != nullptr && xml->hasAttribute ("autoRecordOnPlay") && ! xml->getBoolAttribute ("autoRecordOnPlay");
+}
+
+/** The first generation of the master's saved state plays on a receiver. */
+bool firstGenerationRouted (juce::AudioPluginInstance& master)
+{
+    const auto xml = orvantis::test::savedState (master);
+    const auto* list = xml != nullptr ? xml->getChildByName ("Generations") : nullptr;
+    const auto* gen = list != nullptr ? list->getChildElement (0) : nullptr;
+    return gen != nullptr && gen->getStringAttribute ("targetReceiverUuid").isNotEmpty();
+}
+
+/** Whether the switch at `centre` of the window shows its orange on-track. */
+bool switchShownOn (orvantis::test::HostWindow& shown, juce::Point<int> centre)
+{
+    for (int dx = -14; dx <= 14; ++dx)
+        if (shown.pixelAt (centre + juce::Point<int> (dx, 0)).getARGB() == 0xffff8c00u)
+            return true;
+    return false;
+}
+
+/** Brings the master to everything playing as a producer does it in its window, the host's
+    transport running: a chord progression dropped on the roll, three generations made in the Pro
+    tab, auto-record switched off, the master phrase's Play, the first generation routed to the
+    receiver on another track, then every generation ticked and Play Selected, so the master phrase,
+    the generations on the host output and the one on the receiver all play. The window is closed
+    again before the blocks are measured. Empty when a step did not take. */
+juce::String startEverythingInTheWindow (HostedBlocks& master, HostedBlocks& receiver)
+{
+    using orvantis::test::HostWindow;
+    auto& plugin = master.instance();
+    HostWindow shown (plugin);
+
+    if (shown.editor == nullptr || ! shown.drawn)
+        return "the master's window did not open";
+    if (! shown.dropPhrase ("chords1.mid"))
+        return "the roll did not take the phrase";
+    if (! shown.generateInProTab ({ "Acid", "Extract Bass", "Shuffle" }) || ! shown.resizeTo (900, 600))
+        return "the Pro tab's generations did not arrive";
+
+    // The switches are settings the next run of the benchmark in this process finds as they were.
+    if (! autoRecordIsOff (plugin))
+        shown.click ({ 48, 98 }); // the auto-record switch: the host's start records over nothing
+    if (! orvantis::test::runMessageLoopUntil ([&] { return autoRecordIsOff (plugin); }))
+        return "auto-record did not switch off";
+
+    shown.click ({ 108, 57 }); // the master phrase's Play: it starts on the next bar line
+    const auto before = master.noteOnsOut;
+    if (! playUntil (master, receiver, [&] { return master.noteOnsOut > before + 8; }))
+        return "the master phrase did not play";
+
+    const juce::Point<int> panel (454, 0);
+    const auto routingSwitch = panel + juce::Point<int> (26, 24);
+    if (! switchShownOn (shown, routingSwitch))
+        shown.click (routingSwitch);
+    if (! orvantis::test::runMessageLoopUntil ([&] { return switchShownOn (shown, routingSwitch); }))
+        return "the receiver routing did not switch on";
+    shown.click ({ 548, 203 }); // the first row's chip of the receiver in slot 1
+    if (! orvantis::test::runMessageLoopUntil ([&] { return firstGenerationRouted (plugin); }))
+        return "the first generation was not routed to the receiver";
+
+    shown.click (panel + juce::Point<int> (290, 96)); // Select All
+    shown.click (panel + juce::Point<int> (55, 96));  // Play Selected
+    const auto receiverBefore = receiver.noteOnsOut;
+    if (! playUntil (master, receiver, [&] { return receiver.noteOnsOut > receiverBefore + 8; }))
+        return "the selected generations did not play";
+
+    return {};
+}
+
+/** The master with everything playing beside the empty plug-in, a receiver on a third track
+    playing what the master routes to it; the receiver's blocks run between the rounds, untimed.
+    Also reported: the note-ons the receiver put out per round. */
+void masterWithEverythingPlayingAgainstEmptyBlockThroughHost (benchmark::State& state)
+{
+    if (! haveDisplay())
+    {
+        state.SkipWithError ("needs an X display (run under xvfb-run)");
+        return;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    tolerateXErrors();
+    auto emptyPlugin = loadBundle (emptyBundle());
+    auto receiverPlugin = loadBundle (orvantis::test::receiverFxBundle());
+    auto masterPlugin = loadBundle (masterBundle());
+
+    if (emptyPlugin == nullptr || receiverPlugin == nullptr || masterPlugin == nullptr)
+    {
+        state.SkipWithError ("a bundle did not load");
+        return;
+    }
+
+    HostedBlocks empty (std::move (emptyPlugin));
+    HostedBlocks receiver (std::move (receiverPlugin), false);
+    HostedBlocks master (std::move (masterPlugin));
+    receiver.runBlock(); // it registers its slot
+
+    if (const auto failed = startEverythingInTheWindow (master, receiver); failed.isNotEmpty())
+    {
+        state.SkipWithError (failed.toRawUTF8());
+        return;
+    }
+
+    juce::Thread::sleep (settleMilliseconds);
+
+    const auto receiverNoteOnsBefore = receiver.noteOnsOut;
+    std::uint64_t rounds = 0;
+    compareSideBySide (state, empty, master,
+                       [&]
+                       {
+                           for (int i = 0; i < 256; ++i)
+                               receiver.runBlock();
+                           ++rounds;
+                       });
+    state.counters["receiverNoteOnsPerRound"] = rounds > 0 ? (double) (receiver.noteOnsOut - receiverNoteOnsBefore) / (double) rounds : 0.0;
+}
+#endif
 
 void emptyEditorShown (benchmark::State& state)
 {
@@ -429,3 +601,6 @@ BENCHMARK (masterEditorShown)->UseManualTime()->Iterations (8)->Unit (benchmark:
 BENCHMARK (emptyBlockThroughHost)->UseManualTime()->Unit (benchmark::kNanosecond);
 BENCHMARK (masterBlockThroughHost)->UseManualTime()->Unit (benchmark::kNanosecond);
 BENCHMARK (masterAgainstEmptyBlockThroughHost)->UseManualTime()->Iterations (2000)->Unit (benchmark::kMicrosecond);
+#if ORVANTIS_HOST_WINDOW
+BENCHMARK (masterWithEverythingPlayingAgainstEmptyBlockThroughHost)->UseManualTime()->Iterations (2000)->Unit (benchmark::kMicrosecond);
+#endif

@@ -50,6 +50,18 @@ double PlaybackEngine::scaleFor (double recordingTempoBpm, double hostTempoBpm) 
     return recording / host;
 }
 
+double PlaybackEngine::blockScale (double recordingTempoBpm, double hostTempoBpm) noexcept
+{
+    // A session holds its tempos for long stretches: the division is made again only when one moved.
+    if (recordingTempoBpm != scaledRecordingTempo || hostTempoBpm != scaledHostTempo)
+    {
+        scaledRecordingTempo = recordingTempoBpm;
+        scaledHostTempo = hostTempoBpm;
+        lastBlockScale = scaleFor (recordingTempoBpm, hostTempoBpm);
+    }
+    return lastBlockScale;
+}
+
 //==============================================================================
 void PlaybackEngine::play (const juce::MidiBuffer& midi, double recordingTempoBpm, double hostTempoBpm)
 {
@@ -107,7 +119,7 @@ void PlaybackEngine::fillRunEvents (const juce::MidiBuffer& midi, const RunSourc
 
 void PlaybackEngine::startRun (const juce::MidiBuffer& midi, const RunSource& source, double recordingTempoBpm, double hostTempoBpm)
 {
-    const juce::SpinLock::ScopedLockType building (buildLock);
+    const BlockSpinLock::ScopedLockType building (buildLock);
 
     int largestTime = 0, noteOns = 0, copied = 0;
     fillRunEvents (midi, source, largestTime, noteOns, copied);
@@ -132,7 +144,7 @@ void PlaybackEngine::startRun (const juce::MidiBuffer& midi, const RunSource& so
     const auto scale = scaleFor (recTempo, hostTempoBpm);
 
     {
-        const juce::SpinLock::ScopedLockType locked (lock);
+        const BlockSpinLock::ScopedLockType locked (lock);
         const StateChange changing (*this);
 
         stopRequested = false;
@@ -143,7 +155,7 @@ void PlaybackEngine::startRun (const juce::MidiBuffer& midi, const RunSource& so
         if (isPlaying.load())
             moveHeldNotesToPendingRelease();
         else
-            std::fill (&heldNotes[0][0], &heldNotes[0][0] + numChannels * numNotes, false);
+            heldNotes.clear();
 
         std::swap (events, preparedEvents);
         nextEventIndex = 0;
@@ -180,7 +192,7 @@ void PlaybackEngine::startRun (const juce::MidiBuffer& midi, const RunSource& so
 
 void PlaybackEngine::reserveEvents (int numEvents)
 {
-    const juce::SpinLock::ScopedLockType building (buildLock);
+    const BlockSpinLock::ScopedLockType building (buildLock);
     preparedEvents.reserve ((size_t) std::max (0, numEvents) + numChannels);
 }
 
@@ -189,9 +201,9 @@ void PlaybackEngine::adoptRun (PlaybackEngine& prepared, double hostTempoBpm)
     if (&prepared == this)
         return;
 
-    const juce::SpinLock::ScopedLockType building (buildLock);
-    const juce::SpinLock::ScopedLockType preparedLocked (prepared.lock);
-    const juce::SpinLock::ScopedLockType locked (lock);
+    const BlockSpinLock::ScopedLockType building (buildLock);
+    const BlockSpinLock::ScopedLockType preparedLocked (prepared.lock);
+    const BlockSpinLock::ScopedLockType locked (lock);
     const StateChange changingPrepared (prepared);
     const StateChange changing (*this);
 
@@ -207,7 +219,7 @@ void PlaybackEngine::adoptRun (PlaybackEngine& prepared, double hostTempoBpm)
     if (isPlaying.load())
         moveHeldNotesToPendingRelease();
     else
-        std::fill (&heldNotes[0][0], &heldNotes[0][0] + numChannels * numNotes, false);
+        heldNotes.clear();
 
     std::swap (events, prepared.events);
     nextEventIndex = 0;
@@ -229,7 +241,7 @@ void PlaybackEngine::adoptRun (PlaybackEngine& prepared, double hostTempoBpm)
 //==============================================================================
 void PlaybackEngine::stop()
 {
-    const juce::SpinLock::ScopedLockType locked (lock);
+    const BlockSpinLock::ScopedLockType locked (lock);
     const StateChange changing (*this);
 
     isPlaying = false;
@@ -244,7 +256,7 @@ void PlaybackEngine::stop()
 
 void PlaybackEngine::setSamplePosition (juce::int64 position)
 {
-    const juce::SpinLock::ScopedLockType locked (lock);
+    const BlockSpinLock::ScopedLockType locked (lock);
     const StateChange changing (*this);
 
     const auto scale = tempoScale.load();
@@ -283,38 +295,26 @@ void PlaybackEngine::addStopBurst (juce::MidiBuffer& out)
 
 void PlaybackEngine::moveHeldNotesToPendingRelease() noexcept
 {
-    bool any = false;
+    if (heldNotes.isEmpty())
+        return;
 
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int note = 0; note < numNotes; ++note)
-            if (heldNotes[channel][note])
-            {
-                pendingReleaseNotes[channel][note] = true;
-                heldNotes[channel][note] = false;
-                any = true;
-            }
-
-    if (any)
-        releasePending = true;
+    pendingReleaseNotes.addAll (heldNotes);
+    heldNotes.clear();
+    releasePending = true;
 }
 
 void PlaybackEngine::releasePendingNotes (juce::MidiBuffer& out)
 {
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int note = 0; note < numNotes; ++note)
-            if (pendingReleaseNotes[channel][note])
-            {
-                out.addEvent (juce::MidiMessage::noteOff (channel + 1, note), 0);
-                pendingReleaseNotes[channel][note] = false;
-            }
+    pendingReleaseNotes.forEach ([&out] (int channel, int note) { out.addEvent (juce::MidiMessage::noteOff (channel + 1, note), 0); });
+    pendingReleaseNotes.clear();
 }
 
 void PlaybackEngine::trackHeldNote (const juce::MidiMessage& message) noexcept
 {
     if (isSoundingNoteOn (message))
-        heldNotes[message.getChannel() - 1][message.getNoteNumber()] = true;
+        heldNotes.add (message.getChannel() - 1, message.getNoteNumber());
     else if (isNoteRelease (message))
-        heldNotes[message.getChannel() - 1][message.getNoteNumber()] = false;
+        heldNotes.remove (message.getChannel() - 1, message.getNoteNumber());
 }
 
 //==============================================================================
@@ -333,7 +333,7 @@ void PlaybackEngine::fillNextBlock (juce::MidiBuffer& out, int numSamples, doubl
     double scale = 1.0;
 
     {
-        const juce::SpinLock::ScopedLockType locked (lock);
+        const BlockSpinLock::ScopedLockType locked (lock);
         const StateChange changing (*this);
 
         if (releasePending.load (std::memory_order_relaxed) && releasePending.exchange (false))
@@ -342,7 +342,7 @@ void PlaybackEngine::fillNextBlock (juce::MidiBuffer& out, int numSamples, doubl
         if (! isPlaying.load())
             return;
 
-        scale = scaleFor (recordingTempo.load(), hostTempoBpm);
+        scale = blockScale (recordingTempo.load(), hostTempoBpm);
         // The values of every block are stored with release inside the state change, and only when
         // they moved: no locked store for what a steady session leaves as it is.
         if (tempoScale.load (std::memory_order_relaxed) != scale)
@@ -448,7 +448,10 @@ void PlaybackEngine::closePassAtLoopEnd (juce::MidiBuffer& out, int endOffset, i
     }
 
     // Notes that the loop's start strikes again keep sounding into the next pass.
-    NoteTable restarted {};
+    if (heldNotes.isEmpty())
+        return;
+
+    NoteSet restarted;
     const auto startWindow = std::max (64, numSamples);
 
     for (const auto& event : events)
@@ -457,15 +460,17 @@ void PlaybackEngine::closePassAtLoopEnd (juce::MidiBuffer& out, int endOffset, i
             break;
 
         if (isSoundingNoteOn (event.message))
-            restarted[event.message.getChannel() - 1][event.message.getNoteNumber()] = true;
+            restarted.add (event.message.getChannel() - 1, event.message.getNoteNumber());
     }
 
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int note = 0; note < numNotes; ++note)
-            if (heldNotes[channel][note] && ! restarted[channel][note])
+    heldNotes.forEach (
+        [&] (int channel, int note)
+        {
+            if (! restarted.contains (channel, note))
                 out.addEvent (juce::MidiMessage::noteOff (channel + 1, note), endOffset);
+        });
 
-    std::fill (&heldNotes[0][0], &heldNotes[0][0] + numChannels * numNotes, false);
+    heldNotes.clear();
 }
 
 //==============================================================================

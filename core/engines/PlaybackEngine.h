@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/engines/BlockSpinLock.h"
+#include "core/engines/NoteSet.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
@@ -128,12 +131,10 @@ public:
     std::atomic<bool> releasePending { false };
     std::atomic<bool> loopRestarted { false };
 
-    static constexpr int numChannels = 16;
-    static constexpr int numNotes = 128;
+    static constexpr int numChannels = NoteSet::numChannels;
+    static constexpr int numNotes = NoteSet::numNotes;
 
 private:
-    using NoteTable = bool[numChannels][numNotes];
-
     /** Where the new run's events come from: the whole buffer, or a region of it. */
     struct RunSource
     {
@@ -173,20 +174,24 @@ private:
         JUCE_DECLARE_NON_COPYABLE (StateChange)
     };
 
+    /** scaleFor() of the block's tempos, under the lock (audio thread). */
+    double blockScale (double recordingTempoBpm, double hostTempoBpm) noexcept;
+
     static double effectiveRecordingTempo (double recordingTempoBpm) noexcept;
     static double scaleFor (double recordingTempoBpm, double hostTempoBpm) noexcept;
     static void addStopBurst (juce::MidiBuffer& out);
 
-    juce::SpinLock lock;
+    BlockSpinLock lock;
     mutable std::atomic<juce::uint32> stateSequence { 0 };
     std::vector<PlaybackEvent> events;
     int nextEventIndex = 0;
-    double loopEndCarry = 0.0; // fraction of a sample the passes so far ended early
-    NoteTable heldNotes {};
-    NoteTable pendingReleaseNotes {};
+    double loopEndCarry = 0.0;                                                        // fraction of a sample the passes so far ended early
+    double scaledRecordingTempo = -1.0, scaledHostTempo = -1.0, lastBlockScale = 1.0; // blockScale()'s last division
+    NoteSet heldNotes;
+    NoteSet pendingReleaseNotes;
 
     // Serialises the callers that build a new run, so the render lock is held only for the swap.
-    juce::SpinLock buildLock;
+    BlockSpinLock buildLock;
     std::vector<PlaybackEvent> preparedEvents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaybackEngine)

@@ -49,13 +49,13 @@ RecordingEngine::~RecordingEngine() = default;
 void RecordingEngine::startRecording (double bpm, double startPositionPpq, double sampleRateHz)
 {
     {
-        const juce::SpinLock::ScopedLockType locked (takeLock);
+        const BlockSpinLock::ScopedLockType locked (takeLock);
         take.clear();
         takeLastTime = 0;
         recordedSamples = 0;
 
         {
-            const juce::SpinLock::ScopedLockType side (sideLock);
+            const BlockSpinLock::ScopedLockType side (sideLock);
             sideBuffer.clear();
             sideSamples = 0;
         }
@@ -75,14 +75,14 @@ void RecordingEngine::startRecording (double bpm, double startPositionPpq, doubl
 void RecordingEngine::stopRecording()
 {
     {
-        const juce::SpinLock::ScopedLockType locked (takeLock);
+        const BlockSpinLock::ScopedLockType locked (takeLock);
 
         if (state.load() != RecordState::Recording)
             return;
 
         {
             // A block that found the take busy (this lock) writes the side buffer under its own lock.
-            const juce::SpinLock::ScopedLockType side (sideLock);
+            const BlockSpinLock::ScopedLockType side (sideLock);
             flushSideBufferLocked();
         }
         closeSoundingNotesLocked();
@@ -128,7 +128,7 @@ void RecordingEngine::appendBlock (const juce::MidiBuffer& block, int numSamples
     if (state.load() != RecordState::Recording)
         return;
 
-    const juce::SpinLock::ScopedTryLockType locked (takeLock);
+    const BlockSpinLock::ScopedTryLockType locked (takeLock);
 
     if (locked.isLocked())
     {
@@ -176,7 +176,7 @@ void RecordingEngine::appendBlock (const juce::MidiBuffer& block, int numSamples
         return;
     }
 
-    const juce::SpinLock::ScopedLockType side (sideLock);
+    const BlockSpinLock::ScopedLockType side (sideLock);
     for (const auto metadata : block)
         if (metadata.samplePosition >= 0)
             sideBuffer.addEvent (metadata.data, metadata.numBytes, (int) (sideSamples + metadata.samplePosition));
@@ -193,7 +193,7 @@ void RecordingEngine::keepRoomForRecording()
 {
     int size = 0;
     {
-        const juce::SpinLock::ScopedLockType locked (takeLock);
+        const BlockSpinLock::ScopedLockType locked (takeLock);
         if (takeRoom - take.data.size() >= takeHeadroomBytes / 2)
             return;
         size = take.data.size();
@@ -206,7 +206,7 @@ void RecordingEngine::keepRoomForRecording()
     juce::MidiBuffer larger;
     larger.ensureSize ((size_t) room);
 
-    const juce::SpinLock::ScopedLockType locked (takeLock);
+    const BlockSpinLock::ScopedLockType locked (takeLock);
     if (take.data.size() > room)
         return;
 
@@ -234,13 +234,13 @@ void RecordingEngine::flushSideBufferLocked()
 
 juce::MidiBuffer RecordingEngine::getTake() const
 {
-    const juce::SpinLock::ScopedLockType locked (takeLock);
+    const BlockSpinLock::ScopedLockType locked (takeLock);
     return take;
 }
 
 void RecordingEngine::setTake (const juce::MidiBuffer& midi, double takeTempo)
 {
-    const juce::SpinLock::ScopedLockType locked (takeLock);
+    const BlockSpinLock::ScopedLockType locked (takeLock);
 
     // Copied into the take's own storage: a restore on the audio thread must not allocate.
     // Material from a project or a file may hold bytes that are no MIDI message; those never
@@ -263,14 +263,14 @@ void RecordingEngine::setTake (const juce::MidiBuffer& midi, double takeTempo)
 
 void RecordingEngine::copyTakeTo (juce::MidiBuffer& destination) const
 {
-    const juce::SpinLock::ScopedLockType locked (takeLock);
+    const BlockSpinLock::ScopedLockType locked (takeLock);
     destination.data.clearQuick();
     destination.data.addArray (take.data);
 }
 
 bool RecordingEngine::copyTakeToIfItFits (juce::MidiBuffer& destination, int roomBytes) const
 {
-    const juce::SpinLock::ScopedLockType locked (takeLock);
+    const BlockSpinLock::ScopedLockType locked (takeLock);
     if (take.data.size() > roomBytes)
         return false;
 
@@ -281,20 +281,20 @@ bool RecordingEngine::copyTakeToIfItFits (juce::MidiBuffer& destination, int roo
 
 int RecordingEngine::getTakeBytes() const noexcept
 {
-    const juce::SpinLock::ScopedLockType locked (takeLock);
+    const BlockSpinLock::ScopedLockType locked (takeLock);
     return take.data.size();
 }
 
 void RecordingEngine::getTakeSize (int& numBytes, int& numEvents) const
 {
-    const juce::SpinLock::ScopedLockType locked (takeLock);
+    const BlockSpinLock::ScopedLockType locked (takeLock);
     numBytes = take.data.size();
     numEvents = take.getNumEvents();
 }
 
 void RecordingEngine::restoreTake (juce::MidiBuffer& events, double takeTempo, juce::int64 samples, double startPpq, double rate) noexcept
 {
-    const juce::SpinLock::ScopedLockType locked (takeLock);
+    const BlockSpinLock::ScopedLockType locked (takeLock);
     take.swapWith (events);
     takeLastTime = take.isEmpty() ? 0 : take.getLastEventTime();
     takeRoom = take.data.size(); // storage of unknown size: the next turn makes room
@@ -307,7 +307,7 @@ void RecordingEngine::restoreTake (juce::MidiBuffer& events, double takeTempo, j
 
 bool RecordingEngine::copyStoppedTake (juce::MidiBuffer& destination, double& takeTempo) const
 {
-    const juce::SpinLock::ScopedLockType locked (takeLock);
+    const BlockSpinLock::ScopedLockType locked (takeLock);
     if (state.load() != RecordState::Stopped)
         return false;
 
@@ -318,7 +318,7 @@ bool RecordingEngine::copyStoppedTake (juce::MidiBuffer& destination, double& ta
 
 void RecordingEngine::swapTake (juce::MidiBuffer& other) noexcept
 {
-    const juce::SpinLock::ScopedLockType locked (takeLock);
+    const BlockSpinLock::ScopedLockType locked (takeLock);
     take.swapWith (other);
     takeLastTime = take.isEmpty() ? 0 : take.getLastEventTime();
     takeRoom = take.data.size(); // storage of unknown size: the next turn makes room

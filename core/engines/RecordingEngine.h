@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/engines/BlockSpinLock.h"
 #include "core/engines/RecordState.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -103,13 +104,13 @@ private:
     void closeSoundingNotesLocked();
     void notify (RecordState newState);
 
-    mutable juce::SpinLock takeLock;
+    mutable BlockSpinLock takeLock;
     juce::MidiBuffer take;
     int takeLastTime = 0; // appending in time order costs no search of the take
     int takeRoom = 0;     // bytes of storage the take is known to hold
 
     // Blocks that arrived while the take was busy, positioned from the start of the first of them.
-    juce::SpinLock sideLock;
+    BlockSpinLock sideLock;
     juce::MidiBuffer sideBuffer;
     juce::int64 sideSamples = 0;
 

@@ -315,10 +315,14 @@ void GenerationPlayer::followHost (const BlockPosition& block)
 
 void GenerationPlayer::stopWithHost (const BlockPosition& block)
 {
+    // Only a block in which the host stopped looks further: the streams' question takes the lock.
+    if (! block.justStopped)
+        return;
+
     const bool generationPlaying = engine.isPlaying.load();
     const bool streamsPresent = hasStreamEngines();
 
-    if (! (block.justStopped && (generationPlaying || streamsPresent || context.starter.isStartRequested())))
+    if (! (generationPlaying || streamsPresent || context.starter.isStartRequested()))
         return;
 
     context.routes.requestAllNotesOff (targetSlot.load());
@@ -341,14 +345,14 @@ void GenerationPlayer::rewindOnHostJump (const BlockPosition& block)
     if (! block.transportPlaying)
         return;
 
-    auto engines = context.streamSet.lock();
-
-    if (! engine.isPlaying.load() && engines.empty())
+    // The table's state as of its lock's last release: the lock is taken only for a jump.
+    if (! engine.isPlaying.load() && ! context.streamSet.hasTableEngines())
         return;
 
     const double previous = std::exchange (lastPpq, block.ppq);
     if (previous - 1.0 > block.ppq)
     {
+        auto engines = context.streamSet.lock();
         engine.setSamplePosition (0);
         engines.forEach ([] (int, PlaybackEngine& streamEngine) { streamEngine.setSamplePosition (0); });
         OVLogger::getInstance()->logInfo ("GEN LOOP RESET");

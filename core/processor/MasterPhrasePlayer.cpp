@@ -41,7 +41,7 @@ void MasterPhrasePlayer::request (const juce::MidiBuffer& midi, double loopLengt
 
     {
         // The loop goes with its phrase: a start already pending never plays one with the other's loop.
-        const juce::SpinLock::ScopedLockType lock (phraseLock);
+        const BlockSpinLock::ScopedLockType lock (phraseLock);
         phrase.swapWith (incoming);
         phraseRoom = room;
         loopStart = 0.0;
@@ -78,7 +78,7 @@ void MasterPhrasePlayer::keepRoomForTake()
     juce::MidiBuffer larger;
     larger.ensureSize ((size_t) room);
 
-    const juce::SpinLock::ScopedLockType lock (phraseLock);
+    const BlockSpinLock::ScopedLockType lock (phraseLock);
     larger.data.addArray (phrase.data);
     phrase.swapWith (larger);
     phraseRoom = room;
@@ -203,7 +203,7 @@ void MasterPhrasePlayer::resyncToBars (const BlockPosition& block)
 void MasterPhrasePlayer::startNow (double blockTempo)
 {
     // The engine's room for the phrase was made when the start was arranged: it only copies.
-    const juce::SpinLock::ScopedLockType lock (phraseLock);
+    const BlockSpinLock::ScopedLockType lock (phraseLock);
     engine.playWithLoopRegion (phrase, loopStart.load(), loopEnd.load(), recordingEngine.tempo.load(), blockTempo);
 }
 
@@ -247,13 +247,14 @@ void MasterPhrasePlayer::startIfDue (const BlockPosition& block)
 
 void MasterPhrasePlayer::followHostTransport (const BlockPosition& block, bool playBoth, double sampleRate)
 {
-    const bool autoStartWaited = autoStartWaiting.exchange (false);
+    // Looked at before it is taken: a start waits for room only now and then.
+    const bool autoStartWaited = autoStartWaiting.load (std::memory_order_relaxed) && autoStartWaiting.exchange (false);
     if (playBoth && (block.justStarted || (autoStartWaited && block.transportPlaying))
         && recordingEngine.state.load() != RecordState::Recording && ! engine.isPlaying.load())
     {
         bool cached = false;
         {
-            const juce::SpinLock::ScopedLockType lock (phraseLock);
+            const BlockSpinLock::ScopedLockType lock (phraseLock);
             cached = ! phrase.isEmpty();
         }
 
@@ -270,7 +271,7 @@ void MasterPhrasePlayer::followHostTransport (const BlockPosition& block, bool p
             double largest = -1.0;
             bool fitted = false;
             {
-                const juce::SpinLock::ScopedLockType lock (phraseLock);
+                const BlockSpinLock::ScopedLockType lock (phraseLock);
                 fitted = recordingEngine.copyTakeToIfItFits (phrase, phraseRoom.load());
                 if (fitted && ! phrase.isEmpty())
                     largest = (double) phrase.getLastEventTime();

@@ -77,7 +77,7 @@ private:
     PlaybackEngine& engine;
     RecordingEngine& recordingEngine;
 
-    juce::SpinLock phraseLock;
+    BlockSpinLock phraseLock;
     juce::MidiBuffer phrase;
     std::atomic<int> phraseRoom; ///< bytes of storage reserved in `phrase`
     std::atomic<double> loopStart { 0.0 };

@@ -22,7 +22,11 @@ void StreamEngineSet::publishEnginesToRenderLocked() noexcept
         for (const auto& entry : held)
             retiredToHost = retiredToHost || (entry.engine != nullptr && entry.releaseToHost);
 
-    const bool toRender = ! table.empty() || retiredToHost;
+    const bool hasEngines = ! table.empty();
+    if (tableHasEngines.load (std::memory_order_relaxed) != hasEngines)
+        tableHasEngines.store (hasEngines, std::memory_order_release);
+
+    const bool toRender = hasEngines || retiredToHost;
     if (enginesToRender.load (std::memory_order_relaxed) != toRender)
         enginesToRender.store (toRender, std::memory_order_release);
 }
@@ -86,7 +90,7 @@ void StreamEngineSet::queueHeldReleases() noexcept
 
 void StreamEngineSet::renderRetiredToHost (juce::MidiBuffer& scratch, juce::MidiBuffer& out, int numSamples, double hostTempo)
 {
-    const juce::SpinLock::ScopedLockType locked (mutex);
+    const BlockSpinLock::ScopedLockType locked (mutex);
     renderRetiredToHostLocked (scratch, out, numSamples, hostTempo);
     publishEnginesToRenderLocked();
 }
@@ -117,7 +121,7 @@ void StreamEngineSet::releaseRetired()
     releases.releaseAll();
 
     {
-        const juce::SpinLock::ScopedLockType locked (mutex);
+        const BlockSpinLock::ScopedLockType locked (mutex);
         queueHeldReleases();
         publishEnginesToRenderLocked();
     }
@@ -127,7 +131,7 @@ void StreamEngineSet::releaseRetired()
 
 int StreamEngineSet::getNumRetired() const
 {
-    const juce::SpinLock::ScopedLockType locked (mutex);
+    const BlockSpinLock::ScopedLockType locked (mutex);
     return numHeld + releases.getNumWaiting();
 }
 

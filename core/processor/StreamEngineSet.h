@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/engines/BlockSpinLock.h"
 #include "core/processor/HandOffQueue.h"
 #include "core/processor/StreamEngineTable.h"
 
@@ -61,7 +62,7 @@ public:
 
     private:
         StreamEngineSet& set;
-        juce::SpinLock::ScopedLockType lock;
+        BlockSpinLock::ScopedLockType lock;
     };
 
     Locked lock() { return Locked (*this); }
@@ -71,10 +72,14 @@ public:
         render and need not take the lock (audio thread). */
     bool hasEnginesToRender() const noexcept { return enginesToRender.load (std::memory_order_acquire); }
 
+    /** Whether the table holds an engine, as of the last release of the lock: a block that only
+        asks this need not take the lock (audio thread). */
+    bool hasTableEngines() const noexcept { return tableHasEngines.load (std::memory_order_acquire); }
+
     /** Calls `f (const StreamEngineTable&)` under the lock and returns what it returns. */
     template <typename Function> auto read (Function&& f) const
     {
-        const juce::SpinLock::ScopedLockType locked (mutex);
+        const BlockSpinLock::ScopedLockType locked (mutex);
         return f (static_cast<const StreamEngineTable&> (table));
     }
 
@@ -114,12 +119,13 @@ private:
     void publishEnginesToRenderLocked() noexcept;
     void queueHeldReleases() noexcept;
 
-    mutable juce::SpinLock mutex;
+    mutable BlockSpinLock mutex;
     StreamEngineTable table;
     std::array<HeldEngine, (size_t) retiredRoom> held;
     int numHeld = 0;
     HandOffQueue<PlaybackEngine> releases { retiredRoom };
     std::atomic<bool> enginesToRender { false };
+    std::atomic<bool> tableHasEngines { false };
 
     JUCE_DECLARE_NON_COPYABLE (StreamEngineSet)
 };

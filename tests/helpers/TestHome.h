@@ -8,8 +8,9 @@
 
 namespace orvantis::test
 {
-/** The fresh home folder of this test process. HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, TMPDIR
-    and the XDG user folders all point inside it, so no test sees a real user's files. */
+/** The fresh home folder of this process, the one HOME names: the tests' main (and the
+    benchmarks' main) makes it and points HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, TMPDIR and the
+    XDG user folders inside it, so no test sees a real user's files. */
 juce::File home();
 
 /** Whether an X display is there for windows on the desktop; a test that needs one skips without

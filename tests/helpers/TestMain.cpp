@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #if ORVANTIS_KEEP_LIBRARIES_LOADED
@@ -83,56 +82,6 @@ void removeHome()
         testHome.deleteRecursively();
 }
 } // namespace
-
-namespace orvantis::test
-{
-juce::File home()
-{
-    return testHome;
-}
-
-bool haveDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-bool runMessageLoopUntil (const std::function<bool()>& done)
-{
-    const EventDeadline deadline;
-
-    while (! done() && ! deadline.hasPassed())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-    return done();
-}
-
-bool runPendingMessages()
-{
-    // The queue delivers in order, so a marker posted last arrives after everything before it;
-    // a few markers in a row also let the callbacks those messages post run.
-    for (int round = 0; round < 3; ++round)
-    {
-        // Shared, so a marker that arrives after a timed-out wait touches nothing freed.
-        auto reached = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([reached] { *reached = true; });
-        if (! runMessageLoopUntil ([reached] { return *reached; }))
-            return false;
-    }
-    return true;
-}
-
-bool runMessageLoopForTimerTicks (int intervalMs, int count)
-{
-    struct CountingTimer : juce::Timer
-    {
-        void timerCallback() override { ++ticks; }
-        int ticks = 0;
-    } timer;
-
-    timer.startTimer (intervalMs);
-    return runMessageLoopUntil ([&] { return timer.ticks >= count; });
-}
-} // namespace orvantis::test
 
 /** In sanitizer builds the X cursor library, which JUCE opens when a window first shows a custom
     cursor and closes again at shutdown, stays loaded until the process ends: once closed, its

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -546,3 +547,60 @@ TEST (PlaybackEngine, ScaledLoopOfAFractionalLengthDoesNotDriftOverManyPasses)
     for (size_t pass = 0; pass < ons.size(); ++pass)
         EXPECT_NEAR ((double) ons[pass].time, (double) pass * exactPass, 1.0) << "pass " << pass;
 }
+
+// Notes held on several channels, across the ends of the 64-note halves of a channel: however the
+// engine lets go of them (the loop comes round, a stop, a jump), their note-offs come channel by
+// channel, each channel's lowest note first, and a note the loop's start strikes again is kept.
+struct HeldNotesRelease
+{
+    const char* name;
+    bool looping;
+    std::function<void (PlaybackEngine&)> letGo;
+    juce::int64 releaseTime;
+    bool loopStartNoteKept; // the note the clip strikes at its start, held too
+};
+
+class HeldNotesReleaseOrder : public ::testing::TestWithParam<HeldNotesRelease>
+{
+};
+
+TEST_P (HeldNotesReleaseOrder, NoteOffsComeChannelByChannelFromTheLowestNote)
+{
+    // (channel, note) struck at 300 samples and after, never released in the clip.
+    const std::vector<std::pair<int, int>> held { { 16, 127 }, { 1, 64 }, { 3, 5 }, { 1, 63 }, { 1, 0 }, { 3, 64 } };
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 40, (juce::uint8) 100), 0); // struck again by each pass
+    for (size_t i = 0; i < held.size(); ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (held[i].first, held[i].second, (juce::uint8) 100), 300 + (int) i);
+
+    PlaybackEngine engine;
+    engine.setSampleRate (1000.0);
+    engine.setLooping (GetParam().looping);
+    if (GetParam().looping)
+        engine.playWithLoopRegion (midi, 0.0, 1.0, 120.0, 120.0);
+    else
+        engine.play (midi, 120.0, 120.0);
+
+    const auto struck = render (engine, 2, 256);
+    ASSERT_EQ (filterEvents (struck, isNoteOn).size(), held.size() + 1);
+    GetParam().letGo (engine);
+
+    const auto offs = filterEvents (render (engine, 2, 256), isNoteOff);
+    std::vector<std::pair<int, int>> expected { { 1, 0 }, { 1, 63 }, { 1, 64 }, { 3, 5 }, { 3, 64 }, { 16, 127 } };
+    if (! GetParam().loopStartNoteKept)
+        expected.insert (expected.begin() + 3, { 2, 40 });
+    ASSERT_EQ (offs.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ (offs[i].message.getChannel(), expected[i].first) << i;
+        EXPECT_EQ (offs[i].message.getNoteNumber(), expected[i].second) << i;
+        EXPECT_EQ (offs[i].time, GetParam().releaseTime) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (WaysToLetGo, HeldNotesReleaseOrder,
+                          ::testing::Values (HeldNotesRelease { "loopComesRound", true, [] (PlaybackEngine&) {}, 1000 - 512, true },
+                                             HeldNotesRelease { "stop", false, [] (PlaybackEngine& e) { e.stop(); }, 0, false },
+                                             HeldNotesRelease { "jump", false, [] (PlaybackEngine& e) { e.setSamplePosition (900); }, 0,
+                                                                false }),
+                          [] (const auto& info) { return std::string (info.param.name); });
