@@ -460,24 +460,6 @@ bool autoRecordIsOff (juce::AudioPluginInstance& master)
     return xml != nullptr && xml->hasAttribute ("autoRecordOnPlay") && ! xml->getBoolAttribute ("autoRecordOnPlay");
 }
 
-/** The first generation of the master's saved state plays on a receiver. */
-bool firstGenerationRouted (juce::AudioPluginInstance& master)
-{
-    const auto xml = orvantis::test::savedState (master);
-    const auto* list = xml != nullptr ? xml->getChildByName ("Generations") : nullptr;
-    const auto* gen = list != nullptr ? list->getChildElement (0) : nullptr;
-    return gen != nullptr && gen->getStringAttribute ("targetReceiverUuid").isNotEmpty();
-}
-
-/** Whether the switch at `centre` of the window shows its orange on-track. */
-bool switchShownOn (orvantis::test::HostWindow& shown, juce::Point<int> centre)
-{
-    for (int dx = -14; dx <= 14; ++dx)
-        if (shown.pixelAt (centre + juce::Point<int> (dx, 0)).getARGB() == 0xffff8c00u)
-            return true;
-    return false;
-}
-
 /** Brings the master to everything playing as a producer does it in its window, the host's
     transport running: a chord progression dropped on the roll, three generations made in the Pro
     tab, auto-record switched off, the master phrase's Play, the first generation routed to the
@@ -510,12 +492,12 @@ juce::String startEverythingInTheWindow (HostedBlocks& master, HostedBlocks& rec
 
     const juce::Point<int> panel (454, 0);
     const auto routingSwitch = panel + juce::Point<int> (26, 24);
-    if (! switchShownOn (shown, routingSwitch))
+    if (! shown.showsSwitchOn (routingSwitch))
         shown.click (routingSwitch);
-    if (! orvantis::test::runMessageLoopUntil ([&] { return switchShownOn (shown, routingSwitch); }))
+    if (! orvantis::test::runMessageLoopUntil ([&] { return shown.showsSwitchOn (routingSwitch); }))
         return "the receiver routing did not switch on";
     shown.click ({ 548, 203 }); // the first row's chip of the receiver in slot 1
-    if (! orvantis::test::runMessageLoopUntil ([&] { return firstGenerationRouted (plugin); }))
+    if (! orvantis::test::runMessageLoopUntil ([&] { return orvantis::test::firstGenerationRouted (plugin); }))
         return "the first generation was not routed to the receiver";
 
     shown.click (panel + juce::Point<int> (290, 96)); // Select All

@@ -301,6 +301,14 @@ juce::StringArray savedTransformationTypes (juce::AudioPluginInstance& plugin)
     return types;
 }
 
+bool firstGenerationRouted (juce::AudioPluginInstance& plugin)
+{
+    const auto xml = savedState (plugin);
+    const auto* list = xml != nullptr ? xml->getChildByName ("Generations") : nullptr;
+    const auto* gen = list != nullptr ? list->getChildElement (0) : nullptr;
+    return gen != nullptr && gen->getStringAttribute ("targetReceiverUuid").isNotEmpty();
+}
+
 juce::MemoryBlock projectMadeInTheProTab (const juce::String& phraseFileName, std::initializer_list<const char*> cards)
 {
     auto maker = loadBundle (masterBundle());
@@ -558,6 +566,14 @@ juce::Colour HostWindow::pixelAt (juce::Point<int> point)
     const auto shot = captureWindow (window->getWindowHandle());
     const auto offset = editor->getScreenPosition() - window->getScreenPosition();
     return shot.isValid() ? shot.getPixelAt (offset.x + point.x, offset.y + point.y) : juce::Colour();
+}
+
+bool HostWindow::showsSwitchOn (juce::Point<int> centre)
+{
+    for (int dx = -14; dx <= 14; ++dx)
+        if (pixelAt (centre + juce::Point<int> (dx, 0)).getARGB() == 0xffff8c00u)
+            return true;
+    return false;
 }
 
 void HostWindow::save (const juce::String& name)

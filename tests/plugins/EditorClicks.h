@@ -26,6 +26,9 @@ int savedGenerationCount (juce::AudioPluginInstance& plugin);
 /** The transformation types of the generations in the plug-in's saved state, in order. */
 juce::StringArray savedTransformationTypes (juce::AudioPluginInstance& plugin);
 
+/** Whether the first generation of the plug-in's saved state is routed to a receiver. */
+bool firstGenerationRouted (juce::AudioPluginInstance& plugin);
+
 /** The host's saved state of a project a producer made in the master bundle's window: a phrase
     of the master's "Test" menu dropped on the roll, the Pro tab's `cards` picked and Generate
     clicked (one variation each), then the window closed; empty when the results did not arrive. */
@@ -96,6 +99,9 @@ struct HostWindow
 
     /** The screen's pixel at `point` of the editor. */
     juce::Colour pixelAt (juce::Point<int> point);
+
+    /** Whether the switch at `centre` of the editor shows its orange on-track on the screen. */
+    bool showsSwitchOn (juce::Point<int> centre);
 
     /** Writes the window as `<name>.png` into the screenshot folder. */
     void save (const juce::String& name);

@@ -61,14 +61,7 @@ bool firstRowSettled (HostWindow& shown)
 /** Runs the message loop until the switch at `centre` shows its orange on-track. */
 bool switchShownOn (HostWindow& shown, juce::Point<int> centre)
 {
-    return runMessageLoopUntil (
-        [&]
-        {
-            for (int dx = -14; dx <= 14; ++dx)
-                if (shown.pixelAt (centre + juce::Point<int> (dx, 0)).getARGB() == 0xffff8c00u)
-                    return true;
-            return false;
-        });
+    return runMessageLoopUntil ([&] { return shown.showsSwitchOn (centre); });
 }
 
 int noteOnsWithin (juce::AudioPluginInstance& plugin, int blocks)
@@ -153,14 +146,7 @@ TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysTher
     EXPECT_TRUE (shown.saveSettled ("Host-RightPanel-receiver-routing-on"));
     shown.click ({ 548, 203 }); // the row's chip of the receiver in slot 1
 
-    const auto routed = [&]
-    {
-        const auto xml = savedState (*master);
-        const auto* list = xml != nullptr ? xml->getChildByName ("Generations") : nullptr;
-        const auto* gen = list != nullptr ? list->getChildElement (0) : nullptr;
-        return gen != nullptr && gen->getStringAttribute ("targetReceiverUuid").isNotEmpty();
-    };
-    EXPECT_TRUE (runMessageLoopUntil (routed)) << "routed by the click";
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return firstGenerationRouted (*master); })) << "routed by the click";
     EXPECT_TRUE (shown.saveSettled ("Host-RightPanel-routed-to-receiver"));
 
     shown.click ({ 602, 203 }); // the row's Play: armed, and started at once while the host is stopped
