@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace
@@ -320,6 +321,16 @@ void PlaybackEngine::trackHeldNote (const juce::MidiMessage& message) noexcept
 //==============================================================================
 void PlaybackEngine::fillNextBlock (juce::MidiBuffer& out, int numSamples, double hostTempoBpm)
 {
+    renderBlock (out, numSamples, hostTempoBpm, OwnLock::take);
+}
+
+void PlaybackEngine::fillNextBlockUnderOwnerLock (juce::MidiBuffer& out, int numSamples, double hostTempoBpm)
+{
+    renderBlock (out, numSamples, hostTempoBpm, OwnLock::heldByOwner);
+}
+
+void PlaybackEngine::renderBlock (juce::MidiBuffer& out, int numSamples, double hostTempoBpm, OwnLock ownLock)
+{
     // Looked at before it is taken: an engine renders every block, and a stop is rare.
     if (stopRequested.load (std::memory_order_relaxed) && stopRequested.exchange (false))
         addStopBurst (out);
@@ -327,89 +338,133 @@ void PlaybackEngine::fillNextBlock (juce::MidiBuffer& out, int numSamples, doubl
     if (! isPlaying.load() && ! releasePending.load())
         return;
 
-    bool logFirstBlock = false;
-    int wraps = 0;
-    juce::int64 lastWrapPosition = 0, loopEnd = 0;
-    double scale = 1.0;
-
+    BlockRendered rendered;
+    if (ownLock == OwnLock::take)
     {
         const BlockSpinLock::ScopedLockType locked (lock);
-        const StateChange changing (*this);
-
-        if (releasePending.load (std::memory_order_relaxed) && releasePending.exchange (false))
-            releasePendingNotes (out);
-
-        if (! isPlaying.load())
-            return;
-
-        scale = blockScale (recordingTempo.load(), hostTempoBpm);
-        // The values of every block are stored with release inside the state change, and only when
-        // they moved: no locked store for what a steady session leaves as it is.
-        if (tempoScale.load (std::memory_order_relaxed) != scale)
-            tempoScale.store (scale, std::memory_order_release);
-
-        if (events.empty())
-        {
-            isPlaying = false;
-            return;
-        }
-
-        if (numSamples <= 0)
-            return;
-
-        // A scaled loop is rarely a whole number of samples: each pass ends on the sample its
-        // exact end falls in, and the fraction carries over to the next, so passes never drift.
-        const double exactLoopEnd = loopLengthSamples.load() > 0 ? (double) loopLengthSamples.load() * scale : 0.0;
-        loopEnd = (juce::int64) (exactLoopEnd + loopEndCarry);
-        auto position = currentSamplePosition.load();
-        int offset = 0;
-
-        // A loop that ends inside the block goes on from its start in the same block, so every
-        // pass lasts exactly the loop's length and the loop never drifts against the host's bars.
-        for (;;)
-        {
-            const auto segmentEnd = position + (numSamples - offset);
-
-            if (loopEnd <= 0 || segmentEnd < loopEnd)
-            {
-                renderSegment (out, position, segmentEnd, offset, scale);
-                position = segmentEnd;
-                break;
-            }
-
-            renderSegment (out, position, loopEnd, offset, scale);
-            const auto wrapOffset = offset + (int) std::max<juce::int64> (0, loopEnd - position);
-            closePassAtLoopEnd (out, std::min (wrapOffset, numSamples - 1), numSamples);
-
-            ++wraps;
-            lastWrapPosition = segmentEnd;
-            loopRestarted = true;
-            nextEventIndex = 0;
-            position = 0;
-            offset = wrapOffset;
-            loopEndCarry = std::clamp (exactLoopEnd + loopEndCarry - (double) loopEnd, 0.0, 0.999999);
-            loopEnd = (juce::int64) (exactLoopEnd + loopEndCarry);
-
-            if (offset >= numSamples)
-                break;
-        }
-
-        if (lastBlockSize.load (std::memory_order_relaxed) != numSamples)
-            lastBlockSize.store (numSamples, std::memory_order_release);
-        currentSamplePosition.store (position, std::memory_order_release);
-        logFirstBlock = ! firstBlockLogged.load (std::memory_order_relaxed) && ! firstBlockLogged.exchange (true);
+        rendered = renderUnderLock (out, numSamples, hostTempoBpm);
     }
-
-    if ((logFirstBlock || wraps > 0) && OVLogger::isDebugEnabled())
+    else
     {
-        using Line = LogLineBuilder;
-
-        if (logFirstBlock)
-            OVLogger::getInstance()->logDebug (Line() << "Playback block: samples=" << numSamples << " scale=" << Line::fixed (scale, 3)
-                                                      << " sr=" << Line::fixed (sampleRate.load(), 0));
-        if (wraps > 0)
-            OVLogger::getInstance()->logDebug (Line() << "Loop restart at pos=" << lastWrapPosition << " loopDur=" << loopEnd);
+        rendered = renderUnderLock (out, numSamples, hostTempoBpm);
     }
+
+    if (rendered.firstBlock || rendered.wraps > 0)
+        logRenderedBlock (rendered, numSamples);
+}
+
+PlaybackEngine::BlockRendered PlaybackEngine::renderUnderLock (juce::MidiBuffer& out, int numSamples, double hostTempoBpm)
+{
+    if (moveOnIfNothingDue (numSamples, hostTempoBpm))
+        return {};
+
+    BlockRendered rendered;
+    {
+        const StateChange changing (*this);
+        rendered = renderChanging (out, numSamples, hostTempoBpm);
+    }
+
+    rememberQuietStretch (rendered, hostTempoBpm);
+    return rendered;
+}
+
+void PlaybackEngine::rememberQuietStretch (const BlockRendered& rendered, double hostTempoBpm) noexcept
+{
+    quiet.valid = rendered.playing;
+    if (! quiet.valid)
+        return;
+
+    quiet.sequence = stateSequence.load (std::memory_order_relaxed);
+    quiet.hostTempo = hostTempoBpm;
+    quiet.loopEnd = rendered.loopEnd;
+    quiet.nextEventTime = nextEventIndex < (int) events.size() ? scaledTime (events[(size_t) nextEventIndex].samplePosition, rendered.scale)
+                                                               : std::numeric_limits<juce::int64>::max();
+}
+
+PlaybackEngine::BlockRendered PlaybackEngine::renderChanging (juce::MidiBuffer& out, int numSamples, double hostTempoBpm)
+{
+    BlockRendered rendered;
+
+    if (releasePending.load (std::memory_order_relaxed) && releasePending.exchange (false))
+        releasePendingNotes (out);
+
+    if (! isPlaying.load())
+        return rendered;
+
+    const auto scale = blockScale (recordingTempo.load(), hostTempoBpm);
+    rendered.scale = scale;
+    // The values of every block are stored with release inside the state change, and only when
+    // they moved: no locked store for what a steady session leaves as it is.
+    if (tempoScale.load (std::memory_order_relaxed) != scale)
+        tempoScale.store (scale, std::memory_order_release);
+
+    if (events.empty())
+    {
+        isPlaying = false;
+        return rendered;
+    }
+
+    if (numSamples <= 0)
+        return rendered;
+
+    // A scaled loop is rarely a whole number of samples: each pass ends on the sample its
+    // exact end falls in, and the fraction carries over to the next, so passes never drift.
+    const double exactLoopEnd = loopLengthSamples.load() > 0 ? (double) loopLengthSamples.load() * scale : 0.0;
+    auto loopEnd = (juce::int64) (exactLoopEnd + loopEndCarry);
+    auto position = currentSamplePosition.load();
+    int offset = 0;
+
+    // A loop that ends inside the block goes on from its start in the same block, so every
+    // pass lasts exactly the loop's length and the loop never drifts against the host's bars.
+    for (;;)
+    {
+        const auto segmentEnd = position + (numSamples - offset);
+
+        if (loopEnd <= 0 || segmentEnd < loopEnd)
+        {
+            renderSegment (out, position, segmentEnd, offset, scale);
+            position = segmentEnd;
+            break;
+        }
+
+        renderSegment (out, position, loopEnd, offset, scale);
+        const auto wrapOffset = offset + (int) std::max<juce::int64> (0, loopEnd - position);
+        closePassAtLoopEnd (out, std::min (wrapOffset, numSamples - 1), numSamples);
+
+        ++rendered.wraps;
+        rendered.lastWrapPosition = segmentEnd;
+        loopRestarted = true;
+        nextEventIndex = 0;
+        position = 0;
+        offset = wrapOffset;
+        loopEndCarry = std::clamp (exactLoopEnd + loopEndCarry - (double) loopEnd, 0.0, 0.999999);
+        loopEnd = (juce::int64) (exactLoopEnd + loopEndCarry);
+
+        if (offset >= numSamples)
+            break;
+    }
+
+    rendered.playing = true;
+    rendered.loopEnd = loopEnd;
+    if (lastBlockSize.load (std::memory_order_relaxed) != numSamples)
+        lastBlockSize.store (numSamples, std::memory_order_release);
+    currentSamplePosition.store (position, std::memory_order_release);
+    rendered.firstBlock = ! firstBlockLogged.load (std::memory_order_relaxed) && ! firstBlockLogged.exchange (true);
+    return rendered;
+}
+
+void PlaybackEngine::logRenderedBlock (const BlockRendered& rendered, int numSamples) const
+{
+    if (! OVLogger::isDebugEnabled())
+        return;
+
+    using Line = LogLineBuilder;
+
+    if (rendered.firstBlock)
+        OVLogger::getInstance()->logDebug (Line() << "Playback block: samples=" << numSamples << " scale=" << Line::fixed (rendered.scale, 3)
+                                                  << " sr=" << Line::fixed (sampleRate.load(), 0));
+    if (rendered.wraps > 0)
+        OVLogger::getInstance()->logDebug (Line() << "Loop restart at pos=" << rendered.lastWrapPosition << " loopDur=" << rendered.loopEnd);
 }
 
 void PlaybackEngine::renderSegment (juce::MidiBuffer& out, juce::int64 from, juce::int64 to, int blockOffset, double scale)

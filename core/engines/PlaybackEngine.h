@@ -102,6 +102,38 @@ public:
         the same block, so the loop stays locked to the host's timeline. Audio thread. */
     void fillNextBlock (juce::MidiBuffer& out, int numSamples, double hostTempoBpm);
 
+    /** When the block holds nothing for the run (no event, no loop end) and the run is as the
+        last render left it, moves the position on as a render would and returns true; the block
+        need not be rendered then. Otherwise returns false and changes nothing. Under the lock a
+        render needs: inline, so that an owner asks it before it prepares a render at all. */
+    bool moveOnIfNothingDue (int numSamples, double hostTempoBpm) noexcept
+    {
+        // Every change of the run (a start, a stop, a jump, a render) goes through a StateChange,
+        // so an unchanged sequence means the run is as the last render left it.
+        if (! quiet.valid || quiet.sequence != stateSequence.load (std::memory_order_relaxed) || hostTempoBpm != quiet.hostTempo
+            || numSamples <= 0)
+            return false;
+
+        const auto segmentEnd = currentSamplePosition.load (std::memory_order_relaxed) + numSamples;
+        if (segmentEnd > quiet.nextEventTime || (quiet.loopEnd > 0 && segmentEnd >= quiet.loopEnd))
+            return false;
+
+        {
+            const StateChange changing (*this);
+            if (lastBlockSize.load (std::memory_order_relaxed) != numSamples)
+                lastBlockSize.store (numSamples, std::memory_order_release);
+            currentSamplePosition.store (segmentEnd, std::memory_order_release);
+        }
+
+        quiet.sequence = stateSequence.load (std::memory_order_relaxed);
+        return true;
+    }
+
+    /** fillNextBlock() for an engine that is only ever reached under its owner's lock, called
+        with that lock held (the engines of a StreamEngineSet): whoever would take the engine's
+        own lock must first take the owner's, so it is free here and is not taken. */
+    void fillNextBlockUnderOwnerLock (juce::MidiBuffer& out, int numSamples, double hostTempoBpm);
+
     /** The position in the run as 0 to 1, seen `blocksBehind` blocks late; -1 when nothing plays. */
     float getCurrentProgress (int blocksBehind) const;
 
@@ -146,6 +178,27 @@ private:
     void startRun (const juce::MidiBuffer& midi, const RunSource& source, double recordingTempoBpm, double hostTempoBpm);
     void fillRunEvents (const juce::MidiBuffer& midi, const RunSource& source, int& largestTime, int& noteOns, int& copied);
 
+    enum class OwnLock
+    {
+        take,
+        heldByOwner
+    };
+
+    /** What one render did, for its debug lines, which are written after the lock is let go. */
+    struct BlockRendered
+    {
+        bool playing = false; ///< it went through a playing run's events
+        bool firstBlock = false;
+        int wraps = 0;
+        juce::int64 lastWrapPosition = 0, loopEnd = 0;
+        double scale = 1.0;
+    };
+
+    void renderBlock (juce::MidiBuffer& out, int numSamples, double hostTempoBpm, OwnLock ownLock);
+    BlockRendered renderUnderLock (juce::MidiBuffer& out, int numSamples, double hostTempoBpm);
+    BlockRendered renderChanging (juce::MidiBuffer& out, int numSamples, double hostTempoBpm);
+    void rememberQuietStretch (const BlockRendered& rendered, double hostTempoBpm) noexcept;
+    void logRenderedBlock (const BlockRendered& rendered, int numSamples) const;
     void renderSegment (juce::MidiBuffer& out, juce::int64 from, juce::int64 to, int blockOffset, double scale);
     void closePassAtLoopEnd (juce::MidiBuffer& out, int endOffset, int numSamples);
     void releasePendingNotes (juce::MidiBuffer& out);
@@ -154,7 +207,8 @@ private:
     int firstEventAtOrAfter (juce::int64 scaledPosition, double scale) const noexcept;
 
     /** Marks a change of the render state for getState(): the sequence is odd while it lasts.
-        Taken only under `lock`, so the changes never overlap one another. */
+        Made only under `lock` (or the owner's lock that every user of the engine takes first),
+        so the changes never overlap one another. */
     class StateChange
     {
     public:
@@ -187,6 +241,18 @@ private:
     int nextEventIndex = 0;
     double loopEndCarry = 0.0;                                                        // fraction of a sample the passes so far ended early
     double scaledRecordingTempo = -1.0, scaledHostTempo = -1.0, lastBlockScale = 1.0; // blockScale()'s last division
+    /** What the last render left to come: until the next event or the loop end, a block of a run
+        that nobody changed since only moves the position on. */
+    struct QuietStretch
+    {
+        bool valid = false;
+        juce::uint32 sequence = 0; ///< stateSequence as that render left it
+        double hostTempo = 0.0;    ///< the tempo its times were scaled for
+        juce::int64 loopEnd = 0;   ///< the current pass's end, 0 for a run without one
+        juce::int64 nextEventTime = 0;
+    };
+    QuietStretch quiet;
+
     NoteSet heldNotes;
     NoteSet pendingReleaseNotes;
 

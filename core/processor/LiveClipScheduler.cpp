@@ -373,16 +373,20 @@ void LiveClipScheduler::clearClips() noexcept
 void LiveClipScheduler::serveBlock (const BlockPosition& block)
 {
     takeSentOrders();
-    dropOvertakenOrders();
 
-    if (enabled.load() && (! block.transportPlaying || block.barPhase < BarGrid::barLineTolerance))
+    // Most blocks find no order waiting: the slots are looked through only when one does.
+    const bool ordersWaiting = numPending > 0;
+    if (ordersWaiting)
+        dropOvertakenOrders();
+
+    if (ordersWaiting && enabled.load() && (! block.transportPlaying || block.barPhase < BarGrid::barLineTolerance))
         serveDue (Due::atBarLine, 0);
 
     // Only the audio thread writes the count: no locked read-modify-write for it.
     const auto samplesSoFar = runningSampleCount.load (std::memory_order_relaxed) + block.numSamples;
     runningSampleCount.store (samplesSoFar, std::memory_order_release);
 
-    if (enabled.load())
+    if (ordersWaiting && enabled.load())
         serveDue (Due::atSample, samplesSoFar);
 }
 
@@ -391,9 +395,17 @@ void LiveClipScheduler::takeSentOrders() noexcept
     while (auto order = sentOrders.pop())
     {
         auto& pending = pendingOrders[StreamEngineTable::indexOf (order->slot)];
-        usedOrders.pushOrKeepAlive (std::move (pending));
+        if (pending != nullptr)
+            usedOrders.pushOrKeepAlive (takePending (pending));
         pending = std::move (order);
+        ++numPending;
     }
+}
+
+LiveClipScheduler::OrderPtr LiveClipScheduler::takePending (OrderPtr& pending) noexcept
+{
+    --numPending;
+    return std::move (pending);
 }
 
 void LiveClipScheduler::dropOvertakenOrders() noexcept
@@ -405,7 +417,7 @@ void LiveClipScheduler::dropOvertakenOrders() noexcept
         if (pending != nullptr && pending->serial != wantedSerial[index].load())
         {
             finishedSerial[index] = pending->serial;
-            usedOrders.pushOrKeepAlive (std::move (pending));
+            usedOrders.pushOrKeepAlive (takePending (pending));
         }
     }
 }
@@ -414,7 +426,7 @@ void LiveClipScheduler::serveDue (Due due, juce::int64 samplesSoFar) noexcept
 {
     for (auto& pending : pendingOrders)
         if (pending != nullptr && pending->due == due && (due != Due::atSample || pending->targetSample <= samplesSoFar))
-            serve (std::move (pending));
+            serve (takePending (pending));
 }
 
 void LiveClipScheduler::serve (OrderPtr order) noexcept

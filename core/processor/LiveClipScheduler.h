@@ -202,6 +202,8 @@ private:
     // Either thread, under no lock of the caller.
     Outcome apply (Order& order, juce::int64& preserved) noexcept;
     void logOutcome (Outcome, const Order&, juce::int64 preserved) const;
+    /** Empties a held entry of pendingOrders and hands its order over. */
+    OrderPtr takePending (OrderPtr& pending) noexcept;
     void stopStreamEngine (int slot, PlaybackEngine& engine);
     void removeStreamEngine (StreamEngineSet::Locked& engines, int slot);
 
@@ -218,6 +220,7 @@ private:
 
     // Audio thread only.
     std::array<OrderPtr, StreamEngineTable::numSlots> pendingOrders;
+    int numPending = 0; ///< the entries of pendingOrders that hold an order
 
     // Written by one thread, read by the other.
     std::array<std::atomic<std::uint64_t>, StreamEngineTable::numSlots> wantedSerial {};

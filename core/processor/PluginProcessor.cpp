@@ -270,11 +270,12 @@ void OrvantisAudioProcessor::renderStreamEngines (const BlockPosition& block, ju
     engines.forEach (
         [&] (int slot, PlaybackEngine& engine)
         {
-            if (! engine.isPlaying.load())
+            // Most blocks of a stream hold nothing for it: only its position moves on.
+            if (! engine.isPlaying.load() || engine.moveOnIfNothingDue (block.numSamples, block.tempo))
                 return;
 
             streamRender.clear();
-            engine.fillNextBlock (streamRender, block.numSamples, block.tempo);
+            engine.fillNextBlockUnderOwnerLock (streamRender, block.numSamples, block.tempo);
 
             if (streamRender.isEmpty())
                 return;

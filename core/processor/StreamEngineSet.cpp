@@ -7,8 +7,6 @@ StreamEngineSet::StreamEngineSet() = default;
 
 StreamEngineSet::~StreamEngineSet() = default;
 
-StreamEngineSet::Locked::Locked (StreamEngineSet& owner) : set (owner), lock (owner.mutex) {}
-
 StreamEngineSet::Locked::~Locked()
 {
     // Still under the lock, which is released after this body.
@@ -106,7 +104,7 @@ void StreamEngineSet::renderRetiredToHostLocked (juce::MidiBuffer& scratch, juce
             continue;
 
         scratch.clear();
-        entry.engine->fillNextBlock (scratch, numSamples, hostTempo);
+        entry.engine->fillNextBlockUnderOwnerLock (scratch, numSamples, hostTempo);
         BlockEvents::addInsideBlock (out, scratch, numSamples);
         entry.releaseToHost = false;
     }

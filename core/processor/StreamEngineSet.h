@@ -23,7 +23,9 @@ class PlaybackEngine;
     message thread empties the queue before it makes an engine, so the engines alive never
     outnumber the places that can hold them.
 
-    Lock order: the set's lock before any engine's own lock.
+    Lock order: the set's lock before any engine's own lock. An engine in the set, in the table
+    or held, is reached only through the set's lock (Locked, read), and one made for it is used
+    by no one else before it is installed: so the block renders them without their own locks.
 */
 class StreamEngineSet
 {
@@ -37,7 +39,7 @@ public:
     class Locked
     {
     public:
-        explicit Locked (StreamEngineSet& owner);
+        explicit Locked (StreamEngineSet& owner) : set (owner), lock (owner.mutex) {}
         ~Locked();
 
         PlaybackEngine* get (int slot) const noexcept { return set.table.get (slot); }
@@ -57,7 +59,8 @@ public:
         /** renderRetiredToHost under this lock, so a block takes the set's lock once. */
         void renderRetiredToHost (juce::MidiBuffer& scratch, juce::MidiBuffer& out, int numSamples, double hostTempo)
         {
-            set.renderRetiredToHostLocked (scratch, out, numSamples, hostTempo);
+            if (set.numHeld > 0)
+                set.renderRetiredToHostLocked (scratch, out, numSamples, hostTempo);
         }
 
     private:

@@ -604,3 +604,57 @@ INSTANTIATE_TEST_SUITE_P (WaysToLetGo, HeldNotesReleaseOrder,
                                              HeldNotesRelease { "jump", false, [] (PlaybackEngine& e) { e.setSamplePosition (900); }, 0,
                                                                 false }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// Between its events a run's blocks only move its position on; any change made meanwhile (a new
+// run taken over, a tempo, a jump, a start) must be seen by the very next block. A loop of ten
+// thousand samples with notes at 500 and 3000 plays to sample 1000 in blocks of 100; then the
+// change is made, and the first note-on after it must come where the changed run puts it.
+struct ChangeBetweenEvents
+{
+    const char* name;
+    std::function<void (PlaybackEngine&)> change;
+    double hostTempoAfter;
+    juce::int64 firstNoteOnAfter; // samples from the start of the first block
+};
+
+class QuietStretchChange : public ::testing::TestWithParam<ChangeBetweenEvents>
+{
+};
+
+TEST_P (QuietStretchChange, TheBlockAfterAChangeRendersTheChangedRun)
+{
+    const auto& change = GetParam();
+    constexpr int blockSize = 100;
+
+    PlaybackEngine engine;
+    engine.setSampleRate (10000.0);
+    engine.playWithLoopRegion (noteBuffer ({ { 60, 500, 600 }, { 62, 3000, 3100 } }), 0.0, 1.0, 120.0, 120.0);
+
+    const auto before = filterEvents (render (engine, 10, blockSize), isNoteOn);
+    ASSERT_EQ (timesOf (before), std::vector<juce::int64> { 500 });
+
+    change.change (engine);
+
+    const auto after = filterEvents (render (engine, 60, blockSize, change.hostTempoAfter), isNoteOn);
+    ASSERT_FALSE (after.empty());
+    EXPECT_EQ (1000 + after.front().time, change.firstNoteOnAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Changes, QuietStretchChange,
+    ::testing::Values (
+        ChangeBetweenEvents { "LiveRebuildTakenOver",
+                              [] (PlaybackEngine& engine)
+                              {
+                                  PlaybackEngine rebuilt;
+                                  rebuilt.setSampleRate (10000.0);
+                                  rebuilt.playWithLoopRegion (noteBuffer ({ { 64, 200, 300 } }), 0.0, 1.0, 120.0, 120.0);
+                                  engine.adoptRun (rebuilt, 120.0);
+                              },
+                              120.0, 1200 },
+        ChangeBetweenEvents { "HostTempoDoubled", [] (PlaybackEngine&) {}, 240.0, 1500 },
+        ChangeBetweenEvents { "JumpBackBeforeTheFirstNote", [] (PlaybackEngine& engine) { engine.setSamplePosition (400); }, 120.0, 1100 },
+        ChangeBetweenEvents { "NewRunStarted",
+                              [] (PlaybackEngine& engine) { engine.playWithLoopRegion (noteBuffer ({ { 65, 300, 400 } }), 0.0, 1.0, 120.0, 120.0); },
+                              120.0, 1300 }),
+    [] (const ::testing::TestParamInfo<ChangeBetweenEvents>& info) { return std::string (info.param.name); });
