@@ -9,6 +9,7 @@
 #include "core/processor/LiveLoopMerger.h"
 #include "core/processor/MessageThreadTicker.h"
 #include "core/processor/PluginStateCodec.h"
+#include "core/processor/ScopedDenormalsOff.h"
 #include "core/processor/StartupReport.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
@@ -225,7 +226,7 @@ void OrvantisAudioProcessor::onMessageThreadTick()
 
 void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    const juce::ScopedNoDenormals noDenormals;
+    const ScopedDenormalsOff denormalsOff;
     const OVLogger::ScopedRealtimeContext realtime;
 
     const int numSamples = buffer.getNumSamples();

@@ -339,3 +339,50 @@ TEST (ProcessorBlock, TakeLeavesOutAllNotesOffAndOtherChannelModeMessages)
         EXPECT_LT (controller, 120);
     EXPECT_NE (std::find (controllers.begin(), controllers.end(), 64), controllers.end()) << "the pedal is part of the phrase";
 }
+
+namespace
+{
+/** A host's play head that notes, when the block asks it for the position, whether the block
+    runs with denormals flushed. */
+class FloatModeProbe : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        flushingInsideBlock = juce::FloatVectorOperations::areDenormalsDisabled();
+        return PositionInfo();
+    }
+
+    mutable bool flushingInsideBlock = false;
+};
+} // namespace
+
+// The block flushes denormals while it runs and gives the host's thread back its own
+// floating-point mode, whether the host had flushing on or off.
+TEST (ProcessorBlock, RunsWithDenormalsFlushedAndRestoresTheHostsFloatMode)
+{
+    OrvantisAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    FloatModeProbe probe;
+    processor.setPlayHead (&probe);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    const bool hostMode = juce::FloatVectorOperations::areDenormalsDisabled();
+
+    for (const bool hostFlushes : { false, true })
+    {
+        juce::FloatVectorOperations::disableDenormalisedNumberSupport (hostFlushes);
+        ASSERT_EQ (juce::FloatVectorOperations::areDenormalsDisabled(), hostFlushes);
+        probe.flushingInsideBlock = false;
+
+        processor.processBlock (audio, midi);
+
+        EXPECT_TRUE (probe.flushingInsideBlock) << "host flushing: " << hostFlushes;
+        EXPECT_EQ (juce::FloatVectorOperations::areDenormalsDisabled(), hostFlushes) << "host flushing: " << hostFlushes;
+    }
+
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport (hostMode);
+    processor.setPlayHead (nullptr);
+    processor.releaseResources();
+}
