@@ -461,10 +461,11 @@ void PlaybackEngine::logRenderedBlock (const BlockRendered& rendered, int numSam
     using Line = LogLineBuilder;
 
     if (rendered.firstBlock)
-        OVLogger::getInstance()->logDebug (Line() << "Playback block: samples=" << numSamples << " scale=" << Line::fixed (rendered.scale, 3)
-                                                  << " sr=" << Line::fixed (sampleRate.load(), 0));
+        OVLogger::getInstance()->logDebug (Line() << "Playback block: samples=" << numSamples << " scale="
+                                                  << Line::fixed (rendered.scale, 3) << " sr=" << Line::fixed (sampleRate.load(), 0));
     if (rendered.wraps > 0)
-        OVLogger::getInstance()->logDebug (Line() << "Loop restart at pos=" << rendered.lastWrapPosition << " loopDur=" << rendered.loopEnd);
+        OVLogger::getInstance()->logDebug (Line()
+                                           << "Loop restart at pos=" << rendered.lastWrapPosition << " loopDur=" << rendered.loopEnd);
 }
 
 void PlaybackEngine::renderSegment (juce::MidiBuffer& out, juce::int64 from, juce::int64 to, int blockOffset, double scale)

@@ -3,7 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #if JUCE_INTEL && JUCE_USE_SSE_INTRINSICS
- #include <xmmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 /** Flush-to-zero and denormals-are-zero for the scope of a block, the previous floating-point

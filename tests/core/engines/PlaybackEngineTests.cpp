@@ -642,19 +642,21 @@ TEST_P (QuietStretchChange, TheBlockAfterAChangeRendersTheChangedRun)
 
 INSTANTIATE_TEST_SUITE_P (
     Changes, QuietStretchChange,
-    ::testing::Values (
-        ChangeBetweenEvents { "LiveRebuildTakenOver",
-                              [] (PlaybackEngine& engine)
-                              {
-                                  PlaybackEngine rebuilt;
-                                  rebuilt.setSampleRate (10000.0);
-                                  rebuilt.playWithLoopRegion (noteBuffer ({ { 64, 200, 300 } }), 0.0, 1.0, 120.0, 120.0);
-                                  engine.adoptRun (rebuilt, 120.0);
-                              },
-                              120.0, 1200 },
-        ChangeBetweenEvents { "HostTempoDoubled", [] (PlaybackEngine&) {}, 240.0, 1500 },
-        ChangeBetweenEvents { "JumpBackBeforeTheFirstNote", [] (PlaybackEngine& engine) { engine.setSamplePosition (400); }, 120.0, 1100 },
-        ChangeBetweenEvents { "NewRunStarted",
-                              [] (PlaybackEngine& engine) { engine.playWithLoopRegion (noteBuffer ({ { 65, 300, 400 } }), 0.0, 1.0, 120.0, 120.0); },
-                              120.0, 1300 }),
+    ::testing::Values (ChangeBetweenEvents { "LiveRebuildTakenOver",
+                                             [] (PlaybackEngine& engine)
+                                             {
+                                                 PlaybackEngine rebuilt;
+                                                 rebuilt.setSampleRate (10000.0);
+                                                 rebuilt.playWithLoopRegion (noteBuffer ({ { 64, 200, 300 } }), 0.0, 1.0, 120.0, 120.0);
+                                                 engine.adoptRun (rebuilt, 120.0);
+                                             },
+                                             120.0, 1200 },
+                       ChangeBetweenEvents { "HostTempoDoubled", [] (PlaybackEngine&) {}, 240.0, 1500 },
+                       ChangeBetweenEvents { "JumpBackBeforeTheFirstNote", [] (PlaybackEngine& engine) { engine.setSamplePosition (400); },
+                                             120.0, 1100 },
+                       ChangeBetweenEvents { "NewRunStarted",
+                                             [] (PlaybackEngine& engine) {
+                                                 engine.playWithLoopRegion (noteBuffer ({ { 65, 300, 400 } }), 0.0, 1.0, 120.0, 120.0);
+                                             },
+                                             120.0, 1300 }),
     [] (const ::testing::TestParamInfo<ChangeBetweenEvents>& info) { return std::string (info.param.name); });
