@@ -342,10 +342,16 @@ void PlaybackEngine::renderBlock (juce::MidiBuffer& out, int numSamples, double 
     if (ownLock == OwnLock::take)
     {
         const BlockSpinLock::ScopedLockType locked (lock);
+        if (moveOnIfNothingDue (numSamples, hostTempoBpm))
+            return;
+
         rendered = renderUnderLock (out, numSamples, hostTempoBpm);
     }
     else
     {
+        if (moveOnIfNothingDue (numSamples, hostTempoBpm))
+            return;
+
         rendered = renderUnderLock (out, numSamples, hostTempoBpm);
     }
 
@@ -355,9 +361,6 @@ void PlaybackEngine::renderBlock (juce::MidiBuffer& out, int numSamples, double 
 
 PlaybackEngine::BlockRendered PlaybackEngine::renderUnderLock (juce::MidiBuffer& out, int numSamples, double hostTempoBpm)
 {
-    if (moveOnIfNothingDue (numSamples, hostTempoBpm))
-        return {};
-
     BlockRendered rendered;
     {
         const StateChange changing (*this);
