@@ -338,21 +338,18 @@ void PlaybackEngine::renderBlock (juce::MidiBuffer& out, int numSamples, double 
     if (! isPlaying.load() && ! releasePending.load())
         return;
 
+    const auto renderHeld = [&]
+    { return moveOnIfNothingDue (numSamples, hostTempoBpm) ? BlockRendered {} : renderUnderLock (out, numSamples, hostTempoBpm); };
+
     BlockRendered rendered;
     if (ownLock == OwnLock::take)
     {
         const BlockSpinLock::ScopedLockType locked (lock);
-        if (moveOnIfNothingDue (numSamples, hostTempoBpm))
-            return;
-
-        rendered = renderUnderLock (out, numSamples, hostTempoBpm);
+        rendered = renderHeld();
     }
     else
     {
-        if (moveOnIfNothingDue (numSamples, hostTempoBpm))
-            return;
-
-        rendered = renderUnderLock (out, numSamples, hostTempoBpm);
+        rendered = renderHeld();
     }
 
     if (rendered.firstBlock || rendered.wraps > 0)
