@@ -59,8 +59,7 @@ public:
         /** renderRetiredToHost under this lock, so a block takes the set's lock once. */
         void renderRetiredToHost (juce::MidiBuffer& scratch, juce::MidiBuffer& out, int numSamples, double hostTempo)
         {
-            if (set.numHeld > 0)
-                set.renderRetiredToHostLocked (scratch, out, numSamples, hostTempo);
+            set.renderRetiredToHostLocked (scratch, out, numSamples, hostTempo);
         }
 
     private:
