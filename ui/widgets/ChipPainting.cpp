@@ -27,5 +27,5 @@ void ChipPainting::paintChipText (juce::Graphics& g, juce::Rectangle<int> bounds
 {
     g.setColour (juce::Colour (selected ? 0xffffffff : 0xffe8e8e8));
     g.setFont (juce::Font (fontHeight, juce::Font::bold));
-    g.drawText (text, faceOf (bounds), juce::Justification::centred, true);
+    g.drawFittedText (text, faceOf (bounds).toNearestInt(), juce::Justification::centred, 1, 0.8f);
 }
