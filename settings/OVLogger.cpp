@@ -56,14 +56,9 @@ struct OVLoggerLifetime
 static OVLoggerLifetime loggerLifetime;
 
 //==============================================================================
-OVLogger::ScopedRealtimeContext::ScopedRealtimeContext() noexcept : previous (realtimeThread)
+bool& OVLogger::realtimeMark() noexcept
 {
-    realtimeThread = true;
-}
-
-OVLogger::ScopedRealtimeContext::~ScopedRealtimeContext()
-{
-    realtimeThread = previous;
+    return realtimeThread;
 }
 
 bool OVLogger::isRealtimeThread() noexcept

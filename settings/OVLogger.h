@@ -83,10 +83,12 @@ public:
     class ScopedRealtimeContext
     {
     public:
-        ScopedRealtimeContext() noexcept;
-        ~ScopedRealtimeContext();
+        // The thread's mark is found once per scope: every block opens one.
+        ScopedRealtimeContext() noexcept : mark (realtimeMark()), previous (mark) { mark = true; }
+        ~ScopedRealtimeContext() { mark = previous; }
 
     private:
+        bool& mark;
         bool previous;
         JUCE_DECLARE_NON_COPYABLE (ScopedRealtimeContext)
     };
@@ -119,6 +121,9 @@ public:
     static constexpr juce::int64 maximumSizeAtStart = 10 * 1024 * 1024;
 
 private:
+    /** This thread's real-time mark. */
+    static bool& realtimeMark() noexcept;
+
     OVLogger();
 
     void startLogIfNeeded();

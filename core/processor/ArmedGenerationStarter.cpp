@@ -355,7 +355,7 @@ int ArmedGenerationStarter::getTargetSlot() const
 //==============================================================================
 // Audio side: only pointers move.
 
-void ArmedGenerationStarter::takeHandOffs() noexcept
+void ArmedGenerationStarter::takeWaitingHandOffs() noexcept
 {
     // Each hand-off taken gives one object back, so the way back always has room for it.
     while (toAudio.getNumWaiting() > 0 && handedBack.getFreeRoom() > 0)

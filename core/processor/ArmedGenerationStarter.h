@@ -122,8 +122,13 @@ public:
 
     //==============================================================================
     // Audio thread.
-    /** Takes what the message thread sent, in order; called at the start of each block. */
-    void takeHandOffs() noexcept;
+    /** Takes what the message thread sent, in order; called at the start of each block. Inline:
+        most blocks find nothing sent. */
+    void takeHandOffs() noexcept
+    {
+        if (toAudio.getNumWaiting() > 0)
+            takeWaitingHandOffs();
+    }
 
     /** What this block starts, if anything. */
     enum class Due
@@ -263,6 +268,7 @@ private:
     bool expectedStartRequested() const noexcept;
 
     // Audio side.
+    void takeWaitingHandOffs() noexcept;
     void apply (HandOffPtr& handOff) noexcept;
     void setStartRequested (bool requested) noexcept;
     void requestStartHere (When when, bool keepsTiming) noexcept;

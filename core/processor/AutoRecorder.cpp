@@ -171,7 +171,7 @@ void AutoRecorder::logIncomingMidi (const juce::MidiBuffer& midiMessages)
 
     // The level first: the throttle is a counter every instance shares, and a locked increment
     // in every block with MIDI is wasted while nothing would be written.
-    if (! OVLogger::isDebugEnabled() || ++midiLogThrottle % 100 != 1)
+    if (! OVLogger::isDebugLevelSeen() || ++midiLogThrottle % 100 != 1)
         return;
 
     const int noteOns = countNoteOns (midiMessages);

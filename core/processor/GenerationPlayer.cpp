@@ -307,18 +307,16 @@ void GenerationPlayer::followHost (const BlockPosition& block)
     if (! context.syncToDaw.load())
         return;
 
-    // The host's start asked for what is armed before this block's start (startIfDue).
-    stopWithHost (block);
+    // The host's start asked for what is armed before this block's start (startIfDue). Only a
+    // block in which the host stopped looks further: the streams' question takes the lock.
+    if (block.justStopped)
+        stopWithHost();
     rewindOnHostJump (block);
     context.masterPhrase.followHostTransport (block, context.playBoth.load(), context.currentSampleRate.load());
 }
 
-void GenerationPlayer::stopWithHost (const BlockPosition& block)
+void GenerationPlayer::stopWithHost()
 {
-    // Only a block in which the host stopped looks further: the streams' question takes the lock.
-    if (! block.justStopped)
-        return;
-
     const bool generationPlaying = engine.isPlaying.load();
     const bool streamsPresent = hasStreamEngines();
 

@@ -118,7 +118,7 @@ private:
     void placeStart (const BlockPosition&, bool switchedAtLoopEnd, double entryPpq, double tempo, double loopSeconds);
     bool startPreparedGroup();
     void releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int atOffset, int numSamples);
-    void stopWithHost (const BlockPosition&);
+    void stopWithHost();
     void startArmedWithHost (const BlockPosition&);
     void rewindOnHostJump (const BlockPosition&);
     bool hasStreamEngines();

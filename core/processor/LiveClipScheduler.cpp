@@ -372,7 +372,8 @@ void LiveClipScheduler::clearClips() noexcept
 
 void LiveClipScheduler::serveBlock (const BlockPosition& block)
 {
-    takeSentOrders();
+    if (sentOrders.getNumWaiting() > 0)
+        takeSentOrders();
 
     // Most blocks find no order waiting: the slots are looked through only when one does.
     const bool ordersWaiting = numPending > 0;

@@ -209,7 +209,9 @@ void MasterPhrasePlayer::startNow (double blockTempo)
 
 void MasterPhrasePlayer::startIfDue (const BlockPosition& block)
 {
-    restartIfAsked (block.tempo);
+    // Looked at here: most blocks bring no changed loop.
+    if (restartRequests.getNumWaiting() > 0)
+        restartIfAsked (block.tempo);
 
     if (! startPending.load())
         return;

@@ -14,11 +14,8 @@ void ReceiverRingResets::postChangeCount() noexcept
     pending.fetch_or (changeCountBit, std::memory_order_acq_rel);
 }
 
-int ReceiverRingResets::serve (SharedReceiverRegistry& registry) noexcept
+int ReceiverRingResets::servePosted (SharedReceiverRegistry& registry) noexcept
 {
-    if (pending.load (std::memory_order_relaxed) == 0)
-        return 0;
-
     const auto requests = pending.exchange (0, std::memory_order_acq_rel);
     int numReset = 0;
 

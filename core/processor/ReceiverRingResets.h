@@ -20,12 +20,18 @@ public:
     void postChangeCount() noexcept;
 
     /** Audio thread: carries out every posted reset through `registry` (a slot it does not hold
-        the writer claim of is left to its writer) and returns how many rings were reset. */
-    int serve (SharedReceiverRegistry& registry) noexcept;
+        the writer claim of is left to its writer) and returns how many rings were reset. Inline:
+        most blocks find none posted. */
+    int serve (SharedReceiverRegistry& registry) noexcept
+    {
+        return pending.load (std::memory_order_relaxed) == 0 ? 0 : servePosted (registry);
+    }
 
     bool isPending() const noexcept { return pending.load (std::memory_order_acquire) != 0; }
 
 private:
+    int servePosted (SharedReceiverRegistry& registry) noexcept;
+
     static constexpr juce::uint32 silenceShift = 8;
     static constexpr juce::uint32 changeCountBit = 1u << 16;
 

@@ -7,12 +7,6 @@ StreamEngineSet::StreamEngineSet() = default;
 
 StreamEngineSet::~StreamEngineSet() = default;
 
-StreamEngineSet::Locked::~Locked()
-{
-    // Still under the lock, which is released after this body.
-    set.publishEnginesToRenderLocked();
-}
-
 void StreamEngineSet::publishEnginesToRenderLocked() noexcept
 {
     bool retiredToHost = false;
@@ -31,11 +25,13 @@ void StreamEngineSet::publishEnginesToRenderLocked() noexcept
 
 void StreamEngineSet::Locked::install (int slot, EnginePtr engine)
 {
+    changed = true;
     retire (slot, set.table.exchange (slot, std::move (engine)));
 }
 
 void StreamEngineSet::Locked::remove (int slot)
 {
+    changed = true;
     retire (slot, set.table.take (slot));
 }
 
@@ -44,6 +40,7 @@ void StreamEngineSet::Locked::retire (int slot, EnginePtr engine)
     if (engine == nullptr)
         return;
 
+    changed = true;
     const bool releaseToHost = slot < 0 && engine->hasPendingRelease();
     if (! releaseToHost && set.releases.push (engine))
         return;
@@ -93,11 +90,8 @@ void StreamEngineSet::renderRetiredToHost (juce::MidiBuffer& scratch, juce::Midi
     publishEnginesToRenderLocked();
 }
 
-void StreamEngineSet::renderRetiredToHostLocked (juce::MidiBuffer& scratch, juce::MidiBuffer& out, int numSamples, double hostTempo)
+void StreamEngineSet::renderHeldToHostLocked (juce::MidiBuffer& scratch, juce::MidiBuffer& out, int numSamples, double hostTempo)
 {
-    if (numHeld == 0)
-        return;
-
     for (auto& entry : held)
     {
         if (entry.engine == nullptr || ! entry.releaseToHost)

@@ -40,7 +40,14 @@ public:
     {
     public:
         explicit Locked (StreamEngineSet& owner) : set (owner), lock (owner.mutex) {}
-        ~Locked();
+
+        // Still under the lock, which is released after this body. The flags change only with
+        // the table or the held engines, which most holders (every block) leave as they were.
+        ~Locked()
+        {
+            if (changed)
+                set.publishEnginesToRenderLocked();
+        }
 
         PlaybackEngine* get (int slot) const noexcept { return set.table.get (slot); }
         bool empty() const noexcept { return set.table.empty(); }
@@ -59,12 +66,13 @@ public:
         /** renderRetiredToHost under this lock, so a block takes the set's lock once. */
         void renderRetiredToHost (juce::MidiBuffer& scratch, juce::MidiBuffer& out, int numSamples, double hostTempo)
         {
-            set.renderRetiredToHostLocked (scratch, out, numSamples, hostTempo);
+            changed = set.renderRetiredToHostLocked (scratch, out, numSamples, hostTempo) || changed;
         }
 
     private:
         StreamEngineSet& set;
         BlockSpinLock::ScopedLockType lock;
+        bool changed = false;
     };
 
     Locked lock() { return Locked (*this); }
@@ -117,7 +125,17 @@ private:
     };
 
     void hold (EnginePtr engine, bool releaseToHost) noexcept;
-    void renderRetiredToHostLocked (juce::MidiBuffer& scratch, juce::MidiBuffer& out, int numSamples, double hostTempo);
+    /** Under the lock; true when there were held engines to look at (they may have changed).
+        Inline: most blocks find none held. */
+    bool renderRetiredToHostLocked (juce::MidiBuffer& scratch, juce::MidiBuffer& out, int numSamples, double hostTempo)
+    {
+        if (numHeld == 0)
+            return false;
+
+        renderHeldToHostLocked (scratch, out, numSamples, hostTempo);
+        return true;
+    }
+    void renderHeldToHostLocked (juce::MidiBuffer& scratch, juce::MidiBuffer& out, int numSamples, double hostTempo);
     void publishEnginesToRenderLocked() noexcept;
     void queueHeldReleases() noexcept;
 

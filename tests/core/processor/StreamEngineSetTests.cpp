@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -132,6 +133,43 @@ TEST (StreamEngineSet, AnEngineRetiredFromTheHostOutputClosesItsNotesThereBefore
 
     set.releaseRetired();
     EXPECT_EQ (set.getNumRetired(), 0);
+}
+
+TEST (StreamEngineSet, WhatABlockSeesWithoutTheLockFollowsTheTableAndTheEnginesClosingNotesOnTheHost)
+{
+    StreamEngineSet set;
+    const auto seen = [&set] { return std::pair (set.hasTableEngines(), set.hasEnginesToRender()); };
+    using Seen = std::pair<bool, bool>;
+    EXPECT_EQ (seen(), Seen (false, false));
+
+    auto fresh = set.makeEngine (48000.0); // before the lock: making one takes it
+    set.lock().install (0, std::move (fresh));
+    EXPECT_EQ (seen(), Seen (true, true));
+
+    // A holder that changes nothing, as a block that only renders, leaves them as they are.
+    {
+        auto engines = set.lock();
+        EXPECT_NE (engines.get (0), nullptr);
+    }
+    EXPECT_EQ (seen(), Seen (true, true));
+
+    set.lock().remove (0);
+    EXPECT_EQ (seen(), Seen (false, false));
+
+    // Taken off the host output with a note still sounding: the block must come back for it.
+    auto sounding = soundingEngine();
+    sounding->stop();
+    set.lock().install (-1, std::move (sounding));
+    set.lock().remove (-1);
+    EXPECT_EQ (seen(), Seen (false, true));
+
+    juce::MidiBuffer scratch, out;
+    {
+        auto engines = set.lock();
+        engines.renderRetiredToHost (scratch, out, 256, 120.0);
+    }
+    EXPECT_FALSE (out.isEmpty());
+    EXPECT_EQ (seen(), Seen (false, false));
 }
 
 TEST (StreamEngineSet, MakingAnEngineFreesTheRetiredOnesFirstSoTheirPlacesNeverRunOut)
