@@ -92,6 +92,10 @@ void GenerationPlayer::render (const BlockPosition& block, juce::MidiBuffer& mid
 {
     handOver = {};
 
+    // Most blocks: no generation plays alone and none has notes left to close.
+    if (! engine.isPlaying.load() && ! engine.hasPendingRelease())
+        return;
+
     if (engine.isPlaying.load() && context.starter.isGenerationDueAtBarLine (context.liveScheduler.isEnabled()))
         handOver = lineToStartOn (block);
 
@@ -157,8 +161,8 @@ BarGrid::LineInBlock GenerationPlayer::lineToStartOn (const BlockPosition& block
 
 GenerationPlayer::Started GenerationPlayer::startIfDue (const BlockPosition& block, juce::MidiBuffer& midiMessages)
 {
-    if (context.syncToDaw.load())
-        startArmedWithHost (block);
+    if (block.justStarted && context.syncToDaw.load())
+        startArmedWithHost();
 
     // Cleared in every block, asked for a start or not, but only exchanged when it was set.
     const bool loopRestarted = engine.loopRestarted.load (std::memory_order_relaxed) && engine.loopRestarted.exchange (false);
@@ -331,10 +335,9 @@ void GenerationPlayer::stopWithHost()
     OVLogger::getInstance()->logInfo ("GEN STOPPED (DAW stopped)");
 }
 
-void GenerationPlayer::startArmedWithHost (const BlockPosition& block)
+void GenerationPlayer::startArmedWithHost()
 {
-    if (block.justStarted && ! engine.isPlaying.load() && context.recordingEngine.state.load() != RecordState::Recording
-        && ! hasStreamEngines())
+    if (! engine.isPlaying.load() && context.recordingEngine.state.load() != RecordState::Recording && ! hasStreamEngines())
         context.starter.requestStartIfArmed (true);
 }
 

@@ -119,7 +119,7 @@ private:
     bool startPreparedGroup();
     void releaseOldDestination (int oldSlot, int newSlot, juce::MidiBuffer& midiMessages, int atOffset, int numSamples);
     void stopWithHost();
-    void startArmedWithHost (const BlockPosition&);
+    void startArmedWithHost();
     void rewindOnHostJump (const BlockPosition&);
     bool hasStreamEngines();
     void stopAndRemoveStreamEngines (StreamEngineSet::Locked&);

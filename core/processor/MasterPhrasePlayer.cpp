@@ -247,7 +247,7 @@ void MasterPhrasePlayer::startIfDue (const BlockPosition& block)
     }
 }
 
-void MasterPhrasePlayer::followHostTransport (const BlockPosition& block, bool playBoth, double sampleRate)
+void MasterPhrasePlayer::followHostChange (const BlockPosition& block, bool playBoth, double sampleRate)
 {
     // Looked at before it is taken: a start waits for room only now and then.
     const bool autoStartWaited = autoStartWaiting.load (std::memory_order_relaxed) && autoStartWaiting.exchange (false);

@@ -65,13 +65,20 @@ public:
 
     /** With "+Master": the host's start starts the cached phrase, or the take when none is
         cached (`sampleRate` turns the take's length into seconds); the host's stop stops it. */
-    void followHostTransport (const BlockPosition&, bool playBoth, double sampleRate);
+    void followHostTransport (const BlockPosition& block, bool playBoth, double sampleRate)
+    {
+        // Inline: only a block in which the host started or stopped, or one after a start that
+        // waited for room, has anything to follow.
+        if (block.justStarted || block.justStopped || autoStartWaiting.load (std::memory_order_relaxed))
+            followHostChange (block, playBoth, sampleRate);
+    }
 
     /** Drops the pending start (a recording begins). */
     void cancelPendingStart() noexcept { startPending = false; }
 
 private:
     void startNow (double blockTempo);
+    void followHostChange (const BlockPosition&, bool playBoth, double sampleRate);
     void restartIfAsked (double blockTempo);
 
     PlaybackEngine& engine;
