@@ -1,12 +1,14 @@
 #include "core/engines/PlaybackEngine.h"
 #include "core/processor/HandOffQueue.h"
 #include "core/processor/StreamEngineSet.h"
+#include "core/processor/StreamEngineTable.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -86,6 +88,37 @@ TEST (HandOffQueue, OneThreadPushesWhileAnotherFreesAndNothingIsLostOrFreedTwice
 
     EXPECT_EQ (released, numObjects);
     EXPECT_EQ (live.load(), 0);
+}
+
+std::vector<int> slotsVisited (const StreamEngineTable& table)
+{
+    std::vector<int> slots;
+    table.forEach ([&slots] (int slot, const PlaybackEngine&) { slots.push_back (slot); });
+    return slots;
+}
+
+TEST (StreamEngineTable, AWalkVisitsTheSlotsInUseInAscendingOrderAsEnginesComeAndGo)
+{
+    StreamEngineTable table;
+    EXPECT_TRUE (table.empty());
+    EXPECT_TRUE (slotsVisited (table).empty());
+
+    for (const int slot : { 4, -1, 2 })
+        EXPECT_EQ (table.exchange (slot, std::make_unique<PlaybackEngine>()), nullptr);
+    EXPECT_EQ (slotsVisited (table), (std::vector<int> { -1, 2, 4 }));
+
+    EXPECT_NE (table.take (2), nullptr);
+    EXPECT_EQ (slotsVisited (table), (std::vector<int> { -1, 4 }));
+
+    // A slot outside the table hands its engine straight back.
+    EXPECT_NE (table.exchange (StreamEngineTable::lastSlot + 1, std::make_unique<PlaybackEngine>()), nullptr);
+    EXPECT_NE (table.exchange (-1, nullptr), nullptr);
+    EXPECT_EQ (slotsVisited (table), (std::vector<int> { 4 }));
+    EXPECT_FALSE (table.empty());
+
+    EXPECT_NE (table.take (4), nullptr);
+    EXPECT_TRUE (table.empty());
+    EXPECT_TRUE (slotsVisited (table).empty());
 }
 
 TEST (StreamEngineSet, EnginesRetiredWhileTheMessageThreadIsStalledWaitUntilItsNextTurn)
