@@ -31,7 +31,6 @@ void StreamEngineSet::Locked::install (int slot, EnginePtr engine)
 
 void StreamEngineSet::Locked::remove (int slot)
 {
-    changed = true;
     retire (slot, set.table.take (slot));
 }
 
