@@ -383,6 +383,10 @@ bool GenerationPlaybackController::followProcessor (bool favoritesOnly)
     refreshSnapshot();
     if (! snapshot.isGenerationPlaybackActive())
     {
+        // The processor stopped on its own (the host stopped with DAW-Sync, a recording started):
+        // the marked row no longer plays, so its button no longer offers to stop it.
+        if (wasPlaybackActive && (playingRow >= 0 || playingRow == selectionPlaying))
+            setPlayingRow (nothingPlaying);
         wasPlaybackActive = false;
         return false;
     }

@@ -126,7 +126,8 @@ public:
 
     /** The panel's poll: moves the marker to the generation the processor plays (a start that
         was armed may have happened meanwhile) among the generations shown (the favourites only,
-        or all). Returns whether Play Selected shows its Stop look. */
+        or all), and takes it off when the processor's playback ended. Returns whether Play
+        Selected shows its Stop look. */
     bool followProcessor (bool favoritesOnly);
 
     OrvantisAudioProcessor& getProcessor() noexcept { return processor; }

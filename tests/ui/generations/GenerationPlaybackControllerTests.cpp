@@ -143,3 +143,61 @@ TEST (GenerationPlayback, ARowTakesOverFromTheSelection)
     EXPECT_EQ (pulsingRows (rig), std::vector<int> { 1 });
     EXPECT_EQ (rig.processor.getPlayingGenerationId(), rig.manager().getGenerations()[1].id);
 }
+
+// The processor can stop a row's generation on its own; the panel's poll then takes the stop
+// square off the row, and puts it back when the host brings the generation back.
+TEST (GenerationPlayback, ARowShowsWhatPlaysAfterTheProcessorStoppedIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool dawSync;
+        bool autoRecord;
+        bool hostPlaysAtTheClick;
+        bool comesBackWithTheNextHostStart;
+    };
+
+    const Case cases[] {
+        { "the host stops with DAW-Sync", true, false, true, true },
+        { "the host starts an auto-recording", false, true, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TableRig rig;
+        rig.addGenerations (3);
+        rig.processor.setSyncToDawEnabled (c.dawSync);
+        rig.processor.setAutoRecordOnPlay (c.autoRecord);
+        auto& playback = rig.table->getPlayback();
+        auto& host = rig.driver.playHead();
+
+        host.setPlaying (c.hostPlaysAtTheClick);
+        rig.clickCell (1, &Row::getPlayArea);
+        rig.driver.processBlock();
+        playback.followProcessor (false);
+        ASSERT_TRUE (enginePlays (rig.processor));
+        ASSERT_TRUE (rig.row (1).isPlayingHere());
+
+        host.setPlaying (! c.hostPlaysAtTheClick);
+        rig.driver.processBlock();
+        playback.followProcessor (false);
+
+        EXPECT_FALSE (enginePlays (rig.processor));
+        EXPECT_FALSE (rig.row (1).isPlayingHere()) << "the row still offers to stop what no longer plays";
+        EXPECT_TRUE (pulsingRows (rig).empty());
+        EXPECT_EQ (playback.getPlayingRow(), Playback::nothingPlaying);
+
+        if (! c.comesBackWithTheNextHostStart)
+            continue;
+
+        host.setPpqPosition (0.0);
+        host.setPlaying (true);
+        rig.driver.processBlock();
+        playback.followProcessor (false);
+
+        EXPECT_TRUE (enginePlays (rig.processor));
+        EXPECT_TRUE (rig.row (1).isPlayingHere());
+        EXPECT_EQ (pulsingRows (rig), std::vector<int> { 1 });
+    }
+}
