@@ -150,9 +150,6 @@ void AutoRecorder::appendBlock (const juce::MidiBuffer& midiMessages, int numSam
         return;
     }
 
-    if (guard.active)
-        guard.noteOnsRecorded += countNoteOns (midiMessages);
-
     // Channel-mode messages (all notes off, all sound off, resets) are not part of a phrase: the
     // engines' closing bursts and a host's panic would otherwise silence every other part each
     // time the take loops.
@@ -162,6 +159,12 @@ void AutoRecorder::appendBlock (const juce::MidiBuffer& midiMessages, int numSam
             takeScratch.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 
     recorder.appendBlock (takeScratch, numSamples);
+}
+
+void AutoRecorder::countHostNotes (const juce::MidiBuffer& hostInput) noexcept
+{
+    if (guard.active && ! hostInput.isEmpty())
+        guard.noteOnsRecorded += countNoteOns (hostInput);
 }
 
 void AutoRecorder::logIncomingMidi (const juce::MidiBuffer& midiMessages)

@@ -36,11 +36,21 @@ public:
     /** Audio thread: starts or stops the recording as the transport moved. */
     Changes followTransport (const BlockPosition& block, double sampleRate);
 
+    /** Audio thread, before the block plays anything: counts the notes the host brings, which
+        alone decide whether an auto-recording gives the replaced take back. */
+    void countHostNotes (const juce::MidiBuffer& hostInput) noexcept;
+
+    /** Audio thread: true while a recording runs that keeps the host's start from bringing
+        playback back (a recording the user started). An auto-recording holds nothing back: until
+        the host brings notes it is only a guess, and it may still give the old take back. */
+    bool holdsBackPlaybackWithHost() const noexcept { return recorder.state.load() == RecordState::Recording && ! guard.active; }
+
     /** Audio thread: a debug line, now and then, of the notes coming in from the host. */
     void logIncomingMidi (const juce::MidiBuffer& midiMessages);
 
     /** Audio thread: adds the block's MIDI to the take while a recording runs, without the
-        channel-mode messages. */
+        channel-mode messages. What the plug-in itself plays to the host goes into the take too,
+        but does not count as notes that arrived. */
     void appendBlock (const juce::MidiBuffer& midiMessages, int numSamples);
 
 private:

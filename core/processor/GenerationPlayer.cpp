@@ -316,7 +316,8 @@ void GenerationPlayer::followHost (const BlockPosition& block)
     if (block.justStopped)
         stopWithHost();
     rewindOnHostJump (block);
-    context.masterPhrase.followHostTransport (block, context.playBoth.load(), context.currentSampleRate.load());
+    context.masterPhrase.followHostTransport (block, context.playBoth.load(), context.currentSampleRate.load(),
+                                              context.autoRecorder.holdsBackPlaybackWithHost());
 }
 
 void GenerationPlayer::stopWithHost()
@@ -337,7 +338,9 @@ void GenerationPlayer::stopWithHost()
 
 void GenerationPlayer::startArmedWithHost()
 {
-    if (! engine.isPlaying.load() && context.recordingEngine.state.load() != RecordState::Recording && ! hasStreamEngines())
+    // The auto-recording this start began silenced nothing that plays now: the part comes back
+    // beside it, as it does without auto-record.
+    if (! engine.isPlaying.load() && ! context.autoRecorder.holdsBackPlaybackWithHost() && ! hasStreamEngines())
         context.starter.requestStartIfArmed (true);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/engines/PlaybackEngine.h"
-#include "core/engines/RecordingEngine.h"
 #include "core/processor/ArmedGenerationIds.h"
 #include "core/processor/ArmedGenerationStarter.h"
+#include "core/processor/AutoRecorder.h"
 #include "core/processor/BarGrid.h"
 #include "core/processor/HostTransportReader.h"
 #include "core/processor/LiveClipScheduler.h"
@@ -40,7 +40,7 @@ public:
         LiveClipScheduler& liveScheduler;
         MasterPhrasePlayer& masterPhrase;
         const PlaybackEngine& masterEngine;
-        const RecordingEngine& recordingEngine;
+        const AutoRecorder& autoRecorder;
         const std::atomic<double>& currentSampleRate;
         const std::atomic<double>& hostTempo;
         const std::atomic<bool>& syncToDaw;

@@ -247,12 +247,11 @@ void MasterPhrasePlayer::startIfDue (const BlockPosition& block)
     }
 }
 
-void MasterPhrasePlayer::followHostChange (const BlockPosition& block, bool playBoth, double sampleRate)
+void MasterPhrasePlayer::followHostChange (const BlockPosition& block, bool playBoth, double sampleRate, bool recordingHoldsBack)
 {
     // Looked at before it is taken: a start waits for room only now and then.
     const bool autoStartWaited = autoStartWaiting.load (std::memory_order_relaxed) && autoStartWaiting.exchange (false);
-    if (playBoth && (block.justStarted || (autoStartWaited && block.transportPlaying))
-        && recordingEngine.state.load() != RecordState::Recording && ! engine.isPlaying.load())
+    if (playBoth && (block.justStarted || (autoStartWaited && block.transportPlaying)) && ! recordingHoldsBack && ! engine.isPlaying.load())
     {
         bool cached = false;
         {

@@ -64,13 +64,14 @@ public:
     void startIfDue (const BlockPosition&);
 
     /** With "+Master": the host's start starts the cached phrase, or the take when none is
-        cached (`sampleRate` turns the take's length into seconds); the host's stop stops it. */
-    void followHostTransport (const BlockPosition& block, bool playBoth, double sampleRate)
+        cached (`sampleRate` turns the take's length into seconds), unless a recording the user
+        started runs (`recordingHoldsBack`); the host's stop stops it. */
+    void followHostTransport (const BlockPosition& block, bool playBoth, double sampleRate, bool recordingHoldsBack)
     {
         // Inline: only a block in which the host started or stopped, or one after a start that
         // waited for room, has anything to follow.
         if (block.justStarted || block.justStopped || autoStartWaiting.load (std::memory_order_relaxed))
-            followHostChange (block, playBoth, sampleRate);
+            followHostChange (block, playBoth, sampleRate, recordingHoldsBack);
     }
 
     /** Drops the pending start (a recording begins). */
@@ -78,7 +79,7 @@ public:
 
 private:
     void startNow (double blockTempo);
-    void followHostChange (const BlockPosition&, bool playBoth, double sampleRate);
+    void followHostChange (const BlockPosition&, bool playBoth, double sampleRate, bool recordingHoldsBack);
     void restartIfAsked (double blockTempo);
 
     PlaybackEngine& engine;

@@ -238,6 +238,7 @@ void OrvantisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     liveScheduler.serveBlock (block);
     answerAutoRecorder (autoRecorder.followTransport (block, currentSampleRate.load()));
+    autoRecorder.countHostNotes (midiMessages);
     masterPhrase.resyncToBars (block);
 
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)

@@ -255,7 +255,7 @@ private:
 
     // The generation that plays on its own, built before the engine reference below names its
     // engine. The members its context names come later and are used only once all are built.
-    GenerationPlayer player { { armedStarter, generationIds, routes, streamSet, liveScheduler, masterPhrase, masterEngine, recordingEngine,
+    GenerationPlayer player { { armedStarter, generationIds, routes, streamSet, liveScheduler, masterPhrase, masterEngine, autoRecorder,
                                 currentSampleRate, hostTempo, syncToDAWEnabled, playBothEnabled } };
 
     /** The player's engine, under its own name inside the processor. */

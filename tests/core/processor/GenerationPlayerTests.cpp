@@ -83,10 +83,11 @@ struct PlayerRig
     PlaybackEngine masterEngine;
     RecordingEngine recordingEngine;
     MasterPhrasePlayer masterPhrase { masterEngine, recordingEngine };
+    AutoRecorder autoRecorder { recordingEngine };
 
     // Built before the starter, which refers to its engine; it names the starter and the
     // scheduler only once blocks run.
-    GenerationPlayer player { { starter, ids, routes, streamSet, liveScheduler, masterPhrase, masterEngine, recordingEngine, sampleRate,
+    GenerationPlayer player { { starter, ids, routes, streamSet, liveScheduler, masterPhrase, masterEngine, autoRecorder, sampleRate,
                                 hostTempo, syncToDaw, playBoth } };
     ArmedGenerationStarter starter { { player.getEngine(), streamSet, ids, sampleRate, hostTempo } };
     LiveClipScheduler liveScheduler { { streamSet, registry, transport, playheads, sampleRate, hostTempo, syncToDaw } };

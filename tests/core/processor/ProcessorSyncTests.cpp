@@ -400,3 +400,72 @@ TEST (ProcessorSync, PlusMasterStartsTheArmedGenerationWithTheMasterPhrase)
     EXPECT_EQ (sorted, (std::vector<std::pair<juce::int64, int>> { { 0, 50 }, { 0, 70 } }));
     EXPECT_TRUE (logContains ("GEN SYNC: follow Master at 0.00s"));
 }
+
+// With auto-record and DAW-Sync on (both as a fresh window sets them), the host's start begins an
+// auto-recording; a part that the host's stop stopped still comes back with it, wherever it plays,
+// and a pass in which the host brought no notes still gives back the take it replaced.
+TEST (ProcessorSync, APartStoppedByTheHostComesBackWithTheNextStartWhileAutoRecordIsOn)
+{
+    struct Case
+    {
+        const char* name;
+        bool toReceiver;
+    };
+
+    for (const auto& c : { Case { "routed to a receiver", true }, Case { "on the host output", false } })
+    {
+        SCOPED_TRACE (c.name);
+        ReceiverTap receiver;
+        ASSERT_GE (receiver.slot(), 0);
+        const int slot = c.toReceiver ? receiver.slot() : -1;
+
+        OrvantisAudioProcessor processor;
+        processor.setSyncToDawEnabled (true);
+        processor.setAutoRecordOnPlay (true);
+        juce::MidiBuffer previousTake;
+        previousTake.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 90), 0);
+        previousTake.addEvent (juce::MidiMessage::noteOff (1, 48), 30000);
+        processor.installMasterTake (previousTake, 97.0);
+
+        BlockDriver driver (processor, rate, 512);
+        auto& host = driver.playHead();
+        const auto notesHeard = [&] (const std::vector<TimedMidiEvent>& hostOutput)
+        {
+            const auto atReceiver = receiver.drain();
+            if (c.toReceiver)
+                return (int) std::count_if (atReceiver.begin(), atReceiver.end(), [] (const auto& m) { return m.isNoteOn(); });
+            return (int) noteOnsOf (hostOutput).size();
+        };
+
+        // The host starts (an auto-recording begins), the user presses the part's Play, the host stops.
+        host.setPlaying (true);
+        driver.processBlock();
+        processor.armGenerationForSync (fourQuarterNotes(), 120.0, 2.0, "the-part", slot);
+        processor.requestArmedStart();
+        ASSERT_GT (notesHeard (driver.runUntilPpq (8.0)), 0);
+        host.setPlaying (false);
+        driver.processBlock();
+        ASSERT_FALSE (processor.getGenerationEngine().isPlaying.load());
+        notesHeard (driver.run (2));
+
+        // The host starts again from the top: another auto-recording, and the part comes back.
+        flushLog();
+        const auto syncLinesBefore = logMessages().size();
+        host.setPpqPosition (0.0);
+        host.setPlaying (true);
+        EXPECT_GT (notesHeard (driver.runUntilPpq (8.0)), 0) << "no generation notes arrived";
+        EXPECT_EQ (processor.getRecordState(), RecordState::Recording);
+        flushLog();
+        const auto lines = logMessages();
+        bool synced = false;
+        for (int i = syncLinesBefore; i < lines.size(); ++i)
+            synced = synced || lines[i].startsWith ("GEN SYNC");
+        EXPECT_TRUE (synced) << "no GEN SYNC line";
+
+        // The host brought no notes: its stop gives the previous take back, whatever the part played.
+        host.setPlaying (false);
+        driver.processBlock();
+        EXPECT_EQ (noteOnPitchesOf (eventsOf (processor.copyMasterTake())), std::vector<int> { 48 });
+        EXPECT_EQ (processor.getRecordingTempo(), 97.0);
+    }
+}
