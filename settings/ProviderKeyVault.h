@@ -44,6 +44,10 @@ public:
         nothing about whether the entry has one. */
     bool isKeyKnown (const juce::String& providerId) const;
 
+    /** True once the store turned out to be unreachable: keys then live only as long as this
+        process. */
+    bool keepsKeysInMemoryOnly() const noexcept { return storeUnavailable; }
+
 private:
     enum class Known
     {

@@ -352,6 +352,12 @@ bool SettingsManager::keepUnreadableFile (const juce::File& file, const juce::St
     return false;
 }
 
+bool SettingsManager::keepsApiKeysOnlyInMemory()
+{
+    const juce::ScopedLock sl (lock);
+    return keyVault.keepsKeysInMemoryOnly();
+}
+
 bool SettingsManager::save()
 {
     const juce::ScopedLock sl (lock);

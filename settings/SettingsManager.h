@@ -49,6 +49,10 @@ public:
         session, where keys stay in memory by design). */
     bool save();
 
+    /** True while no credential store can be reached: API keys then last only until the host
+        quits. */
+    bool keepsApiKeysOnlyInMemory();
+
     //==============================================================================
     // Language-model provider entries ("llmProviders"; the default id in "ui")
 

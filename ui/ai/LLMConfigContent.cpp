@@ -34,6 +34,13 @@ juce::String hostedInfoText()
     return "Orvantis AI needs no key. Or add your own API key (Gemini, OpenAI, Groq) for no limit.";
 }
 
+// A key that no keyring holds is gone when the host quits: the user is told so, never "saved".
+constexpr const char* keptForSessionTitle = "Key Kept Until the Host Quits";
+constexpr const char* keptForSessionMessage =
+    "The provider was saved, but no keyring is available, so its API key is kept only until the host quits. "
+    "After a restart the key must be entered again.";
+constexpr const char* keptForSessionNotice = "No keyring is available: API keys are kept only until the host quits.";
+
 juce::URL websiteAddress()
 {
     return juce::URL (ORVANTIS_WEBSITE_URL);
@@ -79,14 +86,18 @@ void LLMConfigWindow::ConfigContent::addControls()
     hostedInfoLabel.setJustificationType (juce::Justification::topLeft);
     hostedInfoLabel.setText (hostedInfoText(), juce::dontSendNotification);
     websiteLink.setJustificationType (juce::Justification::centredLeft);
+    keyringNotice.setText (keptForSessionNotice, juce::dontSendNotification);
+    keyringNotice.setJustificationType (juce::Justification::centredLeft);
+    keyringNotice.setColour (juce::Label::textColourId, juce::Colours::orange);
     showNotTested();
 
     for (auto* control : std::initializer_list<juce::Component*> {
              &providerList,    &addButton,       &removeButton, &nameLabel,   &nameEditor,   &typeLabel,    &typeCombo,
              &endpointLabel,   &endpointEditor,  &modelLabel,   &modelEditor, &apiKeyLabel,  &apiKeyEditor, &testButton,
-             &testStatusLabel, &hostedInfoLabel, &websiteLink,  &saveButton,  &cancelButton, &helpButton })
+             &testStatusLabel, &hostedInfoLabel, &websiteLink,  &saveButton,  &cancelButton, &helpButton,   &keyringNotice })
         addAndMakeVisible (control);
 
+    keyringNotice.setVisible (false);
     hostedInfoLabel.setVisible (false);
     websiteLink.setVisible (false);
 }
@@ -165,7 +176,7 @@ void LLMConfigWindow::ConfigContent::layOutOrdinaryForm (juce::Rectangle<int>& f
     testButton.setBounds (testRow.removeFromLeft (150));
     testRow.removeFromLeft (8);
     testStatusLabel.setBounds (testRow);
-    form.removeFromTop (24);
+    keyringNotice.setBounds (form.removeFromTop (24));
 }
 
 void LLMConfigWindow::ConfigContent::layOutHostedForm (juce::Rectangle<int>& form)
@@ -283,6 +294,7 @@ void LLMConfigWindow::ConfigContent::showLayoutFor (bool hosted)
     }
 
     removeButton.setEnabled (! hosted);
+    keyringNotice.setVisible (! hosted && SettingsManager::getInstance()->keepsApiKeysOnlyInMemory());
     resized();
     repaint();
     updateValidation();
@@ -461,7 +473,9 @@ void LLMConfigWindow::ConfigContent::onSaveClicked()
     loadProviders();
     selectRowOf (id);
 
-    if (written)
+    if (written && settings->keepsApiKeysOnlyInMemory() && settings->getProvider (id).apiKey.isNotEmpty())
+        alert (juce::MessageBoxIconType::WarningIcon, keptForSessionTitle, keptForSessionMessage);
+    else if (written)
         alert (juce::MessageBoxIconType::InfoIcon, "Success", "Provider saved successfully!");
     else
         alert (juce::MessageBoxIconType::WarningIcon, "Save Failed",

@@ -14,7 +14,8 @@
 
 /** The provider window's content: the entries on the left, the form of one on the right.
 
-    The form has an ordinary layout (name, type, endpoint, model, key, the test row) and one for
+    The form has an ordinary layout (name, type, endpoint, model, key, the test row, and a notice
+    while no keyring keeps the keys) and one for
     the built-in hosted entry (a title, the test row and a short text with a link). The key field
     masks every character and keeps the stored key only while the user leaves it alone.
 
@@ -88,6 +89,7 @@ public:
     juce::Label hostedInfoLabel;
     juce::HyperlinkButton websiteLink;
     juce::TextButton saveButton { "Save" }, cancelButton { "Cancel" }, helpButton { "Help" };
+    juce::Label keyringNotice; ///< shown while no keyring keeps the keys
     OrvantisLookAndFeel lookAndFeel;
     OrvantisHelpOverlay helpOverlay;
 

@@ -316,3 +316,59 @@ TEST_F (ProviderRemoval, TheWindowsOwnAlertReturnsAtOnceAndOutlivesTheWindow)
     runPendingMessages();
     EXPECT_EQ (shown.getComponent(), nullptr);
 }
+
+// A key that no keyring holds lasts only until the host quits: the save says so instead of
+// "saved successfully", and the window keeps saying so while no keyring can be reached.
+TEST_F (ProviderSaving, WithoutAKeyringTheSaveAndTheWindowSayTheKeyLastsOnlyUntilTheHostQuits)
+{
+    struct Case
+    {
+        const char* name;
+        bool keyringReachable;
+    };
+
+    // In this order: once the keyring is found unreachable it is left alone for the session.
+    for (const auto& c : { Case { "a keyring stores the key", true }, Case { "no keyring is available", false } })
+    {
+        SCOPED_TRACE (c.name);
+        if (! c.keyringReachable)
+        {
+            keys->failReads (CredentialStore::Status::unavailable);
+            keys->failWrites (CredentialStore::Status::unavailable);
+            keys->failRemovals (CredentialStore::Status::unavailable);
+        }
+
+        alerts.clear();
+        openWindow();
+        const auto id = idOf ("OpenAI");
+        selectEntry (id);
+        const juce::String typed = c.keyringReachable ? "sk-kept-in-the-keyring" : "sk-kept-in-memory";
+        replaceText (content().apiKeyEditor, typed);
+        press (content().saveButton);
+
+        ASSERT_FALSE (alerts.empty());
+        const auto& shown = alerts.back();
+        EXPECT_EQ (SettingsManager::getInstance()->getProvider (id).apiKey, typed);
+        EXPECT_EQ (entryInFile (id).getProperty ("apiKey", "missing").toString(), "");
+
+        if (c.keyringReachable)
+        {
+            EXPECT_EQ (shown.title, "Success");
+            EXPECT_EQ (shown.message, "Provider saved successfully!");
+            EXPECT_EQ (storedKey (id), typed);
+            EXPECT_FALSE (content().keyringNotice.isVisible());
+            continue;
+        }
+
+        EXPECT_NE (shown.title, "Success");
+        EXPECT_EQ (shown.icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_TRUE (shown.message.contains ("no keyring is available")) << shown.message;
+        EXPECT_TRUE (shown.message.contains ("only until the host quits")) << shown.message;
+        EXPECT_TRUE (content().keyringNotice.isVisible());
+        EXPECT_TRUE (content().keyringNotice.getText().contains ("only until the host quits"));
+
+        // Another entry shown in the window: the notice stays while the keyring is missing.
+        selectEntry (idOf ("Gemini"));
+        EXPECT_TRUE (content().keyringNotice.isVisible());
+    }
+}
