@@ -8,10 +8,11 @@ namespace ReceiverNames
 /** The name of a receiver that holds no slot. */
 constexpr const char* disconnected = "Disconnected";
 
-/** The name a receiver writes into a slot it claims before it has a name of its own. */
+/** The word of the names a receiver gives itself. */
 constexpr const char* generic = "Receiver";
 
-/** "Receiver " and the slot's number counted from 1. */
+/** "Receiver " and the slot's number counted from 1: the name of a receiver without a name of
+    its own, in its editor, its slot and its saved state alike. */
 juce::String forSlot (int slot);
 
 /** True for the names a receiver gives itself: empty after trimming, "Receiver", "Receiver ?"

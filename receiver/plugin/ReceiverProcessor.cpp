@@ -42,7 +42,9 @@ OrvantisReceiverProcessor::OrvantisReceiverProcessor (const juce::String& name, 
 {
     setUuid (ReceiverUuid::generate());
 
-    const auto slot = registry.registerReceiver (ReceiverNames::generic, identity.getUuid(), false);
+    // Named for its slot in the registry too, so the slot, every log line and the saved state
+    // carry the name the receiver shows.
+    const auto slot = registry.registerReceiver (ReceiverNames::forSlot, identity.getUuid(), false);
     currentSlot = slot;
     lastRegistrationResult = slot;
     identity.setDisplayName (slot >= 0 ? ReceiverNames::forSlot (slot) : juce::String (ReceiverNames::disconnected));
@@ -216,7 +218,7 @@ void OrvantisReceiverProcessor::ensureRegistrationLocked (const juce::String& re
     const bool hasOwnName = name.isNotEmpty() && name != ReceiverNames::disconnected;
     const bool quiet = lastRegistrationResult.load() == -1;
 
-    const auto slotName = hasOwnName ? name : juce::String (ReceiverNames::generic);
+    const auto slotName = [&] (int slot) { return hasOwnName ? name : ReceiverNames::forSlot (slot); };
     auto result = registry.registerReceiver (slotName, uuid, quiet);
 
     // Slots held by receivers whose host crashed would stay taken until some master's window

@@ -487,6 +487,11 @@ void SharedReceiverRegistry::resetSlotForOwner (ReceiverSlot& slot, const juce::
 
 int SharedReceiverRegistry::registerReceiver (const juce::String& name, const juce::String& uuid, bool quiet)
 {
+    return registerReceiver ([&name] (int) { return name; }, uuid, quiet);
+}
+
+int SharedReceiverRegistry::registerReceiver (const std::function<juce::String (int)>& nameForSlot, const juce::String& uuid, bool quiet)
+{
     auto* records = getData();
 
     if (records == nullptr)
@@ -514,7 +519,7 @@ int SharedReceiverRegistry::registerReceiver (const juce::String& name, const ju
     {
         if (isSlotActiveForUuid (i, owner))
         {
-            resetSlotForOwner (records->slots[i], name, now);
+            resetSlotForOwner (records->slots[i], nameForSlot (i), now);
             found = i;
             reused = true;
         }
@@ -530,7 +535,7 @@ int SharedReceiverRegistry::registerReceiver (const juce::String& name, const ju
             continue;
 
         SlotText::write (slot.uuid, RegistryLayout::uuidFieldSize, owner);
-        resetSlotForOwner (slot, name, now);
+        resetSlotForOwner (slot, nameForSlot (i), now);
         found = i;
     }
 

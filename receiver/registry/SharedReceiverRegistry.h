@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -154,6 +155,10 @@ public:
         (full table, unmapped, or the lock not had in time). `quiet` keeps a full table and an
         unmapped registry out of the log. */
     int registerReceiver (const juce::String& name, const juce::String& uuid, bool quiet);
+
+    /** The same, with the name made for the slot found (`nameForSlot` of its index), so the
+        slot, its log line and the receiver show one name from the start. */
+    int registerReceiver (const std::function<juce::String (int slot)>& nameForSlot, const juce::String& uuid, bool quiet);
 
     /** Gives `slot` back when it still belongs to `uuid` (an empty uuid skips that test). */
     void unregisterReceiver (int slot, const juce::String& uuid);

@@ -56,7 +56,7 @@ TEST_P (ReceiverInHost, RegistersOnLoadBeatsAndGivesTheSlotBackOnUnload)
     auto receivers = main.getReceivers();
     ASSERT_EQ (receivers.size(), 1);
     EXPECT_EQ (receivers[0].slot, 0);
-    EXPECT_EQ (receivers[0].name, "Receiver");
+    EXPECT_EQ (receivers[0].name, "Receiver 1");
     EXPECT_EQ (receivers[0].uuid.length(), 32);
 
     auto& slot = main.getData()->slots[0];
@@ -152,6 +152,49 @@ TEST_P (ReceiverInHost, SavesAndRestoresItsNameAndUuid)
     EXPECT_EQ (main.getReceivers()[0].name, "Bass");
 }
 
+// A receiver added beside another one while the host runs shows, registers, logs and saves one
+// name, and comes back under it after reopening, whichever slot is free for it then.
+TEST_P (ReceiverInHost, AReceiverComesBackUnderTheNameItShowed)
+{
+    juce::MemoryBlock saved;
+    juce::String shown;
+    {
+        auto first = load();
+        auto added = load();
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (added, nullptr);
+
+        SharedReceiverRegistry main;
+        ASSERT_EQ (main.getReceivers().size(), 2);
+        const auto entry = main.getReceivers()[1];
+        shown = "Receiver " + juce::String (entry.slot + 1);
+        EXPECT_EQ (entry.name, shown) << "the slot names the receiver otherwise than it names itself";
+        EXPECT_TRUE (logContains ("[SharedRegistry] REGISTER slot=" + juce::String (entry.slot) + ", name=\"" + shown + "\""));
+        EXPECT_TRUE (logContains ("[OrvantisReceiver] ctor register -> slot=" + juce::String (entry.slot) + ", name=\"" + shown + "\""));
+        EXPECT_FALSE (logContains ("name=\"Receiver\""));
+
+        added->getStateInformation (saved);
+    }
+
+    // Reopened: three other tracks come back first and take the lower slots.
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> others;
+    for (int i = 0; i < 3; ++i)
+        others.push_back (load());
+    auto reopened = load();
+    ASSERT_NE (reopened, nullptr);
+    reopened->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    SharedReceiverRegistry main;
+    const auto receivers = main.getReceivers();
+    ASSERT_EQ (receivers.size(), 4);
+    const auto& back = receivers.getLast();
+    EXPECT_EQ (back.slot, 3);
+    EXPECT_EQ (back.name, shown);
+    EXPECT_TRUE (logContains ("[OrvantisReceiver] setStateInformation -> slot=" + juce::String (back.slot) + ", name=\"" + shown + "\""));
+    const auto own = pluginStateOf (saved);
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (own.getData())), shown);
+}
+
 INSTANTIATE_TEST_SUITE_P (Bundles, ReceiverInHost, ::testing::ValuesIn (receiverBundles),
                           [] (const auto& info) { return std::string (info.param.label); });
 
@@ -171,7 +214,7 @@ TEST (ReceiversInOneHost, BothBundlesShareTheFiveSlotsAndASixthWaits)
     plugins[1].reset();
     EXPECT_TRUE (pollUntil ([&] { return main.getReceivers().size() == 5; }));
     EXPECT_EQ (main.getReceivers()[1].slot, 1);
-    EXPECT_EQ (main.getReceivers()[1].name, "Receiver");
+    EXPECT_EQ (main.getReceivers()[1].name, "Receiver 2");
 }
 
 TEST (ReceiversInOneHost, TheEffectPassesItsAudioThroughAndSendsWhatTheInstrumentSends)

@@ -78,17 +78,18 @@ TEST (ReceiverProcessor, FirstInstanceTakesSlotZeroUnderTheGenericName)
     auto receiver = makeReceiver();
     SharedReceiverRegistry main;
 
+    // One name everywhere: the receiver, its slot and both log lines.
     EXPECT_EQ (receiver->getCurrentSlot(), 0);
     EXPECT_EQ (receiver->getDisplayName(), "Receiver 1");
-    EXPECT_EQ (slotName (main, 0), "Receiver");
+    EXPECT_EQ (slotName (main, 0), "Receiver 1");
     EXPECT_EQ (receiver->getUuid().length(), 32);
     EXPECT_TRUE (receiver->getUuid().containsOnly ("0123456789abcdef"));
     EXPECT_TRUE (receiver->isConnected());
 
     const auto lines = logMessages();
     const auto registered =
-        lines.indexOf ("[SharedRegistry] REGISTER slot=0, name=\"Receiver\", uuid=" + receiver->getUuid()
-                       + ", count=1, version=1, activeSlots=[#0:Receiver:" + receiver->getUuid().substring (0, 8) + "]");
+        lines.indexOf ("[SharedRegistry] REGISTER slot=0, name=\"Receiver 1\", uuid=" + receiver->getUuid()
+                       + ", count=1, version=1, activeSlots=[#0:Receiver 1:" + receiver->getUuid().substring (0, 8) + "]");
     const auto constructed = lines.indexOf ("[OrvantisReceiver] ctor register -> slot=0, name=\"Receiver 1\", uuid=" + receiver->getUuid());
     EXPECT_GE (registered, 0);
     EXPECT_GT (constructed, registered);
