@@ -120,6 +120,8 @@ void OrvantisAudioProcessorEditor::installCallbacks()
     table.getPlayback().onPlaybackStarted = [this] { coordinatePlayback ([this] { startMasterWithGeneration(); }); };
     table.getPlayback().onPlaybackStopped = [this] { coordinatePlayback ([this] { stopMasterWithGenerations(); }); };
     leftPanel->setOnMasterPlayStopped ([this] { coordinatePlayback ([this] { stopGenerationsWithMaster(); }); });
+    // The status line reads the record state: it follows the take as the panel shows it, not a tick later.
+    leftPanel->setOnInputChanged ([this] { updateStatusBar(); });
 
     separator.onDrag = [this] (int delta)
     {
