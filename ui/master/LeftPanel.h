@@ -185,6 +185,13 @@ public:
     /** The Generate button of the tab that the tabs show, or nullptr when that tab has none. */
     juce::Component* getShownGenerateButton();
 
+    /** Installed by the editor: called whenever that button may have changed its place in the
+        panel (another tab shown, its page scrolled or laid out at another size). */
+    void setOnShownGenerateButtonMoved (std::function<void()> callback)
+    {
+        generationTabs->onShownGenerateButtonMoved = std::move (callback);
+    }
+
     /** The allowance re-check's throttle on the wrapping 32-bit millisecond counter. */
     static bool quotaQueryIntervalPassed (juce::uint32 nowMs, juce::uint32 lastQueryMs) noexcept;
 
