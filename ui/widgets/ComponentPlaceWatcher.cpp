@@ -12,9 +12,7 @@ void ComponentPlaceWatcher::componentMovedOrResized (bool, bool)
         onPlaceChanged();
 }
 
-void ComponentPlaceWatcher::componentPeerChanged()
-{
-}
+void ComponentPlaceWatcher::componentPeerChanged() {}
 
 void ComponentPlaceWatcher::componentVisibilityChanged()
 {
