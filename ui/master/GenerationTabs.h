@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/ComponentPlaceWatcher.h"
+#include "ui/widgets/SliderWheelGuard.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -93,6 +94,7 @@ private:
     bool autoDetectionRan = false; ///< a tab built later looks at the chord lane as the others did
 
     juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
+    SliderWheelGuard sliderWheelGuard { tabs }; ///< every page scrolls: the wheel is the page's
 
     std::unique_ptr<QuickshotPanel> quickshotPanel;
     std::unique_ptr<AlgorithmPanel> algorithmPanel;
