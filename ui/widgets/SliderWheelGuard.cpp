@@ -1,7 +1,6 @@
 #include "ui/widgets/SliderWheelGuard.h"
 
-SliderWheelGuard::SliderWheelGuard (juce::Component& pageToGuard)
-    : page (pageToGuard)
+SliderWheelGuard::SliderWheelGuard (juce::Component& pageToGuard) : page (pageToGuard)
 {
     page.addMouseListener (this, true);
 }
