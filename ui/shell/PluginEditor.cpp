@@ -290,7 +290,8 @@ int OrvantisAudioProcessorEditor::masterPanelWidth() const
 
 void OrvantisAudioProcessorEditor::placeFlowArrow()
 {
-    // Measured against the panel's width before the window's own limit, as the panel is laid out.
+    // At the panel's width before the window's width limits it, so a squeezed panel keeps the
+    // arrow where the layout always put it.
     const auto contentHeight = getHeight() - juce::jmin (statusHeight, getHeight());
     const auto y = flowArrowCentreY (contentHeight);
     flowArrow.setBounds (masterPanelWidth() - 36, y - 16, 32, 32);
