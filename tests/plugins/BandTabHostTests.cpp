@@ -17,6 +17,30 @@ namespace
 {
 constexpr double rate = 44100.0;
 constexpr int blockSize = 512;
+
+/** The middle row of the flow arrow's shaft on the screen: the rows in which the whole stretch
+    x = 418 .. 428 of the editor (the shaft of an arrow at the 450-pixel master panel's right edge)
+    is the arrow's grey; -1 when no row is. */
+int flowArrowRow (HostWindow& shown, const juce::Image& shot)
+{
+    const auto offset = shown.editor->getScreenPosition() - shown.window->getScreenPosition();
+    const auto isArrowGrey = [] (juce::Colour c)
+    { return std::abs (c.getRed() - 0x80) <= 6 && std::abs (c.getGreen() - 0x80) <= 6 && std::abs (c.getBlue() - 0x80) <= 6; };
+
+    int sum = 0, rows = 0;
+    for (int y = 0; y < shown.editor->getHeight(); ++y)
+    {
+        bool shaft = true;
+        for (int x = 418; x <= 428 && shaft; ++x)
+            shaft = isArrowGrey (shot.getPixelAt (offset.x + x, offset.y + y));
+        if (shaft)
+        {
+            sum += y;
+            ++rows;
+        }
+    }
+    return rows > 0 ? sum / rows : -1;
+}
 } // namespace
 
 TEST (BandTabInHost, ClickingGenerateOnTheBandTabAddsTheFiveTracks)
@@ -55,6 +79,10 @@ TEST (BandTabInHost, ClickingGenerateOnTheBandTabAddsTheFiveTracks)
         << savedTransformationTypes (*plugin).joinIntoString (", ");
     drainWindowEvents (shown.window->getWindowHandle());
     EXPECT_TRUE (shown.saveSettled ("Host-BandTab-five-tracks"));
+
+    // The flow arrow points from the Band tab's Generate, not from where the Easy tab had its own.
+    const auto arrowRow = flowArrowRow (shown, shown.settledShot());
+    EXPECT_NEAR (arrowRow, 696, 12) << "the Band tab's Generate is clicked at y 696";
 
     // The rows are drawn: the first row's orange selection tint lies under its Sel column.
     EXPECT_TRUE (runMessageLoopUntil ([&] { return shown.pixelAt ({ 466, 205 }).getARGB() != 0xff232323u; }));

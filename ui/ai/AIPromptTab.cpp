@@ -181,6 +181,7 @@ void AIPromptTab::buildGenreChips()
     {
         auto button = std::make_unique<juce::TextButton> (genre);
         button->setClickingTogglesState (false);
+        button->setLookAndFeel (&genreChipLook); // drawn in the colours the selection gives it
         button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xffe0e0e0));
         const juce::String text (genre);
         button->onClick = [this, text] { selectGenre (text); };

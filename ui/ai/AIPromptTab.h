@@ -4,6 +4,7 @@
 #include "ui/ai/AIVariationCountSelector.h"
 #include "ui/ai/QuotaGenerateButton.h"
 #include "ui/widgets/OrvantisHelpOverlay.h"
+#include "ui/widgets/ToggleChipLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -114,6 +115,7 @@ private:
     juce::Label quickIdeasTitle;
     std::vector<std::unique_ptr<juce::TextButton>> quickIdeaButtons;
     juce::Label genreTitle;
+    ToggleChipLook genreChipLook; ///< before the chips, which it outlives
     std::vector<std::unique_ptr<juce::TextButton>> genreButtons;
     juce::String selectedGenre { "None" };
     juce::Label boldnessTitle;

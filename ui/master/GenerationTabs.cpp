@@ -45,6 +45,10 @@ GenerationTabs::GenerationTabs (OrvantisAudioProcessor& processorToUse, PianoRol
 
 GenerationTabs::~GenerationTabs()
 {
+    // The pages leave the tabs below: nobody is told about buttons that are going away.
+    onShownGenerateButtonMoved = nullptr;
+    for (auto& watcher : generateButtonWatchers)
+        watcher.reset();
     for (auto* viewport : { &easyViewport, &proViewport, &aiViewport, &chordFitViewport, &bandViewport })
         viewport->removeComponentListener (this);
     tabs.clearTabs();
@@ -116,6 +120,21 @@ void GenerationTabs::buildContent (int index)
     // Built with the tabs, the page is sized at the panel's first layout like the others.
     if (! tabs.getBounds().isEmpty())
         sizeContent (index);
+    watchGenerateButton (index);
+}
+
+void GenerationTabs::watchGenerateButton (int index)
+{
+    if (auto* button = getGenerateButton (index))
+        generateButtonWatchers[(size_t) index] =
+            std::make_unique<ComponentPlaceWatcher> (*button, [this] { shownGenerateButtonMayHaveMoved(); });
+    shownGenerateButtonMayHaveMoved();
+}
+
+void GenerationTabs::shownGenerateButtonMayHaveMoved()
+{
+    if (onShownGenerateButtonMoved)
+        onShownGenerateButtonMoved();
 }
 
 QuickshotPanel* GenerationTabs::getQuickshotPanel()
@@ -267,7 +286,12 @@ void GenerationTabs::sizeContent (int index)
 
 juce::Component* GenerationTabs::getShownGenerateButton()
 {
-    switch (tabs.getCurrentTabIndex())
+    return getGenerateButton (tabs.getCurrentTabIndex());
+}
+
+juce::Component* GenerationTabs::getGenerateButton (int index)
+{
+    switch (index)
     {
     case easyTabIndex:
         return quickshotPanel != nullptr ? quickshotPanel->getGenerateButton() : nullptr;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ui/widgets/ComponentPlaceWatcher.h"
+#include "ui/widgets/SliderWheelGuard.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -65,6 +69,10 @@ public:
     /** The Generate button of the shown tab, or nullptr when that tab has none. */
     juce::Component* getShownGenerateButton();
 
+    /** Called whenever the shown tab's Generate button may have changed its place in the window:
+        another tab is shown, the page scrolls, or the page is laid out at another size. */
+    std::function<void()> onShownGenerateButtonMoved;
+
     /** Stores the shown tab in the settings and saves them; an index outside the tabs is not stored. */
     void rememberShownTab();
 
@@ -76,6 +84,9 @@ private:
     void buildContent (int index);
     void sizeContent (int index);
     void componentVisibilityChanged (juce::Component& component) override;
+    void watchGenerateButton (int index);
+    juce::Component* getGenerateButton (int index);
+    void shownGenerateButtonMayHaveMoved();
 
     OrvantisAudioProcessor& processor;
     PianoRoll& input;
@@ -83,6 +94,7 @@ private:
     bool autoDetectionRan = false; ///< a tab built later looks at the chord lane as the others did
 
     juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
+    SliderWheelGuard sliderWheelGuard { tabs }; ///< every page scrolls: the wheel is the page's
 
     std::unique_ptr<QuickshotPanel> quickshotPanel;
     std::unique_ptr<AlgorithmPanel> algorithmPanel;
@@ -91,6 +103,9 @@ private:
     AIPromptTab* aiTabContent = nullptr; ///< owned by aiViewport
 
     juce::Viewport easyViewport, proViewport, aiViewport, chordFitViewport, bandViewport;
+
+    /** One per built tab: each button's page is hidden, shown, scrolled and sized on its own. */
+    std::array<std::unique_ptr<ComponentPlaceWatcher>, numTabs> generateButtonWatchers;
 
     JUCE_DECLARE_NON_COPYABLE (GenerationTabs)
 };

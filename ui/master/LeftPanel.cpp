@@ -138,6 +138,7 @@ void LeftPanel::wirePianoRoll()
         input.forgetHistoryEntry(); // a developer's test phrase stays out of the history
         updateAI2InputInfo();
         runChordSegmentation();
+        tellInputChanged();
     };
 }
 
@@ -254,6 +255,7 @@ void LeftPanel::startRecordingFromButton()
     input.startRecording();
     transport.getRecordingInfoLabel().startRecording();
     startTimer (33);
+    tellInputChanged();
 }
 
 void LeftPanel::stopRecordingFromButton()
@@ -268,6 +270,7 @@ void LeftPanel::stopRecordingFromButton()
     updateAI2InputInfo();
     runChordSegmentation();
     input.addRecordingToHistory (finished, false);
+    tellInputChanged();
 }
 
 void LeftPanel::showRecordingStarted()
@@ -280,6 +283,7 @@ void LeftPanel::showRecordingStarted()
     transport.getSourceLabel().setVisible (false);
     transport.getEmptyHintLabel().setVisible (false);
     startTimer (33);
+    tellInputChanged();
 }
 
 void LeftPanel::showRecordingStopped()
@@ -312,6 +316,7 @@ void LeftPanel::showRecordingStopped()
     showSourceMidi();
     runChordSegmentation();
     transport.showSourceInsteadOfHint();
+    tellInputChanged();
 }
 
 void LeftPanel::timerCallback()
@@ -356,6 +361,12 @@ double LeftPanel::loopSeconds() const
     return pianoRoll.getModel().getLoopLength();
 }
 
+void LeftPanel::tellInputChanged()
+{
+    if (onInputChanged)
+        onInputChanged();
+}
+
 void LeftPanel::showSourceMidi()
 {
     transport.showSource (midiSourceText(), true);
@@ -389,6 +400,7 @@ void LeftPanel::midiFileLoaded (const juce::MidiBuffer& midi, const juce::String
     transport.showSourceInsteadOfHint();
     updateAI2InputInfo();
     runChordSegmentation();
+    tellInputChanged();
 }
 
 void LeftPanel::loadMidiFromGeneration (const juce::MidiBuffer& midi, double sampleRate, double tempo, double lengthSeconds)
@@ -401,6 +413,7 @@ void LeftPanel::loadMidiFromGeneration (const juce::MidiBuffer& midi, double sam
     updateLabel (installed.tempo, installed.lastEventSeconds);
     transport.showSourceInsteadOfHint();
     runChordSegmentation();
+    tellInputChanged();
 }
 
 void LeftPanel::historyEntrySelected (const juce::MidiBuffer& midi, const MidiHistoryEntry& entry)
@@ -415,6 +428,7 @@ void LeftPanel::historyEntrySelected (const juce::MidiBuffer& midi, const MidiHi
     transport.showSource ("MIDI", false);
     transport.showSourceInsteadOfHint();
     runChordSegmentation();
+    tellInputChanged();
 
     logger().logInfo ("Restored MIDI from history: " + juce::String (restored.numEvents) + " events, storedTempo=" + fixed (entry.tempo, 1)
                       + " BPM, currentTempo=" + fixed (restored.tempo, 1) + " BPM"
@@ -497,6 +511,7 @@ void LeftPanel::transcriptionFinished (bool success)
     updateAI2InputInfo();
     if (generationTabs != nullptr)
         generationTabs->updateAutoDetection();
+    tellInputChanged();
 
     if (empty)
     {
@@ -514,6 +529,7 @@ void LeftPanel::transcriptionUpdated()
     transport.getSourceLabel().setText (TranscriptionControls::audioSourceText (take.isEmpty()), juce::dontSendNotification);
     transport.setPlayButtonUsable (! take.isEmpty());
     updateAI2InputInfo();
+    tellInputChanged();
 }
 
 //==============================================================================

@@ -76,6 +76,11 @@ public:
     /** Installed by the editor: called with the new state when the panel folds or opens. */
     void setOnCollapsedChanged (std::function<void (bool)> callback) { onCollapsedChanged = std::move (callback); }
 
+    /** Installed by the editor: called once the master input shows a change of the take or of
+        the recording, whichever source brought it (a recording, a file, a generation, a history
+        entry, a test phrase, a transcription, clips made from scratch). */
+    void setOnInputChanged (std::function<void()> callback) { onInputChanged = std::move (callback); }
+
     /** Installed by the editor: called when the play button has stopped the playing master phrase. */
     void setOnMasterPlayStopped (std::function<void()> callback) { onMasterPlayStopped = std::move (callback); }
     const std::function<void()>& getOnMasterPlayStopped() const noexcept { return onMasterPlayStopped; }
@@ -180,6 +185,13 @@ public:
     /** The Generate button of the tab that the tabs show, or nullptr when that tab has none. */
     juce::Component* getShownGenerateButton();
 
+    /** Installed by the editor: called whenever that button may have changed its place in the
+        panel (another tab shown, its page scrolled or laid out at another size). */
+    void setOnShownGenerateButtonMoved (std::function<void()> callback)
+    {
+        generationTabs->onShownGenerateButtonMoved = std::move (callback);
+    }
+
     /** The allowance re-check's throttle on the wrapping 32-bit millisecond counter. */
     static bool quotaQueryIntervalPassed (juce::uint32 nowMs, juce::uint32 lastQueryMs) noexcept;
 
@@ -256,6 +268,7 @@ private:
     void updateLabel (double tempo, double durationSeconds);
     void closeCreateOverlay();
     void buildCreateOverlay();
+    void tellInputChanged();
     void createdFromScratch (const std::vector<CreateFromScratchOverlay::Result>& results);
 
     // The AI tab.
@@ -296,6 +309,7 @@ private:
 
     std::function<void (bool)> onCollapsedChanged;
     std::function<void()> onMasterPlayStopped;
+    std::function<void()> onInputChanged;
 
     // The AI tab's run and allowance.
     int ai2RequestedCount = 0;

@@ -120,6 +120,8 @@ void OrvantisAudioProcessorEditor::installCallbacks()
     table.getPlayback().onPlaybackStarted = [this] { coordinatePlayback ([this] { startMasterWithGeneration(); }); };
     table.getPlayback().onPlaybackStopped = [this] { coordinatePlayback ([this] { stopMasterWithGenerations(); }); };
     leftPanel->setOnMasterPlayStopped ([this] { coordinatePlayback ([this] { stopGenerationsWithMaster(); }); });
+    // The status line reads the record state: it follows the take as the panel shows it, not a tick later.
+    leftPanel->setOnInputChanged ([this] { updateStatusBar(); });
 
     separator.onDrag = [this] (int delta)
     {
@@ -131,6 +133,14 @@ void OrvantisAudioProcessorEditor::installCallbacks()
     addAndMakeVisible (flowArrow);
 
     leftPanel->setOnCollapsedChanged ([this] (bool) { resized(); });
+    // The arrow stays level with the shown tab's Generate through tab changes, scrolling and the
+    // tab's own layout, not only when the window is laid out.
+    leftPanel->setOnShownGenerateButtonMoved (
+        [this]
+        {
+            if (! leftPanel->isCollapsed())
+                placeFlowArrow();
+        });
 }
 
 void OrvantisAudioProcessorEditor::restoreWindowState()
@@ -253,10 +263,7 @@ void OrvantisAudioProcessorEditor::resized()
     statusBar.setBounds (0, c, w, s);
 
     const auto collapsed = leftPanel->isCollapsed();
-    const auto L = collapsed                 ? collapsedWidth
-        : leftPanelWidth < minimumPanelWidth ? minimumPanelWidth
-                                             : juce::jmin (leftPanelWidth, w - spaceKeptForResults);
-    const auto A = juce::jmin (w, L);
+    const auto A = juce::jmin (w, masterPanelWidth());
     leftPanel->setBounds (0, 0, juce::jmax (0, A), c);
     separator.setVisible (! collapsed);
 
@@ -270,10 +277,24 @@ void OrvantisAudioProcessorEditor::resized()
     const auto S = juce::jmin (separatorWidth, w - A);
     separator.setBounds (A, 0, juce::jmax (0, S), c);
     flowArrow.setVisible (true);
-
-    const auto y = flowArrowCentreY (c);
-    flowArrow.setBounds (L - 36, y - 16, 32, 32);
+    placeFlowArrow();
     rightPanel->setBounds (A + S, 0, juce::jmax (0, w - A - S), c);
+}
+
+int OrvantisAudioProcessorEditor::masterPanelWidth() const
+{
+    if (leftPanel->isCollapsed())
+        return collapsedWidth;
+    return leftPanelWidth < minimumPanelWidth ? minimumPanelWidth : juce::jmin (leftPanelWidth, getWidth() - spaceKeptForResults);
+}
+
+void OrvantisAudioProcessorEditor::placeFlowArrow()
+{
+    // At the panel's width before the window's width limits it, so a squeezed panel keeps the
+    // arrow where the layout always put it.
+    const auto contentHeight = getHeight() - juce::jmin (statusHeight, getHeight());
+    const auto y = flowArrowCentreY (contentHeight);
+    flowArrow.setBounds (masterPanelWidth() - 36, y - 16, 32, 32);
 }
 
 int OrvantisAudioProcessorEditor::flowArrowCentreY (int contentHeight)

@@ -89,6 +89,8 @@ private:
     /** Runs a "+ Master" reaction unless the toggle is off or another reaction is running. */
     template <typename Action> void coordinatePlayback (Action&& action);
 
+    int masterPanelWidth() const;
+    void placeFlowArrow();
     int flowArrowCentreY (int contentHeight);
     void setStatusText (const juce::String& text);
 

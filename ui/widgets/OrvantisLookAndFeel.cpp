@@ -141,7 +141,7 @@ void OrvantisLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& b
     const auto height = fontSize.isVoid() ? 13.0f : (float) (double) fontSize;
 
     g.setFont (juce::Font (height));
-    g.setColour (colour (button.isEnabled() ? Palette::text : Palette::disabledText));
+    g.setColour (getButtonTextColour (button));
 
     const auto w = button.getWidth();
     const auto h = button.getHeight();
@@ -155,6 +155,11 @@ void OrvantisLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& b
 
     const auto yIndent = juce::jmin (4, juce::roundToInt ((float) h * 0.3f));
     g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, h - 2 * yIndent, juce::Justification::centred, 2);
+}
+
+juce::Colour OrvantisLookAndFeel::getButtonTextColour (const juce::TextButton& button) const
+{
+    return colour (button.isEnabled() ? Palette::text : Palette::disabledText);
 }
 
 void OrvantisLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,

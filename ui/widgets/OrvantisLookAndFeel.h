@@ -93,6 +93,11 @@ public:
         a 1-pixel outline is drawn on so it stays inside the bounds. */
     static juce::Rectangle<float> reducedByHalfPixel (juce::Rectangle<float> bounds);
 
+protected:
+    /** The colour drawButtonText writes a button's text in: the theme's text colour, grey while
+        the button is disabled. */
+    virtual juce::Colour getButtonTextColour (const juce::TextButton&) const;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisLookAndFeel)
 };

@@ -9,6 +9,7 @@
 #include "ui/ai/AIAnswerReader.h"
 #include "ui/ai/AIPromptAids.h"
 #include "ui/ai/AIResultNaming.h"
+#include "ui/widgets/OrvantisLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,49 @@ TEST (AITabControls, AGenreChipLightsAloneAndTheHelpSpeaksOfNoDropdown)
     ASSERT_TRUE (runPendingMessages());
     EXPECT_EQ (tab.getHelpOverlay().getParentComponent(), &tab);
     EXPECT_TRUE (tab.getHelpOverlay().helpText.startsWith ("AI/LLM Generation Help\n\nCONFIGURATION:"));
+}
+
+TEST (AITabControls, TheChipsAreDrawnInTheColoursTheSelectionGivesThem)
+{
+    OrvantisLookAndFeel theme; // the window's, as the master panel gives it to the tab
+    AIPromptTab tab;
+    tab.setLookAndFeel (&theme);
+    tab.setSize (426, 400);
+    tab.getGenreButton (2).triggerClick();
+    ASSERT_TRUE (runPendingMessages());
+
+    const auto brightestText = [] (const juce::Image& image)
+    {
+        int brightest = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                brightest = juce::jmax (brightest, (int) juce::jmin (c.getRed(), c.getGreen(), c.getBlue()));
+            }
+        return brightest;
+    };
+
+    for (int i = 0; i < tab.getNumGenreButtons(); ++i)
+    {
+        SCOPED_TRACE (AIPromptTab::genres[i]);
+        const auto selected = i == 2;
+        const auto shot = render (tab.getGenreButton (i));
+        // Left of the text, inside the outline.
+        const auto face = shot.getPixelAt (4, shot.getHeight() / 2);
+        const auto expectedFace = selected ? juce::Colour (0xff3d3d3d).overlaidWith (juce::Colour (0x4cff8c00)) : juce::Colour (0xff2a2a2a);
+        EXPECT_NEAR (face.getRed(), expectedFace.getRed(), 2);
+        EXPECT_NEAR (face.getGreen(), expectedFace.getGreen(), 2);
+        EXPECT_NEAR (face.getBlue(), expectedFace.getBlue(), 2);
+        EXPECT_EQ (face.getAlpha(), 0xff);
+
+        // The text's strongest pixels: white on the selected chip, never past 0xffe0e0e0 on the others.
+        if (selected)
+            EXPECT_GE (brightestText (shot), 0xfa);
+        else
+            EXPECT_LE (brightestText (shot), 0xe1);
+    }
+    tab.setLookAndFeel (nullptr);
 }
 
 TEST (AITabControls, QuickIdeasComeFromTheSettingsOrTheSevenBuiltInOnes)

@@ -1,7 +1,11 @@
 #include "../UiTestSupport.h"
+#include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
+#include "settings/SettingsManager.h"
+#include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/shell/PluginEditor.h"
+#include "ui/views/MidiHistoryOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +93,74 @@ TEST (EditorStatusLine, FollowsTheTakeAndTheResults)
     addGenerations (processor, 1);
     editor.updateStatusBar();
     EXPECT_EQ (statusText (editor), "Results appear in the right panel");
+}
+
+TEST (EditorStatusLine, FollowsTheTakeAsSoonAsTheWindowShowsIt)
+{
+    // No message loop runs here, so the window's 100 ms tick never comes: what the status line
+    // says, it says because the take arrived.
+    const std::vector<FixtureNote> phrase { { 60, 0.0, 1.0 }, { 64, 1.0, 1.0 }, { 67, 2.0, 1.0 } };
+    struct Source
+    {
+        const char* name;
+        std::function<void (OrvantisAudioProcessor&, BlockDriver&, OrvantisAudioProcessorEditor&)> bringTake;
+    };
+    const Source sources[] = {
+        { "recorded from the host",
+          [&] (OrvantisAudioProcessor& processor, BlockDriver& driver, OrvantisAudioProcessorEditor&)
+          {
+              ASSERT_TRUE (processor.isAutoRecordOnPlay());
+              driver.playHead().setPlaying (true);
+              driver.play (makeBuffer (phrase, 120.0, 44100.0), 3 * 44100);
+              driver.playHead().setPlaying (false);
+              driver.processBlock();
+              ASSERT_EQ (processor.getRecordState(), RecordState::Stopped);
+              processor.handleUpdateNowIfNeeded();
+          } },
+        { "dropped on the roll",
+          [&] (OrvantisAudioProcessor&, BlockDriver&, OrvantisAudioProcessorEditor& editor)
+          {
+              const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("dropped.mid");
+              ASSERT_TRUE (writeMidiFile (file, phrase, 120.0));
+              ASSERT_TRUE (editor.getLeftPanel().getPianoRoll().loadFirstReadableMidiFile ({ file.getFullPathName() }));
+          } },
+        { "sent back from a generation",
+          [&] (OrvantisAudioProcessor&, BlockDriver&, OrvantisAudioProcessorEditor& editor)
+          { editor.getRightPanel().generationsTable.onSendToInput (makeBuffer (phrase, 120.0, 44100.0), 44100.0, 120.0, 2.0); } },
+        { "taken from the history",
+          [&] (OrvantisAudioProcessor&, BlockDriver&, OrvantisAudioProcessorEditor& editor)
+          {
+              const auto stored = makeBuffer (phrase, 120.0, 44100.0);
+              SettingsManager::getInstance()->addMidiHistoryEntry (stored, 44100.0, 120.0, "MIDI Import", "old", 0.0, 0.0);
+              auto& panel = editor.getLeftPanel();
+              panel.showMidiHistoryOverlay();
+              ASSERT_NE (panel.getHistoryOverlay(), nullptr);
+              panel.getHistoryOverlay()->onMidiSelected (stored, SettingsManager::getInstance()->getMidiHistory()[0]);
+          } },
+    };
+
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE (source.name);
+        OrvantisAudioProcessor processor;
+        BlockDriver driver (processor, 44100.0, 512);
+        OrvantisAudioProcessorEditor editor (processor);
+        ASSERT_EQ (statusText (editor), "Record MIDI or drag a file to get started");
+
+        source.bringTake (processor, driver, editor);
+
+        ASSERT_EQ (processor.getRecordState(), RecordState::Stopped);
+        EXPECT_FALSE (editor.getLeftPanel().getEmptyHintLabel().isVisible()) << "the master panel shows the take";
+        EXPECT_EQ (statusText (editor), "Choose an algorithm and click Generate");
+    }
+}
+
+TEST (EditorStatusLine, ATakeRestoredWithTheProjectIsTheFirstThingItReads)
+{
+    OrvantisAudioProcessor processor;
+    processor.installMasterTake (makeBuffer ({ { 60, 0.0, 1.0 } }), 120.0);
+    OrvantisAudioProcessorEditor editor (processor);
+    EXPECT_EQ (statusText (editor), "Choose an algorithm and click Generate");
 }
 
 TEST (EditorTheme, ClosingOneOfTwoWindowsKeepsTheOthersTheme)

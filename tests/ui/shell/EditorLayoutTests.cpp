@@ -154,6 +154,42 @@ TEST (EditorLayoutDetails, TheFlowArrowSitsLevelWithTheShownTabsGenerateButton)
     }
 }
 
+TEST (EditorLayoutDetails, TheFlowArrowFollowsTheShownGenerateWithoutAWindowLayout)
+{
+    OrvantisAudioProcessor processor;
+    OrvantisAudioProcessorEditor editor (processor);
+    auto& panel = editor.getLeftPanel();
+    const auto expectLevel = [&] (const char* after)
+    {
+        auto* button = panel.getShownGenerateButton();
+        ASSERT_NE (button, nullptr) << after;
+        const auto buttonCentre = editor.getLocalPoint (button, juce::Point<int> (0, button->getHeight() / 2)).y;
+        EXPECT_EQ (editor.getFlowArrow().getBounds().getCentreY(), buttonCentre) << after;
+        EXPECT_EQ (editor.getFlowArrow().getRight(), panel.getWidth() - 4) << after;
+    };
+
+    // Easy, then each other tab, as a user clicks through them; no window layout in between.
+    for (int tab : { 0, 4, 1, 2, 3, 0 })
+    {
+        panel.getTabs().setCurrentTabIndex (tab);
+        SCOPED_TRACE (tab);
+        expectLevel ("showing the tab");
+
+        // A taller roll leaves the tab less room, so the page is laid out at another height...
+        panel.getInputSeparator().onDrag (120);
+        expectLevel ("the tab's page laid out again");
+
+        // ...and is scrolled to reach Generate.
+        auto* viewport = panel.getShownGenerateButton()->findParentComponentOfClass<juce::Viewport>();
+        ASSERT_NE (viewport, nullptr);
+        viewport->setViewPosition (0, 60);
+        expectLevel ("the tab scrolled");
+        viewport->setViewPosition (0, 0);
+        panel.getInputSeparator().onDrag (-120);
+        expectLevel ("the tab's page laid out at its first height");
+    }
+}
+
 TEST (EditorLayoutDetails, WindowStateRoundTripsThroughTheSettingsFile)
 {
     {
