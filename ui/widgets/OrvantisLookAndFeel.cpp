@@ -1,5 +1,6 @@
 #include "ui/widgets/OrvantisLookAndFeel.h"
 
+#include "ui/widgets/HintedTypeface.h"
 #include "ui/widgets/WindowFonts.h"
 
 namespace
@@ -38,7 +39,7 @@ juce::Typeface::Ptr OrvantisLookAndFeel::getTypefaceForFont (const juce::Font& f
 {
     if (auto prepared = WindowFonts::findPrepared (font))
         return prepared;
-    return juce::LookAndFeel_V4::getTypefaceForFont (font);
+    return HintedTypeface::wrap (juce::LookAndFeel_V4::getTypefaceForFont (font));
 }
 
 juce::Rectangle<float> OrvantisLookAndFeel::reducedByHalfPixel (juce::Rectangle<float> bounds)

@@ -36,7 +36,7 @@ public:
     void setupColors();
 
     /** The face the bundle prepared at load for a font of the default family (see WindowFonts),
-        else the one JUCE makes. */
+        else the one JUCE makes; either draws its glyphs hinted for their size (HintedTypeface). */
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
