@@ -131,8 +131,7 @@ struct HintedGlyphs::Face
             if (FT_New_Face (library, file.toRawUTF8(), 0, &candidate) != 0)
                 continue;
             const auto sameFace = (candidate->face_flags & FT_FACE_FLAG_SCALABLE) != 0 && candidate->ascender > candidate->descender
-                               && family == juce::String::fromUTF8 (candidate->family_name)
-                               && style == juce::String::fromUTF8 (candidate->style_name);
+                && family == juce::String::fromUTF8 (candidate->family_name) && style == juce::String::fromUTF8 (candidate->style_name);
             if (sameFace)
             {
                 face = candidate;

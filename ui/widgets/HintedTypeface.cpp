@@ -11,11 +11,21 @@ juce::Path pathOf (const std::vector<Step>& steps)
     {
         switch (s.kind)
         {
-            case Step::Kind::start: path.startNewSubPath (s.x1, s.y1); break;
-            case Step::Kind::line: path.lineTo (s.x1, s.y1); break;
-            case Step::Kind::quadratic: path.quadraticTo (s.x1, s.y1, s.x2, s.y2); break;
-            case Step::Kind::cubic: path.cubicTo (s.x1, s.y1, s.x2, s.y2, s.x3, s.y3); break;
-            case Step::Kind::close: path.closeSubPath(); break;
+        case Step::Kind::start:
+            path.startNewSubPath (s.x1, s.y1);
+            break;
+        case Step::Kind::line:
+            path.lineTo (s.x1, s.y1);
+            break;
+        case Step::Kind::quadratic:
+            path.quadraticTo (s.x1, s.y1, s.x2, s.y2);
+            break;
+        case Step::Kind::cubic:
+            path.cubicTo (s.x1, s.y1, s.x2, s.y2, s.x3, s.y3);
+            break;
+        case Step::Kind::close:
+            path.closeSubPath();
+            break;
         }
     }
     return path;
@@ -33,7 +43,9 @@ float horizontalScaleOf (const juce::AffineTransform& t, float fontHeight)
 } // namespace
 
 HintedTypeface::HintedTypeface (juce::Typeface::Ptr face)
-    : juce::Typeface (face->getName(), face->getStyle()), unhinted (face), hinted (face->getName(), face->getStyle())
+    : juce::Typeface (face->getName(), face->getStyle()),
+      unhinted (face),
+      hinted (face->getName(), face->getStyle())
 {
 }
 
