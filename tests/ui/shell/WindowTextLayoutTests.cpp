@@ -13,38 +13,6 @@ using namespace orvantis::test;
 
 namespace
 {
-/** A glyph as drawn: its character, its ink in the image and the baseline it sits on. */
-struct DrawnGlyph
-{
-    juce::juce_wchar character;
-    juce::Rectangle<float> ink;
-    float baseline;
-};
-
-/** A software renderer that notes every glyph it draws, in the image's pixels. */
-class GlyphRecorder : public juce::LowLevelGraphicsSoftwareRenderer
-{
-public:
-    explicit GlyphRecorder (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
-
-    void drawGlyph (int glyphNumber, const juce::AffineTransform& position) override
-    {
-        const auto& font = getFont();
-        const auto toImage = stack->transform.getTransformWith (position);
-        juce::Path outline;
-        if (font.getTypefacePtr()->getOutlineForGlyph (glyphNumber, outline) && ! outline.isEmpty())
-        {
-            const auto glyphToImage =
-                juce::AffineTransform::scale (font.getHeight() * font.getHorizontalScale(), font.getHeight()).followedBy (toImage);
-            glyphs.push_back ({ (juce::juce_wchar) glyphNumber, outline.getBoundsTransformed (glyphToImage),
-                                toImage.getTranslationY() });
-        }
-        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, position);
-    }
-
-    std::vector<DrawnGlyph> glyphs;
-};
-
 /** One button's or label's text as its control draws it. */
 struct DrawnText
 {
@@ -77,14 +45,8 @@ void collect (juce::Component& component, juce::Component& window, std::vector<D
 
     if (const auto text = textOf (component); text.trim().isNotEmpty() && shownIn (component, window) && ! component.getBounds().isEmpty())
     {
-        juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-        GlyphRecorder recorder (image);
-        {
-            juce::Graphics g (recorder);
-            component.paintEntireComponent (g, true);
-        }
-        if (! recorder.glyphs.empty())
-            texts.push_back ({ &component, text, std::move (recorder.glyphs) });
+        if (auto glyphs = glyphsDrawnBy (component); ! glyphs.empty())
+            texts.push_back ({ &component, text, std::move (glyphs) });
     }
 
     for (auto* child : component.getChildren())
@@ -94,7 +56,7 @@ void collect (juce::Component& component, juce::Component& window, std::vector<D
 juce::String describe (const DrawnText& drawn)
 {
     return "\"" + drawn.text + "\" (" + juce::String (typeid (*drawn.control).name()) + " " + drawn.control->getName() + ", "
-         + drawn.control->getBounds().toString() + ")";
+        + drawn.control->getBounds().toString() + ")";
 }
 
 /** The drawn lines, top to bottom, each its characters from left to right. */
@@ -133,7 +95,8 @@ juce::StringArray faultsOf (const DrawnText& drawn)
     for (auto* parent = drawn.control->getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
     {
         const auto sides = drawn.control->getLocalArea (parent, parent->getLocalBounds().toFloat()).expanded (1.0f);
-        const auto cutOff = std::any_of (drawn.glyphs.begin(), drawn.glyphs.end(), [&] (const DrawnGlyph& glyph)
+        const auto cutOff = std::any_of (drawn.glyphs.begin(), drawn.glyphs.end(),
+                                         [&] (const DrawnGlyph& glyph)
                                          { return glyph.ink.getX() < sides.getX() || glyph.ink.getRight() > sides.getRight(); });
         if (cutOff)
         {
