@@ -45,6 +45,44 @@ juce::Image drawInto (int width, int height, const std::function<void (juce::Gra
     return image;
 }
 
+namespace
+{
+/** A software renderer that notes every glyph it draws, in the image's pixels. */
+class GlyphRecorder : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    explicit GlyphRecorder (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
+
+    void drawGlyph (int glyphNumber, const juce::AffineTransform& position) override
+    {
+        const auto& font = getFont();
+        const auto toImage = stack->transform.getTransformWith (position);
+        juce::Path outline;
+        if (font.getTypefacePtr()->getOutlineForGlyph (glyphNumber, outline) && ! outline.isEmpty())
+        {
+            const auto glyphToImage =
+                juce::AffineTransform::scale (font.getHeight() * font.getHorizontalScale(), font.getHeight()).followedBy (toImage);
+            glyphs.push_back ({ (juce::juce_wchar) glyphNumber, outline.getBoundsTransformed (glyphToImage), toImage.getTranslationY(),
+                                stack->fillType.colour });
+        }
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, position);
+    }
+
+    std::vector<DrawnGlyph> glyphs;
+};
+} // namespace
+
+std::vector<DrawnGlyph> glyphsDrawnBy (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
+    GlyphRecorder recorder (image);
+    {
+        juce::Graphics g (recorder);
+        component.paintEntireComponent (g, true);
+    }
+    return std::move (recorder.glyphs);
+}
+
 juce::uint32 argbAt (const juce::Image& image, int x, int y)
 {
     return image.getPixelAt (x, y).getARGB();

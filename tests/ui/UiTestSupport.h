@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace orvantis::test
 {
 /** A mouse event at `position` (in `component`'s coordinates), as the framework would send it. */
@@ -21,6 +23,19 @@ void writePng (const juce::Image& image, const juce::File& file);
 
 /** An image drawn by `paint` on a transparent `width` x `height` ARGB image. */
 juce::Image drawInto (int width, int height, const std::function<void (juce::Graphics&)>& paint);
+
+/** A glyph as a component drew it: its character, its ink, the baseline it sits on and its
+    colour, in the component's coordinates. */
+struct DrawnGlyph
+{
+    juce::juce_wchar character;
+    juce::Rectangle<float> ink;
+    float baseline;
+    juce::Colour colour;
+};
+
+/** Every glyph `component` (with its children) draws when it paints, in the order drawn. */
+std::vector<DrawnGlyph> glyphsDrawnBy (juce::Component& component);
 
 /** The pixel as 0xAARRGGBB. */
 juce::uint32 argbAt (const juce::Image& image, int x, int y);

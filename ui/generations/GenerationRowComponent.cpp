@@ -262,7 +262,10 @@ void GenerationRowComponent::mouseMove (const juce::MouseEvent& e)
 
     const auto p = e.getEventRelativeTo (this).getPosition();
     const auto part = layout.partAt (p);
-    setTooltip (GenerationRowLayout::tooltipFor (part, part == GenerationRowLayout::Part::play && isPlayingHere()));
+    if (part == GenerationRowLayout::Part::none && nameCut && layout.getNameArea().contains (p))
+        setTooltip (GenerationRowPainter::wholeName (generation->transformationType, generation->filename));
+    else
+        setTooltip (GenerationRowLayout::tooltipFor (part, part == GenerationRowLayout::Part::play && isPlayingHere()));
     updateHover (p);
 }
 
@@ -441,7 +444,7 @@ void GenerationRowComponent::paint (juce::Graphics& g)
     strip.favoriteHovered = favoriteHovered;
     strip.favorite = favorite;
     painter.paintStrip (layout, strip);
-    painter.paintName (layout, generation->transformationType, generation->filename);
+    nameCut = painter.paintName (layout, generation->transformationType, generation->filename);
 
     if (expanded)
         painter.paintDetails (infoLines());

@@ -153,6 +153,8 @@ private:
     bool selectedForPlay = false;
     bool deleteHovered = false;
     bool favoriteHovered = false;
+    /** The name was cut short at the last paint: its whole text is the name area's tooltip. */
+    bool nameCut = false;
     float flashAlpha = 0.0f;
     bool pulseActive = false;
     float pulsePhase = 0.0f;

@@ -1,6 +1,7 @@
 #include "ui/generations/GenerationRowPainter.h"
 
 #include "ui/generations/GenerationRowInfo.h"
+#include "ui/widgets/FittedText.h"
 
 namespace
 {
@@ -152,7 +153,17 @@ void GenerationRowPainter::paintPlayButton (juce::Rectangle<int> playArea, const
     }
 }
 
-void GenerationRowPainter::paintName (const GenerationRowLayout& layout, const juce::String& transformationType,
+juce::String GenerationRowPainter::wholeName (const juce::String& transformationType, const juce::String& filename)
+{
+    return GenerationRowInfo::shown (transformationType) + " " + fileNameText (filename);
+}
+
+juce::String GenerationRowPainter::fileNameText (const juce::String& filename)
+{
+    return juce::String (juce::CharPointer_UTF8 ("\xc2\xb7 ")) + GenerationRowInfo::shown (filename);
+}
+
+bool GenerationRowPainter::paintName (const GenerationRowLayout& layout, const juce::String& transformationType,
                                       const juce::String& filename)
 {
     const juce::Font font (13.0f);
@@ -162,12 +173,16 @@ void GenerationRowPainter::paintName (const GenerationRowLayout& layout, const j
     const auto available = width - x0 - 4;
     const auto type = GenerationRowInfo::shown (transformationType);
     const auto tw = juce::jmin ((int) std::ceil (font.getStringWidthFloat (type)), juce::jmax (0, available));
+    const auto nameWidth = width - x0 - tw - 8;
 
     g.setColour (orange);
-    g.drawText (type, x0, 0, tw, 45, juce::Justification::centredLeft, true);
+    auto cut = tw <= 0 || FittedText::draw (g, type, juce::Rectangle<int> (x0, 0, tw, 45).toFloat(), juce::Justification::centredLeft, 1);
     g.setColour (valueText);
-    g.drawText (juce::String (juce::CharPointer_UTF8 ("\xc2\xb7 ")) + GenerationRowInfo::shown (filename), x0 + tw + 4, 0,
-                width - x0 - tw - 8, 45, juce::Justification::centredLeft, true);
+    cut = nameWidth <= 0
+        || FittedText::draw (g, fileNameText (filename), juce::Rectangle<int> (x0 + tw + 4, 0, nameWidth, 45).toFloat(),
+                             juce::Justification::centredLeft, 1)
+        || cut;
+    return cut;
 }
 
 void GenerationRowPainter::paintDetails (const juce::StringArray& lines)

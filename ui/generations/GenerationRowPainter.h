@@ -30,12 +30,17 @@ public:
     void paintBackground (int rowIndex, bool expanded, float flashAlpha);
     /** The armed bar and the strip's controls. */
     void paintStrip (const GenerationRowLayout&, const Strip&);
-    /** The transformation type in orange and, after a dot, the file name. */
-    void paintName (const GenerationRowLayout&, const juce::String& transformationType, const juce::String& filename);
+    /** The transformation type in orange and, after a dot, the file name, each narrowed and
+        then cut with an ellipsis where the row is too narrow; true when a part of them is cut. */
+    bool paintName (const GenerationRowLayout&, const juce::String& transformationType, const juce::String& filename);
+
+    /** The whole name as the row shows it: the type, a dot and the file name. */
+    static juce::String wholeName (const juce::String& transformationType, const juce::String& filename);
     /** The details area and its info box of label/value pairs. */
     void paintDetails (const juce::StringArray& infoLines);
 
 private:
+    static juce::String fileNameText (const juce::String& filename);
     void paintPlayButton (juce::Rectangle<int> playArea, const Strip&);
 
     juce::Graphics& g;

@@ -146,6 +146,8 @@ public:
     juce::String getGroupKey (const Generation*) const;
     /** The header label of a by-source group key. */
     static juce::String sourceGroupLabel (const juce::String& key);
+    /** The label a group's header shows before its count. */
+    juce::String groupLabelOf (const GroupInfo&) const;
     const std::vector<GroupInfo>& getGroups() const noexcept { return groups; }
     bool isGroupCollapsed (const juce::String& key) const { return collapsedGroups.count (key) > 0; }
 
@@ -171,11 +173,12 @@ public:
     void generationFavoriteChanged (const juce::String& id, bool isFavorite) override;
 
 private:
-    class ContentComponent : public juce::Component
+    class ContentComponent : public juce::Component, public juce::SettableTooltipClient
     {
     public:
         explicit ContentComponent (GenerationsTable& t) : owner (t) {}
         void paint (juce::Graphics&) override;
+        void mouseMove (const juce::MouseEvent&) override;
         void mouseDown (const juce::MouseEvent&) override;
 
     private:

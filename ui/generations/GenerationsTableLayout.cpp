@@ -7,6 +7,7 @@
 #include "ui/generations/GenerationRowComponent.h"
 #include "ui/generations/ReceiverChips.h"
 #include "ui/generations/ReceiverNaming.h"
+#include "ui/widgets/FittedText.h"
 #include "ui/widgets/HouseIcon.h"
 
 namespace
@@ -22,6 +23,37 @@ const SharedReceiverRegistry::ReceiverInfo* findReceiver (const juce::Array<Shar
         if (receiver.uuid.trim() == wanted)
             return &receiver;
     return nullptr;
+}
+
+/** Where a group header's texts go: the label in its box, shortened so that it ends before the
+    "Receiver Plugin:" caption where the chips have moved that far left, and the caption no
+    further left than the label's start. */
+struct HeaderTexts
+{
+    juce::String label;
+    juce::Rectangle<float> labelBox, captionBox;
+    bool hasCaption = false;
+};
+
+constexpr auto receiverCaption = "Receiver Plugin:";
+const juce::Font headerLabelFont (12.0f), headerCaptionFont (11.0f);
+
+HeaderTexts headerTextsOf (const GenerationsTable::GroupInfo& group, const juce::String& label, bool showsChips)
+{
+    const auto y = (float) group.headerBounds.getY();
+    const auto h = (float) group.headerBounds.getHeight();
+    HeaderTexts texts;
+    texts.label = label + " (generations: " + juce::String (group.count) + ")";
+    texts.labelBox = { 50.0f, y, 250.0f, h };
+    if (! showsChips || group.chips.empty())
+        return texts;
+
+    texts.hasCaption = true;
+    const auto captionRight = (float) (int) (group.chips.front().bounds.getX() - 100.0f) + 95.0f;
+    const auto captionLeft = juce::jmax (texts.labelBox.getX(), captionRight - headerCaptionFont.getStringWidthFloat (receiverCaption));
+    texts.captionBox = { captionLeft, y, juce::jmax (0.0f, captionRight - captionLeft), h };
+    texts.labelBox.setRight (juce::jmax (texts.labelBox.getX(), juce::jmin (texts.labelBox.getRight(), captionLeft - 8.0f)));
+    return texts;
 }
 
 bool hits (juce::Rectangle<float> r, juce::Point<int> p)
@@ -255,6 +287,11 @@ void GenerationsTable::routeGroup (const GroupInfo& group, const juce::String& r
             rearmGeneration (*armed);
 }
 
+juce::String GenerationsTable::groupLabelOf (const GroupInfo& group) const
+{
+    return groupingMode == 2 ? (group.displayName.isNotEmpty() ? group.displayName : group.key) : sourceGroupLabel (group.key);
+}
+
 //==============================================================================
 void GenerationsTable::ContentComponent::paint (juce::Graphics& g)
 {
@@ -287,19 +324,17 @@ void GenerationsTable::ContentComponent::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xffff8c00));
         g.fillEllipse (32.0f, cy - 5.0f, 10.0f, 10.0f);
 
-        const auto label = owner.groupingMode == 2 ? (group.displayName.isNotEmpty() ? group.displayName : group.key)
-                                                   : GenerationsTable::sourceGroupLabel (group.key);
+        const auto texts = headerTextsOf (group, owner.groupLabelOf (group), owner.isReceiverMode());
         g.setColour (juce::Colour (0xffe8e8e8));
-        g.setFont (juce::Font (12.0f));
-        g.drawText (label + " (generations: " + juce::String (group.count) + ")", 50, y, 250, h, juce::Justification::centredLeft, true);
+        g.setFont (headerLabelFont);
+        FittedText::draw (g, texts.label, texts.labelBox, juce::Justification::centredLeft, 1);
 
-        if (! owner.isReceiverMode() || group.chips.empty())
+        if (! texts.hasCaption)
             continue;
 
         g.setColour (juce::Colour (0xffff8c00));
-        g.setFont (juce::Font (11.0f));
-        g.drawText ("Receiver Plugin:", (int) (group.chips.front().bounds.getX() - 100.0f), y, 95, h, juce::Justification::centredRight,
-                    true);
+        g.setFont (headerCaptionFont);
+        FittedText::draw (g, receiverCaption, texts.captionBox, juce::Justification::centredRight, 1);
 
         for (const auto& chip : group.chips)
         {
@@ -326,6 +361,21 @@ void GenerationsTable::ContentComponent::paint (juce::Graphics& g)
             }
         }
     }
+}
+
+void GenerationsTable::ContentComponent::mouseMove (const juce::MouseEvent& e)
+{
+    // A header label cut short shows in full as the header's tooltip.
+    juce::String tooltip;
+    if (owner.groupingMode != 0)
+        for (const auto& group : owner.groups)
+            if (group.headerBounds.contains (e.getPosition()))
+            {
+                const auto texts = headerTextsOf (group, owner.groupLabelOf (group), owner.isReceiverMode());
+                if (FittedText::layOut (headerLabelFont, texts.label, texts.labelBox, juce::Justification::centredLeft, 1).cut)
+                    tooltip = texts.label;
+            }
+    setTooltip (tooltip);
 }
 
 void GenerationsTable::ContentComponent::mouseDown (const juce::MouseEvent& e)

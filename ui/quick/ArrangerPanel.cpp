@@ -8,6 +8,7 @@
 #include "ui/quick/BandTrackRouting.h"
 #include "ui/views/PianoRoll.h"
 
+#include <limits>
 #include <utility>
 
 namespace
@@ -85,13 +86,15 @@ struct Column
     }
 };
 
-/** Lays out a row's pieces left to right from `x`, each `height` high at `y`. */
-void placeRow (int x, int y, int height, std::initializer_list<std::pair<juce::Component*, int>> pieces)
+/** Lays out a row's pieces left to right from `x`, each `height` high at `y`; a piece that
+    would pass `rightLimit` ends there, so that it never lies under what stands beyond it. */
+void placeRow (int x, int y, int height, std::initializer_list<std::pair<juce::Component*, int>> pieces,
+               int rightLimit = std::numeric_limits<int>::max())
 {
     for (const auto& [component, width] : pieces)
     {
         if (component != nullptr)
-            component->setBounds (x, y, width, height);
+            component->setBounds (x, y, juce::jlimit (0, width, rightLimit - x), height);
         x += width;
     }
 }
@@ -496,7 +499,8 @@ void ArrangerPanel::resized()
                     { nullptr, pieceGap },
                     { &inputTypeChips, inputTypeChipsWidth },
                     { nullptr, pieceGap },
-                    { &autoDetectLabel, autoDetectWidth } });
+                    { &autoDetectLabel, autoDetectWidth } },
+                  helpButton.getX());
     }
 
     column.take (gapHeight);

@@ -1,5 +1,7 @@
 #include "ui/widgets/OrvantisLookAndFeel.h"
 
+#include "ui/widgets/FittedText.h"
+#include "ui/widgets/HintedTypeface.h"
 #include "ui/widgets/WindowFonts.h"
 
 namespace
@@ -17,6 +19,21 @@ void strokeLine (juce::Graphics& g, juce::Point<float> from, juce::Point<float> 
     path.startNewSubPath (from);
     path.lineTo (to);
     g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+/** What of `area` (in `control`'s coordinates) lies between the sides of all the control's
+    parents, which cut off anything beyond them: a row laid out wider than its panel still shows
+    whole words. Top and bottom are left alone, being where a parent scrolls. */
+juce::Rectangle<int> withinParentsSides (juce::Component& control, juce::Rectangle<int> area)
+{
+    for (auto* parent = control.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+    {
+        const auto sides = control.getLocalArea (parent, parent->getLocalBounds());
+        const auto left = juce::jmax (area.getX(), sides.getX());
+        const auto right = juce::jmin (area.getRight(), sides.getRight());
+        area = { left, area.getY(), juce::jmax (0, right - left), area.getHeight() };
+    }
+    return area;
 }
 
 void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, float fromAngle, float toAngle, float width)
@@ -38,7 +55,7 @@ juce::Typeface::Ptr OrvantisLookAndFeel::getTypefaceForFont (const juce::Font& f
 {
     if (auto prepared = WindowFonts::findPrepared (font))
         return prepared;
-    return juce::LookAndFeel_V4::getTypefaceForFont (font);
+    return HintedTypeface::wrap (juce::LookAndFeel_V4::getTypefaceForFont (font));
 }
 
 juce::Rectangle<float> OrvantisLookAndFeel::reducedByHalfPixel (juce::Rectangle<float> bounds)
@@ -154,7 +171,7 @@ void OrvantisLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& b
         return;
 
     const auto yIndent = juce::jmin (4, juce::roundToInt ((float) h * 0.3f));
-    g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, h - 2 * yIndent, juce::Justification::centred, 2);
+    drawTextOf (g, button, button.getButtonText(), { leftIndent, yIndent, textWidth, h - 2 * yIndent }, juce::Justification::centred, 2);
 }
 
 juce::Colour OrvantisLookAndFeel::getButtonTextColour (const juce::TextButton& button) const
@@ -172,8 +189,8 @@ void OrvantisLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButto
 
     g.setColour (button.isEnabled() ? colour (Palette::text) : colour (Palette::disabledText).withMultipliedAlpha (0.5f));
     g.setFont (juce::Font (13.0f));
-    g.drawFittedText (button.getButtonText(), 24, 0, juce::jmax (0, button.getWidth() - 26), button.getHeight(),
-                      juce::Justification::centredLeft, 10);
+    drawTextOf (g, button, button.getButtonText(), { 24, 0, juce::jmax (0, button.getWidth() - 26), button.getHeight() },
+                juce::Justification::centredLeft, 10);
 }
 
 juce::AlertWindow* OrvantisLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
@@ -328,7 +345,33 @@ void OrvantisLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height
 
 void OrvantisLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
-    juce::LookAndFeel_V4::drawLabel (g, label);
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+    const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+
+    if (! label.isBeingEdited())
+    {
+        const auto font = getLabelFont (label);
+        const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+        g.setFont (font);
+        drawTextOf (g, label, label.getText(), textArea, label.getJustificationType(),
+                    juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
+        g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    }
+    else if (label.isEnabled())
+    {
+        g.setColour (label.findColour (juce::Label::outlineColourId));
+    }
+
+    g.drawRect (label.getLocalBounds());
+}
+
+void OrvantisLookAndFeel::drawTextOf (juce::Graphics& g, juce::Component& control, const juce::String& text, juce::Rectangle<int> area,
+                                      juce::Justification justification, int maximumLines, float minimumHorizontalScale)
+{
+    const auto shown = withinParentsSides (control, area);
+    const auto cut = shown.isEmpty() || FittedText::draw (g, text, shown.toFloat(), justification, maximumLines, minimumHorizontalScale);
+    FittedText::offerWholeText (control, text, cut);
 }
 
 void OrvantisLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float, float,
@@ -428,13 +471,17 @@ void OrvantisLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graph
         return;
     }
 
+    // A tab too narrow for its icon and name keeps the icon at its left edge and fits the name
+    // into the rest.
     const auto textWidth = (int) std::ceil (font.getStringWidthFloat (name));
-    const auto groupX = area.getX() + area.getWidth() / 2 - (textWidth + 20) / 2;
+    const auto groupX = juce::jmax (area.getX(), area.getX() + area.getWidth() / 2 - (textWidth + 20) / 2);
     const auto image = imageComponent->getImage();
     if (image.isValid())
         g.drawImage (image, juce::Rectangle<float> ((float) groupX, (float) (area.getY() + area.getHeight() / 2 - 8), 16.0f, 16.0f),
                      juce::RectanglePlacement::stretchToFit);
-    g.drawText (name, groupX + 20, area.getY(), textWidth + 2, area.getHeight(), juce::Justification::centredLeft, true);
+    const auto textX = groupX + 20;
+    drawTextOf (g, button, name, { textX, area.getY(), juce::jmin (textWidth + 2, area.getRight() - textX), area.getHeight() },
+                juce::Justification::centredLeft, 1);
 }
 
 void OrvantisLookAndFeel::drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int, int) {}

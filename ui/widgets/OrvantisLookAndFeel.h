@@ -36,7 +36,7 @@ public:
     void setupColors();
 
     /** The face the bundle prepared at load for a font of the default family (see WindowFonts),
-        else the one JUCE makes. */
+        else the one JUCE makes; either draws its glyphs hinted for their size (HintedTypeface). */
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
@@ -88,6 +88,12 @@ public:
         A disabled button ignores the hover and pressed flags. */
     static void drawPrimaryButton (juce::Graphics&, juce::Rectangle<float> bounds, const juce::String& text, bool isEnabled, bool isHovered,
                                    bool isPressed);
+
+    /** Draws a control's text in `area` in the current font and colour, broken only between
+        words and cut with an ellipsis when the area is too small (see FittedText); a control
+        whose text is cut shows the whole text as its tooltip. */
+    static void drawTextOf (juce::Graphics&, juce::Component& control, const juce::String& text, juce::Rectangle<int> area,
+                            juce::Justification, int maximumLines, float minimumHorizontalScale = 0.0f);
 
     /** `bounds` reduced by half a pixel on every side, never below an empty size: the rectangle
         a 1-pixel outline is drawn on so it stays inside the bounds. */

@@ -1,5 +1,7 @@
 #include "ui/widgets/WindowFonts.h"
 
+#include "ui/widgets/HintedTypeface.h"
+
 #include <array>
 #include <atomic>
 #include <memory>
@@ -34,7 +36,8 @@ class PreparedFace
 public:
     explicit PreparedFace (int fontStyle)
         : style (juce::Font (14.0f, fontStyle).getTypefaceStyle()),
-          typeface (juce::Font::getDefaultTypefaceForFont (juce::Font (14.0f, fontStyle)))
+          typeface (juce::Font::getDefaultTypefaceForFont (juce::Font (14.0f, fontStyle))),
+          drawn (HintedTypeface::wrap (typeface))
     {
         if (typeface != nullptr)
             loader = std::thread ([this] { load(); });
@@ -54,7 +57,7 @@ public:
     {
         if (wantedStyle != style || ! loaded.wait (longestWaitMs) || ! complete)
             return nullptr;
-        return typeface;
+        return drawn;
     }
 
 private:
@@ -75,6 +78,8 @@ private:
 
     const juce::String style;
     const juce::Typeface::Ptr typeface;
+    /** What the window draws with: `typeface`'s layout, glyphs hinted for their size. */
+    const juce::Typeface::Ptr drawn;
     std::atomic<bool> stopped { false }, complete { false };
     juce::WaitableEvent loaded { true };
     std::thread loader;

@@ -12,7 +12,8 @@
     A face being filled is reachable from no other thread: the window's look hands a face out
     (through findPrepared) only once it is complete, waiting for the rest of its loading if that
     is still under way, which is work the window would otherwise do itself. A face is the one JUCE
-    would make for the font, so text is laid out and drawn exactly as without it. The faces stay
+    would make for the font, so text is laid out exactly as without it; its glyphs are drawn
+    hinted for their pixel size (HintedTypeface). The faces stay
     while the bundle is loaded: a host often makes a plug-in, drops it, and makes it again at once,
     and JUCE lets its own typefaces go with the last plug-in of the bundle. */
 class WindowFonts

@@ -141,3 +141,80 @@ TEST (GenerationsTableScreenshots, EmptyFavouritesFilter)
     rig.settle();
     rig.shoot ("GenerationsTable-favourites-filter-empty");
 }
+
+namespace
+{
+/** The union of the ink of the glyphs in `colour` within `area`. */
+juce::Rectangle<float> inkOf (const std::vector<DrawnGlyph>& glyphs, juce::Colour colour, juce::Rectangle<int> area)
+{
+    juce::Rectangle<float> ink;
+    for (const auto& glyph : glyphs)
+        if (glyph.colour == colour && area.toFloat().intersects (glyph.ink))
+            ink = ink.isEmpty() ? glyph.ink : ink.getUnion (glyph.ink);
+    return ink;
+}
+
+juce::String charactersOf (const std::vector<DrawnGlyph>& glyphs)
+{
+    juce::String text;
+    for (const auto& glyph : glyphs)
+        text << juce::String::charToString (glyph.character);
+    return text;
+}
+} // namespace
+
+TEST (GenerationsTableScreenshots, InANarrowPanelGroupLabelsEndBeforeTheReceiverCaptionAndCutNamesShowWholeAsTooltips)
+{
+    FakeReceiver bass ("Bass"), lead ("Receiver 2");
+    WindowTable rig ({ "melodyvariationmarkov", "melodyvariationy" });
+    // The switches keep their state from window to window: each is clicked only when off.
+    if (! rig.table().isReceiverMode())
+        ShownEditor::click (rig.shown.generations().getReceiverToggle());
+    rig.settle();
+    if (rig.table().getGroupingMode() != 1)
+        ShownEditor::click (rig.shown.generations().getGroupBySourceToggle());
+    rig.settle();
+    ASSERT_EQ (rig.table().getGroupingMode(), 1);
+    ASSERT_TRUE (rig.table().isReceiverMode());
+    rig.shoot ("GenerationsTable-grouped-by-source-narrow");
+
+    auto& content = *rig.table().getViewport().getViewedComponent();
+    ASSERT_LT (content.getWidth(), 530);
+    const auto glyphs = glyphsDrawnBy (content);
+    ASSERT_FALSE (rig.table().getGroups().empty());
+    for (const auto& group : rig.table().getGroups())
+    {
+        const auto label = inkOf (glyphs, juce::Colour (0xffe8e8e8), group.headerBounds);
+        const auto caption = inkOf (glyphs, juce::Colour (0xffff8c00), group.headerBounds);
+        EXPECT_FALSE (label.isEmpty() || caption.isEmpty()) << group.key;
+        EXPECT_LT (label.getRight(), caption.getX()) << group.key << ": the label runs into the caption";
+    }
+
+    // A label cut short shows whole as the header's tooltip.
+    auto* tooltip = dynamic_cast<juce::TooltipClient*> (&content);
+    ASSERT_NE (tooltip, nullptr);
+    for (const auto& group : rig.table().getGroups())
+    {
+        content.mouseMove (mouseAt (content, group.headerBounds.getPosition().translated (60, 16)));
+        const auto whole = GenerationsTable::sourceGroupLabel (group.key) + " (generations: " + juce::String (group.count) + ")";
+        EXPECT_EQ (tooltip->getTooltip(), charactersOf (glyphs).contains (whole.removeCharacters (" ")) ? juce::String() : whole)
+            << group.key;
+    }
+
+    // A generation's name cut in its row shows whole as the name's tooltip.
+    int cutNames = 0;
+    for (int i = 0; i < rig.table().getNumRows(); ++i)
+    {
+        auto& row = rig.row (i);
+        const auto* generation = row.getGeneration();
+        ASSERT_NE (generation, nullptr);
+        const auto drawn = charactersOf (glyphsDrawnBy (row));
+        if (drawn.contains (generation->transformationType.removeCharacters (" ")) && drawn.contains (generation->filename))
+            continue;
+        ++cutNames;
+        row.mouseMove (mouseAt (row, row.getNameArea().getCentre()));
+        EXPECT_TRUE (row.getTooltip().contains (generation->filename)) << row.getTooltip();
+        EXPECT_TRUE (row.getTooltip().startsWith (generation->transformationType)) << row.getTooltip();
+    }
+    EXPECT_GT (cutNames, 0) << "the receiver column leaves too little room for a whole name";
+}

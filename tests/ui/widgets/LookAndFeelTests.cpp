@@ -201,3 +201,24 @@ TEST (Theme, SlidersDrawTrackValueAndThumb)
     EXPECT_EQ (argbAt (dial, 86, 50), 0xff2a2a2au) << "rest of the arc on the right";
     EXPECT_EQ (argbAt (dial, 50, 14), 0xffe8e8e8u) << "thumb at the top";
 }
+
+TEST (Theme, AButtonWhoseTextIsCutShowsTheWholeTextAsItsTooltipAndKeepsATooltipOfItsOwn)
+{
+    OrvantisLookAndFeel theme;
+    juce::TextButton button ("Generate Melody");
+    struct Case
+    {
+        int width, height;
+        const char* ownTooltip;
+        const char* tooltip;
+    };
+    for (const auto& c : { Case { 200, 30, "", "" }, Case { 30, 30, "", "Generate Melody" }, Case { 200, 30, "", "" },
+                           Case { 30, 30, "Plays a melody", "Plays a melody" } })
+    {
+        if (juce::String (c.ownTooltip).isNotEmpty())
+            button.setTooltip (c.ownTooltip);
+        button.setSize (c.width, c.height);
+        drawTextButton (theme, button, false, false);
+        EXPECT_EQ (button.getTooltip(), juce::String (c.tooltip)) << c.width << " x " << c.height;
+    }
+}
