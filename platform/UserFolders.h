@@ -4,6 +4,19 @@
 
 namespace orvantis::platform
 {
+/** The user's application-data folder, under which the suite keeps its settings, logs, history,
+    receiver names and algorithm cache: $XDG_CONFIG_HOME when it is an absolute path, else
+    ~/.config. JUCE's userApplicationDataDirectory does not read the variable. */
+juce::File getConfigFolder();
+
+/** The user's cache folder: $XDG_CACHE_HOME when it is an absolute path, else ~/.cache. */
+juce::File getCacheFolder();
+
+/** Where to read `item`, a file or folder under getConfigFolder(): `item` itself, or, while it
+    does not exist, the same path under ~/.config when an earlier version, which ignored
+    $XDG_CONFIG_HOME, left one there. New files are always written at `item`. */
+juce::File locateForReading (const juce::File& item);
+
 /** The user's Downloads folder: $XDG_DOWNLOAD_DIR when set, else the XDG_DOWNLOAD_DIR line of
     user-dirs.dirs in the configuration folder, else ~/Downloads. The folder may not exist. */
 juce::File getDownloadsFolder();

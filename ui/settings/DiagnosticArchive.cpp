@@ -100,9 +100,8 @@ bool writeArchive (const juce::File& staging, const juce::File& archive)
 
 DiagnosticArchive::Places DiagnosticArchive::Places::ofCurrentUser()
 {
-    return { juce::File::getSpecialLocation (juce::File::userHomeDirectory),
-             juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory), orvantis::platform::getDownloadsFolder(),
-             juce::File::getSpecialLocation (juce::File::tempDirectory) };
+    return { juce::File::getSpecialLocation (juce::File::userHomeDirectory), orvantis::platform::getConfigFolder(),
+             orvantis::platform::getDownloadsFolder(), juce::File::getSpecialLocation (juce::File::tempDirectory) };
 }
 
 const std::vector<DiagnosticArchive::HostLogFolder>& DiagnosticArchive::hostLogFolders()
