@@ -75,15 +75,43 @@ juce::File locateForReading (const juce::File& item)
     return earlier.exists() ? earlier : item;
 }
 
-juce::File getDownloadsFolder()
+juce::File getUserFolder (UserFolder which)
 {
+    struct Entry
+    {
+        const char* variable;
+        const char* fallback;
+    };
+    static constexpr Entry entries[] = { { "XDG_DESKTOP_DIR", "Desktop" },
+                                         { "XDG_DOWNLOAD_DIR", "Downloads" },
+                                         { "XDG_MUSIC_DIR", "Music" } };
+    const auto& entry = entries[(size_t) which];
+
     const auto home = homeFolder();
-    auto path = juce::SystemStats::getEnvironmentVariable ("XDG_DOWNLOAD_DIR", {});
+    auto path = juce::SystemStats::getEnvironmentVariable (entry.variable, {});
 
     if (path.isEmpty())
-        path = userDirsEntry ("XDG_DOWNLOAD_DIR", home);
+        path = userDirsEntry (entry.variable, home);
 
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : home.getChildFile ("Downloads");
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : home.getChildFile (entry.fallback);
+}
+
+juce::File getDownloadsFolder()
+{
+    return getUserFolder (UserFolder::downloads);
+}
+
+juce::File getDialogStartFolder (const juce::String& rememberedPath, UserFolder preferred)
+{
+    if (juce::File::isAbsolutePath (rememberedPath) && juce::File (rememberedPath).isDirectory())
+        return juce::File (rememberedPath);
+
+    // A Linux home need not have its XDG user folders; a dialog opened in a missing folder shows
+    // nothing to start from, and a file saved there fails.
+    if (const auto folder = getUserFolder (preferred); folder.isDirectory())
+        return folder;
+
+    return homeFolder();
 }
 
 juce::File createFreshPrivateFolder (const juce::File& parent, const juce::String& prefix)

@@ -35,7 +35,7 @@ void PrintTo (const FolderCase& folderCase, std::ostream* out)
     *out << folderCase.what;
 }
 
-class UserFolder : public ::testing::TestWithParam<FolderCase>
+class BaseFolder : public ::testing::TestWithParam<FolderCase>
 {
 };
 
@@ -87,7 +87,7 @@ EarlierFile plantEarlierFile (const juce::String& relativePath)
 }
 } // namespace
 
-TEST_P (UserFolder, FollowsItsXdgVariableWhenAbsoluteElseTheHomesDefault)
+TEST_P (BaseFolder, FollowsItsXdgVariableWhenAbsoluteElseTheHomesDefault)
 {
     const auto& folderCase = GetParam();
     const ScopedVariable variable (folderCase.variable, valueOf (folderCase));
@@ -95,7 +95,7 @@ TEST_P (UserFolder, FollowsItsXdgVariableWhenAbsoluteElseTheHomesDefault)
     EXPECT_EQ (folderCase.folder(), home().getChildFile (folderCase.expectedBelowHome));
 }
 
-INSTANTIATE_TEST_SUITE_P (Rules, UserFolder, ::testing::ValuesIn (folderCases),
+INSTANTIATE_TEST_SUITE_P (Rules, BaseFolder, ::testing::ValuesIn (folderCases),
                           [] (const ::testing::TestParamInfo<FolderCase>& info) { return std::string (info.param.what); });
 
 TEST (UserFolders, TheRegistryAndTheDownloadsFollowTheSameVariables)
@@ -138,3 +138,65 @@ TEST (UserFolders, WithoutTheVariableOrOutsideTheConfigFolderAFileIsReadWhereItI
     const auto outside = home().getChildFile ("orvantis/elsewhere.json");
     EXPECT_EQ (orvantis::platform::locateForReading (outside), outside);
 }
+
+namespace
+{
+struct DialogStartCase
+{
+    const char* what;
+    const char* remembered; ///< below the home, made when `rememberedExists`; none when empty
+    bool rememberedExists;
+    orvantis::platform::UserFolder preferred;
+    const char* preferredVariable; ///< set to "xdg/<preferredName>" below the home
+    const char* preferredName;
+    bool preferredExists;
+    const char* expected; ///< below the home; the home itself when empty
+};
+
+void PrintTo (const DialogStartCase& startCase, std::ostream* out)
+{
+    *out << startCase.what;
+}
+
+class DialogStartFolder : public ::testing::TestWithParam<DialogStartCase>
+{
+};
+
+using orvantis::platform::UserFolder;
+
+const DialogStartCase dialogStartCases[] = {
+    { "RememberedFolder", "picked", true, UserFolder::music, "XDG_MUSIC_DIR", "Music", true, "picked" },
+    { "RememberedFolderGoneForMusic", "picked", false, UserFolder::music, "XDG_MUSIC_DIR", "Music", true, "xdg/Music" },
+    { "DesktopThatExists", "", false, UserFolder::desktop, "XDG_DESKTOP_DIR", "Desktop", true, "xdg/Desktop" },
+    { "NoDesktop", "", false, UserFolder::desktop, "XDG_DESKTOP_DIR", "Desktop", false, "" },
+    { "NoDownloads", "picked", false, UserFolder::downloads, "XDG_DOWNLOAD_DIR", "Downloads", false, "" },
+};
+} // namespace
+
+TEST_P (DialogStartFolder, IsTheRememberedFolderElseTheUserFolderElseTheHomeAndAlwaysExists)
+{
+    const auto& startCase = GetParam();
+    const auto preferred = home().getChildFile ("xdg").getChildFile (startCase.preferredName);
+    const ScopedVariable variable (startCase.preferredVariable, preferred.getFullPathName());
+    if (startCase.preferredExists)
+    {
+        ASSERT_TRUE (preferred.createDirectory());
+    }
+
+    juce::String remembered;
+    if (juce::String (startCase.remembered).isNotEmpty())
+    {
+        remembered = home().getChildFile (startCase.remembered).getFullPathName();
+        if (startCase.rememberedExists)
+        {
+            ASSERT_TRUE (juce::File (remembered).createDirectory());
+        }
+    }
+
+    const auto start = orvantis::platform::getDialogStartFolder (remembered, startCase.preferred);
+    EXPECT_EQ (start, juce::String (startCase.expected).isEmpty() ? home() : home().getChildFile (startCase.expected));
+    EXPECT_TRUE (start.isDirectory());
+}
+
+INSTANTIATE_TEST_SUITE_P (Rules, DialogStartFolder, ::testing::ValuesIn (dialogStartCases),
+                          [] (const ::testing::TestParamInfo<DialogStartCase>& info) { return std::string (info.param.what); });
