@@ -1,5 +1,5 @@
-# The master against an empty plug-in through JUCE's VST3 hosting. The empty plug-in is built
-# only here, beside the benchmarks, and never installed.
+# The master against an empty plug-in, and the effect receiver, through JUCE's VST3 hosting. The
+# empty plug-in is built only here, beside the benchmarks, and never installed.
 if(TARGET orvantis_juce_host)
     juce_add_plugin(OrvantisEmptyReference
         PRODUCT_NAME "Orvantis Empty Reference"
@@ -35,8 +35,9 @@ if(TARGET orvantis_juce_host)
     target_compile_options(orvantis_host_benchmarks PRIVATE ${ORVANTIS_WARNING_FLAGS})
     target_compile_definitions(orvantis_host_benchmarks PRIVATE
         ORVANTIS_MASTER_BUNDLE="$<TARGET_FILE_DIR:OrvantisMaster_VST3>/../.."
-        ORVANTIS_EMPTY_REFERENCE_BUNDLE="$<TARGET_FILE_DIR:OrvantisEmptyReference_VST3>/../..")
-    add_dependencies(orvantis_host_benchmarks OrvantisMaster_VST3 OrvantisEmptyReference_VST3)
+        ORVANTIS_EMPTY_REFERENCE_BUNDLE="$<TARGET_FILE_DIR:OrvantisEmptyReference_VST3>/../.."
+        ORVANTIS_RECEIVER_FX_BUNDLE="$<TARGET_FILE_DIR:OrvantisReceiverFx_VST3>/../..")
+    add_dependencies(orvantis_host_benchmarks OrvantisMaster_VST3 OrvantisEmptyReference_VST3 OrvantisReceiverFx_VST3)
     find_package(X11 REQUIRED)
     target_link_libraries(orvantis_host_benchmarks PRIVATE X11::X11)
 
@@ -45,6 +46,5 @@ if(TARGET orvantis_juce_host)
     if(TARGET orvantis_host_window)
         target_link_libraries(orvantis_host_benchmarks PRIVATE orvantis_host_window)
         target_compile_definitions(orvantis_host_benchmarks PRIVATE ORVANTIS_HOST_WINDOW=1)
-        add_dependencies(orvantis_host_benchmarks OrvantisReceiverFx_VST3)
     endif()
 endif()

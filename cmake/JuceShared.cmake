@@ -80,3 +80,41 @@ if("undefined" IN_LIST ORVANTIS_SANITIZERS)
     set_source_files_properties(${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp
         PROPERTIES COMPILE_OPTIONS -fno-sanitize=bounds)
 endif()
+
+# JUCE 7.0.5's VST3 wrapper copies each input bus's channel mapping by value in every block
+# (ClientBufferMapperData::setUpInputChannels), a heap allocation and free on the audio thread of
+# any plug-in with an audio input; later JUCE releases take it by reference. A copy of that one
+# header, with the reference applied from cmake/patches, is made in the build tree at configure
+# time, the installed JUCE left as it is. Only the wrapper includes it, and the wrapper is the one
+# JUCE source compiled per plug-in, so the copy goes first on that plug-in's wrapper target alone
+# (orvantis_use_patched_vst3_wrapper); the shared JUCE library never sees it.
+set(ORVANTIS_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
+set(orvantis_vst3_common "juce_audio_processors/format_types/juce_VST3Common.h")
+set(orvantis_vst3_common_patch "${PROJECT_SOURCE_DIR}/cmake/patches/juce_VST3Common-input-mapping-by-reference.patch")
+find_program(ORVANTIS_PATCH_PROGRAM patch REQUIRED)
+
+set(orvantis_patch_work "${CMAKE_BINARY_DIR}/juce-patched-work")
+file(REMOVE_RECURSE "${orvantis_patch_work}")
+file(MAKE_DIRECTORY "${orvantis_patch_work}/juce_audio_processors/format_types")
+file(COPY_FILE "${JUCE_MODULES_DIR}/${orvantis_vst3_common}" "${orvantis_patch_work}/${orvantis_vst3_common}")
+execute_process(
+    COMMAND "${ORVANTIS_PATCH_PROGRAM}" --batch --forward --silent -p1 -i "${orvantis_vst3_common_patch}"
+    WORKING_DIRECTORY "${orvantis_patch_work}"
+    RESULT_VARIABLE orvantis_patch_result
+    OUTPUT_VARIABLE orvantis_patch_output
+    ERROR_VARIABLE orvantis_patch_output)
+if(NOT orvantis_patch_result EQUAL 0)
+    message(FATAL_ERROR "${orvantis_vst3_common_patch} does not apply to ${JUCE_MODULES_DIR}/${orvantis_vst3_common}:\n${orvantis_patch_output}")
+endif()
+# Copied only when it changed, so a new configure run rebuilds no wrapper for nothing.
+file(MAKE_DIRECTORY "${ORVANTIS_PATCHED_JUCE_DIR}/juce_audio_processors/format_types")
+file(COPY_FILE "${orvantis_patch_work}/${orvantis_vst3_common}" "${ORVANTIS_PATCHED_JUCE_DIR}/${orvantis_vst3_common}" ONLY_IF_DIFFERENT)
+file(REMOVE_RECURSE "${orvantis_patch_work}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${orvantis_vst3_common_patch}" "${JUCE_MODULES_DIR}/${orvantis_vst3_common}")
+
+# orvantis_use_patched_vst3_wrapper(<plug-in target>): its VST3 wrapper finds the patched header
+# before JUCE's own.
+function(orvantis_use_patched_vst3_wrapper target)
+    target_include_directories(${target}_VST3 BEFORE PRIVATE "${ORVANTIS_PATCHED_JUCE_DIR}")
+endfunction()

@@ -69,7 +69,7 @@ if(NOT orvantis_previous_key STREQUAL orvantis_converter_key)
         message(FATAL_ERROR "Building OrtModelWriter failed:\n${writer_output}")
     endif()
     execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${ORVANTIS_ONNXRUNTIME_DIR}/lib"
+        COMMAND ${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${ORVANTIS_ONNXRUNTIME_DIR}/lib" "ORT_DISABLE_TELEMETRY=1"
                 "${writer_dir}/OrtModelWriter"
                 "${ORVANTIS_TRANSCRIBER_MODELS_DIR}/features_model.onnx"
                 "${ORVANTIS_TRANSCRIBER_MODELS_DIR}/features_model.ort"

@@ -2,8 +2,8 @@
 # Runs the host benchmarks once and states each window and block target as PASS or FAIL: the
 # master's first window (opened at load, and half a second later) within 100 ms and within twice
 # the empty plug-in's, its block within 1.1 times the empty plug-in's (both measured side by side),
-# with nothing playing and with everything playing. Timings depend on the machine, so this is a
-# report, not a CI gate.
+# with nothing playing and with everything playing, and the effect receiver's block with no heap
+# call. Timings depend on the machine, so this is a report, not a CI gate.
 # Usage: scripts/check-benchmark-targets.sh [build directory] [--load]
 set -euo pipefail
 
@@ -90,6 +90,15 @@ try:
         failed += 1
 except NotMeasured as error:
     not_measured("block with everything playing", error)
+
+# The effect receiver's block, its audio input passed through the wrapper, makes no heap call.
+try:
+    receiver = row("receiverFxBlockThroughHost")
+    print(f"effect receiver block: {time_ns('receiverFxBlockThroughHost'):.0f} ns, "
+          f"allocations per block {receiver['allocationsPerBlock']:g}")
+    checks.append(("effect receiver block allocations per block <= 0", receiver["allocationsPerBlock"], 0.0))
+except NotMeasured as error:
+    not_measured("effect receiver block", error)
 
 for label, value, limit in checks:
     ok = value <= limit

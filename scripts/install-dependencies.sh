@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config git
+    build-essential cmake ninja-build ccache pkg-config git patch
     juce-modules-source
     libcurl4-openssl-dev libasound2-dev libfreetype-dev libfontconfig1-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev

@@ -4,6 +4,7 @@
 #include "platform/LogFile.h"
 #include "platform/PrivateFolder.h"
 #include "platform/SafeFiles.h"
+#include "platform/UserFolders.h"
 #include "settings/SettingsManager.h"
 #include "settings/SettingsTree.h"
 
@@ -107,7 +108,7 @@ void OVLogger::startLogIfNeeded()
 
 void OVLogger::chooseLogFile()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("orvantis").getChildFile ("logs");
+    auto folder = orvantis::platform::getConfigFolder().getChildFile ("orvantis").getChildFile ("logs");
 
     if (! orvantis::makeFolder (folder))
     {

@@ -3,6 +3,7 @@
 #include "platform/PrivateFolder.h"
 #include "platform/SafeFiles.h"
 #include "platform/SafeJson.h"
+#include "platform/UserFolders.h"
 #include "settings/BuiltInProviders.h"
 #include "settings/MidiHistoryFiles.h"
 #include "settings/OVLogger.h"
@@ -177,7 +178,7 @@ SettingsManager* SettingsManager::getInstance()
 //==============================================================================
 juce::File SettingsManager::getConfigFile()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("orvantis");
+    auto folder = orvantis::platform::getConfigFolder().getChildFile ("orvantis");
 
     if (! orvantis::makeFolder (folder))
     {
@@ -221,9 +222,14 @@ void SettingsManager::loadAtFirstUse()
 {
     const juce::ScopedLock sl (lock);
 
-    const auto file = getConfigFile();
+    // An earlier version wrote its settings under ~/.config whatever XDG_CONFIG_HOME said: they
+    // are read from there until this folder has settings of its own.
+    const auto file = orvantis::platform::locateForReading (getConfigFile());
     bool markedForSaving = false;
     bool mayWriteFile = true;
+
+    if (file != getConfigFile())
+        adoptEarlierHistory();
 
     if (! file.exists() || file.isDirectory())
     {
@@ -838,12 +844,25 @@ void SettingsManager::setAlgorithmBoolParam (const juce::String& algorithmId, co
 //==============================================================================
 juce::File SettingsManager::getHistoryCacheDir()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                      .getChildFile ("orvantis")
-                      .getChildFile ("Cache")
-                      .getChildFile ("history");
+    const auto folder = historyFolder();
     orvantis::makeFolder (folder);
     return folder;
+}
+
+juce::File SettingsManager::historyFolder()
+{
+    return orvantis::platform::getConfigFolder().getChildFile ("orvantis").getChildFile ("Cache").getChildFile ("history");
+}
+
+void SettingsManager::adoptEarlierHistory()
+{
+    // The history entries of the settings refer to their files by position in this folder.
+    const auto folder = historyFolder();
+    const auto earlier = orvantis::platform::locateForReading (folder);
+
+    if (earlier != folder && earlier.isDirectory() && ! earlier.copyDirectoryTo (folder))
+        logInfo ("SettingsManager - the MIDI history in " + earlier.getFullPathName() + " could not be copied to "
+                 + folder.getFullPathName());
 }
 
 bool SettingsManager::isDuplicateOfNewestEntry (const MidiHistoryEntry& entry)

@@ -140,6 +140,10 @@ private:
     explicit SettingsManager (std::shared_ptr<CredentialStore> credentialStore);
 
     juce::File getConfigFile();
+    static juce::File historyFolder();
+    /** Copies the history folder of an earlier version's settings, which are being read, into
+        this version's folder while it has none. */
+    void adoptEarlierHistory();
     void createDefaultConfig();
     void loadAtFirstUse();
     bool loadDocumentFromFile (const juce::File& file, bool& mayWriteFile);

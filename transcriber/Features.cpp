@@ -1,11 +1,29 @@
 #include "transcriber/Features.h"
 
+#include "platform/ProcessEnvironment.h"
+
 #include <array>
+
+namespace
+{
+/** The bundled runtime starts its telemetry when its environment is created, and that start
+    writes a device id and an event store under the user's cache folder
+    ("Microsoft/DeveloperTools/.onnxruntime"), outside the suite's folders. Only its
+    ORT_DISABLE_TELEMETRY variable, read at that moment, stops it: DisableTelemetryEvents needs
+    an environment, so it comes too late for the files, and only stops the events after it. */
+void keepRuntimeTelemetryOff()
+{
+    static const bool switchedOff = orvantis::platform::setProcessVariable ("ORT_DISABLE_TELEMETRY", "1");
+    juce::ignoreUnused (switchedOff);
+}
+} // namespace
 
 Features::Features (const ModelBytes& model)
 {
+    keepRuntimeTelemetryOff();
     sessionOptions = Ort::SessionOptions();
     env = Ort::Env (ORT_LOGGING_LEVEL_WARNING, "");
+    env.DisableTelemetryEvents();
     runOptions = Ort::RunOptions();
     memoryInfo = Ort::MemoryInfo::CreateCpu (OrtDeviceAllocator, OrtMemTypeCPU);
     sessionOptions.SetInterOpNumThreads (1);

@@ -38,6 +38,10 @@ juce::File emptyBundle()
 {
     return juce::File (ORVANTIS_EMPTY_REFERENCE_BUNDLE);
 }
+juce::File effectReceiverBundle()
+{
+    return juce::File (ORVANTIS_RECEIVER_FX_BUNDLE);
+}
 
 bool haveDisplay()
 {
@@ -574,14 +578,20 @@ void masterBlockThroughHost (benchmark::State& state)
 {
     blockThroughHost (state, masterBundle());
 }
+void receiverFxBlockThroughHost (benchmark::State& state)
+{
+    blockThroughHost (state, effectReceiverBundle());
+}
 } // namespace
 
 // Targets: the master's window within 100 ms and within twice the empty plug-in's time; its block
-// within 1.1 times the empty plug-in's, with no heap call.
+// within 1.1 times the empty plug-in's, with no heap call; the effect receiver's block (its audio
+// input passed through) with no heap call either.
 BENCHMARK (emptyEditorShown)->UseManualTime()->Iterations (8)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (500);
 BENCHMARK (masterEditorShown)->UseManualTime()->Iterations (8)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (500);
 BENCHMARK (emptyBlockThroughHost)->UseManualTime()->Unit (benchmark::kNanosecond);
 BENCHMARK (masterBlockThroughHost)->UseManualTime()->Unit (benchmark::kNanosecond);
+BENCHMARK (receiverFxBlockThroughHost)->UseManualTime()->Unit (benchmark::kNanosecond);
 BENCHMARK (masterAgainstEmptyBlockThroughHost)->UseManualTime()->Iterations (2000)->Unit (benchmark::kMicrosecond);
 #if ORVANTIS_HOST_WINDOW
 BENCHMARK (masterWithEverythingPlayingAgainstEmptyBlockThroughHost)->UseManualTime()->Iterations (2000)->Unit (benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 #include "core/engines/RecordingEngine.h"
 #include "core/engines/TimingLimits.h"
 #include "platform/PrivateFolder.h"
+#include "platform/UserFolders.h"
 #include "settings/OVLogger.h"
 
 #include <chrono>
@@ -345,8 +346,7 @@ juce::MidiBuffer AlgorithmRequestRunner::loadMidiFileToBuffer (const juce::Strin
 
 juce::File AlgorithmRequestRunner::getResultFolder()
 {
-    const auto folder =
-        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Orvantis").getChildFile ("Cache");
+    const auto folder = orvantis::platform::getConfigFolder().getChildFile ("Orvantis").getChildFile ("Cache");
 
     if (folder.createDirectory().wasOk())
         return folder;

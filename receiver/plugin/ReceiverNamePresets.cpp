@@ -2,6 +2,7 @@
 
 #include "platform/SafeFiles.h"
 #include "platform/SafeJson.h"
+#include "platform/UserFolders.h"
 
 namespace ReceiverNamePresets
 {
@@ -25,14 +26,12 @@ juce::var parseJson (const char* bytes, size_t size)
 
 juce::File getPresetsFile()
 {
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("orvantis")
-        .getChildFile ("receiver_config.json");
+    return orvantis::platform::getConfigFolder().getChildFile ("orvantis").getChildFile ("receiver_config.json");
 }
 
 juce::StringArray load()
 {
-    const auto file = getPresetsFile();
+    const auto file = orvantis::platform::locateForReading (getPresetsFile());
 
     if (! file.existsAsFile())
         return defaultNames();

@@ -3,6 +3,7 @@
 #include "platform/LogFile.h"
 #include "platform/PrivateFolder.h"
 #include "platform/SafeFiles.h"
+#include "platform/UserFolders.h"
 
 juce::CriticalSection& OrvantisSharedLog::getLock()
 {
@@ -13,7 +14,7 @@ juce::CriticalSection& OrvantisSharedLog::getLock()
 
 juce::File OrvantisSharedLog::getLogFile()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("orvantis").getChildFile ("logs");
+    auto folder = orvantis::platform::getConfigFolder().getChildFile ("orvantis").getChildFile ("logs");
 
     if (! orvantis::makeFolder (folder))
     {

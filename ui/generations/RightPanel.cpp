@@ -742,8 +742,8 @@ void RightPanel::exportSelected()
         return;
     }
 
-    const auto saved = SettingsManager::getInstance()->getLastExportFolder ({});
-    const auto start = juce::File::isAbsolutePath (saved) ? juce::File (saved) : orvantis::platform::getDownloadsFolder();
+    const auto start = orvantis::platform::getDialogStartFolder (SettingsManager::getInstance()->getLastExportFolder ({}),
+                                                                 orvantis::platform::UserFolder::downloads);
 
     exportChooser = std::make_unique<juce::FileChooser> ("Choose export folder", start, juce::String());
     exportChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,

@@ -3,6 +3,7 @@
 #include "platform/SafeFiles.h"
 #include "platform/SafeJson.h"
 #include "platform/UserFolders.h"
+#include "settings/OVLogger.h"
 #include "ui/settings/SecretScrubbing.h"
 
 namespace
@@ -67,6 +68,13 @@ void stageHostLogs (const juce::File& home, const juce::File& staging)
     }
 }
 
+/** Logs that `folder` could not be made or written, and why; returns the folder. */
+juce::File noteUnwritable (const juce::File& folder, const juce::String& reason)
+{
+    OVLogger::getInstance()->logInfo ("DiagnosticArchive - could not write to " + folder.getFullPathName() + ": " + reason);
+    return folder;
+}
+
 juce::String archiveName()
 {
     return "Orvantis_Diagnostic_" + juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M-%S") + ".zip";
@@ -100,9 +108,8 @@ bool writeArchive (const juce::File& staging, const juce::File& archive)
 
 DiagnosticArchive::Places DiagnosticArchive::Places::ofCurrentUser()
 {
-    return { juce::File::getSpecialLocation (juce::File::userHomeDirectory),
-             juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory), orvantis::platform::getDownloadsFolder(),
-             juce::File::getSpecialLocation (juce::File::tempDirectory) };
+    return { juce::File::getSpecialLocation (juce::File::userHomeDirectory), orvantis::platform::getConfigFolder(),
+             orvantis::platform::getDownloadsFolder(), juce::File::getSpecialLocation (juce::File::tempDirectory) };
 }
 
 const std::vector<DiagnosticArchive::HostLogFolder>& DiagnosticArchive::hostLogFolders()
@@ -138,7 +145,10 @@ DiagnosticArchive::Outcome DiagnosticArchive::build (const Places& places, const
     const auto staging = orvantis::platform::createFreshPrivateFolder (
         places.temporary, "Orvantis_Diag_" + juce::String (juce::Time::currentTimeMillis()) + "_");
     if (staging == juce::File())
+    {
+        outcome.unwritableFolder = noteUnwritable (places.temporary, "no private staging folder could be made in it");
         return outcome;
+    }
 
     const auto orvantisFolder = places.appData.getChildFile ("orvantis");
     const auto settingsFile = orvantisFolder.getChildFile ("config.json");
@@ -164,8 +174,15 @@ DiagnosticArchive::Outcome DiagnosticArchive::build (const Places& places, const
 
     if (proceed())
     {
+        // A Linux home need not have its Downloads folder yet.
+        const auto folderMade = places.downloads.createDirectory();
         outcome.archive = places.downloads.getChildFile (archiveName());
-        outcome.made = writeArchive (staging, outcome.archive);
+        outcome.made = folderMade.wasOk() && writeArchive (staging, outcome.archive);
+
+        if (! outcome.made)
+            outcome.unwritableFolder = noteUnwritable (places.downloads,
+                                                       folderMade.failed() ? folderMade.getErrorMessage()
+                                                                           : juce::String ("the archive could not be written in it"));
     }
 
     outcome.cancelled = ! proceed();

@@ -43,11 +43,13 @@ public:
         bool cancelled = false;
         juce::File archive;
         bool settingsLeftOut = false; ///< the settings file is there but no valid JSON
+        juce::File unwritableFolder;  ///< the folder that could not be made or written, when that is why no archive was made
     };
 
-    /** Builds the archive "Orvantis_Diagnostic_<local time>.zip" in `places.downloads`, staging
-        its files in a fresh private folder that is gone afterwards. `isCancelled` is asked
-        between the steps; a cancelled run leaves nothing behind. */
+    /** Builds the archive "Orvantis_Diagnostic_<local time>.zip" in `places.downloads` (made
+        when missing), staging its files in a fresh private folder that is gone afterwards.
+        `isCancelled` is asked between the steps; a cancelled run leaves nothing behind. A folder
+        that cannot be made or written is named in the outcome and in a log line. */
     static Outcome build (const Places& places, const std::function<bool()>& isCancelled);
 
     /** The report's text, CR LF line ends. */

@@ -1,6 +1,7 @@
 #include "ui/settings/DrumsTabContent.h"
 
 #include "platform/SafeFiles.h"
+#include "platform/UserFolders.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 
@@ -8,12 +9,10 @@ namespace
 {
 constexpr const char* mappingGroup = "drumMapping";
 
-/** The stored folder when it still exists, else the Desktop. */
+/** The stored folder when it still exists, else the Desktop when there is one, else the home. */
 juce::File startFolder (const juce::String& stored)
 {
-    if (stored.isNotEmpty() && juce::File::isAbsolutePath (stored) && juce::File (stored).isDirectory())
-        return juce::File (stored);
-    return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    return orvantis::platform::getDialogStartFolder (stored, orvantis::platform::UserFolder::desktop);
 }
 
 /** The file's bytes, or nothing for a file too large to be a mapping or one that cannot be read. */

@@ -81,6 +81,9 @@ void GeneralTabContent::archiveFinished (const DiagnosticArchive::Outcome& outco
 
     if (outcome.made)
         dialogs.alert (juce::MessageBoxIconType::InfoIcon, "Done", "Saved to:\n" + outcome.archive.getFullPathName());
+    else if (outcome.unwritableFolder != juce::File())
+        dialogs.alert (juce::MessageBoxIconType::WarningIcon, "Error",
+                       "Failed to create diagnostic log.\nCould not write to:\n" + outcome.unwritableFolder.getFullPathName());
     else
         dialogs.alert (juce::MessageBoxIconType::WarningIcon, "Error", "Failed to create diagnostic log.");
 }

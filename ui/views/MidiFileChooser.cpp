@@ -1,16 +1,12 @@
 #include "ui/views/MidiFileChooser.h"
 
+#include "platform/UserFolders.h"
 #include "settings/SettingsManager.h"
 
 juce::File MidiFileChooser::lastImportFolder()
 {
-    auto folder = juce::File();
-    const auto stored = SettingsManager::getInstance()->getLastMidiImportFolder ({});
-    if (stored.isNotEmpty() && juce::File::isAbsolutePath (stored))
-        folder = juce::File (stored);
-    if (! folder.isDirectory())
-        folder = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
-    return folder;
+    return orvantis::platform::getDialogStartFolder (SettingsManager::getInstance()->getLastMidiImportFolder ({}),
+                                                     orvantis::platform::UserFolder::music);
 }
 
 void MidiFileChooser::rememberImportFolderOf (const juce::File& file)

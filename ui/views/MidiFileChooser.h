@@ -10,7 +10,8 @@ class MidiFileChooser
 public:
     MidiFileChooser() = delete;
 
-    /** The folder the last import came from while it still exists, else the user's Music folder. */
+    /** The folder the last import came from while it still exists, else the user's Music folder
+        when it exists, else the home folder. */
     static juce::File lastImportFolder();
 
     /** Remembers the folder of `file` for the next import and saves the settings. */

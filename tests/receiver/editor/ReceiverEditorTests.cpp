@@ -1,3 +1,4 @@
+#include "helpers/ScopedVariable.h"
 #include "helpers/TestHome.h"
 #include "receiver/editor/ReceiverEditor.h"
 #include "receiver/plugin/ReceiverNamePresets.h"
@@ -113,6 +114,21 @@ TEST_F (ReceiverEditorTest, KeepsOnlyTheFirstNineOfALongerList)
 
     editor->savePresets();
     EXPECT_EQ (storedPresets().size(), 9);
+}
+
+TEST_F (ReceiverEditorTest, PresetsGoWhereXdgConfigHomeSaysAndAnEarlierFileIsReadUntilThen)
+{
+    const ScopedVariable moved ("XDG_CONFIG_HOME", home().getChildFile ("elsewhere/config").getFullPathName());
+    const juce::String earlierText ("{\"presets\": [\"Earlier\", \"Names\"]}");
+    writePresets (earlierText);
+
+    auto editor = openEditor();
+    EXPECT_EQ (editor->getPresetNames(), juce::StringArray ("Earlier", "Names"));
+
+    typeName (*editor, "Bass");
+    const auto current = home().getChildFile ("elsewhere/config/orvantis/receiver_config.json");
+    EXPECT_TRUE (current.loadFileAsString().contains ("\"Bass\""));
+    EXPECT_EQ (presetsFile().loadFileAsString(), earlierText) << "the earlier file is left as it was";
 }
 
 TEST_F (ReceiverEditorTest, TypingANewNameRenamesAndPutsItFirst)

@@ -1,3 +1,4 @@
+#include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
 #include "platform/PrivateFolder.h"
 #include "platform/UserFolders.h"
@@ -207,15 +208,32 @@ TEST (DiagnosticArchive, RecentSmallHostLogsJoinUnderTheirHostsName)
     EXPECT_EQ (entries.at ("Bitwig_engine.log").getSize(), (size_t) 2097151);
 }
 
-TEST (DiagnosticArchive, WithoutADownloadsFolderItFailsAndLeavesNoStagingFolder)
+TEST (DiagnosticArchive, WithoutADownloadsFolderItMakesOneAndLeavesNoStagingFolder)
 {
     plantLogWithKeys();
     ASSERT_TRUE (places().temporary.createDirectory());
     ASSERT_TRUE (places().downloads.deleteRecursively());
 
     const auto outcome = DiagnosticArchive::build (places(), [] { return false; });
+    EXPECT_TRUE (outcome.made);
+    EXPECT_EQ (outcome.archive.getParentDirectory(), places().downloads);
+    EXPECT_TRUE (outcome.archive.existsAsFile());
+    EXPECT_EQ (stagingFoldersLeft(), 0);
+}
+
+TEST (DiagnosticArchive, AFolderThatCannotBeMadeIsNamedInTheOutcomeAndTheLogAndLeavesNoStagingFolder)
+{
+    plantLogWithKeys();
+    ASSERT_TRUE (places().temporary.createDirectory());
+    const auto plainFile = home().getChildFile ("not-a-folder");
+    ASSERT_TRUE (plainFile.replaceWithText ("a file"));
+    auto where = places();
+    where.downloads = plainFile.getChildFile ("Downloads");
+
+    const auto outcome = DiagnosticArchive::build (where, [] { return false; });
     EXPECT_FALSE (outcome.made);
-    EXPECT_FALSE (places().downloads.exists());
+    EXPECT_EQ (outcome.unwritableFolder, where.downloads);
+    EXPECT_TRUE (logContains ("DiagnosticArchive - could not write to " + where.downloads.getFullPathName()));
     EXPECT_EQ (stagingFoldersLeft(), 0);
 }
 

@@ -18,6 +18,7 @@ struct ScriptedDialogs
     bool confirmAnswer = true;
     juce::File fileToChoose;
     juce::StringArray alerts, questions, chooserTitles;
+    juce::Array<juce::File> chooserStarts;
 
     SettingsDialogs make()
     {
@@ -28,10 +29,11 @@ struct ScriptedDialogs
                      questions.add (title);
                      answer (confirmAnswer);
                  },
-                 [this] (const juce::String& title, const juce::File&, const juce::String&, bool,
+                 [this] (const juce::String& title, const juce::File& start, const juce::String&, bool,
                          std::function<void (const juce::File&)> chosen)
                  {
                      chooserTitles.add (title);
+                     chooserStarts.add (start);
                      chosen (fileToChoose);
                  } };
     }
@@ -114,7 +116,16 @@ TEST (GeneralTab, TheArchiveIsBuiltOnlyAfterOkAndItsOutcomeIsToldOnTheMessageThr
     downloads.deleteRecursively();
     page.onDiagnosticLogClicked();
     ASSERT_TRUE (runMessageLoopUntil ([&] { return answers.alerts.size() == 2; }));
-    EXPECT_EQ (answers.alerts[1], "Error: Failed to create diagnostic log.");
+    EXPECT_TRUE (answers.alerts[1].startsWith ("Done: Saved to:\n" + downloads.getFullPathName())) << "a missing Downloads folder is made";
+
+    // A Downloads folder that cannot be made: the alert names it.
+    const auto plainFile = home().getChildFile ("not-a-folder");
+    ASSERT_TRUE (plainFile.replaceWithText ("a file"));
+    page.archivePlaces.downloads = plainFile.getChildFile ("Downloads");
+    page.onDiagnosticLogClicked();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return answers.alerts.size() == 3; }));
+    EXPECT_EQ (answers.alerts[2],
+               "Error: Failed to create diagnostic log.\nCould not write to:\n" + plainFile.getChildFile ("Downloads").getFullPathName());
 }
 
 TEST (GeneralTab, ClosingThePageWhileTheArchiveIsBuiltDropsItsOutcome)
@@ -189,6 +200,65 @@ TEST (DrumsTab, ExportWritesTheFileAsksBeforeReplacingOneAndReportsAFailedWrite)
     page.exportMapping();
     EXPECT_EQ (answers.alerts.size(), 1) << "a cancelled chooser does nothing";
 }
+
+namespace
+{
+struct ExportStartCase
+{
+    const char* what;
+    bool desktopExists;
+    const char* rememberedFolder; ///< below the home; none when null
+    bool rememberedExists;
+    const char* expectedFolder; ///< below the home; the home itself when empty
+};
+
+void PrintTo (const ExportStartCase& startCase, std::ostream* out)
+{
+    *out << startCase.what;
+}
+
+class DrumsExportStart : public ::testing::TestWithParam<ExportStartCase>
+{
+};
+
+const ExportStartCase exportStartCases[] = {
+    { "NoDesktop", false, nullptr, false, "" },
+    { "Desktop", true, nullptr, false, "Desktop" },
+    { "RememberedFolder", false, "shared", true, "shared" },
+    { "RememberedFolderGone", true, "gone", false, "Desktop" },
+};
+} // namespace
+
+TEST_P (DrumsExportStart, TheChooserStartsInAFolderThatExists)
+{
+    const auto& startCase = GetParam();
+    if (startCase.desktopExists)
+    {
+        ASSERT_TRUE (home().getChildFile ("Desktop").createDirectory());
+    }
+    if (startCase.rememberedFolder != nullptr)
+    {
+        const auto remembered = home().getChildFile (startCase.rememberedFolder);
+        if (startCase.rememberedExists)
+        {
+            ASSERT_TRUE (remembered.createDirectory());
+        }
+        SettingsManager::getInstance()->setLastExportFolder (remembered.getFullPathName());
+    }
+
+    ScriptedDialogs answers;
+    DrumsTabContent page;
+    page.dialogs = answers.make();
+    page.exportMapping();
+
+    ASSERT_EQ (answers.chooserStarts.size(), 1);
+    const auto folder = juce::String (startCase.expectedFolder).isEmpty() ? home() : home().getChildFile (startCase.expectedFolder);
+    EXPECT_EQ (answers.chooserStarts[0], folder.getChildFile ("Orvantis_DrumMapping.csv"));
+    EXPECT_TRUE (answers.chooserStarts[0].getParentDirectory().isDirectory());
+}
+
+INSTANTIATE_TEST_SUITE_P (Folders, DrumsExportStart, ::testing::ValuesIn (exportStartCases),
+                          [] (const ::testing::TestParamInfo<ExportStartCase>& info) { return std::string (info.param.what); });
 
 TEST (DrumsTab, ImportTakesGoodLinesAndAFileWithoutAnyChangesNothing)
 {
