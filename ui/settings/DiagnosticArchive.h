@@ -47,8 +47,11 @@ public:
 
     /** Builds the archive "Orvantis_Diagnostic_<local time>.zip" in `places.downloads`, staging
         its files in a fresh private folder that is gone afterwards. `isCancelled` is asked
-        between the steps; a cancelled run leaves nothing behind. */
-    static Outcome build (const Places& places, const std::function<bool()>& isCancelled);
+        between the steps; a cancelled run leaves nothing behind. Each of `heldKeys` (the keys
+        the credential store and the settings store hold now, SettingsManager::getHeldKeys),
+        whatever its shape, is struck from every file of the archive, and so is every text the
+        settings' credential members and endpoint queries held. */
+    static Outcome build (const Places& places, const std::function<bool()>& isCancelled, const juce::StringArray& heldKeys = {});
 
     /** The report's text, CR LF line ends. */
     static juce::String makeReport (bool settingsLeftOut);
