@@ -43,15 +43,11 @@ std::string_view bytesOf (const juce::MemoryBlock& block)
     return { static_cast<const char*> (block.getData()), block.getSize() };
 }
 
-void stageSettings (const juce::var& document, const juce::File& staging, const SecretStriker& striker)
+void stageSettings (juce::var document, const juce::File& staging, const SecretStriker& striker)
 {
-    auto struck = document;
-    SecretScrubbing::strikeSecrets (struck, striker);
-
-    // Struck once more as text, for a key that sits in a member's name.
-    const auto text = juce::JSON::toString (struck, false, 15).replace ("\r\n", "\n").replace ("\n", "\r\n");
-    const auto written = striker.strike ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
-    writeStaged (staging.getChildFile ("config.json"), written.data(), written.size());
+    SecretScrubbing::strikeSecrets (document, striker);
+    writeStagedText (staging.getChildFile ("config.json"),
+                     juce::JSON::toString (document, false, 15).replace ("\r\n", "\n").replace ("\n", "\r\n"));
 }
 
 void stageLog (const juce::File& logFile, const juce::File& staging, const SecretStriker& striker)

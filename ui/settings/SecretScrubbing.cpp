@@ -87,6 +87,12 @@ juce::String withQueryValuesBlanked (const juce::String& text, juce::StringArray
     return address + "?" + parameters.joinIntoString ("&") + fragment;
 }
 
+juce::String struckText (const juce::String& text, const SecretStriker& striker)
+{
+    const auto struck = striker.strike ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
+    return juce::String::fromUTF8 (struck.data(), (int) struck.size());
+}
+
 void collectTexts (const juce::var& value, juce::StringArray& texts)
 {
     if (auto* array = value.getArray())
@@ -208,17 +214,25 @@ void strikeSecrets (juce::var& value, const SecretStriker& striker)
     if (auto* object = value.getDynamicObject())
     {
         auto& members = object->getProperties();
+        bool renamed = false;
         for (int i = 0; i < members.size(); ++i)
+        {
             strikeSecrets (*members.getVarPointerAt (i), striker);
+            renamed = renamed || struckText (members.getName (i).toString(), striker) != members.getName (i).toString();
+        }
+
+        // A key may even sit in a member's name; the members keep their order.
+        if (renamed)
+        {
+            juce::NamedValueSet struck;
+            for (const auto& member : members)
+                struck.set (struckText (member.name.toString(), striker), member.value);
+            members = struck;
+        }
         return;
     }
 
     if (value.isString())
-    {
-        const auto text = value.toString();
-        const auto struck = striker.strike ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
-        if (struck.size() != text.getNumBytesAsUTF8() || struck != text.toRawUTF8())
-            value = juce::String::fromUTF8 (struck.data(), (int) struck.size());
-    }
+        value = struckText (value.toString(), striker);
 }
 } // namespace SecretScrubbing

@@ -24,7 +24,7 @@ void blankSecretMembers (juce::var& value, juce::StringArray* blanked = nullptr)
     `blanked` (when given), so they can be struck from other files. */
 void blankEndpointQueries (juce::var& value, juce::StringArray* blanked = nullptr);
 
-/** Strikes every occurrence of the striker's secrets out of every text at any depth. */
+/** Strikes every occurrence of the striker's secrets out of every text and member name at any depth. */
 void strikeSecrets (juce::var& value, const SecretStriker& striker);
 
 /** The text with every key-like run replaced by "[redacted]": a run of letters, digits, "-" and

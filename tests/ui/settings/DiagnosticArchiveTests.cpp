@@ -349,6 +349,7 @@ TEST (DiagnosticArchive, EveryKeyEitherStoreHoldsIsStruckFromEveryFileWhateverIt
             entry->setProperty ("name", p.providerId);
             entry->setProperty ("type", "openai-compatible");
             entry->setProperty ("notes", "pasted: " + key);
+            entry->setProperty (juce::Identifier ("from " + key), true);
             providers << (providers.isEmpty() ? "" : ", ") << juce::JSON::toString (juce::var (entry), true);
         }
         log << "10:00:00.000 [DEBUG] sent " << key << " to " << p.providerId << "\n";
@@ -383,6 +384,7 @@ TEST (DiagnosticArchive, EveryKeyEitherStoreHoldsIsStruckFromEveryFileWhateverIt
     EXPECT_TRUE (textOf (entries.at ("Orvantis.log")).contains ("sent [redacted] to p-words"));
     EXPECT_TRUE (textOf (entries.at ("Bitwig_engine.log")).contains ("plugin said: [redacted]\r\n")) << "the line's end stays";
     EXPECT_TRUE (settingsTexts.contains ("pasted: [redacted]"));
+    EXPECT_TRUE (settingsTexts.contains ("from [redacted]")) << "a key in a member's name goes too";
 }
 
 TEST (DiagnosticArchive, AnEndpointsQueryValuesAreBlankedInTheSettingsAndStruckFromTheLog)
