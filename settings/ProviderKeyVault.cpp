@@ -157,6 +157,32 @@ bool ProviderKeyVault::storeKeys (const juce::var& providers)
     return allStored;
 }
 
+juce::StringArray ProviderKeyVault::heldKeys (const juce::var& providers)
+{
+    juce::StringArray keys;
+    for (const auto& [id, knownKey] : known)
+        if (knownKey.state == Known::stored)
+            keys.add (knownKey.key);
+
+    forEachIdentifiedEntry (providers,
+                            [&] (const juce::String& id, juce::DynamicObject&)
+                            {
+                                if (! storeIsUsable())
+                                    return;
+
+                                // Another instance may have stored a key since this one looked.
+                                const auto result = store->getKey (id);
+                                if (result.status == CredentialStore::Status::ok)
+                                    keys.add (result.key);
+                                else
+                                    handleFailure ("read", id, result);
+                            });
+
+    keys.removeEmptyStrings();
+    keys.removeDuplicates (false);
+    return keys;
+}
+
 void ProviderKeyVault::forgetKey (const juce::String& providerId)
 {
     if (providerId.isEmpty())

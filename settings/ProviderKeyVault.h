@@ -37,6 +37,10 @@ public:
         be reached at all keeps the keys in memory, as designed, and does not count as refusing. */
     bool storeKeys (const juce::var& providers);
 
+    /** Every key the store holds now for an entry of `providers`, and every key this session
+        saw stored (that of an entry removed since included): what no file may carry. */
+    juce::StringArray heldKeys (const juce::var& providers);
+
     /** Deletes the stored key of a removed entry. */
     void forgetKey (const juce::String& providerId);
 

@@ -83,6 +83,12 @@ public:
     /** The key of the older layout's "apiKeys" object under `name` ("gemini", "openai", "llama"). */
     juce::String getApiKey (const juce::String& name);
 
+    /** Every key held at this moment, whatever its shape: those the credential store holds for
+        the entries (asked now), those this session saw stored, and those the document holds in
+        memory (the entries' keys, the older layout's "apiKeys"). For what must be struck from a
+        file that leaves the machine; never logged. */
+    juce::StringArray getHeldKeys();
+
     //==============================================================================
     // Typed settings
 

@@ -2,6 +2,7 @@
 
 #include "algorithms/toolkit/ChordDetector.h"
 #include "algorithms/toolkit/MidiPattern.h"
+#include "ui/views/ClipLengthLimit.h"
 #include "ui/views/MidiFileImport.h"
 
 #include <cmath>
@@ -17,10 +18,17 @@ const char* const sharpNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G
 struct DetectionInput
 {
     std::vector<MidiAlgorithms::NoteEvent> notes;
-    int lastNoteEnd = 0;
+    juce::int64 lastNoteEnd = 0;
 };
 
-/** The notes of every track outside the drum channel, with their lengths from their note-offs. */
+/** A time stamp of a file within the longest clip, as a whole tick. */
+int tickOf (double timeStamp) noexcept
+{
+    return (int) std::trunc (timeStamp);
+}
+
+/** The notes of every track outside the drum channel, with their lengths from their note-offs.
+    The file lies within the longest clip, so each tick fits an int; an end is summed in 64 bits. */
 DetectionInput notesForDetection (const juce::MidiFile& midiFile, int ticksPerQuarter)
 {
     DetectionInput input;
@@ -36,13 +44,13 @@ DetectionInput notesForDetection (const juce::MidiFile& midiFile, int ticksPerQu
 
             MidiAlgorithms::NoteEvent note;
             note.pitch = message.getNoteNumber();
-            note.startTick = (int) message.getTimeStamp();
-            note.durationTicks =
-                holder->noteOffObject != nullptr ? (int) holder->noteOffObject->message.getTimeStamp() - note.startTick : ticksPerQuarter;
+            note.startTick = tickOf (message.getTimeStamp());
+            note.durationTicks = holder->noteOffObject != nullptr ? tickOf (holder->noteOffObject->message.getTimeStamp()) - note.startTick
+                                                                  : ticksPerQuarter;
             note.velocity = message.getVelocity();
             note.channel = message.getChannel() - 1;
             input.notes.push_back (note);
-            input.lastNoteEnd = juce::jmax (input.lastNoteEnd, note.startTick + note.durationTicks);
+            input.lastNoteEnd = juce::jmax (input.lastNoteEnd, (juce::int64) note.startTick + note.durationTicks);
         }
     }
     return input;
@@ -65,18 +73,9 @@ ChordFit::ChordInfo chordOf (const MidiAlgorithms::ChordSegment& segment)
     return chord;
 }
 
-double latestLastEvent (const juce::MidiFile& midiFile)
+juce::int64 chordsEnd (const ChordFit::ChordData& data)
 {
-    double latest = 0.0;
-    for (int t = 0; t < midiFile.getNumTracks(); ++t)
-        if (const auto* track = midiFile.getTrack (t); track->getNumEvents() > 0)
-            latest = juce::jmax (latest, track->getEventTime (track->getNumEvents() - 1));
-    return latest;
-}
-
-int chordsEnd (const ChordFit::ChordData& data)
-{
-    return data.chords.empty() ? 0 : data.chords.back().startTick + data.chords.back().lengthTicks;
+    return data.chords.empty() ? 0 : (juce::int64) data.chords.back().startTick + data.chords.back().lengthTicks;
 }
 
 void extendLastChordTo (ChordFit::ChordData& data, int endTick)
@@ -84,7 +83,7 @@ void extendLastChordTo (ChordFit::ChordData& data, int endTick)
     if (data.chords.empty())
         return;
     auto& last = data.chords.back();
-    if (last.startTick + last.lengthTicks < endTick)
+    if ((juce::int64) last.startTick + last.lengthTicks < endTick)
         last.lengthTicks = endTick - last.startTick;
 }
 
@@ -97,24 +96,33 @@ juce::String namesOf (const ChordFit::ChordData& data)
 }
 } // namespace
 
-ChordFitInputs::ChordReference ChordFitInputs::chordsOf (const juce::MidiFile& midiFile)
+ChordFitInputs::ChordReference ChordFitInputs::chordsOf (const juce::MidiFile& midiFile, double tempo)
 {
     ChordReference reference;
     const auto ticksPerQuarter = (int) midiFile.getTimeFormat();
     if (ticksPerQuarter <= 0)
         return reference;
 
+    const auto lastEvent = MidiFileImport::lastEventTick (midiFile);
+    if (ClipLengthLimit::fileExceeds (lastEvent, ticksPerQuarter, tempo))
+    {
+        reference.tooLong = ClipLengthLimit::tooLongProblem (tempo);
+        return reference;
+    }
+
     reference.read = true;
     auto& data = reference.data;
     data.ticksPerQuarter = ticksPerQuarter;
     data.ticksPerBar = 4 * ticksPerQuarter;
 
+    // Within the longest clip a tick count stays far below 2^31 (4096 bars at 32767 ticks per
+    // quarter note), a note left sounding a quarter note past the last event included.
     const auto input = notesForDetection (midiFile, ticksPerQuarter);
     if (! input.notes.empty())
-        for (const auto& segment : MidiAlgorithms::ChordDetector::detect (input.notes, ticksPerQuarter, input.lastNoteEnd))
+        for (const auto& segment : MidiAlgorithms::ChordDetector::detect (input.notes, ticksPerQuarter, (int) input.lastNoteEnd))
             data.chords.push_back (chordOf (segment));
 
-    data.totalLengthTicks = juce::jmax (chordsEnd (data), (int) latestLastEvent (midiFile));
+    data.totalLengthTicks = (int) juce::jmax (chordsEnd (data), (juce::int64) tickOf (lastEvent));
     completeLastBar (data);
 
     reference.chordNames = namesOf (data);
@@ -125,12 +133,12 @@ ChordFitInputs::ChordReference ChordFitInputs::chordsOf (const juce::MidiFile& m
     return reference;
 }
 
-ChordFitInputs::ChordReference ChordFitInputs::readChordFile (const juce::File& file)
+ChordFitInputs::ChordReference ChordFitInputs::readChordFile (const juce::File& file, double tempo)
 {
     juce::MidiFile midiFile;
     if (MidiFileImport::readTicks (file, midiFile).isNotEmpty())
         return {};
-    return chordsOf (midiFile);
+    return chordsOf (midiFile, tempo);
 }
 
 ChordFitInputs::Melody ChordFitInputs::readMelodyFile (const juce::File& file)

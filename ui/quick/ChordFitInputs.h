@@ -16,11 +16,13 @@ public:
     static constexpr int recordingTicksPerQuarter = 480;
 
     /** A chord reference read from a file: the detected chords and the file's notes for the
-        thumbnail. `ok` is false when the file cannot be read or holds no detectable chord. */
+        thumbnail. `ok` is false when the file cannot be read, is longer than the piano roll's
+        longest clip (ClipLengthLimit) or holds no detectable chord. */
     struct ChordReference
     {
         bool ok = false;
-        bool read = false; ///< the file was read, whether or not chords were found
+        bool read = false;    ///< the file was read, whether or not chords were found
+        juce::String tooLong; ///< the sentence for the user when the file is refused for its length
         ChordFit::ChordData data;
         juce::MidiMessageSequence sequence; ///< note-ons and note-offs of every track, linked
         int ticksPerQuarter = 480;
@@ -35,11 +37,13 @@ public:
         int ticksPerQuarter = 480;
     };
 
-    /** Reads and detects the chord reference of `file`. */
-    static ChordReference readChordFile (const juce::File& file);
+    /** Reads and detects the chord reference of `file`, played at `tempo` BPM. */
+    static ChordReference readChordFile (const juce::File& file, double tempo = 120.0);
 
-    /** Detects the chord reference of a file already read (time format above 0, else not ok). */
-    static ChordReference chordsOf (const juce::MidiFile& midiFile);
+    /** Detects the chord reference of a file already read (time format above 0, else not ok).
+        A file whose last event lies beyond the roll's longest clip at `tempo` is refused before
+        any of its times is taken as an int, so every tick of a reference fits one. */
+    static ChordReference chordsOf (const juce::MidiFile& midiFile, double tempo = 120.0);
 
     /** Reads the melody of `file`: every note event of every track, drum channel included. */
     static Melody readMelodyFile (const juce::File& file);

@@ -7,6 +7,7 @@
 #include "ui/views/MidiFileChooser.h"
 #include "ui/views/MidiFileImport.h"
 #include "ui/views/PianoRoll.h"
+#include "ui/views/ProcessorPlayback.h"
 #include "ui/widgets/ChipPainting.h"
 #include "ui/widgets/IconFaces.h"
 
@@ -407,7 +408,8 @@ bool ChordFitTab::takeChordReference (const ChordFitInputs::ChordReference& refe
         chordTicksPerQuarter = 480;
         chordDropZone.fileName = {};
         refreshChordInput();
-        alert ("Failed to Load", "Could not detect chords in the file.");
+        alert ("Failed to Load",
+               reference.tooLong.isNotEmpty() ? reference.tooLong : juce::String ("Could not detect chords in the file."));
         return false;
     }
 
@@ -422,7 +424,7 @@ bool ChordFitTab::takeChordReference (const ChordFitInputs::ChordReference& refe
 
 void ChordFitTab::loadChordFile (const juce::File& file)
 {
-    takeChordReference (ChordFitInputs::readChordFile (file), file.getFileName());
+    takeChordReference (ChordFitInputs::readChordFile (file, ProcessorPlayback::hostTempo (processor)), file.getFileName());
 }
 
 void ChordFitTab::loadMelodyFile (const juce::File& file)
@@ -539,7 +541,7 @@ void ChordFitTab::useRecordingAsChords()
     // Read as the file a chord file would be, without writing one.
     const auto asFile =
         ChordFitInputs::recordingAsFile (source, processor.getUsableSampleRate(), takeTempo > 0.0 ? takeTempo : fallbackTempo, lengthTicks);
-    if (! takeChordReference (ChordFitInputs::chordsOf (asFile), "Recording"))
+    if (! takeChordReference (ChordFitInputs::chordsOf (asFile, takeTempo > 0.0 ? takeTempo : fallbackTempo), "Recording"))
         return;
 
     if (lengthTicks > 0.0)

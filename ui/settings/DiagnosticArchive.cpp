@@ -5,6 +5,7 @@
 #include "platform/UserFolders.h"
 #include "settings/OVLogger.h"
 #include "ui/settings/SecretScrubbing.h"
+#include "ui/settings/SecretStriker.h"
 
 namespace
 {
@@ -21,8 +22,8 @@ bool writeStagedText (const juce::File& file, const juce::String& text)
     return writeStaged (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-/** The settings file with its credentials blanked; void when it is no JSON. The blanked texts
-    go into `secrets`. */
+/** The settings file with its credentials and the query values of its endpoints blanked; void
+    when it is no JSON. The blanked texts go into `secrets`. */
 juce::var scrubbedSettings (const juce::File& settingsFile, juce::StringArray& secrets)
 {
     juce::MemoryBlock bytes;
@@ -34,17 +35,47 @@ juce::var scrubbedSettings (const juce::File& settingsFile, juce::StringArray& s
         return {};
 
     SecretScrubbing::blankSecretMembers (document, &secrets);
+    SecretScrubbing::blankEndpointQueries (document, &secrets);
     return document;
 }
 
-void stageLog (const juce::File& logFile, const juce::File& staging, const juce::StringArray& secrets)
+std::string_view bytesOf (const juce::MemoryBlock& block)
+{
+    return { static_cast<const char*> (block.getData()), block.getSize() };
+}
+
+void stageSettings (juce::var document, const juce::File& staging, const SecretStriker& striker)
+{
+    SecretScrubbing::strikeSecrets (document, striker);
+    writeStagedText (staging.getChildFile ("config.json"),
+                     juce::JSON::toString (document, false, 15).replace ("\r\n", "\n").replace ("\n", "\r\n"));
+}
+
+void stageLog (const juce::File& logFile, const juce::File& staging, const SecretStriker& striker)
 {
     juce::MemoryBlock bytes;
     if (! logFile.existsAsFile() || ! logFile.loadFileAsData (bytes))
         return;
 
-    const auto redacted = SecretScrubbing::redactKeys (std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()), secrets);
+    const auto redacted = SecretScrubbing::redactKeys (bytesOf (bytes), striker);
     writeStaged (staging.getChildFile ("Orvantis.log"), redacted.data(), redacted.size());
+}
+
+/** A host's log as it is, but for the keys this machine holds. */
+void stageHostLog (const juce::File& file, const juce::File& staged, const SecretStriker& striker)
+{
+    if (striker.isEmpty())
+    {
+        file.copyFileTo (staged);
+        return;
+    }
+
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return;
+
+    const auto struck = striker.strike (bytesOf (bytes));
+    writeStaged (staged, struck.data(), struck.size());
 }
 
 bool passesHostLogFilter (const juce::File& file, juce::int64 cutOffMs)
@@ -52,7 +83,7 @@ bool passesHostLogFilter (const juce::File& file, juce::int64 cutOffMs)
     return file.getLastModificationTime().toMilliseconds() >= cutOffMs && file.getSize() <= DiagnosticArchive::largestHostLogBytes;
 }
 
-void stageHostLogs (const juce::File& home, const juce::File& staging)
+void stageHostLogs (const juce::File& home, const juce::File& staging, const SecretStriker& striker)
 {
     const auto cutOff = juce::Time::currentTimeMillis() - DiagnosticArchive::newestHostLogAgeMs;
 
@@ -64,7 +95,7 @@ void stageHostLogs (const juce::File& home, const juce::File& staging)
 
         for (const auto& file : folder.findChildFiles (juce::File::findFiles, host.searchSubfolders, host.pattern))
             if (passesHostLogFilter (file, cutOff))
-                file.copyFileTo (staging.getChildFile (juce::String (host.prefix) + "_" + file.getFileName()));
+                stageHostLog (file, staging.getChildFile (juce::String (host.prefix) + "_" + file.getFileName()), striker);
     }
 }
 
@@ -139,7 +170,8 @@ juce::String DiagnosticArchive::makeReport (bool settingsLeftOut)
     return lines.joinIntoString ("\r\n") + "\r\n";
 }
 
-DiagnosticArchive::Outcome DiagnosticArchive::build (const Places& places, const std::function<bool()>& isCancelled)
+DiagnosticArchive::Outcome DiagnosticArchive::build (const Places& places, const std::function<bool()>& isCancelled,
+                                                     const juce::StringArray& heldKeys)
 {
     Outcome outcome;
     const auto staging = orvantis::platform::createFreshPrivateFolder (
@@ -152,23 +184,26 @@ DiagnosticArchive::Outcome DiagnosticArchive::build (const Places& places, const
 
     const auto orvantisFolder = places.appData.getChildFile ("orvantis");
     const auto settingsFile = orvantisFolder.getChildFile ("config.json");
-    juce::StringArray secrets;
 
+    // Every key held now and every text blanked in the settings is struck from every file.
+    auto secrets = heldKeys;
+    juce::var document;
     if (settingsFile.existsAsFile())
     {
-        const auto document = scrubbedSettings (settingsFile, secrets);
+        document = scrubbedSettings (settingsFile, secrets);
         outcome.settingsLeftOut = document.isVoid();
-        if (! outcome.settingsLeftOut)
-            writeStagedText (staging.getChildFile ("config.json"),
-                             juce::JSON::toString (document, false, 15).replace ("\r\n", "\n").replace ("\n", "\r\n"));
     }
+    const SecretStriker striker (secrets);
+
+    if (! document.isVoid())
+        stageSettings (document, staging, striker);
 
     const auto proceed = [&] { return isCancelled == nullptr || ! isCancelled(); };
 
     if (proceed())
-        stageLog (orvantisFolder.getChildFile ("logs").getChildFile ("Orvantis.log"), staging, secrets);
+        stageLog (orvantisFolder.getChildFile ("logs").getChildFile ("Orvantis.log"), staging, striker);
     if (proceed())
-        stageHostLogs (places.home, staging);
+        stageHostLogs (places.home, staging, striker);
     if (proceed())
         writeStagedText (staging.getChildFile ("Orvantis_Diagnostic.txt"), makeReport (outcome.settingsLeftOut));
 

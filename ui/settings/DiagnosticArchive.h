@@ -49,8 +49,11 @@ public:
     /** Builds the archive "Orvantis_Diagnostic_<local time>.zip" in `places.downloads` (made
         when missing), staging its files in a fresh private folder that is gone afterwards.
         `isCancelled` is asked between the steps; a cancelled run leaves nothing behind. A folder
-        that cannot be made or written is named in the outcome and in a log line. */
-    static Outcome build (const Places& places, const std::function<bool()>& isCancelled);
+        that cannot be made or written is named in the outcome and in a log line. Each of
+        `heldKeys` (the keys the credential store and the settings store hold now,
+        SettingsManager::getHeldKeys), whatever its shape, is struck from every file of the
+        archive, and so is every text the settings' credential members and endpoint queries held. */
+    static Outcome build (const Places& places, const std::function<bool()>& isCancelled, const juce::StringArray& heldKeys = {});
 
     /** The report's text, CR LF line ends. */
     static juce::String makeReport (bool settingsLeftOut);

@@ -58,7 +58,9 @@ void GeneralTabContent::startArchive()
         jobs.launch ("OrvantisDiagnosticArchive",
                      [places = archivePlaces, safe = juce::WeakReference<GeneralTabContent> (this)] (const BackgroundJobs::Ticket& ticket)
                      {
-                         const auto outcome = DiagnosticArchive::build (places, [&ticket] { return ticket.isCancelled(); });
+                         const auto heldKeys = SettingsManager::getInstance()->getHeldKeys();
+                         const auto outcome = DiagnosticArchive::build (
+                             places, [&ticket] { return ticket.isCancelled(); }, heldKeys);
                          ticket.postToMessageThread (
                              [safe, outcome]
                              {

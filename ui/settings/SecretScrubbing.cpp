@@ -1,13 +1,13 @@
 #include "ui/settings/SecretScrubbing.h"
 
-#include <cstring>
+#include "ui/settings/SecretStriker.h"
 
 namespace SecretScrubbing
 {
 namespace
 {
-constexpr const char* redactedText = "[redacted]";
-constexpr size_t shortestKnownSecret = 8;
+constexpr const char* redactedText = SecretStriker::redactedText;
+constexpr size_t shortestKnownSecret = SecretStriker::shortestSecret;
 constexpr size_t shortestAnonymousKey = 24;
 
 bool isKeyCharacter (char c) noexcept
@@ -52,17 +52,45 @@ bool looksLikeKey (std::string_view run) noexcept
     return letter && digit;
 }
 
-void strikeKnown (std::string& text, const juce::StringArray& knownSecrets)
+bool isWebAddress (const juce::String& text)
 {
-    for (const auto& secret : knownSecrets)
-    {
-        const std::string needle (secret.toRawUTF8());
-        if (needle.size() < shortestKnownSecret)
-            continue;
+    return text.startsWithIgnoreCase ("http://") || text.startsWithIgnoreCase ("https://");
+}
 
-        for (auto at = text.find (needle); at != std::string::npos; at = text.find (needle, at + std::strlen (redactedText)))
-            text.replace (at, needle.size(), redactedText);
+/** A web address with the value of every parameter of its query emptied ("?key=abc&alt=sse"
+    becomes "?key=&alt="); a parameter without "=" is a value and goes whole. The emptied
+    values, and their decoded forms, go into `blanked`. */
+juce::String withQueryValuesBlanked (const juce::String& text, juce::StringArray* blanked)
+{
+    if (! isWebAddress (text) || ! text.containsChar ('?'))
+        return text;
+
+    const auto address = text.upToFirstOccurrenceOf ("?", false, false);
+    const auto rest = text.fromFirstOccurrenceOf ("?", false, false);
+    const auto query = rest.upToFirstOccurrenceOf ("#", false, false);
+    const auto fragment = rest.fromFirstOccurrenceOf ("#", true, false);
+
+    juce::StringArray parameters;
+    parameters.addTokens (query, "&", {});
+    for (auto& parameter : parameters)
+    {
+        const auto hasName = parameter.containsChar ('=');
+        const auto value = hasName ? parameter.fromFirstOccurrenceOf ("=", false, false) : parameter;
+        if (blanked != nullptr && value.isNotEmpty())
+        {
+            blanked->add (value);
+            blanked->add (juce::URL::removeEscapeChars (value));
+        }
+        parameter = hasName ? parameter.upToFirstOccurrenceOf ("=", true, false) : juce::String();
     }
+
+    return address + "?" + parameters.joinIntoString ("&") + fragment;
+}
+
+juce::String struckText (const juce::String& text, const SecretStriker& striker)
+{
+    const auto struck = striker.strike ({ text.toRawUTF8(), text.getNumBytesAsUTF8() });
+    return juce::String::fromUTF8 (struck.data(), (int) struck.size());
 }
 
 void collectTexts (const juce::var& value, juce::StringArray& texts)
@@ -145,7 +173,66 @@ void blankSecretMembers (juce::var& value, juce::StringArray* blanked)
 
 std::string redactKeys (std::string text, const juce::StringArray& knownSecrets)
 {
-    strikeKnown (text, knownSecrets);
-    return strikeKeyLikeRuns (text);
+    return redactKeys (text, SecretStriker (knownSecrets));
+}
+
+std::string redactKeys (std::string_view text, const SecretStriker& striker)
+{
+    return strikeKeyLikeRuns (striker.strike (text));
+}
+
+void blankEndpointQueries (juce::var& value, juce::StringArray* blanked)
+{
+    if (auto* array = value.getArray())
+    {
+        for (auto& element : *array)
+            blankEndpointQueries (element, blanked);
+        return;
+    }
+
+    if (auto* object = value.getDynamicObject())
+    {
+        auto& members = object->getProperties();
+        for (int i = 0; i < members.size(); ++i)
+            blankEndpointQueries (*members.getVarPointerAt (i), blanked);
+        return;
+    }
+
+    if (value.isString())
+        value = withQueryValuesBlanked (value.toString(), blanked);
+}
+
+void strikeSecrets (juce::var& value, const SecretStriker& striker)
+{
+    if (auto* array = value.getArray())
+    {
+        for (auto& element : *array)
+            strikeSecrets (element, striker);
+        return;
+    }
+
+    if (auto* object = value.getDynamicObject())
+    {
+        auto& members = object->getProperties();
+        bool renamed = false;
+        for (int i = 0; i < members.size(); ++i)
+        {
+            strikeSecrets (*members.getVarPointerAt (i), striker);
+            renamed = renamed || struckText (members.getName (i).toString(), striker) != members.getName (i).toString();
+        }
+
+        // A key may even sit in a member's name; the members keep their order.
+        if (renamed)
+        {
+            juce::NamedValueSet struck;
+            for (const auto& member : members)
+                struck.set (struckText (member.name.toString(), striker), member.value);
+            members = struck;
+        }
+        return;
+    }
+
+    if (value.isString())
+        value = struckText (value.toString(), striker);
 }
 } // namespace SecretScrubbing

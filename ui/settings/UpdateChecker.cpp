@@ -1,6 +1,7 @@
 #include "ui/settings/UpdateChecker.h"
 
 #include "ai/HttpExchange.h"
+#include "platform/SafeJson.h"
 #include "settings/OVLogger.h"
 
 #include <array>
@@ -165,7 +166,9 @@ UpdateChecker::Result UpdateChecker::readReply (const juce::String& body)
     if (body.isEmpty())
         return failure (emptyResponse);
 
-    const auto version = publishedVersion (juce::JSON::parse (body));
+    // The server's reply is read as any outside JSON is: a number, an exponent or a nesting
+    // beyond what JUCE's reader holds safely makes it no JSON.
+    const auto version = publishedVersion (orvantis::parseJson (body, orvantis::jsonFromReplies));
     if (version.isVoid() || version.isUndefined())
         return failure (invalidResponse);
 

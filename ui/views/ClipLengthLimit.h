@@ -20,6 +20,14 @@ public:
     /** True when `seconds` is no finite length within the limit at `tempo`. */
     static bool exceeds (double seconds, double tempo) noexcept;
 
+    /** How long a file lasts as the roll lays it out: its last event (in ticks at
+        `ticksPerQuarter`) rounded up to whole four-beat bars, in seconds at `tempo`; 0 for a
+        resolution of 0 or less. */
+    static double wholeBarsSeconds (double lastEventTick, int ticksPerQuarter, double tempo) noexcept;
+
+    /** True when a file whose last event lies at `lastEventTick` is longer than the limit. */
+    static bool fileExceeds (double lastEventTick, int ticksPerQuarter, double tempo) noexcept;
+
     /** The sentence that tells the user why a file that long was not loaded. */
     static juce::String tooLongProblem (double tempo);
 };

@@ -25,8 +25,9 @@ MidiFileImport::Result refused (const juce::String& problem)
     result.problem = problem;
     return result;
 }
+} // namespace
 
-double latestLastEvent (const juce::MidiFile& midiFile)
+double MidiFileImport::lastEventTick (const juce::MidiFile& midiFile)
 {
     double latest = 0.0;
     for (int t = 0; t < midiFile.getNumTracks(); ++t)
@@ -34,7 +35,6 @@ double latestLastEvent (const juce::MidiFile& midiFile)
             latest = juce::jmax (latest, track->getEventTime (track->getNumEvents() - 1));
     return latest;
 }
-} // namespace
 
 bool MidiFileImport::hasMidiFileName (const juce::String& name)
 {
@@ -110,7 +110,7 @@ MidiFileImport::Result MidiFileImport::read (const juce::File& file, double temp
     Result result;
     result.midi = toSampleBuffer (midiFile, tempo, sampleRate);
     result.ticksPerQuarterNote = ppq;
-    result.lastEventTick = latestLastEvent (midiFile);
+    result.lastEventTick = lastEventTick (midiFile);
 
     for (const auto metadata : result.midi)
         if (metadata.getMessage().isNoteOn())

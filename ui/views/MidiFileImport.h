@@ -38,6 +38,9 @@ public:
         positive number of ticks per quarter note). */
     static juce::MidiBuffer toSampleBuffer (const juce::MidiFile& midiFile, double tempo, double sampleRate);
 
+    /** The latest time stamp among the last events of the tracks of `midiFile` (0 for none). */
+    static double lastEventTick (const juce::MidiFile& midiFile);
+
     /** True when the name ends, ignoring case, in ".mid" or ".midi". */
     static bool hasMidiFileName (const juce::String& name);
 };

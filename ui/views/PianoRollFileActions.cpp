@@ -9,8 +9,6 @@
 #include "ui/views/MidiFileImport.h"
 #include "ui/views/ProcessorPlayback.h"
 
-#include <cmath>
-
 namespace
 {
 constexpr double fallbackTempo = 120.0;
@@ -23,13 +21,7 @@ void showRefusal (const juce::String& title, const juce::String& message)
 /** The file's last event rounded up to whole four-beat bars, in seconds at `tempo`. */
 double wholeBarsLength (const MidiFileImport::Result& result, double tempo)
 {
-    if (! result.ok || result.ticksPerQuarterNote <= 0)
-        return 0.0;
-
-    const auto barSeconds = 4.0 * 60.0 / tempo;
-    const auto seconds = result.lastEventTick / result.ticksPerQuarterNote * 60.0 / tempo;
-    const auto bars = std::ceil (seconds / barSeconds - 1.0e-9);
-    return juce::jmax (0.0, bars) * barSeconds;
+    return result.ok ? ClipLengthLimit::wholeBarsSeconds (result.lastEventTick, result.ticksPerQuarterNote, tempo) : 0.0;
 }
 
 void dragFileOut (juce::Component& source, const juce::File& file)

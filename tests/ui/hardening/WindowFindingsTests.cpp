@@ -8,6 +8,7 @@
 #include "settings/SettingsManager.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/master/TestMidiMenu.h"
+#include "ui/quick/ChordFitTab.h"
 #include "ui/views/ClipLengthLimit.h"
 #include "ui/views/MidiFileImport.h"
 #include "ui/views/MidiHistoryOverlay.h"
@@ -155,5 +156,33 @@ TEST (WindowFindings, AGenerationOrTestPhraseReachingTheInputIsCutToTheLongestPh
         EXPECT_NEAR (model.getLengthSeconds(), ClipLengthLimit::longestSeconds (model.getTempo()), 1.0e-6) << generation;
         EXPECT_LE (model.getLoopEnd(), model.getLengthSeconds()) << generation;
         EXPECT_LE (processor.getMasterInputTiming().lengthSeconds, model.getLengthSeconds()) << generation;
+    }
+}
+
+TEST (WindowFindings, AChordFileWithTicksNearOrPast2Pow31IsRefusedByChordFitAndTakenAsAMelody)
+{
+    // Chords at tick 2.4e9, and notes left sounding from just below 2^31: read as the chord
+    // reference they once converted and added beyond int.
+    for (const auto* name : { "chordfit-chord-at-tick-2p4e9.mid", "chordfit-notes-left-sounding-below-2pow31.mid" })
+    {
+        OrvantisAudioProcessor processor;
+        ChordFitTab tab (processor);
+        tab.setSize (450, 360);
+        juce::StringArray alerts;
+        tab.setAlertPresenter ([&alerts] (const juce::String& title, const juce::String& message) { alerts.add (title + ": " + message); });
+
+        const auto file = finding (name);
+        tab.loadChordFile (file);
+        ASSERT_EQ (alerts.size(), 1) << name;
+        EXPECT_TRUE (alerts[0].startsWith ("Failed to Load: ")) << alerts[0];
+        EXPECT_TRUE (alerts[0].contains ("longer than 45 minutes")) << alerts[0];
+        EXPECT_TRUE (tab.getChordData().chords.empty()) << name;
+        EXPECT_EQ (tab.getChordData().totalLengthTicks, 0) << name;
+        EXPECT_EQ (tab.getChordSectionLabel().getText(), "CHORD REFERENCE") << name;
+
+        // The melody side reads every tick as a double and maps in 64 bits.
+        tab.loadMelodyFile (file);
+        EXPECT_EQ (alerts.size(), 1) << name;
+        EXPECT_GT (tab.getMelodySequence().getNumEvents(), 0) << name;
     }
 }

@@ -2,7 +2,10 @@
 #include "helpers/TestHome.h"
 #include "platform/PrivateFolder.h"
 #include "platform/UserFolders.h"
+#include "settings/InMemoryCredentialStore.h"
+#include "settings/SettingsManager.h"
 #include "ui/settings/DiagnosticArchive.h"
+#include "ui/settings/GeneralTabContent.h"
 
 #include <gtest/gtest.h>
 
@@ -288,5 +291,139 @@ TEST (DiagnosticArchive, DownloadsIsTheXdgUserFolderElseTheHomesDownloads)
             ::setenv ("XDG_DOWNLOAD_DIR", c.variable.toRawUTF8(), 1);
         root.getChildFile (".config/user-dirs.dirs").replaceWithText ("# written by xdg-user-dirs-update\n" + c.userDirsLine + "\n");
         EXPECT_EQ (orvantis::platform::getDownloadsFolder(), c.expected) << c.what;
+    }
+}
+
+namespace
+{
+/** Every text of a JSON value, member names included. */
+void collectTexts (const juce::var& value, juce::StringArray& texts)
+{
+    if (auto* array = value.getArray())
+        for (const auto& element : *array)
+            collectTexts (element, texts);
+    else if (auto* object = value.getDynamicObject())
+        for (const auto& member : object->getProperties())
+        {
+            texts.add (member.name.toString());
+            collectTexts (member.value, texts);
+        }
+    else
+        texts.add (value.toString());
+}
+
+/** Makes the archive the way a user does, from the General page, and returns it. */
+juce::File archiveFromTheGeneralPage()
+{
+    juce::StringArray alerts;
+    GeneralTabContent page;
+    page.dialogs = { [&alerts] (juce::MessageBoxIconType, const juce::String& title, const juce::String&) { alerts.add (title); },
+                     [] (const juce::String&, const juce::String&, std::function<void (bool)> answer) { answer (true); },
+                     {} };
+    page.archivePlaces = places();
+    EXPECT_TRUE (places().downloads.createDirectory());
+    EXPECT_TRUE (places().temporary.createDirectory());
+
+    page.onDiagnosticLogClicked();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! alerts.isEmpty(); }));
+    EXPECT_EQ (alerts, juce::StringArray ("Done"));
+    const auto archives = places().downloads.findChildFiles (juce::File::findFiles, false, "Orvantis_Diagnostic_*.zip");
+    return archives.size() == 1 ? archives[0] : juce::File();
+}
+} // namespace
+
+TEST (DiagnosticArchive, EveryKeyEitherStoreHoldsIsStruckFromEveryFileWhateverItsShapeAndWherever)
+{
+    struct Planted
+    {
+        const char* providerId;
+        const char* key;
+        bool inCredentialStore; ///< else only in the settings store's memory: added, not yet saved
+    };
+    const Planted planted[] = {
+        { "p-words", "correct horse battery staple", true }, // words and blanks, nothing key-like
+        { "p-digits", "31415926535897932384", true },        // digits only
+        { "p-shortest", "k3y-0nly", true },                  // eight bytes, the shortest struck
+        { "p-escaped", "pa\"ss\\wo'rd<&>", true },           // what JSON escapes
+        { "p-accents", "clé-secrète-ünïcode", true },        // beyond ASCII
+        { "p-memory", "held in memory only", false },
+    };
+
+    SettingsManager::discardInstanceForTesting();
+    auto store = std::make_shared<InMemoryCredentialStore>();
+    SettingsManager::setCredentialStoreForTesting (store);
+
+    // The keys sit where no rule by name finds them: in a member called "notes" of each entry,
+    // in the log, and in a host's log.
+    juce::String providers, log, hostLog;
+    for (const auto& p : planted)
+    {
+        const auto key = juce::String::fromUTF8 (p.key);
+        if (p.inCredentialStore)
+        {
+            store->setKey (p.providerId, key);
+            auto* entry = new juce::DynamicObject();
+            entry->setProperty ("id", p.providerId);
+            entry->setProperty ("name", p.providerId);
+            entry->setProperty ("type", "openai-compatible");
+            entry->setProperty ("notes", "pasted: " + key);
+            entry->setProperty (juce::Identifier ("from " + key), true);
+            providers << (providers.isEmpty() ? "" : ", ") << juce::JSON::toString (juce::var (entry), true);
+        }
+        log << "10:00:00.000 [DEBUG] sent " << key << " to " << p.providerId << "\n";
+        hostLog << "plugin said: " << key << "\n";
+    }
+    const auto settingsText = "{ \"llmProviders\": [ " + providers + " ] }";
+    plant (orvantisFolder().getChildFile ("config.json"), settingsText);
+
+    auto* settings = SettingsManager::getInstance();
+    ASSERT_TRUE (settings->addProvider ({ "p-memory", "Memory", "openai-compatible", {}, {}, "held in memory only", true }));
+    plant (orvantisFolder().getChildFile ("config.json"), settingsText); // the file as it lies on disk
+    plant (orvantisFolder().getChildFile ("logs/Orvantis.log"), log);
+    plant (home().getChildFile (".BitwigStudio/log/engine.log"), hostLog);
+
+    const auto archive = archiveFromTheGeneralPage();
+    ASSERT_TRUE (archive.existsAsFile());
+    const auto entries = entriesOf (archive);
+    ASSERT_EQ (entries.count ("config.json"), 1u);
+    ASSERT_EQ (entries.count ("Bitwig_engine.log"), 1u);
+
+    juce::StringArray settingsTexts;
+    collectTexts (juce::JSON::parse (textOf (entries.at ("config.json"))), settingsTexts);
+    for (const auto& p : planted)
+    {
+        const auto key = juce::String::fromUTF8 (p.key);
+        for (const auto& [name, bytes] : entries)
+            EXPECT_FALSE (holds (bytes, key)) << name << " holds the key of " << p.providerId;
+        for (const auto& text : settingsTexts)
+            EXPECT_FALSE (text.contains (key)) << "config.json holds the key of " << p.providerId << " in " << text;
+    }
+
+    EXPECT_TRUE (textOf (entries.at ("Orvantis.log")).contains ("sent [redacted] to p-words"));
+    EXPECT_TRUE (textOf (entries.at ("Bitwig_engine.log")).contains ("plugin said: [redacted]\r\n")) << "the line's end stays";
+    EXPECT_TRUE (settingsTexts.contains ("pasted: [redacted]"));
+    EXPECT_TRUE (settingsTexts.contains ("from [redacted]")) << "a key in a member's name goes too";
+}
+
+TEST (DiagnosticArchive, AnEndpointsQueryValuesAreBlankedInTheSettingsAndStruckFromTheLog)
+{
+    // A Gemini key passed the way it often is, and one that looks like nothing in particular.
+    const juce::String geminiKey ("AIzaSyPlantedInTheQuery0123456789abcd"), plainKey ("plainlettersonlyquerykey");
+    plant (orvantisFolder().getChildFile ("config.json"),
+           R"({ "llmProviders": [ { "id": "g", "type": "gemini", "endpoint": "https://gemini.example/v1beta/models?key=)" + geminiKey
+               + R"(&alt=sse#top" }, { "id": "o", "endpoint": "http://127.0.0.1:8080/v1?token=)" + plainKey + R"(&verbose" } ] })");
+    plant (orvantisFolder().getChildFile ("logs/Orvantis.log"), "POST http://127.0.0.1:8080/v1?token=" + plainKey + "&verbose\n");
+
+    const auto outcome = buildArchive();
+    ASSERT_TRUE (outcome.made);
+    const auto entries = entriesOf (outcome.archive);
+    const auto settings = juce::JSON::parse (textOf (entries.at ("config.json")));
+    EXPECT_EQ (settings["llmProviders"][0]["endpoint"].toString(), "https://gemini.example/v1beta/models?key=&alt=#top");
+    EXPECT_EQ (settings["llmProviders"][1]["endpoint"].toString(), "http://127.0.0.1:8080/v1?token=&");
+    EXPECT_EQ (textOf (entries.at ("Orvantis.log")), "POST http://127.0.0.1:8080/v1?token=[redacted]&verbose\r\n"); // as planted
+    for (const auto& [name, bytes] : entries)
+    {
+        EXPECT_FALSE (holds (bytes, geminiKey)) << name;
+        EXPECT_FALSE (holds (bytes, plainKey)) << name;
     }
 }

@@ -202,6 +202,42 @@ TEST (ChordFitTab, BadFilesOnTheChordZoneLeaveAnEmptyReferenceThatEveryViewShows
     }
 }
 
+TEST (ChordFitTab, AChordFileIsTakenUpToTheRollsLongestClipAndRefusedBeyondIt)
+{
+    // At the processor's 120 BPM the longest clip is 45 minutes: 1350 bars, 5400 beats. A file
+    // is as long as its last event rounded up to whole bars, as the roll counts it.
+    struct Case
+    {
+        double lastNoteEndBeats;
+        bool taken;
+    };
+    const Case cases[] = { { 5400.0, true }, { 5400.0 + 1.0 / 480.0, false }, { 5404.0, false } };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        auto notes = fourBarChordProgression();
+        notes.push_back ({ 72, c.lastNoteEndBeats - 1.0, 1.0 });
+        const auto file = home().getChildFile ("long-chords.mid");
+        ASSERT_TRUE (writeMidiFile (file, notes));
+
+        rig.dropOn (rig.tab.getChordDropZone(), { file.getFullPathName() });
+        EXPECT_EQ (rig.tab.getChordData().chords.empty(), ! c.taken) << c.lastNoteEndBeats;
+        if (c.taken)
+        {
+            EXPECT_TRUE (rig.alerts.isEmpty()) << rig.alerts.joinIntoString ("; ");
+            EXPECT_EQ (rig.tab.getChordSectionLabel().getText(), "CHORD REFERENCE (1350.0 bars)");
+        }
+        else
+        {
+            EXPECT_EQ (rig.alerts,
+                       juce::StringArray { "Failed to Load: It lasts longer than 45 minutes at this tempo, more than a phrase can be." })
+                << c.lastNoteEndBeats;
+            EXPECT_TRUE (rig.tab.getChordDropZone().fileName.isEmpty());
+        }
+    }
+}
+
 TEST (ChordFitTab, BadFilesOnTheMelodyZoneKeepTheMelodyANotesFreeOneEmptiesIt)
 {
     for (const auto& bad : badMidiFiles())

@@ -56,6 +56,32 @@ TEST (UpdateCheck, ThePublishedVersionIsComparedWithThisBuildAndLogged)
     }
 }
 
+TEST (UpdateCheck, AReplyBeyondWhatTheReaderCanHoldIsRefusedAsNoJson)
+{
+    // A number past 64 bits, an exponent past an int and nesting far deeper than any reply
+    // needs (yet inside the reply cap): whatever answers at the update address sends them.
+    const juce::String bodies[] = {
+        R"({"version":10000000000000000000})",
+        R"({"version":1e10000000000})",
+        juce::String::repeatedString ("[", 16384),
+    };
+
+    for (const auto& body : bodies)
+    {
+        ASSERT_LE (body.getNumBytesAsUTF8(), UpdateChecker::Limits().maximumReplyBytes);
+        UpdateServer server;
+        server.publish (body);
+        UpdateChecker checker;
+        checker.setLimits (testLimits());
+
+        const auto result = checkAndWait (checker);
+        ASSERT_TRUE (result.has_value()) << body.substring (0, 40);
+        EXPECT_EQ (result->error, UpdateChecker::invalidResponse) << body.substring (0, 40);
+        EXPECT_TRUE (result->latestVersion.isEmpty()) << body.substring (0, 40);
+        EXPECT_FALSE (result->updateAvailable);
+    }
+}
+
 TEST (UpdateCheck, AsksForTheVersionFileWithATimeQueryAndNothingElse)
 {
     UpdateServer server;
