@@ -7,6 +7,7 @@
 #include "helpers/LogReader.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/RequestRunnerHarness.h"
+#include "helpers/ScopedVariable.h"
 #include "helpers/ScriptedAlgorithm.h"
 #include "helpers/TestHome.h"
 #include "platform/PrivateFolder.h"
@@ -74,6 +75,15 @@ int largestPosition (const juce::MidiBuffer& midi)
 } // namespace
 
 //==============================================================================
+TEST (AlgorithmRequestRunner, TheResultFolderFollowsXdgConfigHome)
+{
+    const auto moved = orvantis::test::home().getChildFile ("elsewhere/config");
+    const orvantis::test::ScopedVariable variable ("XDG_CONFIG_HOME", moved.getFullPathName());
+
+    EXPECT_EQ (AlgorithmRequestRunner::getResultFolder(), moved.getChildFile ("Orvantis/Cache"));
+    EXPECT_TRUE (moved.getChildFile ("Orvantis/Cache").isDirectory());
+}
+
 TEST (AlgorithmRequestRunner, LoopLengthFollowsTheRecordingTempoOverTheHostTempo)
 {
     RunnerHarness harness;
