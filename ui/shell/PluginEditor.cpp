@@ -96,6 +96,8 @@ OrvantisAudioProcessorEditor::~OrvantisAudioProcessorEditor()
     if (updateChecker != nullptr)
         updateChecker->cancel();
 
+    releaseUnstartedUpdateCheck();
+
     stopTimer();
 
     // Another open window may have installed its own theme since; that one stays.
@@ -304,6 +306,7 @@ bool OrvantisAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 void OrvantisAudioProcessorEditor::timerCallback()
 {
     updateStatusBar();
+    scheduleUpdateCheckOncePerProcess();
 
     if (updateCheckDueMs != 0 && juce::Time::getMillisecondCounter() >= updateCheckDueMs)
     {
@@ -388,8 +391,20 @@ void OrvantisAudioProcessorEditor::stopGenerationsWithMaster()
 //==============================================================================
 void OrvantisAudioProcessorEditor::scheduleUpdateCheckOncePerProcess()
 {
-    if (! hasCheckedThisSession.exchange (true))
+    if (updateCheckDueMs == 0 && ! hasCheckedThisSession.exchange (true))
         updateCheckDueMs = juce::jmax (1u, juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, updateCheckDelay.load()));
+}
+
+void OrvantisAudioProcessorEditor::releaseUnstartedUpdateCheck()
+{
+    // A host may build a window and destroy it again within milliseconds (Ardour builds two or
+    // three as one opens). A window that closes before its check started hands the check on: the
+    // next window built, or one already open at its next tick, takes it.
+    if (updateCheckDueMs != 0)
+    {
+        updateCheckDueMs = 0;
+        hasCheckedThisSession = false;
+    }
 }
 
 void OrvantisAudioProcessorEditor::startUpdateCheck()

@@ -21,8 +21,8 @@ class RightPanel;
 
     It restores the window size, the master panel's width and its collapsed state from the
     settings and saves them when it closes; refreshes the status line every 100 ms; undoes the
-    last deletion of generations on Ctrl+Z; and, as the first window of the process, asks for the
-    start-up update check. Everything here runs on the message thread; the processor is reached
+    last deletion of generations on Ctrl+Z; and, as the first window of the process that stays open
+    until its delay has passed, asks for the start-up update check. Everything here runs on the message thread; the processor is reached
     only through its public operations. */
 class OrvantisAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
@@ -58,7 +58,7 @@ public:
     /** The master panel width the user chose (unlimited; the layout limits what it shows). */
     int getLeftPanelWidth() const noexcept { return leftPanelWidth; }
 
-    /** True while this window still waits to start the process's update check. */
+    /** True while this window holds the process's update check and waits to start it. */
     bool isUpdateCheckScheduled() const noexcept { return updateCheckDueMs != 0; }
 
     /** The stored master panel share: limited to 0.2 .. 0.8, the default 0.5 when not a number. */
@@ -79,7 +79,9 @@ private:
     void restoreWindowState();
     void saveWindowState();
     void keepInsideScreen();
+    /** Takes the process's one update check unless another window has it or it has started. */
     void scheduleUpdateCheckOncePerProcess();
+    void releaseUnstartedUpdateCheck();
     void startUpdateCheck();
 
     void regenerate (const juce::String& algorithmId, const juce::String& generationId);
