@@ -184,14 +184,17 @@ void OrvantisAudioProcessorEditor::setScaleFactor (float newScale)
 void OrvantisAudioProcessorEditor::keepInsideScreen()
 {
     // The host shows the window at its own scale: a size saved at 100 % must not open larger
-    // than the screen at 200 %, where the window manager could no longer resize it.
+    // than the screen at 200 %, where the window manager could no longer resize it. What the
+    // host puts around the editor (its toolbar, the title bar) must fit on the screen too: a host
+    // may take the size the editor has when it opens as the smallest its window can be (Ardour
+    // does), so a window that opens too large can never be brought back inside.
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
     if (display == nullptr)
         return;
 
     const auto physical = display->userArea.toDouble() * display->scale;
-    const auto fitWidth = (int) std::floor (physical.getWidth() / hostScale);
-    const auto fitHeight = (int) std::floor (physical.getHeight() / hostScale);
+    const auto fitWidth = (int) std::floor (physical.getWidth() / hostScale) - hostFrameAllowance;
+    const auto fitHeight = (int) std::floor (physical.getHeight() / hostScale) - hostFrameAllowance;
     const auto width = juce::jlimit (minWidth, maxWidth, juce::jmin (getWidth(), fitWidth));
     const auto height = juce::jlimit (minHeight, maxHeight, juce::jmin (getHeight(), fitHeight));
 

@@ -32,7 +32,8 @@ public:
 
     void paint (juce::Graphics&) override;
     /** The host's scale for the window: the size stays in the editor's own units, shrunk only as
-        far as needed to fit the screen at that scale. */
+        far as needed for the window and the host's frame around it to fit the screen at that
+        scale. */
     void setScaleFactor (float newScale) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
@@ -73,6 +74,10 @@ public:
 
     static constexpr int minWidth = 400, maxWidth = 2000, minHeight = 300, maxHeight = 2000;
     static constexpr int updateCheckDelayMs = 3000;
+    /** Room left on the screen, in the editor's own units, for what a host shows around the
+        editor: the window's title bar and frame and the host's own bar (Ardour's is 57 pixels
+        high at 200 %). */
+    static constexpr int hostFrameAllowance = 64;
 
 private:
     void installCallbacks();
