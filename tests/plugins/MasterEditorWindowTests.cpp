@@ -1,5 +1,6 @@
 #include "EditorClicks.h"
 #include "PluginHost.h"
+#include "WindowManager.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@ using namespace orvantis::test;
 
 namespace
 {
+/** The room the window leaves on the screen, in its own units, for the host's frame around it. */
+constexpr int hostFrameAllowance = 64;
+
 /** Resident memory of this process in kB, or 0 where it cannot be read. */
 juce::int64 residentKilobytes()
 {
@@ -77,18 +81,18 @@ TEST (MasterEditorWindow, TheHostShowsTheSmallestWindowAndTheWindowAtScaleTwo)
     ASSERT_NE (plugin, nullptr);
     {
         // The host's scale doubles every pixel; at 2.0 the default window would outgrow Xvfb's
-        // 1600 x 1200, so it opens at what fits, in its own units. (It comes first: the smallest
-        // window below is the size the next opening restores.)
+        // 1600 x 1200, so it opens at what fits with room for the host's frame, in its own units.
+        // (It comes first: the smallest window below is the size the next opening restores.)
         HostWindow shown (*plugin);
         ASSERT_NE (shown.editor, nullptr);
         shown.editor->setScaleFactor (2.0f);
         const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-        const auto width = 2 * juce::jmin (900, screen.getWidth() / 2), height = 2 * juce::jmin (600, screen.getHeight() / 2);
+        const auto width = 2 * juce::jmin (900, screen.getWidth() / 2 - hostFrameAllowance),
+                   height = 2 * juce::jmin (600, screen.getHeight() / 2 - hostFrameAllowance);
         ASSERT_TRUE (runMessageLoopUntil ([&] { return shown.editor->getWidth() == width && shown.editor->getHeight() == height; }))
             << shown.editor->getWidth() << "x" << shown.editor->getHeight();
 
-        // With the host's title bar that window fills the screen to its edge, where X can read
-        // no picture back; the host resizes it to 700 x 500 of its units for the shot.
+        // The host resizes it to 700 x 500 of its units for the shot.
         shown.editor->setSize (1400, 1000);
         ASSERT_TRUE (runMessageLoopUntil ([&] { return shown.editor->getWidth() == 1400 && shown.editor->getHeight() == 1000; }));
         const auto shot = shotOnceDrawn (shown);
@@ -191,7 +195,8 @@ class MasterEditorAtScale : public ::testing::TestWithParam<float>
 } // namespace
 
 // The host's scale multiplies the window; what is saved stays in the editor's own units, the
-// window opens inside the screen (Xvfb's 1600x1200), and the host can still resize it.
+// window opens inside the screen (Xvfb's 1600x1200) with room for the host's frame, and the host
+// can still resize it.
 TEST_P (MasterEditorAtScale, OpensInsideTheScreenResizesAndSavesItsOwnUnits)
 {
     if (! haveDisplay())
@@ -209,8 +214,8 @@ TEST_P (MasterEditorAtScale, OpensInsideTheScreenResizesAndSavesItsOwnUnits)
         const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
 
         shown.editor->setScaleFactor (scale);
-        const auto openWidth = juce::jmin (1400, (int) std::floor ((float) screen.getWidth() / scale));
-        const auto openHeight = juce::jmin (1100, (int) std::floor ((float) screen.getHeight() / scale));
+        const auto openWidth = juce::jmin (1400, (int) std::floor ((float) screen.getWidth() / scale) - hostFrameAllowance);
+        const auto openHeight = juce::jmin (1100, (int) std::floor ((float) screen.getHeight() / scale) - hostFrameAllowance);
         const auto expectOpen = [&]
         {
             return shown.editor->getWidth() == juce::roundToInt ((float) openWidth * scale)
@@ -237,3 +242,48 @@ TEST_P (MasterEditorAtScale, OpensInsideTheScreenResizesAndSavesItsOwnUnits)
 
 INSTANTIATE_TEST_SUITE_P (Scales, MasterEditorAtScale, ::testing::Values (1.0f, 1.5f, 2.0f),
                           [] (const auto& info) { return "x" + juce::String (info.param, 1).replaceCharacter ('.', '_').toStdString(); });
+
+// Ardour sets its scale on the view before attaching it to its window, and the size the view
+// reports then becomes both the window's size and its smallest: a window that opens larger than
+// the screen can be neither reached nor resized. Under a window manager, the whole window with
+// its frame opens inside the screen.
+TEST (MasterEditorWindow, AScaleSetBeforeTheWindowOpensLeavesTheWholeFramedWindowOnTheScreen)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    WindowManager manager;
+    ASSERT_TRUE (manager.isRunning()) << "no window manager on the screen (openbox, scripts/install-dependencies.sh)";
+    const auto screen = WindowManager::screenArea();
+
+    auto plugin = loadBundle (masterBundle());
+    ASSERT_NE (plugin, nullptr);
+    for (const auto scale : { 2.0f, 1.5f })
+    {
+        tolerateXErrors();
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->setScaleFactor (scale);
+
+        juce::DocumentWindow window ("host", juce::Colours::black, 0);
+        window.setUsingNativeTitleBar (true);
+        window.setContentNonOwned (editor.get(), true);
+        window.setVisible (true);
+
+        // The frame holds the whole editor at no less than its smallest size at this scale.
+        const auto frame = [&] { return WindowManager::frameOnScreen (window.getWindowHandle()); };
+        const auto shownWhole = [&]
+        {
+            const auto f = frame();
+            return editor->getWidth() >= juce::roundToInt (400.0f * scale) && f.getWidth() >= editor->getWidth()
+                && f.getHeight() > editor->getHeight();
+        };
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return shownWhole() && screen.contains (frame()); }))
+            << "scale " << scale << ": the framed window lies at " << frame().toString() << " on a screen of " << screen.toString()
+            << ", the editor " << editor->getWidth() << "x" << editor->getHeight();
+
+        window.clearContentComponent();
+        drainWindowEvents (window.getWindowHandle());
+    }
+    plugin.reset();
+}

@@ -96,6 +96,8 @@ OrvantisAudioProcessorEditor::~OrvantisAudioProcessorEditor()
     if (updateChecker != nullptr)
         updateChecker->cancel();
 
+    releaseUnstartedUpdateCheck();
+
     stopTimer();
 
     // Another open window may have installed its own theme since; that one stays.
@@ -192,14 +194,17 @@ void OrvantisAudioProcessorEditor::setScaleFactor (float newScale)
 void OrvantisAudioProcessorEditor::keepInsideScreen()
 {
     // The host shows the window at its own scale: a size saved at 100 % must not open larger
-    // than the screen at 200 %, where the window manager could no longer resize it.
+    // than the screen at 200 %, where the window manager could no longer resize it. What the
+    // host puts around the editor (its toolbar, the title bar) must fit on the screen too: a host
+    // may take the size the editor has when it opens as the smallest its window can be (Ardour
+    // does), so a window that opens too large can never be brought back inside.
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds());
     if (display == nullptr)
         return;
 
     const auto physical = display->userArea.toDouble() * display->scale;
-    const auto fitWidth = (int) std::floor (physical.getWidth() / hostScale);
-    const auto fitHeight = (int) std::floor (physical.getHeight() / hostScale);
+    const auto fitWidth = (int) std::floor (physical.getWidth() / hostScale) - hostFrameAllowance;
+    const auto fitHeight = (int) std::floor (physical.getHeight() / hostScale) - hostFrameAllowance;
     const auto width = juce::jlimit (minWidth, maxWidth, juce::jmin (getWidth(), fitWidth));
     const auto height = juce::jlimit (minHeight, maxHeight, juce::jmin (getHeight(), fitHeight));
 
@@ -325,6 +330,7 @@ bool OrvantisAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 void OrvantisAudioProcessorEditor::timerCallback()
 {
     updateStatusBar();
+    scheduleUpdateCheckOncePerProcess();
 
     if (updateCheckDueMs != 0 && juce::Time::getMillisecondCounter() >= updateCheckDueMs)
     {
@@ -409,8 +415,20 @@ void OrvantisAudioProcessorEditor::stopGenerationsWithMaster()
 //==============================================================================
 void OrvantisAudioProcessorEditor::scheduleUpdateCheckOncePerProcess()
 {
-    if (! hasCheckedThisSession.exchange (true))
+    if (updateCheckDueMs == 0 && ! hasCheckedThisSession.exchange (true))
         updateCheckDueMs = juce::jmax (1u, juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, updateCheckDelay.load()));
+}
+
+void OrvantisAudioProcessorEditor::releaseUnstartedUpdateCheck()
+{
+    // A host may build a window and destroy it again within milliseconds (Ardour builds two or
+    // three as one opens). A window that closes before its check started hands the check on: the
+    // next window built, or one already open at its next tick, takes it.
+    if (updateCheckDueMs != 0)
+    {
+        updateCheckDueMs = 0;
+        hasCheckedThisSession = false;
+    }
 }
 
 void OrvantisAudioProcessorEditor::startUpdateCheck()

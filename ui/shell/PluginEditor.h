@@ -21,8 +21,8 @@ class RightPanel;
 
     It restores the window size, the master panel's width and its collapsed state from the
     settings and saves them when it closes; refreshes the status line every 100 ms; undoes the
-    last deletion of generations on Ctrl+Z; and, as the first window of the process, asks for the
-    start-up update check. Everything here runs on the message thread; the processor is reached
+    last deletion of generations on Ctrl+Z; and, as the first window of the process that stays open
+    until its delay has passed, asks for the start-up update check. Everything here runs on the message thread; the processor is reached
     only through its public operations. */
 class OrvantisAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
@@ -32,7 +32,8 @@ public:
 
     void paint (juce::Graphics&) override;
     /** The host's scale for the window: the size stays in the editor's own units, shrunk only as
-        far as needed to fit the screen at that scale. */
+        far as needed for the window and the host's frame around it to fit the screen at that
+        scale. */
     void setScaleFactor (float newScale) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
@@ -58,7 +59,7 @@ public:
     /** The master panel width the user chose (unlimited; the layout limits what it shows). */
     int getLeftPanelWidth() const noexcept { return leftPanelWidth; }
 
-    /** True while this window still waits to start the process's update check. */
+    /** True while this window holds the process's update check and waits to start it. */
     bool isUpdateCheckScheduled() const noexcept { return updateCheckDueMs != 0; }
 
     /** The stored master panel share: limited to 0.2 .. 0.8, the default 0.5 when not a number. */
@@ -73,13 +74,19 @@ public:
 
     static constexpr int minWidth = 400, maxWidth = 2000, minHeight = 300, maxHeight = 2000;
     static constexpr int updateCheckDelayMs = 3000;
+    /** Room left on the screen, in the editor's own units, for what a host shows around the
+        editor: the window's title bar and frame and the host's own bar (Ardour's is 57 pixels
+        high at 200 %). */
+    static constexpr int hostFrameAllowance = 64;
 
 private:
     void installCallbacks();
     void restoreWindowState();
     void saveWindowState();
     void keepInsideScreen();
+    /** Takes the process's one update check unless another window has it or it has started. */
     void scheduleUpdateCheckOncePerProcess();
+    void releaseUnstartedUpdateCheck();
     void startUpdateCheck();
 
     void regenerate (const juce::String& algorithmId, const juce::String& generationId);

@@ -1,6 +1,7 @@
 #include "../UiTestSupport.h"
 #include "helpers/BlockDriver.h"
 #include "helpers/MidiFixtures.h"
+#include "helpers/TestHome.h"
 #include "settings/SettingsManager.h"
 #include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
@@ -191,14 +192,29 @@ TEST (EditorTheme, TooltipsFollowTheSetting)
 
 TEST (EditorUpdateCheck, OnlyTheFirstWindowOfTheProcessSchedulesIt)
 {
+    OrvantisAudioProcessorEditor::resetUpdateCheckForTesting();
     OrvantisAudioProcessor first, second;
     auto a = std::make_unique<OrvantisAudioProcessorEditor> (first);
     OrvantisAudioProcessorEditor b (second);
     EXPECT_TRUE (a->isUpdateCheckScheduled());
     EXPECT_FALSE (b.isUpdateCheckScheduled());
 
-    // Closing the first window before the check starts cancels it for the process.
+    // A window closed before its check started (a host's short-lived first editor) hands the
+    // check to the next window built.
     a.reset();
     OrvantisAudioProcessorEditor c (first);
-    EXPECT_FALSE (c.isUpdateCheckScheduled());
+    EXPECT_TRUE (c.isUpdateCheckScheduled());
+    EXPECT_FALSE (b.isUpdateCheckScheduled());
+}
+
+TEST (EditorUpdateCheck, AWindowAlreadyOpenTakesTheCheckOfOneClosedBeforeItStarted)
+{
+    OrvantisAudioProcessorEditor::resetUpdateCheckForTesting();
+    OrvantisAudioProcessor first, second;
+    auto shortLived = std::make_unique<OrvantisAudioProcessorEditor> (first);
+    OrvantisAudioProcessorEditor staying (second);
+    ASSERT_FALSE (staying.isUpdateCheckScheduled());
+
+    shortLived.reset();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return staying.isUpdateCheckScheduled(); }));
 }

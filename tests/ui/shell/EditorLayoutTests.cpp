@@ -84,10 +84,10 @@ TEST (EditorLayoutDetails, ASavedSizeOutsideTheLimitsOpensInsideThem)
     OrvantisAudioProcessor processor;
     OrvantisAudioProcessorEditor editor (processor);
 
-    // Within the limits, and then inside the screen it opens on.
+    // Within the limits, and then inside the screen it opens on, with room for the host's frame.
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     const auto screenWidth = display != nullptr ? (int) (display->userArea.getWidth() * display->scale) : 2000;
-    EXPECT_EQ (editor.getWidth(), juce::jmin (2000, screenWidth));
+    EXPECT_EQ (editor.getWidth(), juce::jmin (2000, screenWidth - OrvantisAudioProcessorEditor::hostFrameAllowance));
     EXPECT_EQ (editor.getHeight(), 300);
     editor.setBoundsConstrained ({ 0, 0, 100, 5000 });
     EXPECT_EQ (editor.getWidth(), 400);

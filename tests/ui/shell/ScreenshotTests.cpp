@@ -131,9 +131,9 @@ TEST (Screenshots, EditorAtItsDefaultSizeAndCollapsed)
 TEST (Screenshots, EditorAtTheHostsScaleTwo)
 {
     // The host shows the window at 200 %: every unit is two pixels. It opens at its default size
-    // unless the screen it opens on cannot hold that twice over, when it opens at what fits.
-    // An in-process snapshot needs no room on the screen for a title bar, so the picture shows
-    // the window at the size it opens at, every pixel drawn at the host's scale.
+    // unless the screen it opens on cannot hold that twice over with the host's frame around it,
+    // when it opens at what fits. The picture shows the editor alone at the size it opens at,
+    // every pixel drawn at the host's scale.
     ShownEditor shown;
     auto& editor = *shown.editor;
     shown.dropPhrase ("chords1.mid");
@@ -146,8 +146,9 @@ TEST (Screenshots, EditorAtTheHostsScaleTwo)
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
     {
         const auto physical = display->userArea.toDouble() * display->scale;
-        width = juce::jmin (width, (int) std::floor (physical.getWidth() / 2.0));
-        height = juce::jmin (height, (int) std::floor (physical.getHeight() / 2.0));
+        const auto allowance = OrvantisAudioProcessorEditor::hostFrameAllowance;
+        width = juce::jmin (width, (int) std::floor (physical.getWidth() / 2.0) - allowance);
+        height = juce::jmin (height, (int) std::floor (physical.getHeight() / 2.0) - allowance);
     }
     ASSERT_EQ (editor.getWidth(), width) << "the size the window opens at on this screen";
     ASSERT_EQ (editor.getHeight(), height);

@@ -169,6 +169,10 @@ TEST (UpdateStartupNotice, AWindowClosedWhileItsCheckRunsTakesTheCheckAlong)
     EXPECT_TRUE (BackgroundJobs::getInstance().waitForAllJobs (EventDeadline::milliseconds));
     EXPECT_TRUE (runPendingMessages());
     EXPECT_TRUE (savedSetting ({}, "dismissedUpdateVersion").isVoid());
+
+    // The check ran once for the process: a later window does not ask again.
+    OrvantisAudioProcessorEditor later (processor);
+    EXPECT_FALSE (later.isUpdateCheckScheduled());
 }
 
 TEST (UpdateNotificationDialog, EscapeWithAModifierAndOtherKeysLeaveItOpen)
