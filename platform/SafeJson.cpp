@@ -274,4 +274,16 @@ juce::var parseJson (const juce::String& text, const JsonLimits& limits)
     parseJson (text, result, limits);
     return result;
 }
+
+void collectTexts (const juce::var& value, juce::StringArray& texts)
+{
+    if (auto* array = value.getArray())
+        for (const auto& element : *array)
+            collectTexts (element, texts);
+    else if (auto* object = value.getDynamicObject())
+        for (const auto& member : object->getProperties())
+            collectTexts (member.value, texts);
+    else if (! value.isVoid())
+        texts.add (value.toString());
+}
 } // namespace orvantis

@@ -59,4 +59,8 @@ juce::Result parseJsonBytes (const void* data, size_t numBytes, juce::var& resul
 
 /** parseJson() for callers that only need the value: void when the text is no JSON. */
 juce::var parseJson (const juce::String& text, const JsonLimits& limits = jsonFromFiles);
+
+/** Adds every value of `value` at any depth that is neither an array, an object nor void, as
+    text, to `texts` (each element of an array and each member of an object in turn). */
+void collectTexts (const juce::var& value, juce::StringArray& texts);
 } // namespace orvantis

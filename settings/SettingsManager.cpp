@@ -592,22 +592,6 @@ juce::String SettingsManager::getApiKey (const juce::String& name)
     return readText ({ "apiKeys", name }, {});
 }
 
-namespace
-{
-/** Every text of `value` at any depth. */
-void addTexts (const juce::var& value, juce::StringArray& texts)
-{
-    if (auto* array = value.getArray())
-        for (const auto& element : *array)
-            addTexts (element, texts);
-    else if (auto* object = value.getDynamicObject())
-        for (const auto& member : object->getProperties())
-            addTexts (member.value, texts);
-    else if (value.isString())
-        texts.add (value.toString());
-}
-} // namespace
-
 juce::StringArray SettingsManager::getHeldKeys()
 {
     const juce::ScopedLock sl (lock);
@@ -618,11 +602,11 @@ juce::StringArray SettingsManager::getHeldKeys()
         keys = keyVault.heldKeys (*providers);
         if (auto* entries = providers->getArray())
             for (const auto& entry : *entries)
-                addTexts (entry.getProperty ("apiKey", {}), keys);
+                orvantis::collectTexts (entry.getProperty ("apiKey", {}), keys);
     }
 
     if (auto* root = configData.getDynamicObject())
-        addTexts (root->getProperty ("apiKeys"), keys);
+        orvantis::collectTexts (root->getProperty ("apiKeys"), keys);
 
     keys.removeEmptyStrings();
     keys.removeDuplicates (false);

@@ -205,7 +205,11 @@ DiagnosticArchive::Outcome DiagnosticArchive::build (const Places& places, const
     if (proceed())
         stageHostLogs (places.home, staging, striker);
     if (proceed())
-        writeStagedText (staging.getChildFile ("Orvantis_Diagnostic.txt"), makeReport (outcome.settingsLeftOut));
+    {
+        const auto report = makeReport (outcome.settingsLeftOut);
+        const auto struck = striker.strike ({ report.toRawUTF8(), report.getNumBytesAsUTF8() });
+        writeStaged (staging.getChildFile ("Orvantis_Diagnostic.txt"), struck.data(), struck.size());
+    }
 
     if (proceed())
     {

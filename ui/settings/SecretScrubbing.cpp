@@ -1,5 +1,6 @@
 #include "ui/settings/SecretScrubbing.h"
 
+#include "platform/SafeJson.h"
 #include "ui/settings/SecretStriker.h"
 
 namespace SecretScrubbing
@@ -93,16 +94,28 @@ juce::String struckText (const juce::String& text, const SecretStriker& striker)
     return juce::String::fromUTF8 (struck.data(), (int) struck.size());
 }
 
-void collectTexts (const juce::var& value, juce::StringArray& texts)
+/** Calls `onText` with every text at any depth, and `onMembers` with the members of every
+    object once its members' values have been walked. */
+template <typename OnText, typename OnMembers> void walk (juce::var& value, OnText&& onText, OnMembers&& onMembers)
 {
     if (auto* array = value.getArray())
-        for (const auto& element : *array)
-            collectTexts (element, texts);
-    else if (auto* object = value.getDynamicObject())
-        for (const auto& member : object->getProperties())
-            collectTexts (member.value, texts);
-    else if (! value.isVoid())
-        texts.add (value.toString());
+    {
+        for (auto& element : *array)
+            walk (element, onText, onMembers);
+        return;
+    }
+
+    if (auto* object = value.getDynamicObject())
+    {
+        auto& members = object->getProperties();
+        for (int i = 0; i < members.size(); ++i)
+            walk (*members.getVarPointerAt (i), onText, onMembers);
+        onMembers (members);
+        return;
+    }
+
+    if (value.isString())
+        onText (value);
 }
 
 std::string strikeKeyLikeRuns (const std::string& text)
@@ -161,7 +174,7 @@ void blankSecretMembers (juce::var& value, juce::StringArray* blanked)
         {
             // A legacy object of keys gives up each of its texts.
             if (blanked != nullptr)
-                collectTexts (*member, *blanked);
+                orvantis::collectTexts (*member, *blanked);
             *member = juce::String();
         }
         else
@@ -183,56 +196,28 @@ std::string redactKeys (std::string_view text, const SecretStriker& striker)
 
 void blankEndpointQueries (juce::var& value, juce::StringArray* blanked)
 {
-    if (auto* array = value.getArray())
-    {
-        for (auto& element : *array)
-            blankEndpointQueries (element, blanked);
-        return;
-    }
-
-    if (auto* object = value.getDynamicObject())
-    {
-        auto& members = object->getProperties();
-        for (int i = 0; i < members.size(); ++i)
-            blankEndpointQueries (*members.getVarPointerAt (i), blanked);
-        return;
-    }
-
-    if (value.isString())
-        value = withQueryValuesBlanked (value.toString(), blanked);
+    walk (
+        value, [blanked] (juce::var& text) { text = withQueryValuesBlanked (text.toString(), blanked); }, [] (juce::NamedValueSet&) {});
 }
 
 void strikeSecrets (juce::var& value, const SecretStriker& striker)
 {
-    if (auto* array = value.getArray())
-    {
-        for (auto& element : *array)
-            strikeSecrets (element, striker);
-        return;
-    }
-
-    if (auto* object = value.getDynamicObject())
-    {
-        auto& members = object->getProperties();
-        bool renamed = false;
-        for (int i = 0; i < members.size(); ++i)
+    walk (
+        value, [&striker] (juce::var& text) { text = struckText (text.toString(), striker); },
+        [&striker] (juce::NamedValueSet& members)
         {
-            strikeSecrets (*members.getVarPointerAt (i), striker);
-            renamed = renamed || struckText (members.getName (i).toString(), striker) != members.getName (i).toString();
-        }
+            // A key may even sit in a member's name; the members keep their order.
+            bool renamed = false;
+            for (const auto& member : members)
+                renamed = renamed || struckText (member.name.toString(), striker) != member.name.toString();
 
-        // A key may even sit in a member's name; the members keep their order.
-        if (renamed)
-        {
+            if (! renamed)
+                return;
+
             juce::NamedValueSet struck;
             for (const auto& member : members)
                 struck.set (struckText (member.name.toString(), striker), member.value);
             members = struck;
-        }
-        return;
-    }
-
-    if (value.isString())
-        value = struckText (value.toString(), striker);
+        });
 }
 } // namespace SecretScrubbing
