@@ -23,8 +23,13 @@ TEST (FittedText, BreaksOnlyBetweenWordsNarrowsThenCutsAndKeepsToTheLinesTheBoxH
         { "a box one line high keeps one line", "Generate Melody", oneWord, 16.0f, 2, { "Generate Melody" }, true },
         { "a line break of the text is kept", "Change\nChords", wide, 40.0f, 2, { "Change", "Chords" }, false },
         { "a word too long for its line is cut, not broken", "Generate Bassline", 30.0f, 40.0f, 2, { "Generate", "Bassline" }, true },
-        { "words beyond the last line join it, cut", "one two three four five six seven eight nine ten eleven twelve", oneWord, 40.0f, 2,
-          { "one two three", "four five six seven eight nine ten eleven twelve" }, true },
+        { "words beyond the last line join it, cut",
+          "one two three four five six seven eight nine ten eleven twelve",
+          oneWord,
+          40.0f,
+          2,
+          { "one two three", "four five six seven eight nine ten eleven twelve" },
+          true },
         { "an empty box shows nothing", "Generate", 0.0f, 40.0f, 2, {}, true },
     };
 
