@@ -153,6 +153,12 @@ HintedGlyphs::HintedGlyphs (const juce::String& family, const juce::String& styl
 
 HintedGlyphs::~HintedGlyphs() = default;
 
+void HintedGlyphs::prepare()
+{
+    const std::lock_guard<std::mutex> guard (face->lock);
+    face->open();
+}
+
 bool HintedGlyphs::outline (juce::juce_wchar character, float fontHeight, float horizontalScale, std::vector<Step>& steps)
 {
     steps.clear();

@@ -37,6 +37,9 @@ public:
     HintedGlyphs (const juce::String& family, const juce::String& style);
     ~HintedGlyphs();
 
+    /** Finds and opens the face now rather than at the first outline asked of it. */
+    void prepare();
+
     /** The outline of `character` hinted for text of `fontHeight` pixels (ascent plus descent, as
         JUCE measures a font), its x stretched by `horizontalScale` after hinting. False, with
         `steps` empty, when the face has no such glyph or was not found. */

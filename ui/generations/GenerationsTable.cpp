@@ -4,6 +4,7 @@
 #include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "ui/generations/GenerationRowComponent.h"
+#include "ui/widgets/FittedText.h"
 
 #include <map>
 
@@ -394,7 +395,7 @@ void GenerationsTable::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xff808080));
         g.setFont (juce::Font (13.0f));
         const auto text = showFavoritesOnly ? "No favorites yet: mark a generation with its star" : "Generated variations appear here";
-        g.drawFittedText (text, viewport.getBounds().reduced (12).withHeight (40), juce::Justification::centredTop, 2);
+        FittedText::draw (g, text, viewport.getBounds().reduced (12).withHeight (40).toFloat(), juce::Justification::centredTop, 2);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/generations/IconTextButton.h"
 
+#include "ui/widgets/FittedText.h"
 #include "ui/widgets/RoundButtonLook.h"
 
 IconTextButton::IconTextButton (const juce::String& text, const void* pngData, int pngSize) : juce::TextButton (text)
@@ -86,7 +87,7 @@ void IconTextButton::drawCenteredIconAndText (juce::Graphics& g, juce::Rectangle
     g.setFont (font);
     const auto textX = bounds.getX() + x0 + s + 3.0f;
     const auto textWidthAvailable = juce::jmax (0.0f, bounds.getWidth() - x0 - s - 5.0f);
-    g.drawFittedText (text, juce::Rectangle<float> (textX, bounds.getY(), textWidthAvailable, h).toNearestInt(),
+    FittedText::draw (g, text, juce::Rectangle<float> (textX, bounds.getY(), textWidthAvailable, h).toNearestInt().toFloat(),
                       juce::Justification::centredLeft, 2);
 }
 

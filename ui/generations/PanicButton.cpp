@@ -1,5 +1,7 @@
 #include "ui/generations/PanicButton.h"
 
+#include "ui/widgets/FittedText.h"
+
 PanicButton::PanicButton (const juce::String& text) : juce::TextButton (text) {}
 PanicButton::~PanicButton() = default;
 
@@ -39,7 +41,8 @@ void PanicButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     g.setColour (juce::Colour (0xffe8e8e8));
     g.setFont (font);
-    g.drawFittedText (getButtonText(),
-                      juce::Rectangle<float> (x0 + s + 3.0f, 0.0f, juce::jmax (0.0f, bounds.getWidth() - x0 - s - 5.0f), h).toNearestInt(),
-                      juce::Justification::centredLeft, 2);
+    FittedText::draw (
+        g, getButtonText(),
+        juce::Rectangle<float> (x0 + s + 3.0f, 0.0f, juce::jmax (0.0f, bounds.getWidth() - x0 - s - 5.0f), h).toNearestInt().toFloat(),
+        juce::Justification::centredLeft, 2);
 }

@@ -6,6 +6,7 @@
 #include "ui/views/NotePainting.h"
 #include "ui/views/PlayheadRenderer.h"
 #include "ui/views/ProcessorPlayback.h"
+#include "ui/widgets/FittedText.h"
 
 #include <array>
 #include <cmath>
@@ -453,7 +454,9 @@ void PianoRollContent::paintEmptyState (juce::Graphics& g, int w, int h)
 
     g.setColour (juce::Colour (0x73e0e0e0));
     g.setFont (juce::Font (13.0f, juce::Font::italic));
-    g.drawFittedText (roll.getEmptyStateText(), 40, 20, juce::jmax (w, 80) - 80, juce::jmax (h, 40) - 40, juce::Justification::centred, 2);
+    FittedText::draw (g, roll.getEmptyStateText(),
+                      juce::Rectangle<int> (40, 20, juce::jmax (w, 80) - 80, juce::jmax (h, 40) - 40).toFloat(),
+                      juce::Justification::centred, 2);
 }
 
 void PianoRollContent::paintRecordingCursor (juce::Graphics& g, int h)

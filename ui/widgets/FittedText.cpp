@@ -77,6 +77,13 @@ FittedText FittedText::layOut (const juce::Font& font, const juce::String& text,
     if (text.trim().isEmpty())
         return fitted;
 
+    // A box with no room shows nothing of the text, not even an ellipsis.
+    if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
+    {
+        fitted.cut = true;
+        return fitted;
+    }
+
     for (const auto& paragraph : juce::StringArray::fromLines (text.trim()))
         fitted.lines.addArray (linesFor (font, paragraph.trim(), area.getWidth(), usableLines, minimumScale));
     while (fitted.lines.size() > usableLines)

@@ -56,6 +56,11 @@ juce::Typeface::Ptr HintedTypeface::wrap (juce::Typeface::Ptr face)
     return new HintedTypeface (face);
 }
 
+void HintedTypeface::prepare()
+{
+    hinted.prepare();
+}
+
 float HintedTypeface::getAscent() const
 {
     return unhinted->getAscent();

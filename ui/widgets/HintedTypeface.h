@@ -16,6 +16,9 @@ public:
     /** `face` wrapped in a HintedTypeface, or `face` itself when it is null or already one. */
     static juce::Typeface::Ptr wrap (juce::Typeface::Ptr face);
 
+    /** Opens the font's hinted outlines ahead of the first glyph drawn (any thread). */
+    void prepare();
+
     float getAscent() const override;
     float getDescent() const override;
     float getHeightToPointsFactor() const override;

@@ -72,6 +72,10 @@ private:
             if (! stopped)
                 juce::ignoreUnused (typeface->getStringWidth (juce::String::charToString (c)));
 
+        // Finding the installed font file for the hinted outlines reads fontconfig's caches.
+        if (auto* hinted = dynamic_cast<HintedTypeface*> (drawn.get()); hinted != nullptr && ! stopped)
+            hinted->prepare();
+
         complete = ! stopped;
         loaded.signal();
     }

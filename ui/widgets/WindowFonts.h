@@ -5,7 +5,7 @@
 /** The window's typefaces made ready once per bundle, at the first plug-in load: the plain, bold
     and italic faces of the default sans-serif family are created there, and their glyph outlines
     and kerning pairs for the printable ASCII characters and the few symbols the window draws are
-    loaded on a thread per face. Loading one glyph compares it with every character of the face for
+    loaded on a thread per face, which also opens the font file its hinted glyphs come from. Loading one glyph compares it with every character of the face for
     kerning, so a window that loads its own glyphs as it lays out and paints spends most of its
     first opening there.
 
