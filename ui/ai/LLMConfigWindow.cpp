@@ -2,6 +2,7 @@
 
 #include "settings/OVLogger.h"
 #include "ui/ai/LLMConfigContent.h"
+#include "ui/ai/ProviderWindowAlerts.h"
 
 namespace
 {
@@ -67,6 +68,7 @@ LLMConfigWindow::~LLMConfigWindow()
     // form goes before the job owner it refers to.
     jobs.retire();
     clearContentComponent();
+    ProviderWindowAlerts::dismissOpenAlerts();
 
     if (auto* watched = opener.getComponent())
         watched->removeComponentListener (this);

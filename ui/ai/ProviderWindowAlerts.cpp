@@ -2,6 +2,16 @@
 
 #include "ui/widgets/OrvantisLookAndFeel.h"
 
+namespace
+{
+/** The alerts shown and not yet dismissed (message thread only). */
+juce::Array<juce::Component::SafePointer<juce::AlertWindow>>& openAlerts()
+{
+    static juce::Array<juce::Component::SafePointer<juce::AlertWindow>> alerts;
+    return alerts;
+}
+} // namespace
+
 std::unique_ptr<juce::AlertWindow> ProviderWindowAlerts::make (juce::LookAndFeel& look, juce::MessageBoxIconType icon,
                                                                const juce::String& title, const juce::String& message)
 {
@@ -17,6 +27,8 @@ void ProviderWindowAlerts::show (juce::MessageBoxIconType icon, const juce::Stri
     // The alert carries its own look: it may outlive the window that opened it.
     auto look = std::make_shared<OrvantisLookAndFeel>();
     auto* alert = make (*look, icon, title, message).release();
+    openAlerts().removeIf ([] (const auto& shown) { return shown == nullptr; });
+    openAlerts().add (alert);
     alert->enterModalState (true,
                             juce::ModalCallbackFunction::create (
                                 [alert, look] (int)
@@ -25,6 +37,19 @@ void ProviderWindowAlerts::show (juce::MessageBoxIconType icon, const juce::Stri
                                     delete alert;
                                 }),
                             false);
+}
+
+void ProviderWindowAlerts::dismissOpenAlerts()
+{
+    // Each one's modal callback deletes it.
+    for (auto& shown : openAlerts())
+        if (auto* alert = shown.getComponent())
+        {
+            alert->setVisible (false);
+            alert->exitModalState (0);
+        }
+
+    openAlerts().clear();
 }
 
 void ProviderWindowAlerts::confirm (const juce::String& title, const juce::String& message, juce::Component* associated,

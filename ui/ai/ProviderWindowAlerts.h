@@ -14,9 +14,14 @@ struct ProviderWindowAlerts
     static std::unique_ptr<juce::AlertWindow> make (juce::LookAndFeel& look, juce::MessageBoxIconType icon, const juce::String& title,
                                                     const juce::String& message);
 
-    /** Shows the alert in a theme of its own (it may outlive the window that opened it);
+    /** Shows the alert in a theme of its own (it is deleted after the window that opened it);
         returns at once. */
     static void show (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message);
+
+    /** Dismisses the alerts still open: the provider window that asked for them closes, and an
+        alert left behind would stay modal, keeping every other window of the plug-in from its
+        clicks (the provider window's title bar still closes it while an alert is up). */
+    static void dismissOpenAlerts();
 
     /** The OK/Cancel question, answered later through `onResult` (true for OK). */
     static void confirm (const juce::String& title, const juce::String& message, juce::Component* associated,

@@ -469,3 +469,35 @@ TEST (ProcessorSync, APartStoppedByTheHostComesBackWithTheNextStartWhileAutoReco
         EXPECT_EQ (processor.getRecordingTempo(), 97.0);
     }
 }
+
+// With "+Master" as well, the master phrase the host's stop stopped comes back with the next
+// start beside the auto-recording, as it does without auto-record.
+TEST (ProcessorSync, WithPlusMasterTheMasterPhraseComesBackWithTheNextStartWhileAutoRecordIsOn)
+{
+    OrvantisAudioProcessor processor;
+    processor.setSyncToDawEnabled (true);
+    processor.setPlayBothEnabled (true);
+    processor.setAutoRecordOnPlay (true);
+    BlockDriver driver (processor, rate, 512);
+    auto& host = driver.playHead();
+
+    host.setPlaying (true);
+    driver.processBlock();
+    processor.requestAlignedPlayback (fourQuarterNotes(), 2.0);
+    driver.runUntilPpq (8.0);
+    ASSERT_TRUE (processor.getMasterEngine().isPlaying.load());
+    host.setPlaying (false);
+    driver.processBlock();
+    ASSERT_FALSE (processor.getMasterEngine().isPlaying.load());
+    driver.run (2);
+
+    host.setPpqPosition (0.0);
+    host.setPlaying (true);
+    const auto heard = noteOnsOf (driver.runUntilPpq (8.0));
+    flushLog();
+
+    EXPECT_EQ (processor.getRecordState(), RecordState::Recording);
+    EXPECT_TRUE (processor.getMasterEngine().isPlaying.load());
+    EXPECT_FALSE (heard.empty()) << "the master phrase stayed silent";
+    EXPECT_TRUE (logContains ("REC MIDI AUTO-START on DAW play (cached)"));
+}

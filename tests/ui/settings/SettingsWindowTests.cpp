@@ -3,6 +3,8 @@
 #include "settings/SettingsManager.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tests/ui/settings/XErrorTolerance.h"
+#include "ui/ai/LLMConfigContent.h"
+#include "ui/ai/LLMConfigWindow.h"
 #include "ui/master/LeftPanel.h"
 #include "ui/settings/SettingsContent.h"
 #include "ui/settings/SettingsWindow.h"
@@ -137,4 +139,43 @@ TEST (SettingsWindow, ConfigureOpensOneProviderWindowWhoseClosingRelistsTheProvi
 
     window->closeButtonPressed();
     EXPECT_EQ (providers.getComponent(), nullptr) << "closed with the settings window";
+}
+
+// The provider window's alert is modal to the plug-in's windows: closing the provider window
+// over it must not leave it behind, keeping the settings page's provider list from every click.
+TEST (SettingsWindow, AProviderWindowClosedOverItsAlertLeavesTheProviderListOpenToClicks)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display for the settings window (the test command runs under xvfb-run)";
+
+    OpenedFromThePanel rig;
+    auto* window = rig.panel->getSettingsWindow();
+    ASSERT_NE (window, nullptr);
+    auto& page = window->getContent().getAIPage();
+
+    page.getConfigureButton().triggerClick();
+    runPendingMessages();
+    auto* providers = dynamic_cast<LLMConfigWindow*> (window->getProviderWindow());
+    ASSERT_NE (providers, nullptr);
+
+    providers->getContent().onSaveClicked();
+    const auto alertsShown = []
+    {
+        int count = 0;
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            count += dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)) != nullptr ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ (alertsShown(), 1);
+    ASSERT_TRUE (page.getProviderBox().isCurrentlyBlockedByAnotherModalComponent());
+
+    // Closed from its title bar, which the alert does not block.
+    providers->closeButtonPressed();
+
+    EXPECT_FALSE (page.getProviderBox().isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return alertsShown() == 0; }));
+    clickAt (page.getProviderBox(), page.getProviderBox().getLocalBounds().getCentre());
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 1; }))
+        << "the provider list opens";
+    page.getProviderBox().hidePopup();
 }

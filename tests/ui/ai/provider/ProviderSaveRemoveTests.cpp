@@ -295,7 +295,7 @@ TEST_F (ProviderRemoval, TheHostedEntryAndAMissingSelectionOnlyLog)
     EXPECT_EQ (content().getNumRows(), 4);
 }
 
-TEST_F (ProviderRemoval, TheWindowsOwnAlertReturnsAtOnceAndOutlivesTheWindow)
+TEST_F (ProviderRemoval, TheWindowsOwnAlertReturnsAtOnceAndGoesWithTheWindow)
 {
     openWindow();
     content().setAlertPresenter ({});
@@ -308,13 +308,11 @@ TEST_F (ProviderRemoval, TheWindowsOwnAlertReturnsAtOnceAndOutlivesTheWindow)
     EXPECT_TRUE (alert->isAlwaysOnTop());
     juce::Component::SafePointer<juce::Component> shown (alert);
 
-    // The window goes first; the alert keeps its own theme and goes when dismissed.
+    // The window goes first; the alert, in its own theme, is dismissed with it rather than left
+    // modal over the plug-in's other windows, and goes once its dismissal is delivered.
     opener.reset();
-    runPendingMessages();
-    ASSERT_NE (shown.getComponent(), nullptr);
-    alert->exitModalState (0);
-    runPendingMessages();
-    EXPECT_EQ (shown.getComponent(), nullptr);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return shown.getComponent() == nullptr; }));
 }
 
 // A key that no keyring holds lasts only until the host quits: the save says so instead of

@@ -135,3 +135,26 @@ TEST_F (ProviderWindowPictures, EveryStateOfTheWindow)
     ASSERT_EQ (c.getWidth(), 600);
     shoot ("smallest-size");
 }
+
+TEST_F (ProviderWindowPictures, SavedWithoutAKeyring)
+{
+    keys->failReads (CredentialStore::Status::unavailable);
+    keys->failWrites (CredentialStore::Status::unavailable);
+    keys->failRemovals (CredentialStore::Status::unavailable);
+    openWindow();
+    auto& c = content();
+
+    selectEntry (idOf ("OpenAI"));
+    replaceText (c.apiKeyEditor, "sk-kept-until-the-host-quits");
+    press (c.saveButton);
+    ASSERT_FALSE (alerts.empty());
+    ASSERT_NE (alerts.back().title, "Success");
+    ASSERT_TRUE (c.keyringNotice.isVisible());
+
+    shoot ("saved-without-keyring");
+    shootAlert ("saved-without-keyring", alerts.back());
+
+    // The notice sits between the test row and the buttons, clear of both.
+    EXPECT_GE (c.keyringNotice.getY(), c.testButton.getBottom());
+    EXPECT_LE (c.keyringNotice.getBottom(), c.saveButton.getY());
+}
