@@ -117,6 +117,7 @@ private:
     bool followPlayingGeneration();
     void updateCheckedCount();
     void watchRegistry();
+    static int registryVersion (const SharedReceiverRegistry&);
     void layoutSwitchCell (juce::Rectangle<int> cell, ReceiverToggle&, juce::Label&);
     void layoutPlayBothCell (juce::Rectangle<int> cell);
     bool showsTestControls() const;

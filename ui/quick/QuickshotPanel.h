@@ -119,6 +119,8 @@ private:
     juce::String chipText (const juce::String& key, const juce::String& fallback) const;
     int sliderValue (const juce::String& key, int fallback) const;
 
+    static constexpr const char* autoDetected = "auto-detected";
+
     /** The input type the chord lane tells: melody without chords, else chords. */
     int detectedInputType() const;
     void showInputType (int type);
