@@ -6,6 +6,7 @@
 #include "EditorClicks.h"
 #include "LoopbackHttpServer.h"
 #include "PluginHost.h"
+#include "WindowManager.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -81,5 +82,50 @@ TEST (AITabInHost, AQuickIdeaAndAClickOnGenerateBringTheServersAnswerIntoTheSess
     EXPECT_EQ (savedTransformationTypes (*plugin), juce::StringArray ("Loopback: Create bassline"));
 
     EXPECT_TRUE (shown.saveSettled ("Host-AITab-generated")) << "the table's row drawn, its flash ended";
+}
+
+// A producer's real click on the request field in a framed window, under a click-to-focus window
+// manager: the window system's focus goes to the host's window and back, and the typing must
+// still land in the field. A click on Generate then gives the keyboard back to the host.
+TEST (AITabInHost, ARequestTypedAfterARealClickOnTheFieldIsTheRequestSent)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+    WindowManager windowManager;
+    if (! windowManager.isRunning())
+        GTEST_SKIP() << "needs openbox to manage the X screen (scripts/install-dependencies.sh installs it)";
+
+    LoopbackHttpServer server;
+    server.setReply (
+        chatPath,
+        LoopbackHttpServer::json (
+            R"({"choices": [{"index": 0, "message": {"role": "assistant", "content": "[[36,0,480,100],[43,480,480,100]]"}}]})"));
+    writeSettingsFor (server);
+
+    auto plugin = loadBundle (masterBundle());
+    ASSERT_NE (plugin, nullptr);
+    playBlock (*plugin);
+
+    HostWindow shown (*plugin);
+    ASSERT_NE (shown.editor, nullptr);
+    ASSERT_TRUE (shown.drawn);
+    ASSERT_TRUE (shown.dropPhrase ("melody1.mid"));
+
+    // In the 900 x 760 window: the AI tab's button, its request field and its Generate button.
+    const auto handle = shown.window->getWindowHandle();
+    const auto editorOrigin = shown.editor->getScreenPosition() - shown.window->getScreenPosition();
+    const juce::Point<int> aiTab (212, 339), requestField (195, 491), generate (255, 703);
+
+    // The tab's button takes the keyboard focus first, as it does for a producer who opens the tab.
+    pressAt (handle, editorOrigin + aiTab);
+    pressAt (handle, editorOrigin + requestField);
+    EXPECT_TRUE (keyboardFocusIsOnWindowAt (handle, editorOrigin + requestField)) << "the plug-in's window has the keyboard";
+    typeOnKeyboard (handle, "walking bass in fifths");
+    pressAt (handle, editorOrigin + generate);
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return server.requestCount() == 1; })) << "Generate sent no request (an empty field)";
+    EXPECT_TRUE (server.requests()[0].body.contains ("walking bass in fifths")) << server.requests()[0].body;
+    EXPECT_FALSE (keyboardFocusIsOnWindowAt (handle, editorOrigin + requestField)) << "the host has the keyboard again";
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 1; }));
 }
 #endif
