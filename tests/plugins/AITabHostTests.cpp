@@ -47,6 +47,13 @@ void writeSettingsFor (const LoopbackHttpServer& server)
     ASSERT_TRUE (file.replaceWithText (juce::JSON::toString (juce::var (root))));
 }
 
+/** The chat server of this process's AI tab tests: the bundle reads its settings once per
+    process, so every test talks to the server that its first settings file names. */
+LoopbackHttpServer& chatServer()
+{
+    static LoopbackHttpServer server;
+    return server;
+}
 } // namespace
 
 TEST (AITabInHost, AQuickIdeaAndAClickOnGenerateBringTheServersAnswerIntoTheSession)
@@ -54,7 +61,8 @@ TEST (AITabInHost, AQuickIdeaAndAClickOnGenerateBringTheServersAnswerIntoTheSess
     if (! haveDisplay())
         GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
 
-    LoopbackHttpServer server;
+    auto& server = chatServer();
+    const auto before = server.requestCount();
     server.setReply (
         chatPath,
         LoopbackHttpServer::json (
@@ -77,8 +85,8 @@ TEST (AITabInHost, AQuickIdeaAndAClickOnGenerateBringTheServersAnswerIntoTheSess
     shown.click ({ 255, 703 });
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 1; })) << "the answer became a generation";
-    ASSERT_EQ (server.requestCount(), 1);
-    EXPECT_TRUE (server.requests()[0].body.contains ("Create bassline")) << "the quick idea's request was sent";
+    ASSERT_EQ (server.requestCount(), before + 1);
+    EXPECT_TRUE (server.requests()[(size_t) before].body.contains ("Create bassline")) << "the quick idea's request was sent";
     EXPECT_EQ (savedTransformationTypes (*plugin), juce::StringArray ("Loopback: Create bassline"));
 
     EXPECT_TRUE (shown.saveSettled ("Host-AITab-generated")) << "the table's row drawn, its flash ended";
@@ -95,7 +103,8 @@ TEST (AITabInHost, ARequestTypedAfterARealClickOnTheFieldIsTheRequestSent)
     if (! windowManager.isRunning())
         GTEST_SKIP() << "needs openbox to manage the X screen (scripts/install-dependencies.sh installs it)";
 
-    LoopbackHttpServer server;
+    auto& server = chatServer();
+    const auto before = server.requestCount();
     server.setReply (
         chatPath,
         LoopbackHttpServer::json (
@@ -109,7 +118,7 @@ TEST (AITabInHost, ARequestTypedAfterARealClickOnTheFieldIsTheRequestSent)
     HostWindow shown (*plugin);
     ASSERT_NE (shown.editor, nullptr);
     ASSERT_TRUE (shown.drawn);
-    ASSERT_TRUE (shown.dropPhrase ("melody1.mid"));
+    ASSERT_TRUE (shown.dropPhrase ("melody2.mid"));
 
     // In the 900 x 760 window: the AI tab's button, its request field and its Generate button.
     const auto handle = shown.window->getWindowHandle();
@@ -123,8 +132,8 @@ TEST (AITabInHost, ARequestTypedAfterARealClickOnTheFieldIsTheRequestSent)
     typeOnKeyboard (handle, "walking bass in fifths");
     pressAt (handle, editorOrigin + generate);
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return server.requestCount() == 1; })) << "Generate sent no request (an empty field)";
-    EXPECT_TRUE (server.requests()[0].body.contains ("walking bass in fifths")) << server.requests()[0].body;
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return server.requestCount() == before + 1; })) << "Generate sent no request (an empty field)";
+    EXPECT_TRUE (server.requests()[(size_t) before].body.contains ("walking bass in fifths")) << server.requests()[(size_t) before].body;
     EXPECT_FALSE (keyboardFocusIsOnWindowAt (handle, editorOrigin + requestField)) << "the host has the keyboard again";
     ASSERT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 1; }));
 }

@@ -20,8 +20,7 @@ int countError (Display*, XErrorEvent*)
 /** Runs `requests` with the connection's errors counted instead of reported: a window that
     another client destroyed meanwhile is no fault here, and in a plug-in the handler in place is
     the host's, which may end the host for it. */
-template <typename Requests>
-void withErrorsTrapped (Display* display, Requests&& requests)
+template <typename Requests> void withErrorsTrapped (Display* display, Requests&& requests)
 {
     XSync (display, False);
     trappedErrors = 0;

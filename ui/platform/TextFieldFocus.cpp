@@ -79,7 +79,8 @@ void TextFieldFocus::globalFocusChanged (juce::Component* focused)
     {
         // The window got the focus back after the click's round trip through the host's window,
         // and the framework gave it to what had it before the click.
-        const auto insideWindow = focused != nullptr && (focused == &window || window.isParentOf (focused) || focused->isParentOf (&window));
+        const auto insideWindow =
+            focused != nullptr && (focused == &window || window.isParentOf (focused) || focused->isParentOf (&window));
         if (insideWindow)
         {
             field->grabKeyboardFocus();
