@@ -12,6 +12,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
     libgtk-3-dev libsecret-1-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libxtst-dev
     xvfb xauth x11-apps xsettingsd openbox imagemagick fonts-dejavu-core librsvg2-bin python3
     dbus dbus-x11 gnome-keyring libsecret-tools
     clang clang-format libclang-rt-14-dev llvm

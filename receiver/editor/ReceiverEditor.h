@@ -1,6 +1,7 @@
 #pragma once
 
 #include "receiver/plugin/ReceiverProcessor.h"
+#include "ui/platform/TextFieldFocus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -63,6 +64,8 @@ private:
     juce::StringArray presetNames;
     float activityLevel = 0.0f;
     juce::int64 lastReceiveTimeSeen = 0;
+    // Last, so it stops watching before the window's parts go.
+    TextFieldFocus textFieldFocus { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisReceiverEditor)
 };

@@ -1,5 +1,6 @@
 #include "EditorClicks.h"
 #include "PluginHost.h"
+#include "helpers/ForkedProcess.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
 #include "helpers/TestPhraseFiles.h"
@@ -11,6 +12,8 @@
 #if JUCE_LINUX
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #endif
 
 namespace orvantis::test
@@ -237,6 +240,45 @@ bool alike (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+/** Where `point` of `window` lies on the root window. */
+juce::Point<int> onRoot (Display* display, ::Window window, juce::Point<int> point)
+{
+    int rootX = 0, rootY = 0;
+    ::Window unused = 0;
+    XTranslateCoordinates (display, window, DefaultRootWindow (display), point.x, point.y, &rootX, &rootY, &unused);
+    return { rootX, rootY };
+}
+
+/** Returns once the window manager has handled every event the server gave it before now: it
+    answers a request for a window's frame sizes in turn with the rest. */
+void waitForWindowManager (Display* display)
+{
+    const auto probe = XCreateSimpleWindow (display, DefaultRootWindow (display), -10, -10, 1, 1, 0, 0, 0);
+    const auto extents = XInternAtom (display, "_NET_FRAME_EXTENTS", False);
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom (display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync (display, False);
+
+    pollUntil (
+        [&]
+        {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, remaining = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty (display, probe, extents, 0, 4, False, AnyPropertyType, &type, &format, &count, &remaining, &data);
+            if (data != nullptr)
+                XFree (data);
+            return type != None;
+        });
+    XDestroyWindow (display, probe);
+    XSync (display, False);
+}
+
 /** Waits until the bundle has drawn the right panel's margin (it paints its own X window, which
     lags behind the host's on a loaded machine). */
 bool waitUntilPanelDrawn (juce::DocumentWindow& window, juce::Component& editor)
@@ -379,6 +421,70 @@ void clickInWindow (void* hostWindowHandle, juce::Point<int> point)
     }
 
     XCloseDisplay (display);
+}
+
+void pressAt (void* windowHandle, juce::Point<int> point)
+{
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    // A window just shown is mapped through the window manager; the click waits for it.
+    waitForWindowManager (display);
+    drainWindowEvents (windowHandle);
+    const auto spot = onRoot (display, (::Window) (juce::pointer_sized_uint) windowHandle, point);
+    XTestFakeMotionEvent (display, -1, spot.x, spot.y, CurrentTime);
+    XTestFakeButtonEvent (display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent (display, Button1, False, CurrentTime);
+    XSync (display, False);
+    waitForWindowManager (display);
+    XCloseDisplay (display);
+    drainWindowEvents (windowHandle);
+}
+
+void typeOnKeyboard (void* windowHandle, const juce::String& text, bool thenReturn)
+{
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const auto press = [display] (KeySym key)
+    {
+        const auto code = XKeysymToKeycode (display, key);
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+    };
+    for (const auto character : text)
+        press (character == ' ' ? XK_space : XStringToKeysym (juce::String::charToString (character).toRawUTF8()));
+    if (thenReturn)
+        press (XK_Return);
+    XSync (display, False);
+    XCloseDisplay (display);
+    drainWindowEvents (windowHandle);
+}
+
+bool keyboardFocusIsOnWindowAt (void* windowHandle, juce::Point<int> point)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+    const auto host = (::Window) (juce::pointer_sized_uint) windowHandle;
+    const auto spot = onRoot (display, host, point);
+    const auto target = windowAt (display, host, spot.x, spot.y);
+
+    ::Window focused = None;
+    int revertTo = 0;
+    XGetInputFocus (display, &focused, &revertTo);
+    bool inside = false;
+    for (auto w = focused; w != None && w != PointerRoot && ! inside;)
+    {
+        inside = w == target;
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, w, &root, &parent, &children, &count) == 0)
+            break;
+        if (children != nullptr)
+            XFree (children);
+        w = w == root ? None : parent;
+    }
+    XCloseDisplay (display);
+    return inside;
 }
 
 HostWindow::HostWindow (juce::AudioPluginInstance& pluginToShow, Wait wait) : plugin (pluginToShow)

@@ -46,6 +46,19 @@ void saveScreenshot (const juce::Image& shot, const juce::String& name);
     would deliver it. */
 void clickInWindow (void* hostWindowHandle, juce::Point<int> point);
 
+/** A real left click at `point` of the native window `windowHandle`, made through the X
+    server's test extension, so the window manager's grabs see it before the window does, as they
+    see a hand's click; returns once the window manager and the host have handled it. */
+void pressAt (void* windowHandle, juce::Point<int> point);
+
+/** Types `text` (lower-case letters, digits and spaces) on the X server's keyboard, and Return
+    after it when asked; returns once the host has handled the keys. */
+void typeOnKeyboard (void* windowHandle, const juce::String& text, bool thenReturn = false);
+
+/** Whether X's keyboard focus is on the window under `point` of the native window
+    `windowHandle` (a plug-in's own window, for a point of its editor) or inside it. */
+bool keyboardFocusIsOnWindowAt (void* windowHandle, juce::Point<int> point);
+
 /** The master's window shown in a host window, as a DAW shows it, drawn before it is used. */
 struct HostWindow
 {

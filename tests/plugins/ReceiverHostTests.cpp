@@ -1,4 +1,6 @@
+#include "EditorClicks.h"
 #include "PluginHost.h"
+#include "WindowManager.h"
 #include "helpers/EventDeadline.h"
 #include "helpers/ForkedProcess.h"
 #include "helpers/LogReader.h"
@@ -67,6 +69,34 @@ TEST_P (ReceiverInHost, RegistersOnLoadBeatsAndGivesTheSlotBackOnUnload)
     plugin.reset();
     EXPECT_TRUE (main.getReceivers().isEmpty());
     EXPECT_FALSE (SharedReceiverRegistry::getPidFilePath (0).exists());
+}
+
+// A producer's real click on the name field of the receiver's framed window, under a
+// click-to-focus window manager, then the name typed and Return.
+TEST_P (ReceiverInHost, ANameTypedAfterARealClickOnTheNameFieldBecomesItsName)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+    WindowManager windowManager;
+    if (! windowManager.isRunning())
+        GTEST_SKIP() << "needs openbox to manage the X screen (scripts/install-dependencies.sh installs it)";
+
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    playBlock (*plugin);
+
+    HostWindow shown (*plugin, HostWindow::Wait::briefly);
+    ASSERT_NE (shown.editor, nullptr);
+    const auto handle = shown.window->getWindowHandle();
+    const auto nameField = shown.editor->getScreenPosition() - shown.window->getScreenPosition() + juce::Point<int> (140, 70);
+
+    pressAt (handle, nameField);
+    typeOnKeyboard (handle, "walking bass", true);
+
+    SharedReceiverRegistry main;
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return main.getReceivers().size() == 1 && main.getReceivers()[0].name == "walking bass"; }))
+        << "the receiver is called " << main.getReceivers()[0].name;
+    EXPECT_FALSE (keyboardFocusIsOnWindowAt (handle, nameField)) << "the host has the keyboard again after Return";
 }
 
 TEST_P (ReceiverInHost, PlaysWhatTheMainSideWroteInItsNextBlock)

@@ -2,8 +2,10 @@
 
 #include "helpers/TestHome.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orvantis::test
 {
@@ -22,44 +24,49 @@ struct Connection
     ::Display* display;
 };
 
-/** Whether a window manager has announced itself on the root window (EWMH). */
-bool managerAnnounced()
+/** Whether a window manager owns the screen's selection, as each one does while it runs. */
+bool screenIsManaged()
 {
     Connection x;
-    if (x.display == nullptr)
-        return false;
+    return x.display != nullptr && XGetSelectionOwner (x.display, XInternAtom (x.display, "WM_S0", False)) != None;
+}
 
-    const auto atom = XInternAtom (x.display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    const auto status = XGetWindowProperty (x.display, DefaultRootWindow (x.display), atom, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                            &remaining, &data);
-    const auto announced = status == Success && data != nullptr && count == 1;
-    if (data != nullptr)
-        XFree (data);
-    return announced;
+bool openboxInstalled()
+{
+    for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
+        if (juce::File (folder).getChildFile ("openbox").existsAsFile())
+            return true;
+    return false;
 }
 } // namespace
 
 WindowManager::WindowManager()
 {
-    running = managerAnnounced();
-    if (running)
+    if (! haveDisplay())
+        return;
+    // One that already runs (a developer's desktop, another test's) serves as well.
+    running = screenIsManaged();
+    if (running || ! openboxInstalled())
         return;
 
-    if (openbox.start (juce::StringArray { "openbox", "--sm-disable" }, 0))
-        running = runMessageLoopUntil ([] { return managerAnnounced(); });
+    process = std::make_unique<ForkedProcess> (
+        []
+        {
+            const auto quiet = ::open ("/dev/null", O_WRONLY);
+            ::dup2 (quiet, STDOUT_FILENO);
+            ::dup2 (quiet, STDERR_FILENO);
+            ::execlp ("openbox", "openbox", "--sm-disable", (char*) nullptr);
+            return 127;
+        });
+    running = pollUntil ([this] { return screenIsManaged() || process->hasExited(); }) && screenIsManaged();
 }
 
 WindowManager::~WindowManager()
 {
-    if (openbox.isRunning())
-    {
-        openbox.kill();
-        openbox.waitForProcessToFinish (10000);
-    }
+    if (process == nullptr)
+        return;
+    process->kill (SIGTERM);
+    process->waitForExit();
 }
 
 juce::Rectangle<int> WindowManager::frameOnScreen (void* nativeWindowHandle)

@@ -1,20 +1,23 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "helpers/ForkedProcess.h"
+
 #include <juce_graphics/juce_graphics.h>
+
+#include <memory>
 
 namespace orvantis::test
 {
-/** A window manager on the test's X screen, as a producer's desktop has one: openbox, started
-    for the test when none runs yet and stopped with this object. Windows then get the manager's
-    frame and title bar, and a window larger than the screen stays so. */
+/** A click-to-focus window manager (openbox) on the test's X screen for as long as it lives, as
+    a producer's desktop has one: it frames the windows and focuses the one clicked. */
 class WindowManager
 {
 public:
     WindowManager();
     ~WindowManager();
 
-    /** True once a window manager owns the screen (this one or one that ran before). */
+    /** Whether a window manager owns the screen (this one or one that ran before); false without a
+        screen, without openbox, or when it did not start. */
     bool isRunning() const noexcept { return running; }
 
     /** A native window's frame on the screen: the window with the manager's decorations around
@@ -25,7 +28,7 @@ public:
     static juce::Rectangle<int> screenArea();
 
 private:
-    juce::ChildProcess openbox;
+    std::unique_ptr<ForkedProcess> process;
     bool running = false;
 };
 } // namespace orvantis::test

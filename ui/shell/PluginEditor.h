@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/processor/PluginProcessor.h"
+#include "ui/platform/TextFieldFocus.h"
 #include "ui/settings/UpdateChecker.h"
 #include "ui/shell/HorizontalFlowArrow.h"
 #include "ui/shell/StatusBar.h"
@@ -119,6 +120,9 @@ private:
     // The update check waits on this window's own timer, so nothing of it outlives the window.
     juce::uint32 updateCheckDueMs = 0;
     juce::Component::SafePointer<juce::Component> updateDialog;
+
+    // Last, so it stops watching before the window's parts go.
+    TextFieldFocus textFieldFocus { *this };
 
     static std::atomic<bool> hasCheckedThisSession;
     static std::atomic<int> updateCheckDelay;
