@@ -146,6 +146,22 @@ public:
     }
     void drop() { send ("XdndDrop", { (long) source, 0, CurrentTime, 0, 0 }); }
 
+    /** Runs the message loop until `answered` says the target has answered, waking the target
+        on each turn: a message the bundle pulled into its Xlib queue with another round trip
+        waits there until its socket wakes it again, and its answer waits in its output buffer
+        until it reads its connection once more. */
+    bool waitForAnswer (const std::function<bool()>& answered)
+    {
+        return runMessageLoopUntil (
+            [&]
+            {
+                if (answered())
+                    return true;
+                wakeWindowTree (display, target);
+                return false;
+            });
+    }
+
     /** Answers what the target asked for since the last call; true once it said the drop is done. */
     bool serviceUntilFinished()
     {
@@ -391,7 +407,7 @@ void saveScreenshot (const juce::Image& shot, const juce::String& name)
     juce::PNGImageFormat().writeImageToStream (shot, out);
 }
 
-void clickInWindow (void* hostWindowHandle, juce::Point<int> point)
+void clickInWindow (void* hostWindowHandle, juce::Point<int> point, const std::function<void()>& whileQueued)
 {
     auto* display = XOpenDisplay (nullptr);
     ASSERT_NE (display, nullptr);
@@ -417,6 +433,13 @@ void clickInWindow (void* hostWindowHandle, juce::Point<int> point)
         e.xbutton.button = Button1;
         XSendEvent (display, target, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
         XSync (display, False);
+        if (! whileQueued)
+            drainWindowEvents (hostWindowHandle);
+    }
+
+    if (whileQueued)
+    {
+        whileQueued();
         drainWindowEvents (hostWindowHandle);
     }
 
@@ -532,6 +555,13 @@ void HostWindow::click (juce::Point<int> editorPoint)
     drainWindowEvents (window->getWindowHandle());
 }
 
+void HostWindow::clickWhileResizing (juce::Point<int> editorPoint, int width, int height)
+{
+    clickInWindow (window->getWindowHandle(), editor->getScreenPosition() - window->getScreenPosition() + editorPoint,
+                   [&] { editor->setSize (width, height); });
+    drainWindowEvents (window->getWindowHandle());
+}
+
 bool HostWindow::dropPhrase (const juce::String& fileName)
 {
     const auto folder = home().getChildFile ("phrases");
@@ -586,15 +616,14 @@ bool HostWindow::dropFile (const juce::File& file, juce::Point<int> editorPoint)
         // Each step waits for the target's answer to the one before, as a file browser does.
         FileDragSource drag (display, target, file);
         drag.enter();
-        const auto hasData = runMessageLoopUntil ([&] { return drag.serviceUntilFinished() || drag.selectionsSent > 0; });
+        const auto hasData = drag.waitForAnswer ([&] { return drag.serviceUntilFinished() || drag.selectionsSent > 0; });
         const auto statusesBefore = drag.statuses;
         drag.moveTo (rootX, rootY);
-        const auto accepted =
-            hasData && runMessageLoopUntil ([&] { return drag.serviceUntilFinished() || drag.statuses > statusesBefore; });
+        const auto accepted = hasData && drag.waitForAnswer ([&] { return drag.serviceUntilFinished() || drag.statuses > statusesBefore; });
         if (accepted)
         {
             drag.drop();
-            dropped = runMessageLoopUntil ([&] { return drag.serviceUntilFinished(); });
+            dropped = drag.waitForAnswer ([&] { return drag.serviceUntilFinished(); });
         }
     }
 

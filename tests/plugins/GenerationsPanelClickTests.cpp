@@ -117,6 +117,30 @@ TEST (GenerationsPanelInHost, RestoredGenerationsArePlayedDeletedAndBroughtBackT
     EXPECT_TRUE (shown.saveSettled ("Host-RightPanel-after-undo"));
 }
 
+TEST (GenerationsPanelInHost, AClickThatArrivesWhileTheHostResizesTheWindowActs)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    auto plugin = loadBundle (masterBundle());
+    ASSERT_NE (plugin, nullptr);
+    juce::MidiBuffer clip;
+    clip.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    clip.addEvent (juce::MidiMessage::noteOff (1, 60), 22050);
+    restoreWithGenerations (*plugin, { clip }, 2.0);
+    ASSERT_EQ (savedGenerationCount (*plugin), 1);
+
+    HostWindow shown (*plugin);
+    ASSERT_NE (shown.editor, nullptr);
+    ASSERT_TRUE (shown.drawn);
+    ASSERT_TRUE (shown.resizeTo (900, 600));
+
+    // Delete All keeps its place when only the height changes. The plug-in lays the window out
+    // again while the click waits on its connection, and asks the X server about its window.
+    shown.clickWhileResizing ({ 454 + 78, 132 }, 900, 640);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 0; })) << "the click deleted the generation";
+}
+
 TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysThere)
 {
     if (! haveDisplay())

@@ -6,6 +6,7 @@
 #include "helpers/TestHome.h"
 
 #include <csignal>
+#include <vector>
 #if ORVANTIS_KEEP_BUNDLES_LOADED
 #include <dlfcn.h>
 #endif
@@ -86,7 +87,41 @@ namespace
         ? (::Window) (juce::pointer_sized_uint) juce::ComponentPeer::getPeer (0)->getNativeHandle()
         : 0;
 }
+
+/** Adds `window` and every window inside it to `found`. */
+void addWindowTree (Display* display, ::Window window, std::vector<::Window>& found)
+{
+    found.push_back (window);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        addWindowTree (display, children[i], found);
+    if (children != nullptr)
+        XFree (children);
+}
 } // namespace
+
+void wakeWindowTree (void* displayHandle, unsigned long window)
+{
+    auto* display = static_cast<Display*> (displayHandle);
+    std::vector<::Window> windows;
+    addWindowTree (display, (::Window) window, windows);
+
+    // A client message without an event mask goes to the client that made the window: each
+    // bundle's own connection is woken through its windows, as the host's is through its own.
+    XEvent wake {};
+    wake.xclient.type = ClientMessage;
+    wake.xclient.message_type = XInternAtom (display, "ORVANTIS_TEST_WAKE", False);
+    wake.xclient.format = 32;
+    for (const auto w : windows)
+    {
+        wake.xclient.window = w;
+        XSendEvent (display, w, False, NoEventMask, &wake);
+    }
+    XFlush (display);
+}
 #endif
 
 void drainWindowEvents (void* nativeWindowHandle)
@@ -128,6 +163,13 @@ void drainWindowEvents (void* nativeWindowHandle)
         XSync (probe, False);
     };
 
+    // A bundle reads its own connection only when its socket wakes it too. A round trip it
+    // makes from a timer (asking where the pointer is, say) or from a call of the host's (a
+    // resize) pulls the events that wait on its socket into its Xlib queue, and then nothing
+    // wakes it for them: a click or a drop would wait there until the next event of any kind
+    // reached the bundle. Its windows are woken every round, as the host's is.
+    const auto wakeBundles = [&] { wakeWindowTree (probe, (unsigned long) (juce::pointer_sized_uint) nativeWindowHandle); };
+
     // Round trips the host makes outside its reading of the connection (from a timer, say) pull
     // events into Xlib's queue with nothing left on the socket to wake JUCE for them: they are
     // woken for whenever they turn up, not only once a round.
@@ -147,6 +189,7 @@ void drainWindowEvents (void* nativeWindowHandle)
         int quietRounds = 0;
         while (quietRounds < 3 && ! deadline.hasPassed())
         {
+            wakeBundles();
             wakeHost();
             runUntil (hostHandledItsEvents);
 

@@ -37,6 +37,11 @@ void tolerateXErrors();
     must not be deleted while any of them are still queued. */
 void drainWindowEvents (void* nativeWindowHandle);
 
+/** Sends a wake event (a client message nothing handles) to the X window `window` and every
+    window inside it, through `display` (an X Display*): each goes to the connection of the
+    client that made that window, so a bundle that owns one of them reads its connection again. */
+void wakeWindowTree (void* display, unsigned long window);
+
 /** What the screen shows of a native window (an X screenshot), or an invalid image. */
 juce::Image captureWindow (void* nativeWindowHandle);
 
