@@ -94,7 +94,7 @@ void placeRow (int x, int y, int height, std::initializer_list<std::pair<juce::C
     for (const auto& [component, width] : pieces)
     {
         if (component != nullptr)
-            component->setBounds (x, y, juce::jlimit (0, width, rightLimit - x), height);
+            component->setBounds (x, y, (int) juce::jlimit<juce::int64> (0, width, (juce::int64) rightLimit - x), height);
         x += width;
     }
 }
