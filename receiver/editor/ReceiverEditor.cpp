@@ -2,6 +2,7 @@
 
 #include "receiver/plugin/ReceiverNamePresets.h"
 #include "receiver/plugin/ReceiverNames.h"
+#include "ui/platform/QueuedWindowEvents.h"
 
 namespace
 {
@@ -369,6 +370,7 @@ void OrvantisReceiverEditor::handleRename()
 
 void OrvantisReceiverEditor::timerCallback()
 {
+    QueuedWindowEvents::serve();
     nameField.setVisible (! isInFullState());
 
     const auto received = processor.getLastReceiveTimeMs();

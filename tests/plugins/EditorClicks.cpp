@@ -407,7 +407,7 @@ void saveScreenshot (const juce::Image& shot, const juce::String& name)
     juce::PNGImageFormat().writeImageToStream (shot, out);
 }
 
-void clickInWindow (void* hostWindowHandle, juce::Point<int> point, const std::function<void()>& whileQueued)
+void clickInWindow (void* hostWindowHandle, juce::Point<int> point, const std::function<void()>& whileQueued, BundleConnections bundles)
 {
     auto* display = XOpenDisplay (nullptr);
     ASSERT_NE (display, nullptr);
@@ -434,13 +434,13 @@ void clickInWindow (void* hostWindowHandle, juce::Point<int> point, const std::f
         XSendEvent (display, target, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
         XSync (display, False);
         if (! whileQueued)
-            drainWindowEvents (hostWindowHandle);
+            drainWindowEvents (hostWindowHandle, bundles);
     }
 
     if (whileQueued)
     {
         whileQueued();
-        drainWindowEvents (hostWindowHandle);
+        drainWindowEvents (hostWindowHandle, bundles);
     }
 
     XCloseDisplay (display);
@@ -555,11 +555,12 @@ void HostWindow::click (juce::Point<int> editorPoint)
     drainWindowEvents (window->getWindowHandle());
 }
 
-void HostWindow::clickWhileResizing (juce::Point<int> editorPoint, int width, int height)
+void HostWindow::clickWhileResizing (juce::Point<int> editorPoint, int width, int height, BundleConnections bundles)
 {
-    clickInWindow (window->getWindowHandle(), editor->getScreenPosition() - window->getScreenPosition() + editorPoint,
-                   [&] { editor->setSize (width, height); });
-    drainWindowEvents (window->getWindowHandle());
+    clickInWindow (
+        window->getWindowHandle(), editor->getScreenPosition() - window->getScreenPosition() + editorPoint,
+        [&] { editor->setSize (width, height); }, bundles);
+    drainWindowEvents (window->getWindowHandle(), bundles);
 }
 
 bool HostWindow::dropPhrase (const juce::String& fileName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PluginHost.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,8 +47,10 @@ void saveScreenshot (const juce::Image& shot, const juce::String& name);
 /** A left click on the plug-in's own X window at `point` of the host window, as the X server
     would deliver it. With `whileQueued`, the press and the release both wait on the plug-in's
     connection while it runs, before the host's message loop turns (a host that resizes the
-    window as the click arrives, say). */
-void clickInWindow (void* hostWindowHandle, juce::Point<int> point, const std::function<void()>& whileQueued = {});
+    window as the click arrives, say). `bundles` says whether the waits for the click's events
+    wake the plug-in's connection too. */
+void clickInWindow (void* hostWindowHandle, juce::Point<int> point, const std::function<void()>& whileQueued = {},
+                    BundleConnections bundles = BundleConnections::woken);
 
 /** A real left click at `point` of the native window `windowHandle`, made through the X
     server's test extension, so the window manager's grabs see it before the window does, as they
@@ -84,8 +88,10 @@ struct HostWindow
     void click (juce::Point<int> editorPoint);
 
     /** Clicks at a point of the editor while the host sizes the window anew: the click's events
-        reach the plug-in before the host's resize does, and are handled after it. */
-    void clickWhileResizing (juce::Point<int> editorPoint, int width, int height);
+        reach the plug-in before the host's resize does, and are handled after it. With
+        `bundles` left alone, nothing but the plug-in itself reads the events its resize
+        pulled into its queue. */
+    void clickWhileResizing (juce::Point<int> editorPoint, int width, int height, BundleConnections bundles = BundleConnections::woken);
 
     /** Drops a phrase of the master's "Test" menu (melody1.mid ... bass3.mid, written into the
         test's home) on the master's roll and waits until it is the take the plug-in saves; false

@@ -51,6 +51,26 @@ bool fallsSilentAtLast (juce::AudioPluginInstance& plugin)
     return quietBlocks >= 100;
 }
 
+/** The master bundle restored with one generation of one note; null when it did not load or the
+    generation was not kept. */
+std::unique_ptr<juce::AudioPluginInstance> masterWithOneGeneration()
+{
+    auto plugin = loadBundle (masterBundle());
+    if (plugin == nullptr)
+        return nullptr;
+    juce::MidiBuffer clip;
+    clip.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    clip.addEvent (juce::MidiMessage::noteOff (1, 60), 22050);
+    restoreWithGenerations (*plugin, { clip }, 2.0);
+    return savedGenerationCount (*plugin) == 1 ? std::move (plugin) : nullptr;
+}
+
+/** Whether the editor opened, drew itself and took the size of 900 x 600. */
+bool shownAt900By600 (HostWindow& shown)
+{
+    return shown.editor != nullptr && shown.drawn && shown.resizeTo (900, 600);
+}
+
 /** Runs the message loop until the first row's new-row flash has faded: the row's top right
     corner, clear of its texts, shows the even rows' ground again. */
 bool firstRowSettled (HostWindow& shown)
@@ -122,23 +142,42 @@ TEST (GenerationsPanelInHost, AClickThatArrivesWhileTheHostResizesTheWindowActs)
     if (! haveDisplay())
         GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
 
-    auto plugin = loadBundle (masterBundle());
+    auto plugin = masterWithOneGeneration();
     ASSERT_NE (plugin, nullptr);
-    juce::MidiBuffer clip;
-    clip.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    clip.addEvent (juce::MidiMessage::noteOff (1, 60), 22050);
-    restoreWithGenerations (*plugin, { clip }, 2.0);
-    ASSERT_EQ (savedGenerationCount (*plugin), 1);
-
     HostWindow shown (*plugin);
-    ASSERT_NE (shown.editor, nullptr);
-    ASSERT_TRUE (shown.drawn);
-    ASSERT_TRUE (shown.resizeTo (900, 600));
+    ASSERT_TRUE (shownAt900By600 (shown));
 
     // Delete All keeps its place when only the height changes. The plug-in lays the window out
     // again while the click waits on its connection, and asks the X server about its window.
     shown.clickWhileResizing ({ 454 + 78, 132 }, 900, 640);
     EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 0; })) << "the click deleted the generation";
+}
+
+TEST (GenerationsPanelInHost, AClickTheResizeLeftInThePluginsQueueActsUnprompted)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    auto plugin = masterWithOneGeneration();
+    ASSERT_NE (plugin, nullptr);
+    HostWindow shown (*plugin);
+    ASSERT_TRUE (shownAt900By600 (shown));
+
+    // The plug-in's resize may read the click into its own queue and leave its socket empty; no
+    // later event reaches the plug-in to prompt it, so it must find the click there itself.
+    // Whether the resize reads it first is up to the X server's timing, so Delete All and its
+    // Undo are clicked in turn a few times.
+    struct Round
+    {
+        int height;
+        int generationsAfter;
+    };
+    for (const auto round : { Round { 640, 0 }, Round { 600, 1 }, Round { 640, 0 }, Round { 600, 1 } })
+    {
+        shown.clickWhileResizing ({ 454 + 78, 132 }, 900, round.height, BundleConnections::leftAlone);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == round.generationsAfter; }))
+            << "the click acted, resizing to height " << round.height;
+    }
 }
 
 TEST (GenerationsPanelInHost, AGenerationRoutedToAReceiverInTheSameHostPlaysThere)

@@ -124,7 +124,7 @@ void wakeWindowTree (void* displayHandle, unsigned long window)
 }
 #endif
 
-void drainWindowEvents (void* nativeWindowHandle)
+void drainWindowEvents (void* nativeWindowHandle, BundleConnections bundles)
 {
     const EventDeadline deadline;
 
@@ -189,7 +189,8 @@ void drainWindowEvents (void* nativeWindowHandle)
         int quietRounds = 0;
         while (quietRounds < 3 && ! deadline.hasPassed())
         {
-            wakeBundles();
+            if (bundles == BundleConnections::woken)
+                wakeBundles();
             wakeHost();
             runUntil (hostHandledItsEvents);
 
@@ -207,7 +208,7 @@ void drainWindowEvents (void* nativeWindowHandle)
     if (probe != nullptr)
         XCloseDisplay (probe);
 #else
-    juce::ignoreUnused (nativeWindowHandle);
+    juce::ignoreUnused (nativeWindowHandle, bundles);
     auto reached = std::make_shared<bool> (false);
     juce::MessageManager::callAsync ([reached] { *reached = true; });
     runUntil ([reached] { return *reached; });

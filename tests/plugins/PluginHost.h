@@ -30,12 +30,21 @@ long long receiverHostKilledOnceRegistered (const juce::File& ready);
     and each JUCE copy (the host's and every bundle's) swaps the handler as its windows come and go. */
 void tolerateXErrors();
 
+/** Whether a wait for a window's events also wakes each bundle's own connection to the X server
+    every round (as a host's run loop would for whatever reaches its socket), or leaves the
+    bundles to read what waits in their own queues themselves. */
+enum class BundleConnections
+{
+    woken,
+    leftAlone
+};
+
 /** Runs the message loop until the X events sent to the host are handled and the callbacks they
     post have run, or the EventDeadline passes; the native window (still alive) is used to wake
     the host, or one of the host's own windows when a plug-in opened it. JUCE's X embedding
     posts callbacks that hold a raw pointer to the embedding component, so a plug-in's editor
     must not be deleted while any of them are still queued. */
-void drainWindowEvents (void* nativeWindowHandle);
+void drainWindowEvents (void* nativeWindowHandle, BundleConnections bundles = BundleConnections::woken);
 
 /** Sends a wake event (a client message nothing handles) to the X window `window` and every
     window inside it, through `display` (an X Display*): each goes to the connection of the

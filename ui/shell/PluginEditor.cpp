@@ -6,6 +6,7 @@
 #include "ui/algorithms/AlgorithmPanel.h"
 #include "ui/generations/RightPanel.h"
 #include "ui/master/LeftPanel.h"
+#include "ui/platform/QueuedWindowEvents.h"
 #include "ui/quick/ArrangerPanel.h"
 #include "ui/settings/UpdateNotificationDialog.h"
 
@@ -329,6 +330,7 @@ bool OrvantisAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 void OrvantisAudioProcessorEditor::timerCallback()
 {
+    QueuedWindowEvents::serve();
     updateStatusBar();
     scheduleUpdateCheckOncePerProcess();
 
