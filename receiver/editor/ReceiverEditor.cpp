@@ -370,7 +370,6 @@ void OrvantisReceiverEditor::handleRename()
 
 void OrvantisReceiverEditor::timerCallback()
 {
-    QueuedWindowEvents::serve();
     nameField.setVisible (! isInFullState());
 
     const auto received = processor.getLastReceiveTimeMs();
@@ -388,4 +387,7 @@ void OrvantisReceiverEditor::timerCallback()
     }
 
     repaint();
+
+    // Last: what the served events do may close this window.
+    QueuedWindowEvents::serve();
 }

@@ -330,7 +330,6 @@ bool OrvantisAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 void OrvantisAudioProcessorEditor::timerCallback()
 {
-    QueuedWindowEvents::serve();
     updateStatusBar();
     scheduleUpdateCheckOncePerProcess();
 
@@ -339,6 +338,9 @@ void OrvantisAudioProcessorEditor::timerCallback()
         updateCheckDueMs = 0;
         startUpdateCheck();
     }
+
+    // Last: what the served events do may close this window.
+    QueuedWindowEvents::serve();
 }
 
 //==============================================================================
