@@ -4,6 +4,7 @@
 #include "ui/generations/RightPanel.h"
 
 #include "core/engines/GenerationManager.h"
+#include "core/processor/PluginProcessor.h"
 #include "settings/OVLogger.h"
 #include "settings/SettingsManager.h"
 #include "ui/generations/GenerationRowComponent.h"
