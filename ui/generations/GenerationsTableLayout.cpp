@@ -36,7 +36,17 @@ struct HeaderTexts
 };
 
 constexpr auto receiverCaption = "Receiver Plugin:";
-const juce::Font headerLabelFont (12.0f), headerCaptionFont (11.0f);
+// Made when asked for, never at load: a font made while a library loads would set up the
+// framework's typeface cache before the framework itself.
+juce::Font headerLabelFont()
+{
+    return juce::Font (12.0f);
+}
+
+juce::Font headerCaptionFont()
+{
+    return juce::Font (11.0f);
+}
 
 HeaderTexts headerTextsOf (const GenerationsTable::GroupInfo& group, const juce::String& label, bool showsChips)
 {
@@ -50,7 +60,7 @@ HeaderTexts headerTextsOf (const GenerationsTable::GroupInfo& group, const juce:
 
     texts.hasCaption = true;
     const auto captionRight = (float) (int) (group.chips.front().bounds.getX() - 100.0f) + 95.0f;
-    const auto captionLeft = juce::jmax (texts.labelBox.getX(), captionRight - headerCaptionFont.getStringWidthFloat (receiverCaption));
+    const auto captionLeft = juce::jmax (texts.labelBox.getX(), captionRight - headerCaptionFont().getStringWidthFloat (receiverCaption));
     texts.captionBox = { captionLeft, y, juce::jmax (0.0f, captionRight - captionLeft), h };
     texts.labelBox.setRight (juce::jmax (texts.labelBox.getX(), juce::jmin (texts.labelBox.getRight(), captionLeft - 8.0f)));
     return texts;
@@ -326,14 +336,14 @@ void GenerationsTable::ContentComponent::paint (juce::Graphics& g)
 
         const auto texts = headerTextsOf (group, owner.groupLabelOf (group), owner.isReceiverMode());
         g.setColour (juce::Colour (0xffe8e8e8));
-        g.setFont (headerLabelFont);
+        g.setFont (headerLabelFont());
         FittedText::draw (g, texts.label, texts.labelBox, juce::Justification::centredLeft, 1);
 
         if (! texts.hasCaption)
             continue;
 
         g.setColour (juce::Colour (0xffff8c00));
-        g.setFont (headerCaptionFont);
+        g.setFont (headerCaptionFont());
         FittedText::draw (g, receiverCaption, texts.captionBox, juce::Justification::centredRight, 1);
 
         for (const auto& chip : group.chips)
@@ -372,7 +382,7 @@ void GenerationsTable::ContentComponent::mouseMove (const juce::MouseEvent& e)
             if (group.headerBounds.contains (e.getPosition()))
             {
                 const auto texts = headerTextsOf (group, owner.groupLabelOf (group), owner.isReceiverMode());
-                if (FittedText::layOut (headerLabelFont, texts.label, texts.labelBox, juce::Justification::centredLeft, 1).cut)
+                if (FittedText::layOut (headerLabelFont(), texts.label, texts.labelBox, juce::Justification::centredLeft, 1).cut)
                     tooltip = texts.label;
             }
     setTooltip (tooltip);
