@@ -31,6 +31,19 @@ stage() {
     echo "==== $1 ($(date -u +%H:%M:%S))"
 }
 
+# One ctest pass under the test display. A failed pass ends with what its failed tests printed,
+# so the last lines of a long log say why the run failed, not only which tests did.
+run_ctest() {
+    local build_dir=$1
+    shift
+    if ! scripts/on-test-display.sh ctest --test-dir "$build_dir" "$@"; then
+        echo
+        echo "==== What the failed tests printed"
+        python3 scripts/failed-test-output.py "$build_dir"
+        return 8
+    fi
+}
+
 # ---- Checks of the tree itself: no include runs up a layer, every file formatted ---------------
 stage "Layering and formatting"
 python3 scripts/check-layering.py
@@ -45,8 +58,7 @@ if wants release; then
     stage "Release build and test suite"
     cmake -S . -B build/tests "${orvantis_release_configure[@]}"
     cmake --build build/tests --parallel "$jobs"
-    scripts/on-test-display.sh \
-        ctest --test-dir build/tests --parallel "$jobs" --output-on-failure --timeout 600
+    run_ctest build/tests --parallel "$jobs" --output-on-failure --timeout 600
 fi
 
 # ---- Stage: AddressSanitizer + UndefinedBehaviorSanitizer build and the whole suite -------------
@@ -59,12 +71,10 @@ if wants sanitizers; then
     cmake --build build/asan --parallel "$jobs"
     ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" \
     LSAN_OPTIONS="$lsan_options" \
-    scripts/on-test-display.sh \
-        ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200 --label-exclude host
+    run_ctest build/asan --parallel "$jobs" --output-on-failure --timeout 1200 --label-exclude host
     ASAN_OPTIONS="$asan_options" UBSAN_OPTIONS="$ubsan_options" \
     LSAN_OPTIONS="$lsan_host_options" \
-    scripts/on-test-display.sh \
-        ctest --test-dir build/asan --parallel "$jobs" --output-on-failure --timeout 1200 --label-regex '^host$' \
+    run_ctest build/asan --parallel "$jobs" --output-on-failure --timeout 1200 --label-regex '^host$' \
         --exclude-regex "$host_sanitizer_exclusions"
 fi
 
@@ -81,8 +91,7 @@ if wants tsan; then
         -DORVANTIS_BUILD_TESTS=ON -DORVANTIS_BUILD_BENCHMARKS=OFF
     cmake --build build/tsan --parallel "$jobs" --target "${tsan_labels[@]/#/orvantis_label_}"
     TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1" \
-    scripts/on-test-display.sh \
-        ctest --test-dir build/tsan --parallel "$jobs" --output-on-failure --timeout 900 \
+    run_ctest build/tsan --parallel "$jobs" --output-on-failure --timeout 900 \
         -L "^($(IFS='|'; echo "${tsan_labels[*]}"))\$"
 fi
 

@@ -2,6 +2,7 @@
 
 #include "ai/LLMRequestSupport.h"
 #include "ai/ServiceAddresses.h"
+#include "helpers/ClosedPort.h"
 #include "helpers/TestHome.h"
 #include "settings/InMemoryCredentialStore.h"
 #include "settings/SettingsManager.h"
@@ -47,10 +48,6 @@ juce::var bodyOf (const LoopbackHttpServer::Request& request)
 
 int closedPort()
 {
-    juce::StreamingSocket probe;
-    probe.createListener (0, "127.0.0.1");
-    const auto port = probe.getBoundPort();
-    probe.close();
-    return port;
+    return closedLoopbackPort();
 }
 } // namespace orvantis::test

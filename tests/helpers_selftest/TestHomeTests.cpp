@@ -1,3 +1,4 @@
+#include "helpers/ClosedPort.h"
 #include "helpers/MidiFixtures.h"
 #include "helpers/TestHome.h"
 
@@ -24,4 +25,18 @@ TEST (TestHarness, MidiFixtureRoundTripsThroughAFile)
     const auto midi = readMidiFile (file);
     ASSERT_EQ (midi.getNumTracks(), 2);
     EXPECT_EQ (countNoteOns (*midi.getTrack (1)), 16);
+}
+
+TEST (TestHarness, TheClosedPortRefusesConnectionsAndNoListenerCanTakeIt)
+{
+    const auto port = closedLoopbackPort();
+    ASSERT_GT (port, 0);
+    EXPECT_EQ (closedLoopbackPort(), port) << "one port for the whole process";
+
+    juce::StreamingSocket client;
+    EXPECT_FALSE (client.connect ("127.0.0.1", port, 2000));
+
+    // A server of a test process beside this one, asking for that very port, is turned away.
+    juce::StreamingSocket listener;
+    EXPECT_FALSE (listener.createListener (port, "127.0.0.1"));
 }

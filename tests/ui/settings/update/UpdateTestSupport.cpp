@@ -1,5 +1,6 @@
 #include "UpdateTestSupport.h"
 
+#include "helpers/ClosedPort.h"
 #include "helpers/TestHome.h"
 
 #include <chrono>
@@ -77,10 +78,6 @@ void StallingServer::run()
 
 juce::String addressWithoutListener()
 {
-    juce::StreamingSocket probe;
-    probe.createListener (0, "127.0.0.1");
-    const auto port = probe.getBoundPort();
-    probe.close();
-    return "http://127.0.0.1:" + juce::String (port);
+    return "http://127.0.0.1:" + juce::String (closedLoopbackPort());
 }
 } // namespace orvantis::test
