@@ -177,9 +177,6 @@ juce::StringArray ProviderKeyVault::heldKeys (const juce::var& providers)
                                 else
                                     handleFailure ("read", id, result);
                             });
-
-    keys.removeEmptyStrings();
-    keys.removeDuplicates (false);
     return keys;
 }
 

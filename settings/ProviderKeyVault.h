@@ -38,7 +38,8 @@ public:
     bool storeKeys (const juce::var& providers);
 
     /** Every key the store holds now for an entry of `providers`, and every key this session
-        saw stored (that of an entry removed since included): what no file may carry. */
+        saw stored (that of an entry removed since included): what no file may carry. A key
+        may be listed more than once. */
     juce::StringArray heldKeys (const juce::var& providers);
 
     /** Deletes the stored key of a removed entry. */

@@ -224,11 +224,12 @@ void SettingsManager::loadAtFirstUse()
 
     // An earlier version wrote its settings under ~/.config whatever XDG_CONFIG_HOME said: they
     // are read from there until this folder has settings of its own.
-    const auto file = orvantis::platform::locateForReading (getConfigFile());
+    const auto configFile = getConfigFile();
+    const auto file = orvantis::platform::locateForReading (configFile);
     bool markedForSaving = false;
     bool mayWriteFile = true;
 
-    if (file != getConfigFile())
+    if (file != configFile)
         adoptEarlierHistory();
 
     if (! file.exists() || file.isDirectory())
