@@ -28,6 +28,16 @@ juce::StringArray wrap (const juce::Font& font, const juce::StringArray& words, 
     return lines;
 }
 
+/** Joins the lines beyond the first `count` onto the last of them, which is then cut. */
+void joinLinesBeyond (juce::StringArray& lines, int count)
+{
+    while (lines.size() > count)
+    {
+        lines.set (count - 1, lines[count - 1] + " " + lines[count]);
+        lines.remove (count);
+    }
+}
+
 /** The lines `text` takes in a box `width` wide that holds `maximumLines`: unnarrowed when they
     fit, else narrowed; the words that find no line join the last one, which is then cut. */
 juce::StringArray linesFor (const juce::Font& font, const juce::String& text, float width, int maximumLines, float minimumScale)
@@ -42,11 +52,7 @@ juce::StringArray linesFor (const juce::Font& font, const juce::String& text, fl
     if (lines.size() > maximumLines)
         lines = wrap (font, words, width / minimumScale);
 
-    while (lines.size() > maximumLines)
-    {
-        lines.set (maximumLines - 1, lines[maximumLines - 1] + " " + lines[maximumLines]);
-        lines.remove (maximumLines);
-    }
+    joinLinesBeyond (lines, maximumLines);
     return lines;
 }
 
@@ -86,11 +92,7 @@ FittedText FittedText::layOut (const juce::Font& font, const juce::String& text,
 
     for (const auto& paragraph : juce::StringArray::fromLines (text.trim()))
         fitted.lines.addArray (linesFor (font, paragraph.trim(), area.getWidth(), usableLines, minimumScale));
-    while (fitted.lines.size() > usableLines)
-    {
-        fitted.lines.set (usableLines - 1, fitted.lines[usableLines - 1] + " " + fitted.lines[usableLines]);
-        fitted.lines.remove (usableLines);
-    }
+    joinLinesBeyond (fitted.lines, usableLines);
 
     const auto blockHeight = lineHeight * (float) fitted.lines.size();
     auto top = area.getY();
