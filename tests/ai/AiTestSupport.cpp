@@ -2,7 +2,6 @@
 
 #include "ai/LLMRequestSupport.h"
 #include "ai/ServiceAddresses.h"
-#include "helpers/ClosedPort.h"
 #include "helpers/TestHome.h"
 #include "settings/InMemoryCredentialStore.h"
 #include "settings/SettingsManager.h"
@@ -44,10 +43,5 @@ void useLoopbackServices (const juce::String& hostedBase, const juce::String& ge
 juce::var bodyOf (const LoopbackHttpServer::Request& request)
 {
     return juce::JSON::parse (request.body);
-}
-
-int closedPort()
-{
-    return closedLoopbackPort();
 }
 } // namespace orvantis::test

@@ -27,7 +27,4 @@ void useLoopbackServices (const juce::String& hostedBase, const juce::String& ge
 
 /** The request body a server received, parsed. */
 juce::var bodyOf (const LoopbackHttpServer::Request& request);
-
-/** A port on 127.0.0.1 where nothing listens. */
-int closedPort();
 } // namespace orvantis::test

@@ -2,6 +2,7 @@
 #include "LoopbackHttpServer.h"
 #include "ai/GeminiProvider.h"
 #include "ai/LLMRequestSupport.h"
+#include "helpers/ClosedPort.h"
 #include "helpers/DebugLogging.h"
 #include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
@@ -183,7 +184,7 @@ TEST_F (GeminiProviderTest, ReplyShapesAndMissingPeers)
     server.setReply (modelPath, cut);
     EXPECT_EQ (sendAndWait (client).text, R"(Invalid response from Gemini API. Response: {"candidates": [{"content": )");
 
-    useLoopbackServices ({}, "http://127.0.0.1:" + juce::String (closedPort()));
+    useLoopbackServices ({}, "http://127.0.0.1:" + juce::String (closedLoopbackPort()));
     EXPECT_EQ (sendAndWait (client).text, "Failed to connect to Google AI Studio API. Please check your internet connection.");
     EXPECT_TRUE (logContains ("Gemini connection failed - check internet connection"));
 }

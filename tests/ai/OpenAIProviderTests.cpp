@@ -2,6 +2,7 @@
 #include "LoopbackHttpServer.h"
 #include "ai/LLMRequestSupport.h"
 #include "ai/OpenAIProvider.h"
+#include "helpers/ClosedPort.h"
 #include "helpers/DebugLogging.h"
 #include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
@@ -240,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P (Replies, OpenAIReplyShapeTest, ::testing::Values (
 
 TEST_F (OpenAIProviderTest, NoListenerIsAConnectionFailure)
 {
-    OpenAIProvider client (key, "gpt-test", "http://127.0.0.1:" + juce::String (closedPort()) + chatPath);
+    OpenAIProvider client (key, "gpt-test", "http://127.0.0.1:" + juce::String (closedLoopbackPort()) + chatPath);
     const auto outcome = sendAndWait (client);
 
     EXPECT_FALSE (outcome.beforeReturn);

@@ -2,6 +2,7 @@
 #include "LoopbackHttpServer.h"
 #include "ai/LLMRequestSupport.h"
 #include "ai/OrvantisAI.h"
+#include "helpers/ClosedPort.h"
 #include "helpers/LogReader.h"
 #include "helpers/TestHome.h"
 
@@ -108,7 +109,7 @@ TEST_F (QuotaTest, UnreadableRepliesAndMissingPeers)
     cut.truncated = true;
     EXPECT_EQ (fetch (cut).error, "Invalid response");
 
-    useLoopbackServices ("http://127.0.0.1:" + juce::String (closedPort()), {});
+    useLoopbackServices ("http://127.0.0.1:" + juce::String (closedLoopbackPort()), {});
     const auto none = OrvantisAI::fetchQuotaBlocking ("credit-key");
     EXPECT_FALSE (none.ok);
     EXPECT_EQ (none.error, "Connection failed");

@@ -9,18 +9,7 @@ using namespace orvantis::test;
 
 namespace
 {
-struct BundleCase
-{
-    const char* label;
-    juce::File (*bundle)();
-};
-
-void PrintTo (const BundleCase& bundleCase, std::ostream* out)
-{
-    *out << bundleCase.label;
-}
-
-const BundleCase bundleCases[] = {
+const NamedBundle bundleCases[] = {
     { "Master", masterBundle },
     { "ReceiverInstrument", receiverInstrumentBundle },
     { "ReceiverFx", receiverFxBundle },
@@ -52,7 +41,7 @@ bool isInsideTheSuitesFolders (const juce::File& file, const juce::File& freshHo
     return file.isAChildOf (temporary) && relative.startsWithIgnoreCase ("orvantis");
 }
 
-class BundleFiles : public ::testing::TestWithParam<BundleCase>
+class BundleFiles : public ::testing::TestWithParam<NamedBundle>
 {
 };
 } // namespace
@@ -77,4 +66,4 @@ TEST_P (BundleFiles, LoadingPlayingAndClosingWritesNothingOutsideTheSuitesFolder
 }
 
 INSTANTIATE_TEST_SUITE_P (EachBundle, BundleFiles, ::testing::ValuesIn (bundleCases),
-                          [] (const ::testing::TestParamInfo<BundleCase>& info) { return std::string (info.param.label); });
+                          [] (const ::testing::TestParamInfo<NamedBundle>& info) { return std::string (info.param.label); });

@@ -69,6 +69,18 @@ template <typename PointerEvent> void aimAt (PointerEvent& event, int type, cons
     event.same_screen = True;
 }
 
+/** The window `window` lies in; 0 for a root window, or when the server does not know it. */
+::Window parentOf (Display* display, ::Window window)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return 0;
+    if (children != nullptr)
+        XFree (children);
+    return window == root ? 0 : parent;
+}
+
 ::Window windowAt (Display* display, ::Window window, int rootX, int rootY)
 {
     ::Window root = 0, parent = 0, *children = nullptr;
@@ -112,13 +124,7 @@ template <typename PointerEvent> void aimAt (PointerEvent& event, int type, cons
         if (found)
             return w;
 
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int childCount = 0;
-        if (XQueryTree (display, w, &root, &parent, &children, &childCount) == 0)
-            return 0;
-        if (children != nullptr)
-            XFree (children);
-        w = w == window ? 0 : parent;
+        w = w == window ? 0 : parentOf (display, w);
     }
     return 0;
 }
@@ -498,13 +504,7 @@ bool keyboardFocusIsOnWindowAt (void* windowHandle, juce::Point<int> point)
     for (auto w = focused; w != None && w != PointerRoot && ! inside;)
     {
         inside = w == target;
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree (display, w, &root, &parent, &children, &count) == 0)
-            break;
-        if (children != nullptr)
-            XFree (children);
-        w = w == root ? None : parent;
+        w = parentOf (display, w);
     }
     XCloseDisplay (display);
     return inside;

@@ -65,6 +65,15 @@ std::unique_ptr<juce::AudioPluginInstance> masterWithOneGeneration()
     return savedGenerationCount (*plugin) == 1 ? std::move (plugin) : nullptr;
 }
 
+/** A point of the right panel in the 900-pixel window: the panel starts right of the separator
+    (x 454) and lays its buttons out in two rows at this width. */
+juce::Point<int> rightPanelAt (int x, int y)
+{
+    return { 454 + x, y };
+}
+
+const auto deleteAllButton = rightPanelAt (78, 132);
+
 /** Whether the editor opened, drew itself and took the size of 900 x 600. */
 bool shownAt900By600 (HostWindow& shown)
 {
@@ -116,10 +125,7 @@ TEST (GenerationsPanelInHost, RestoredGenerationsArePlayedDeletedAndBroughtBackT
     ASSERT_NE (shown.editor, nullptr);
     ASSERT_TRUE (shown.drawn);
 
-    // The right panel starts right of the separator (x 454 in the 900-pixel window) and lays its
-    // buttons out in two rows at this width.
-    auto at = [] (int x, int y) { return juce::Point<int> (454 + x, y); };
-    const auto selectAll = at (290, 96), playSelected = at (55, 96), deleteAll = at (78, 132);
+    const auto selectAll = rightPanelAt (290, 96), playSelected = rightPanelAt (55, 96);
 
     EXPECT_EQ (noteOnsWithin (*plugin, 20), 0);
     shown.click (selectAll);
@@ -129,9 +135,9 @@ TEST (GenerationsPanelInHost, RestoredGenerationsArePlayedDeletedAndBroughtBackT
     shown.click (playSelected); // now Stop Selected
     EXPECT_TRUE (fallsSilentAtLast (*plugin));
 
-    shown.click (deleteAll);
+    shown.click (deleteAllButton);
     EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 0; }));
-    shown.click (deleteAll); // "Undo?"
+    shown.click (deleteAllButton); // "Undo?"
     EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 2; }));
     EXPECT_TRUE (firstRowSettled (shown)) << "the restored rows' flash ends";
     EXPECT_TRUE (shown.saveSettled ("Host-RightPanel-after-undo"));
@@ -149,7 +155,7 @@ TEST (GenerationsPanelInHost, AClickThatArrivesWhileTheHostResizesTheWindowActs)
 
     // Delete All keeps its place when only the height changes. The plug-in lays the window out
     // again while the click waits on its connection, and asks the X server about its window.
-    shown.clickWhileResizing ({ 454 + 78, 132 }, 900, 640);
+    shown.clickWhileResizing (deleteAllButton, 900, 640);
     EXPECT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == 0; })) << "the click deleted the generation";
 }
 
@@ -174,7 +180,7 @@ TEST (GenerationsPanelInHost, AClickTheResizeLeftInThePluginsQueueActsUnprompted
     };
     for (const auto round : { Round { 640, 0 }, Round { 600, 1 }, Round { 640, 0 }, Round { 600, 1 } })
     {
-        shown.clickWhileResizing ({ 454 + 78, 132 }, 900, round.height, BundleConnections::leftAlone);
+        shown.clickWhileResizing (deleteAllButton, 900, round.height, BundleConnections::leftAlone);
         ASSERT_TRUE (runMessageLoopUntil ([&] { return savedGenerationCount (*plugin) == round.generationsAfter; }))
             << "the click acted, resizing to height " << round.height;
     }

@@ -6,6 +6,7 @@
 #include "helpers/TestHome.h"
 
 #include <csignal>
+#include <ostream>
 #include <vector>
 #if ORVANTIS_KEEP_BUNDLES_LOADED
 #include <dlfcn.h>
@@ -30,6 +31,11 @@ juce::File receiverInstrumentBundle()
 juce::File receiverFxBundle()
 {
     return juce::File (ORVANTIS_RECEIVER_FX_BUNDLE);
+}
+
+void PrintTo (const NamedBundle& namedBundle, std::ostream* out)
+{
+    *out << namedBundle.label;
 }
 
 juce::MidiBuffer playBlock (juce::AudioPluginInstance& plugin, juce::MidiBuffer midi, int samples)

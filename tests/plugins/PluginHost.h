@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <iosfwd>
 #include <memory>
 
 namespace orvantis::test
@@ -11,6 +12,15 @@ namespace orvantis::test
 juce::File masterBundle();
 juce::File receiverInstrumentBundle();
 juce::File receiverFxBundle();
+
+/** A bundle in a table of cases, its label naming the case in the test's name. */
+struct NamedBundle
+{
+    const char* label;
+    juce::File (*bundle)();
+};
+
+void PrintTo (const NamedBundle& namedBundle, std::ostream* out);
 
 /** Scans one bundle; the description of its single plug-in, or nothing when it does not load. */
 std::unique_ptr<juce::PluginDescription> describeBundle (const juce::File& bundle);

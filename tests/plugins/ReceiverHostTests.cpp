@@ -18,23 +18,12 @@ using namespace orvantis::test;
 
 namespace
 {
-struct ReceiverBundle
-{
-    const char* label;
-    juce::File (*bundle)();
-};
-
-void PrintTo (const ReceiverBundle& b, std::ostream* out)
-{
-    *out << b.label;
-}
-
-const ReceiverBundle receiverBundles[] = {
+const NamedBundle receiverBundles[] = {
     { "Instrument", receiverInstrumentBundle },
     { "Effect", receiverFxBundle },
 };
 
-class ReceiverInHost : public ::testing::TestWithParam<ReceiverBundle>
+class ReceiverInHost : public ::testing::TestWithParam<NamedBundle>
 {
 protected:
     std::unique_ptr<juce::AudioPluginInstance> load() { return loadBundle (GetParam().bundle()); }

@@ -5,11 +5,10 @@
 #include "LoopbackHttpServer.h"
 #include "PluginHost.h"
 #include "helpers/LogReader.h"
+#include "helpers/ScopedVariable.h"
 #include "helpers/TestHome.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace orvantis::test;
 
@@ -20,7 +19,7 @@ TEST (UpdateCheckInHost, EditorsTheHostDropsAtOnceLeaveTheCheckToTheWindowThatSt
 
     LoopbackHttpServer server;
     server.setReply ("/downloads/version.json", LoopbackHttpServer::json (R"({"version": "1.1.6"})"));
-    ::setenv ("ORVANTIS_UPDATE_SERVER", server.baseUrl().toRawUTF8(), 1);
+    const ScopedVariable updateServer ("ORVANTIS_UPDATE_SERVER", server.baseUrl());
 
     auto plugin = loadBundle (masterBundle());
     ASSERT_NE (plugin, nullptr);

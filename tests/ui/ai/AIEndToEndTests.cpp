@@ -4,6 +4,7 @@
 #include "AITabTestSupport.h"
 #include "AiTestSupport.h"
 #include "settings/SettingsManager.h"
+#include "tests/helpers/ClosedPort.h"
 #include "tests/helpers/MidiFixtures.h"
 #include "tests/helpers/TestHome.h"
 #include "tests/ui/UiTestSupport.h"
@@ -28,7 +29,7 @@ TEST (AIEndToEnd, ARequestTypedInTheEditorWindowBecomesARowOfTheGenerationsTable
     OrvantisLookAndFeel look;
     juce::LookAndFeel::setDefaultLookAndFeel (&look);
     {
-        useLoopbackServices ("http://127.0.0.1:" + juce::String (closedPort()), {});
+        useLoopbackServices ("http://127.0.0.1:" + juce::String (closedLoopbackPort()), {});
         LoopbackHttpServer server;
         server.setReply (chatPath, chatReply ("```\n[[60,0,480,100],[64,480,480,100],[67,960,480,100]]\n```"));
         addProvider (loopbackProvider (server, "Loopback"), true);

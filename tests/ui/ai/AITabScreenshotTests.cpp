@@ -5,6 +5,7 @@
 #include "AiTestSupport.h"
 #include "settings/BuiltInProviders.h"
 #include "settings/SettingsManager.h"
+#include "tests/helpers/ClosedPort.h"
 #include "tests/helpers/MidiFixtures.h"
 #include "tests/helpers/TestHome.h"
 #include "tests/ui/ShownEditor.h"
@@ -143,7 +144,7 @@ struct ShownAITab
     /** Until a test points it at its server, the hosted service is a port where nothing listens. */
     struct Offline
     {
-        Offline() { useLoopbackServices ("http://127.0.0.1:" + juce::String (closedPort()), {}); }
+        Offline() { useLoopbackServices ("http://127.0.0.1:" + juce::String (closedLoopbackPort()), {}); }
     } offline;
     LoopbackHttpServer server;
     ShownEditor shown;

@@ -2,6 +2,7 @@
 
 #include "AiTestSupport.h"
 #include "settings/SettingsManager.h"
+#include "tests/helpers/ClosedPort.h"
 #include "tests/helpers/MidiFixtures.h"
 #include "tests/helpers/TestHome.h"
 #include "tests/ui/UiTestSupport.h"
@@ -71,7 +72,7 @@ AITabRig::Theme::~Theme()
 AITabRig::AITabRig()
 {
     // Until a test points it at its server, the hosted service is a port where nothing listens.
-    useLoopbackServices ("http://127.0.0.1:" + juce::String (closedPort()), {});
+    useLoopbackServices ("http://127.0.0.1:" + juce::String (closedLoopbackPort()), {});
     driver.playHead().setTempo (120.0);
     driver.processBlock();
 

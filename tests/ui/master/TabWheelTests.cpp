@@ -36,20 +36,24 @@ struct WindowOnScreen
     juce::ComponentPeer& peer() { return *editor->getPeer(); }
     juce::Point<float> inWindow (juce::Component& c) { return editor->getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat(); }
 
+    /** The pointer at `at` with `buttons` held, as the window system reports it. */
+    void mouseEvent (juce::Point<float> at, juce::ModifierKeys buttons)
+    {
+        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, juce::MouseInputSource::defaultPressure,
+                                 juce::MouseInputSource::defaultOrientation, ++time);
+    }
+
     void pointerTo (juce::Point<float> at)
     {
         if (editor != nullptr && editor->getPeer() != nullptr)
-            peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, juce::MouseInputSource::defaultPressure,
-                                     juce::MouseInputSource::defaultOrientation, ++time);
+            mouseEvent (at, {});
     }
 
     void click (juce::Point<float> at)
     {
         pointerTo (at);
-        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier,
-                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, ++time);
-        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, juce::MouseInputSource::defaultPressure,
-                                 juce::MouseInputSource::defaultOrientation, ++time);
+        mouseEvent (at, juce::ModifierKeys::leftButtonModifier);
+        mouseEvent (at, {});
     }
 
     /** One notch of the wheel at the pointer's place, towards the top (`up`) or the bottom. */

@@ -296,17 +296,17 @@ TEST (DiagnosticArchive, DownloadsIsTheXdgUserFolderElseTheHomesDownloads)
 
 namespace
 {
-/** Every text of a JSON value, member names included. */
-void collectTexts (const juce::var& value, juce::StringArray& texts)
+/** Every text of a JSON value and every member name in it: a key planted in a name must go too. */
+void collectTextsAndNames (const juce::var& value, juce::StringArray& texts)
 {
     if (auto* array = value.getArray())
         for (const auto& element : *array)
-            collectTexts (element, texts);
+            collectTextsAndNames (element, texts);
     else if (auto* object = value.getDynamicObject())
         for (const auto& member : object->getProperties())
         {
             texts.add (member.name.toString());
-            collectTexts (member.value, texts);
+            collectTextsAndNames (member.value, texts);
         }
     else
         texts.add (value.toString());
@@ -389,7 +389,7 @@ TEST (DiagnosticArchive, EveryKeyEitherStoreHoldsIsStruckFromEveryFileWhateverIt
     ASSERT_EQ (entries.count ("Bitwig_engine.log"), 1u);
 
     juce::StringArray settingsTexts;
-    collectTexts (juce::JSON::parse (textOf (entries.at ("config.json"))), settingsTexts);
+    collectTextsAndNames (juce::JSON::parse (textOf (entries.at ("config.json"))), settingsTexts);
     for (const auto& p : planted)
     {
         const auto key = juce::String::fromUTF8 (p.key);

@@ -30,20 +30,14 @@ juce::String textOf (juce::Component& component)
     return {};
 }
 
-bool shownIn (juce::Component& component, juce::Component& window)
-{
-    for (auto* c = &component; c != nullptr && c != &window; c = c->getParentComponent())
-        if (! c->isVisible())
-            return false;
-    return true;
-}
-
+/** Adds the drawn text of `component` and of every child inside it; a hidden component, with
+    all inside it, is left out, so every text collected is shown in `window`. */
 void collect (juce::Component& component, juce::Component& window, std::vector<DrawnText>& texts)
 {
     if (&component != &window && ! component.isVisible())
         return;
 
-    if (const auto text = textOf (component); text.trim().isNotEmpty() && shownIn (component, window) && ! component.getBounds().isEmpty())
+    if (const auto text = textOf (component); text.trim().isNotEmpty() && ! component.getBounds().isEmpty())
     {
         if (auto glyphs = glyphsDrawnBy (component); ! glyphs.empty())
             texts.push_back ({ &component, text, std::move (glyphs) });

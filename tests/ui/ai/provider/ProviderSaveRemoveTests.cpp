@@ -330,11 +330,7 @@ TEST_F (ProviderSaving, WithoutAKeyringTheSaveAndTheWindowSayTheKeyLastsOnlyUnti
     {
         SCOPED_TRACE (c.name);
         if (! c.keyringReachable)
-        {
-            keys->failReads (CredentialStore::Status::unavailable);
-            keys->failWrites (CredentialStore::Status::unavailable);
-            keys->failRemovals (CredentialStore::Status::unavailable);
-        }
+            loseTheKeyring();
 
         alerts.clear();
         openWindow();

@@ -138,9 +138,7 @@ TEST_F (ProviderWindowPictures, EveryStateOfTheWindow)
 
 TEST_F (ProviderWindowPictures, SavedWithoutAKeyring)
 {
-    keys->failReads (CredentialStore::Status::unavailable);
-    keys->failWrites (CredentialStore::Status::unavailable);
-    keys->failRemovals (CredentialStore::Status::unavailable);
+    loseTheKeyring();
     openWindow();
     auto& c = content();
 

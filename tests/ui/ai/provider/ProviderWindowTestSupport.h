@@ -54,6 +54,15 @@ public:
     /** Presses the button as a click does (asynchronously) and delivers what follows. */
     static void press (juce::Button& button);
 
+    /** Makes the keyring unreachable, as a session without one is: every read, write and removal
+        of a key fails as unavailable. */
+    void loseTheKeyring()
+    {
+        keys->failReads (CredentialStore::Status::unavailable);
+        keys->failWrites (CredentialStore::Status::unavailable);
+        keys->failRemovals (CredentialStore::Status::unavailable);
+    }
+
     /** Answers the removal question that is open. */
     void answerConfirmation (bool ok);
 
