@@ -281,7 +281,9 @@ TEST (CreateFromScratchOverlay, RowsWrapWhenTheirChipsDoNotFitAndTheOpenHeightFo
         EXPECT_EQ (key.chips[6]->getY() > 0, c.keyWraps) << label;
         if (c.keyWraps)
         {
-            EXPECT_EQ (key.chips[6]->getBounds(), juce::Rectangle<int> (0, 32, 30, 30)) << label;
+            // Six 30 px chips need 190 px right of the label column; in less they narrow.
+            const auto chipWidth = juce::jmin (30, (c.width - 24 - 60 - 10) / 6);
+            EXPECT_EQ (key.chips[6]->getBounds(), juce::Rectangle<int> (0, 32, chipWidth, 30)) << label;
         }
 
         auto& six = c.tab == 1 ? overlay.getChordControls().mode : overlay.getMelodyControls().phrase;
