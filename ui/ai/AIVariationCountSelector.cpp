@@ -15,7 +15,7 @@ void AIVariationCountSelector::ChipButton::mouseDown (const juce::MouseEvent&)
 void AIVariationCountSelector::ChipButton::paint (juce::Graphics& g)
 {
     ChipPainting::paintChip (g, getLocalBounds(), selected, juce::Colour (selectedColour));
-    ChipPainting::paintChipText (g, getLocalBounds(), juce::String (value), selected, 14.0f);
+    ChipPainting::paintChipText (g, *this, juce::String (value), selected, 14.0f);
 }
 
 AIVariationCountSelector::AIVariationCountSelector (int initialCount)

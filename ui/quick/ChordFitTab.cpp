@@ -164,7 +164,7 @@ void ChordFitTab::CountChipButton::mouseDown (const juce::MouseEvent&)
 void ChordFitTab::CountChipButton::paint (juce::Graphics& g)
 {
     ChipPainting::paintChip (g, getLocalBounds(), selected, juce::Colour (0xff3d85c6));
-    ChipPainting::paintChipText (g, getLocalBounds(), juce::String (value), selected, 14.0f);
+    ChipPainting::paintChipText (g, *this, juce::String (value), selected, 14.0f);
 }
 
 //==============================================================================

@@ -14,6 +14,15 @@ constexpr int rowHeight = 22;
 constexpr int rowGap = 2;
 constexpr int countSelectorWidth = 4 * 24 + 6;
 
+// The bars and rhythm row: the bars chips, the "Rhythm" label after an 8 px gap, the rhythm box,
+// the "Vary" label and its switch.
+constexpr int barsChipsWidth = 100;
+constexpr int rhythmLabelWidth = 48;
+constexpr int varyLabelWidth = 28;
+constexpr int varySwitchWidth = 36;
+constexpr int barsRowFixedWidth = labelWidth + barsChipsWidth + 8 + rhythmLabelWidth + varyLabelWidth + varySwitchWidth;
+constexpr int rhythmBoxMinWidth = 100;
+
 // Wrapped key chips are square.
 constexpr int keyChipWidth = 30;
 
@@ -481,19 +490,31 @@ int CreateFromScratchOverlay::layOutChipRow (juce::Label& label, ChipSelector& c
 
 int CreateFromScratchOverlay::layOutBarsRhythmRow (int y, int width, bool apply)
 {
+    // Too narrow for the rhythm box beside the bars, the rhythm part takes a row of its own
+    // below them, its label in the label column.
+    const bool wraps = width - barsRowFixedWidth < rhythmBoxMinWidth;
+
     if (apply)
     {
         juce::Rectangle<int> row (0, y, width, rowHeight);
         chordLabels[4]->setBounds (row.removeFromLeft (labelWidth));
-        chordBars->setBounds (row.removeFromLeft (100));
-        row.removeFromLeft (8);
-        chordLabels[5]->setBounds (row.removeFromLeft (48));
-        const auto switchArea = row.removeFromRight (36);
+        chordBars->setBounds (row.removeFromLeft (barsChipsWidth));
+        if (wraps)
+        {
+            row = { 0, y + rowHeight + rowGap, width, rowHeight };
+            chordLabels[5]->setBounds (row.removeFromLeft (labelWidth));
+        }
+        else
+        {
+            row.removeFromLeft (8);
+            chordLabels[5]->setBounds (row.removeFromLeft (rhythmLabelWidth));
+        }
+        const auto switchArea = row.removeFromRight (varySwitchWidth);
         varySwitch.setBounds (switchArea.withSizeKeepingCentre (switchArea.getWidth(), 18));
-        varyLabel.setBounds (row.removeFromRight (28));
+        varyLabel.setBounds (row.removeFromRight (varyLabelWidth));
         rhythmBox.setBounds (row);
     }
-    return y + rowHeight + rowGap;
+    return y + (wraps ? 2 : 1) * (rowHeight + rowGap);
 }
 
 int CreateFromScratchOverlay::layOutRows (int width, bool apply)

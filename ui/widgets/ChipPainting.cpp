@@ -1,5 +1,7 @@
 #include "ui/widgets/ChipPainting.h"
 
+#include "ui/widgets/OrvantisLookAndFeel.h"
+
 juce::Rectangle<float> ChipPainting::faceOf (juce::Rectangle<int> bounds)
 {
     return { 1.0f, 1.0f, (float) juce::jmax (0, bounds.getWidth() - 2), (float) juce::jmax (0, bounds.getHeight() - 2) };
@@ -23,9 +25,9 @@ void ChipPainting::paintChip (juce::Graphics& g, juce::Rectangle<int> bounds, bo
                             1.0f);
 }
 
-void ChipPainting::paintChipText (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& text, bool selected, float fontHeight)
+void ChipPainting::paintChipText (juce::Graphics& g, juce::Component& chip, const juce::String& text, bool selected, float fontHeight)
 {
     g.setColour (juce::Colour (selected ? 0xffffffff : 0xffe8e8e8));
     g.setFont (juce::Font (fontHeight, juce::Font::bold));
-    g.drawFittedText (text, faceOf (bounds).toNearestInt(), juce::Justification::centred, 1, 0.8f);
+    OrvantisLookAndFeel::drawTextOf (g, chip, text, faceOf (chip.getLocalBounds()).toNearestInt(), juce::Justification::centred, 1, 0.8f);
 }

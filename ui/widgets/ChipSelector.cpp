@@ -20,7 +20,7 @@ void ChipSelector::ChipButton::mouseDown (const juce::MouseEvent&)
 void ChipSelector::ChipButton::paint (juce::Graphics& g)
 {
     ChipPainting::paintChip (g, getLocalBounds(), isSelected, useSelectedColour ? selectedColour : juce::Colour (0xffff8c00));
-    ChipPainting::paintChipText (g, getLocalBounds(), text, isSelected, getEffectiveFontSize());
+    ChipPainting::paintChipText (g, *this, text, isSelected, getEffectiveFontSize());
 }
 
 //==============================================================================
@@ -89,13 +89,20 @@ void ChipSelector::setSelectedColour (juce::Colour colour)
     }
 }
 
+int ChipSelector::fittedChipWidth (int perRow) const
+{
+    const auto room = (getWidth() - chipGap * (perRow - 1)) / perRow;
+    return juce::jlimit (0, chipWidth, room);
+}
+
 void ChipSelector::resized()
 {
     const auto count = (int) chips.size();
     const auto perRow = chipsPerRow > 0 ? chipsPerRow : juce::jmax (1, count);
     const auto height =
         chipsPerRow > 0 ? (chipHeight > 0 ? chipHeight : chipWidth) : (chipHeight > 0 ? chipHeight : (getHeight() > 0 ? getHeight() : 24));
+    const auto width = fittedChipWidth (perRow);
 
     for (int i = 0; i < count; ++i)
-        chips[(size_t) i]->setBounds ((i % perRow) * (chipWidth + 2), (i / perRow) * (height + 2), chipWidth, height);
+        chips[(size_t) i]->setBounds ((i % perRow) * (width + chipGap), (i / perRow) * (height + chipGap), width, height);
 }

@@ -7,7 +7,9 @@
 #include <vector>
 
 /** A single-choice row (or grid) of rounded chips, one per option. A chip selects on the press;
-    every valid selection, by the user or from code, is reported through onChange. */
+    every valid selection, by the user or from code, is reported through onChange. Chips keep
+    their given width where a row of them fits the selector; in a narrower selector every chip of
+    the row narrows alike, so none lies beyond its right edge. */
 class ChipSelector : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -56,7 +58,7 @@ public:
         chipsPerRow = count;
         resized();
     }
-    /** Chip height; 0 means the selector's own height on one row, or square chips in a grid. */
+    /** Chip height; 0 means the selector's own height on one row, or the given chip width in a grid. */
     void setChipHeight (int height)
     {
         chipHeight = height;
@@ -68,6 +70,11 @@ public:
     void resized() override;
 
 private:
+    static constexpr int chipGap = 2;
+
+    /** The given chip width, or less when `perRow` chips of it and their gaps pass the right edge. */
+    int fittedChipWidth (int perRow) const;
+
     int selectedIndex = 0;
     int chipWidth = 0;
     int chipsPerRow = 0;

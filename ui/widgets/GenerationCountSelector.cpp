@@ -16,7 +16,7 @@ void CountChipButton::mouseDown (const juce::MouseEvent&)
 void CountChipButton::paint (juce::Graphics& g)
 {
     ChipPainting::paintChip (g, getLocalBounds(), isSelected, juce::Colour (0xff3d85c6));
-    ChipPainting::paintChipText (g, getLocalBounds(), juce::String (number), isSelected, 14.0f);
+    ChipPainting::paintChipText (g, *this, juce::String (number), isSelected, 14.0f);
 }
 
 //==============================================================================

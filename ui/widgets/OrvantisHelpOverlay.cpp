@@ -99,7 +99,7 @@ void OrvantisHelpOverlay::layoutCallout()
         return;
 
     const auto& box = calloutBounds;
-    closeButton.setBounds (box.getRight() - 28, box.getY() + 6, 22, 22);
+    closeButton.setBounds (box.getRight() - closeButtonInset, box.getY() + 6, 22, 22);
 
     if (links.empty())
         return;
@@ -130,9 +130,15 @@ void OrvantisHelpOverlay::paint (juce::Graphics& g)
         g.fillPath (pointerPath);
     }
 
-    const auto& b = calloutBounds;
     g.setColour (juce::Colour (0xffe8e8e8));
     g.setFont (juce::Font (13.0f));
-    g.drawFittedText (helpText, b.getX() + 16, b.getY() + 16, juce::jmax (0, b.getWidth() - 32),
-                      juce::jmax (0, b.getHeight() - 32 - (links.empty() ? 0 : 32)), juce::Justification::topLeft, 50);
+    g.drawFittedText (helpText, getTextArea(), juce::Justification::topLeft, 50);
+}
+
+juce::Rectangle<int> OrvantisHelpOverlay::getTextArea() const
+{
+    // The text ends left of the close button, so that its first line never runs under it.
+    const auto& b = calloutBounds;
+    return { b.getX() + 16, b.getY() + 16, juce::jmax (0, b.getWidth() - 16 - closeButtonInset - closeButtonGap),
+             juce::jmax (0, b.getHeight() - 32 - (links.empty() ? 0 : 32)) };
 }

@@ -37,6 +37,13 @@ public:
     void resized() override;
 
 private:
+    /** Where the help text is drawn: inside the box, clear of the close button. */
+    juce::Rectangle<int> getTextArea() const;
+
+    /** The close button's left edge from the box's right edge, and the room kept left of it. */
+    static constexpr int closeButtonInset = 28;
+    static constexpr int closeButtonGap = 4;
+
     void layoutCallout();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvantisHelpOverlay)

@@ -61,6 +61,33 @@ TEST (HelpCallout, LinksShareOneRowAtTheBottomOfTheBox)
     EXPECT_TRUE (scene.overlay.links.empty()) << "each showing starts without links";
 }
 
+TEST (HelpCallout, TheTextStaysClearOfTheCloseButton)
+{
+    // Narrow letters fill the first line up to the text's right end; a text of several lines,
+    // as every help text is, breaks them between words.
+    juce::String text;
+    for (int i = 0; i < 200; ++i)
+        text << "i ";
+    text = text.trim() + "\n\nThe end.";
+
+    CalloutScene scene (600, 700, { 100, 20, 20, 20 });
+    scene.overlay.showFor (scene.owner, &scene.target, text);
+    const auto button = scene.overlay.closeButton.getBounds();
+    scene.overlay.closeButton.setVisible (false);
+    const auto image = render (scene.overlay);
+
+    const auto textPixelsIn = [&image] (juce::Rectangle<int> area)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += argbAt (image, x, y) != 0xff242424u ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT (textPixelsIn (button.withX (button.getX() - 30).withWidth (26)), 0) << "the first line runs up to the button";
+    EXPECT_EQ (textPixelsIn (button), 0) << "no text under the close button";
+}
+
 TEST (HelpCallout, ClosesOnPlainEscapeAndOutsideClicksOnly)
 {
     CalloutScene scene (600, 700, { 100, 20, 20, 20 });

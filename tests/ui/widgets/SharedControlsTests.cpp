@@ -113,6 +113,72 @@ TEST (ChipSelectorControl, GridAndRowLayout)
     EXPECT_EQ (row.chips[1]->getHeight(), 30);
 }
 
+TEST (ChipSelectorControl, ChipsNarrowAlikeToStayInsideANarrowSelector)
+{
+    struct Case
+    {
+        int options, chipWidth, perRow, rowHeight, selectorWidth;
+        int expectedWidth, expectedHeight;
+    };
+    const Case cases[] {
+        { 12, 30, 6, 0, 190, 30, 30 }, // six chips just fit: the given width, square
+        { 12, 30, 6, 0, 160, 25, 30 }, // narrower than high, rows as high as asked
+        { 6, 55, 3, 24, 150, 48, 24 }, // a wrapped row of three
+        { 5, 55, 0, 0, 283, 55, 22 },  // one row that just fits
+        { 5, 55, 0, 0, 160, 30, 22 },  // one row narrowed
+        { 3, 32, 0, 0, 4, 0, 22 },     // no room at all: no chip shows
+    };
+    for (const auto& c : cases)
+    {
+        juce::StringArray options;
+        for (int i = 0; i < c.options; ++i)
+            options.add ("Option " + juce::String (i));
+        ChipSelector selector (options, 0, c.chipWidth);
+        selector.setChipsPerRow (c.perRow);
+        selector.setChipHeight (c.rowHeight);
+        const auto perRow = c.perRow > 0 ? c.perRow : c.options;
+        const auto rows = (c.options + perRow - 1) / perRow;
+        selector.setSize (c.selectorWidth, c.perRow > 0 ? rows * (c.expectedHeight + 2) - 2 : c.expectedHeight);
+        const auto label = juce::String (c.options) + " chips in " + juce::String (c.selectorWidth);
+
+        for (int i = 0; i < c.options; ++i)
+        {
+            const auto& chip = *selector.chips[(size_t) i];
+            EXPECT_TRUE (selector.getLocalBounds().contains (chip.getBounds())) << label << ", chip " << i;
+            EXPECT_EQ (chip.getBounds(),
+                       juce::Rectangle<int> ((i % perRow) * (c.expectedWidth + 2), (i / perRow) * (c.expectedHeight + 2), c.expectedWidth,
+                                             c.expectedHeight))
+                << label << ", chip " << i;
+        }
+    }
+}
+
+TEST (ChipSelectorControl, AChipTooNarrowForItsTextShowsItWholeAsItsTooltip)
+{
+    ChipSelector selector ({ "Uplifting", "C" }, 0, 60);
+    selector.setSize (122, 22);
+    for (auto& chip : selector.chips)
+        render (*chip);
+    EXPECT_EQ (selector.chips[0]->getTooltip(), juce::String()) << "the whole text fits";
+
+    selector.setSize (40, 22);
+    for (auto& chip : selector.chips)
+        render (*chip);
+    EXPECT_EQ (selector.chips[0]->getTooltip(), "Uplifting");
+    EXPECT_EQ (selector.chips[1]->getTooltip(), juce::String());
+
+    selector.chips[1]->setTooltip ("The chip's own");
+    selector.setSize (4, 22);
+    for (auto& chip : selector.chips)
+        render (*chip);
+    EXPECT_EQ (selector.chips[1]->getTooltip(), "The chip's own") << "a chip's own tooltip stays";
+
+    selector.setSize (122, 22);
+    for (auto& chip : selector.chips)
+        render (*chip);
+    EXPECT_EQ (selector.chips[0]->getTooltip(), juce::String()) << "whole again, the text needs no tooltip";
+}
+
 TEST (ChipSelectorControl, FontFollowsTheTextUnlessGiven)
 {
     ChipSelector selector ({ "4", "Dorian!" }, 0, 60);

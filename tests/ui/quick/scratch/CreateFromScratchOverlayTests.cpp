@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace orvantis::test;
 
 namespace
@@ -255,7 +257,8 @@ TEST (CreateFromScratchOverlay, RowsWrapWhenTheirChipsDoNotFitAndTheOpenHeightFo
         { 465, CreateFromScratchOverlay::chordsTab, true, false, 4 * 24 + 64 },
         { 424, CreateFromScratchOverlay::chordsTab, true, false, 4 * 24 + 64 },
         { 423, CreateFromScratchOverlay::chordsTab, true, true, 2 * 24 + 64 + 2 * 52 },
-        { 244, CreateFromScratchOverlay::chordsTab, true, true, 2 * 24 + 64 + 2 * 52 },
+        // The rhythm box has its own row below the bars here.
+        { 244, CreateFromScratchOverlay::chordsTab, true, true, 3 * 24 + 64 + 2 * 52 },
         { 466, CreateFromScratchOverlay::melodyTab, false, false, 5 * 24 },
         { 350, CreateFromScratchOverlay::melodyTab, true, false, 4 * 24 + 64 },
         { 349, CreateFromScratchOverlay::melodyTab, true, true, 3 * 24 + 64 + 52 },
@@ -281,7 +284,9 @@ TEST (CreateFromScratchOverlay, RowsWrapWhenTheirChipsDoNotFitAndTheOpenHeightFo
         EXPECT_EQ (key.chips[6]->getY() > 0, c.keyWraps) << label;
         if (c.keyWraps)
         {
-            EXPECT_EQ (key.chips[6]->getBounds(), juce::Rectangle<int> (0, 32, 30, 30)) << label;
+            // Six 30 px chips need 190 px right of the label column; in less they narrow.
+            const auto chipWidth = juce::jmin (30, (c.width - 24 - 60 - 10) / 6);
+            EXPECT_EQ (key.chips[6]->getBounds(), juce::Rectangle<int> (0, 32, chipWidth, 30)) << label;
         }
 
         auto& six = c.tab == 1 ? overlay.getChordControls().mode : overlay.getMelodyControls().phrase;
@@ -294,6 +299,63 @@ TEST (CreateFromScratchOverlay, RowsWrapWhenTheirChipsDoNotFitAndTheOpenHeightFo
     EXPECT_TRUE (small.getViewport().getVerticalScrollBar().isVisible());
     EXPECT_EQ (small.getGenerateButton().getBottom(), 152);
     EXPECT_GT (small.preferredHeight, 160);
+}
+
+TEST (CreateFromScratchOverlay, AtTheNarrowestWidthEveryChipAndTheRhythmBoxStayInsideTheOverlay)
+{
+    // 244 is the overlay in the narrowest window; 160 high, the rows scroll and lose the bar's width.
+    for (const auto height : { 500, 160 })
+        for (const auto tab : { CreateFromScratchOverlay::chordsTab, CreateFromScratchOverlay::melodyTab })
+        {
+            handEdit ("scratch", "tab", tab);
+            CreateFromScratchOverlay overlay;
+            overlay.setSize (244, height);
+            const auto label = juce::String (tab == 1 ? "chords " : "melody ") + juce::String (height);
+
+            auto chords = overlay.getChordControls();
+            auto melody = overlay.getMelodyControls();
+            const auto selectors = tab == CreateFromScratchOverlay::chordsTab
+                ? std::vector<ChipSelector*> { &chords.key, &chords.mode, &chords.genre, &chords.mood, &chords.bars, &chords.count }
+                : std::vector<ChipSelector*> { &melody.key, &melody.mode, &melody.length, &melody.phrase, &melody.bars, &melody.count };
+            for (auto* selector : selectors)
+            {
+                ASSERT_NE (selector->getParentComponent(), nullptr);
+                EXPECT_TRUE (selector->getParentComponent()->getLocalBounds().contains (selector->getBounds()))
+                    << label << ": " << selector->chips[0]->text;
+                for (auto& chip : selector->chips)
+                {
+                    EXPECT_TRUE (selector->getLocalBounds().contains (chip->getBounds())) << label << ": " << chip->text;
+                    EXPECT_GT (chip->getWidth(), 20) << label << ": " << chip->text;
+                }
+            }
+
+            if (tab == CreateFromScratchOverlay::chordsTab)
+            {
+                const auto box = chords.rhythm.getBounds();
+                EXPECT_GE (box.getWidth(), 80) << label << ": the rhythm box has room to show its choice";
+                EXPECT_TRUE (chords.rhythm.getParentComponent()->getLocalBounds().contains (box)) << label;
+                EXPECT_FALSE (box.intersects (chords.bars.getBounds())) << label;
+                EXPECT_FALSE (box.intersects (chords.vary.getBounds())) << label;
+                EXPECT_TRUE (chords.rhythm.getParentComponent()->getLocalBounds().contains (chords.vary.getBounds())) << label;
+                EXPECT_EQ (chords.vary.getWidth(), 36) << label;
+            }
+        }
+}
+
+TEST (CreateFromScratchOverlay, AWideOverlayKeepsTheBarsAndRhythmOnOneRow)
+{
+    handEdit ("scratch", "tab", CreateFromScratchOverlay::chordsTab);
+    CreateFromScratchOverlay overlay;
+    overlay.setSize (700, 500);
+    auto chords = overlay.getChordControls();
+
+    // Four 22 px rows above; the label column, 100 px of bars, 8 + 48 px to the box, and 28 + 36 px after it.
+    EXPECT_EQ (chords.bars.getBounds(), juce::Rectangle<int> (60, 96, 100, 22));
+    EXPECT_EQ (chords.rhythm.getBounds(), juce::Rectangle<int> (216, 96, 676 - 216 - 64, 22));
+    EXPECT_EQ (chords.vary.getBounds(), juce::Rectangle<int> (640, 98, 36, 18));
+    EXPECT_EQ (chords.bars.chips[2]->getBounds(), juce::Rectangle<int> (68, 0, 32, 22));
+    EXPECT_EQ (chords.genre.chips[4]->getBounds(), juce::Rectangle<int> (4 * 57, 0, 55, 22));
+    handEdit ("scratch", "tab", CreateFromScratchOverlay::melodyTab);
 }
 
 TEST (CreateFromScratchOverlay, GenerateHandsOverDifferentResultsPerClickAndNothingWithoutAnOwner)
