@@ -118,4 +118,40 @@ TEST (SettingsWindowInHost, TheSettingsButtonOpensTheWindowWhosePagesSwitchAndWh
     runPendingMessages();
     EXPECT_TRUE (runMessageLoopUntil ([] { return findSettingsWindow() == 0; })) << "the window goes with the plug-in's window";
 }
+
+TEST (SettingsWindowInHost, AtScaleTwoTheSettingsButtonOfTheNarrowestMasterPanelOpensTheWindow)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+
+    // The window saved at its smallest width, 400, opens with the master panel at its
+    // narrowest, 300, where the idle title shares the top row with the gear and help buttons.
+    auto config =
+        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("orvantis").getChildFile ("config.json");
+    ASSERT_TRUE (config.getParentDirectory().createDirectory());
+    ASSERT_TRUE (config.replaceWithText (R"({ "ui": { "windowWidth": 400, "windowHeight": 300, "separatorRatio": 0.5 } })"));
+
+    auto plugin = loadBundle (masterBundle());
+    ASSERT_NE (plugin, nullptr);
+    HostWindow shown (*plugin, HostWindow::Wait::briefly);
+    ASSERT_NE (shown.editor, nullptr);
+    ASSERT_EQ (shown.editor->getWidth(), 400);
+    shown.editor->setScaleFactor (2.0f);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return shown.editor->getWidth() == 800 && shown.editor->getHeight() == 600; }))
+        << shown.editor->getWidth() << "x" << shown.editor->getHeight();
+    drainWindowEvents (shown.window->getWindowHandle());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return shown.pixelAt ({ 760, 594 }).getARGB() == 0xff1a1a1au; })) << "the status strip drawn";
+
+    saveScreenshot (captureWindow (shown.window->getWindowHandle()), "Host-MasterEditor-narrowest-scale-2");
+
+    // The gear keeps its 30 units left of the help button: its middle, (211, 17), twice over.
+    shown.click ({ 422, 34 });
+    EXPECT_TRUE (runMessageLoopUntil ([] { return findSettingsWindow() != 0; })) << "no Settings window";
+
+    shown.window->clearContentComponent();
+    drainWindowEvents (shown.window->getWindowHandle());
+    shown.editor.reset();
+    runPendingMessages();
+    EXPECT_TRUE (runMessageLoopUntil ([] { return findSettingsWindow() == 0; }));
+}
 #endif

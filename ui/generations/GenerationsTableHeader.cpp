@@ -1,5 +1,7 @@
 #include "ui/generations/GenerationsTableHeader.h"
 
+#include "ui/widgets/FittedText.h"
+
 void GenerationsTableHeader::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff282828));
@@ -18,7 +20,13 @@ void GenerationsTableHeader::paint (juce::Graphics& g)
     title ("Preview", c + 69, 120, juce::Justification::centredLeft);
     title ("Del", c + 195, 28, juce::Justification::centred);
     title ("Fav", c + 226, 28, juce::Justification::centred);
-    title ("Generation", c + 262, 200, juce::Justification::centredLeft);
+
+    // The name column runs to the header's edge, where it is cut rather than clipped.
+    const auto nameX = c + 262;
+    const auto nameWidth = juce::jlimit (0, 200, getWidth() - nameX - 4);
+    const auto cut = nameWidth == 0
+        || FittedText::draw (g, "Generation", juce::Rectangle<int> (nameX, 0, nameWidth, h).toFloat(), juce::Justification::centredLeft, 1);
+    FittedText::offerWholeText (*this, "Generation", cut);
 
     if (getWidth() > 0)
     {

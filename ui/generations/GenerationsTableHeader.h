@@ -2,8 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The column titles above the generation rows, lined up with the rows' cells. */
-class GenerationsTableHeader : public juce::Component
+/** The column titles above the generation rows, lined up with the rows' cells. The last title
+    ends at the header's edge, cut there when the header is too narrow, with its whole text as
+    the header's tooltip. */
+class GenerationsTableHeader : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     GenerationsTableHeader() = default;

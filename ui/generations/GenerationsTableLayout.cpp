@@ -125,6 +125,13 @@ void GenerationsTable::layoutRows()
         layoutUngrouped (width);
     else
         layoutGrouped (width);
+
+    // The content's new height may just have shown or hidden the vertical scroll bar: the rows
+    // end where it begins, so what they cut at their right edge is cut where it can be seen.
+    const auto visibleWidth = viewport.getMaximumVisibleWidth();
+    for (auto* row : rows)
+        if (row->getWidth() != visibleWidth)
+            row->setSize (visibleWidth, row->getHeight());
 }
 
 void GenerationsTable::layoutUngrouped (int width)

@@ -63,10 +63,15 @@ void MasterPanelLayout::layOutExpanded (int W, int H, CreateFromScratchOverlay* 
 void MasterPanelLayout::layOutTopRight (int Wc, int columnX, int column, int rightWidth, int rowHeight)
 {
     const int helpWidth = juce::jmin (rightWidth, 30);
-    parts.helpButton.setBounds (Wc - 40 - helpWidth, 4, helpWidth, rowHeight);
-
     const int rest = column - helpWidth - juce::jmin (column - helpWidth, 4);
     const int settingsWidth = juce::jmin (rest, 30);
+    if (settingsWidth < headerButtonWidth)
+    {
+        layOutTopRightNarrow (Wc, rowHeight);
+        return;
+    }
+
+    parts.helpButton.setBounds (Wc - 40 - helpWidth, 4, helpWidth, rowHeight);
     parts.settingsButton.setBounds (columnX + rest - settingsWidth, 4, settingsWidth, rowHeight);
 
     auto& testMidiButton = parts.testMidiButton;
@@ -81,6 +86,39 @@ void MasterPanelLayout::layOutTopRight (int Wc, int columnX, int column, int rig
     {
         testMidiButton.setVisible (false);
     }
+    keepTitleLeftOfHeaderButtons();
+}
+
+void MasterPanelLayout::layOutTopRightNarrow (int Wc, int rowHeight)
+{
+    // The column left beside the title is too small for the buttons: they take the title's room
+    // instead (the title is cut short), and shrink only where even that runs out, never over the
+    // home badge.
+    const int room = juce::jmax (0, Wc - 40 - homeBadgeRight);
+    const int helpWidth = juce::jmin (room, headerButtonWidth);
+    const int gap = juce::jmin (room - helpWidth, 4);
+    const int settingsWidth = juce::jmin (room - helpWidth - gap, headerButtonWidth);
+    const int helpX = Wc - 40 - helpWidth;
+    const int settingsX = helpX - gap - settingsWidth;
+    parts.helpButton.setBounds (helpX, 4, helpWidth, rowHeight);
+    parts.settingsButton.setBounds (settingsX, 4, settingsWidth, rowHeight);
+
+    const bool showTest = SettingsManager::getInstance()->getShowTestControls();
+    parts.testMidiButton.setBounds (settingsX + 2, 6, 0, juce::jmax (0, rowHeight - 4));
+    parts.testMidiButton.setVisible (showTest);
+    keepTitleLeftOfHeaderButtons();
+}
+
+void MasterPanelLayout::keepTitleLeftOfHeaderButtons()
+{
+    auto left = parts.settingsButton.getX();
+    if (parts.testMidiButton.isVisible() && parts.testMidiButton.getWidth() > 0)
+        left = juce::jmin (left, parts.testMidiButton.getX());
+
+    auto& title = parts.transport.getEmptyHintLabel();
+    const auto right = juce::jmax (title.getX(), left - 4);
+    if (title.getRight() > right)
+        title.setSize (right - title.getX(), title.getHeight());
 }
 
 void MasterPanelLayout::layOutMainArea (int top, int height, int contentWidth, CreateFromScratchOverlay* createOverlay, int& rollHeight)

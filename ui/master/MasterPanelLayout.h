@@ -7,9 +7,10 @@ class MasterTransportStrip;
 class TranscriptionControls;
 
 /** Where the master panel's parts go. The transport line keeps its fixed places; the header
-    buttons sit in a column on the right that narrows with the panel; below the header the roll,
-    the separator, the arrow and the tabs share the main area, or the create overlay takes the
-    place of the tabs with the roll under it. Nothing gets negative bounds, whatever the size.
+    buttons sit in a column on the right that narrows with the panel, and where that column has
+    no room for them whole they take the title's room first (the title is cut); below the header
+    the roll, the separator, the arrow and the tabs share the main area, or the create overlay
+    takes the place of the tabs with the roll under it. Nothing gets negative bounds, whatever the size.
 
     It holds the parts by reference; the panel owns them and calls it from resized(). */
 class MasterPanelLayout
@@ -42,7 +43,12 @@ public:
 
 private:
     void layOutTopRight (int Wc, int columnX, int column, int rightWidth, int rowHeight);
+    void layOutTopRightNarrow (int Wc, int rowHeight);
+    void keepTitleLeftOfHeaderButtons();
     void layOutMainArea (int top, int height, int contentWidth, CreateFromScratchOverlay* createOverlay, int& rollHeight);
+
+    static constexpr int headerButtonWidth = 30;
+    static constexpr int homeBadgeRight = 26;
 
     Parts parts;
 };

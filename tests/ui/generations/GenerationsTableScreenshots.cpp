@@ -218,3 +218,65 @@ TEST (GenerationsTableScreenshots, InANarrowPanelGroupLabelsEndBeforeTheReceiver
     }
     EXPECT_GT (cutNames, 0) << "the receiver column leaves too little room for a whole name";
 }
+
+TEST (GenerationsTableScreenshots, WithTheReceiverColumnTheLastTitleAndTheNamesEndAtTheVisibleEdgeOfTheTable)
+{
+    FakeReceiver bass ("Bass");
+    WindowTable rig ({ "acidbass", "chordgen", "melodyvariationy" }, 4);
+    if (! rig.table().isReceiverMode())
+        ShownEditor::click (rig.shown.generations().getReceiverToggle());
+    rig.settle();
+    ASSERT_TRUE (rig.table().isReceiverMode());
+    rig.shoot ("GenerationsTable-receiver-column-scrolled");
+
+    auto& viewport = rig.table().getViewport();
+    ASSERT_TRUE (viewport.isVerticalScrollBarShown()) << "enough rows to scroll";
+    const auto visibleWidth = viewport.getMaximumVisibleWidth();
+    const auto showsEllipsis = [] (const juce::String& characters)
+    { return characters.contains ("...") || characters.contains (juce::CharPointer_UTF8 ("\xe2\x80\xa6")); };
+
+    // The header's last title starts at its column and ends inside the header, whole or cut.
+    auto& header = rig.table().getHeader();
+    const auto titleColumn = juce::Rectangle<int> (125 + 262, 0, header.getWidth(), header.getHeight());
+    const auto titleGlyphs = glyphsDrawnBy (header);
+    const auto title = inkOf (titleGlyphs, juce::Colour (0xffe0e0e0), titleColumn);
+    ASSERT_FALSE (title.isEmpty());
+    EXPECT_GE (title.getX(), (float) titleColumn.getX());
+    EXPECT_LE (title.getRight(), (float) header.getWidth()) << "the title runs past the header's edge";
+    const auto drawn = charactersOf (titleGlyphs);
+    auto* client = dynamic_cast<juce::TooltipClient*> (&header);
+    const auto tooltip = client != nullptr ? client->getTooltip() : juce::String();
+    if (drawn.contains ("Generation"))
+        EXPECT_EQ (tooltip, juce::String());
+    else
+    {
+        EXPECT_TRUE (showsEllipsis (drawn)) << drawn;
+        EXPECT_EQ (tooltip, "Generation");
+    }
+
+    // Each row ends at the scroll bar; a name cut there ends with an ellipsis and shows whole as
+    // the row's tooltip.
+    int cutNames = 0;
+    for (int i = 0; i < rig.table().getNumRows(); ++i)
+    {
+        auto& row = rig.row (i);
+        EXPECT_LE (row.getRight(), visibleWidth) << i;
+        const auto glyphs = glyphsDrawnBy (row);
+        const auto nameColumn = row.getNameArea().withRight (row.getWidth() + 100);
+        const auto name =
+            inkOf (glyphs, juce::Colour (0xffff8c00), nameColumn).getUnion (inkOf (glyphs, juce::Colour (0xffe8e8e8), nameColumn));
+        EXPECT_LE (name.getRight(), (float) visibleWidth) << i << ": the name runs under the scroll bar";
+
+        const auto* generation = row.getGeneration();
+        ASSERT_NE (generation, nullptr);
+        const auto characters = charactersOf (glyphs);
+        if (characters.contains (generation->transformationType.removeCharacters (" ")) && characters.contains (generation->filename))
+            continue;
+        ++cutNames;
+        EXPECT_TRUE (showsEllipsis (characters) || characters.contains (generation->transformationType.removeCharacters (" ")))
+            << characters << ": a part of the name left out is shown as left out";
+        row.mouseMove (mouseAt (row, row.getNameArea().getCentre()));
+        EXPECT_TRUE (row.getTooltip().startsWith (generation->transformationType)) << row.getTooltip();
+    }
+    EXPECT_GT (cutNames, 0) << "the receiver column leaves too little room for a whole name";
+}

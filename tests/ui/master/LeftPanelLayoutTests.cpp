@@ -10,6 +10,7 @@
 #include "ui/quick/QuickshotPanel.h"
 #include "ui/shell/PluginEditor.h"
 #include "ui/views/MidiHistoryOverlay.h"
+#include "ui/widgets/OrvantisLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,70 @@ TEST (LeftPanelLayout, AtWidth450TheHeaderButtonsAndTheMainAreaSitWhereUsersExpe
     EXPECT_EQ (panel.getTabs().getBounds(), juce::Rectangle<int> (16, 374, 394, 146 + 638 - 374));
     EXPECT_EQ (panel.getRecordButton().getBounds(), juce::Rectangle<int> (20, 30, 55, 55));
     EXPECT_EQ (panel.getCollapseArrow()->getBounds(), juce::Rectangle<int> (434, 380, 16, 40));
+}
+
+TEST (LeftPanelLayout, InANarrowPanelTheSettingsAndHelpButtonsStayWholeAndTheTitleGivesWayFirst)
+{
+    const juce::String title ("Record MIDI or generate");
+    for (const bool testControls : { false, true })
+    {
+        setSetting ({}, "showTestControls", testControls);
+        OrvantisAudioProcessor processor;
+        LeftPanel panel (processor);
+        panel.setVisible (true);
+        for (const int w : { 319, 310, 300, 246, 200, 150, 130 })
+        {
+            const auto where = juce::String (w) + (testControls ? " with test controls" : "");
+            panel.setSize (w, 600);
+            const auto help = panel.getHelpButton().getBounds();
+            const auto gear = panel.getSettingsButton().getBounds();
+            EXPECT_EQ (help, juce::Rectangle<int> (w - 70, 4, 30, 26)) << where;
+            EXPECT_EQ (gear, juce::Rectangle<int> (w - 104, 4, 30, 26)) << where;
+            EXPECT_GE (gear.getX(), 26) << where << ": clear of the home badge";
+            EXPECT_EQ (panel.getComponentAt (gear.getCentre()), &panel.getSettingsButton()) << where << ": nothing covers the gear";
+            EXPECT_LE (panel.getEmptyHintLabel().getRight(), gear.getX()) << where << ": the title runs under the gear";
+            EXPECT_EQ (panel.getTestMidiButton().isVisible(), testControls) << where;
+        }
+
+        // So narrow that the title is cut: drawn in the window's theme, it ends with an ellipsis
+        // and offers its whole text.
+        OrvantisLookAndFeel theme;
+        panel.setLookAndFeel (&theme);
+        panel.setSize (200, 600);
+        panel.createComponentSnapshot (panel.getLocalBounds());
+        EXPECT_EQ (panel.getEmptyHintLabel().getTooltip(), title);
+        panel.setSize (450, 600);
+        panel.createComponentSnapshot (panel.getLocalBounds());
+        EXPECT_EQ (panel.getEmptyHintLabel().getTooltip(), juce::String()) << "whole again";
+        panel.setLookAndFeel (nullptr);
+    }
+
+    // Below the room of both buttons they shrink, still clear of the badge and inside the panel.
+    setSetting ({}, "showTestControls", false);
+    OrvantisAudioProcessor processor;
+    LeftPanel panel (processor);
+    panel.setSize (100, 600);
+    EXPECT_EQ (panel.getHelpButton().getBounds(), juce::Rectangle<int> (30, 4, 30, 26));
+    EXPECT_EQ (panel.getSettingsButton().getBounds(), juce::Rectangle<int> (26, 4, 0, 26));
+}
+
+TEST (LeftPanelLayout, AtTheSmallestWindowTheSettingsButtonKeepsItsWidth)
+{
+    // The window opened at its smallest width gives the panel its smallest width, 300.
+    setSetting ("ui", "windowWidth", OrvantisAudioProcessorEditor::minWidth);
+    setSetting ("ui", "windowHeight", OrvantisAudioProcessorEditor::minHeight);
+    setSetting ("ui", "separatorRatio", 0.5);
+    OrvantisAudioProcessor processor;
+    OrvantisAudioProcessorEditor editor (processor);
+    editor.setVisible (true);
+    ASSERT_EQ (editor.getWidth(), OrvantisAudioProcessorEditor::minWidth);
+    auto& panel = editor.getLeftPanel();
+    ASSERT_FALSE (panel.isCollapsed());
+    ASSERT_EQ (panel.getWidth(), 300);
+    const auto gear = panel.getSettingsButton().getBounds();
+    EXPECT_GE (gear.getWidth(), 30) << gear.toString();
+    EXPECT_TRUE (panel.getLocalBounds().contains (gear)) << gear.toString();
+    EXPECT_EQ (editor.getComponentAt (editor.getLocalPoint (&panel, gear.getCentre())), &panel.getSettingsButton());
 }
 
 TEST (LeftPanelLayout, TheRollHeightIsKeptBetween150AndWhatLeavesTheTabs348)
