@@ -20,20 +20,32 @@ int RightPanel::getHeaderHeight() const
     return (oneSwitchRow ? 70 : 106) + (oneButtonRow ? 0 : 36);
 }
 
+namespace
+{
+/** The next `width` pixels of `cell` (fewer where the cell ends first), `height` high and centred
+    on the cell's line: a cell narrower than its parts cuts them, so they never reach into the
+    next cell. */
+juce::Rectangle<int> takeFromCell (juce::Rectangle<int>& cell, int width, int height)
+{
+    const auto part = cell.removeFromLeft (width);
+    return part.withSizeKeepingCentre (part.getWidth(), height);
+}
+} // namespace
+
 void RightPanel::layoutSwitchCell (juce::Rectangle<int> cell, ReceiverToggle& toggle, juce::Label& label)
 {
-    toggle.setBounds (cell.removeFromLeft (36).withSizeKeepingCentre (36, 18));
+    toggle.setBounds (takeFromCell (cell, 36, 18));
     cell.removeFromLeft (1);
     label.setBounds (cell.withSizeKeepingCentre (cell.getWidth(), 28));
 }
 
 void RightPanel::layoutPlayBothCell (juce::Rectangle<int> cell)
 {
-    playBothToggle.setBounds (cell.removeFromLeft (36).withSizeKeepingCentre (36, 18));
+    playBothToggle.setBounds (takeFromCell (cell, 36, 18));
     cell.removeFromLeft (1);
-    playBothLabel.setBounds (cell.removeFromLeft (50).withSizeKeepingCentre (50, 28));
+    playBothLabel.setBounds (takeFromCell (cell, 50, 28));
     cell.removeFromLeft (1);
-    playBothIcon.setBounds (cell.removeFromLeft (18).withSizeKeepingCentre (18, 18));
+    playBothIcon.setBounds (takeFromCell (cell, 18, 18));
 }
 
 void RightPanel::resized()

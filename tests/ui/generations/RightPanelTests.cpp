@@ -285,6 +285,25 @@ INSTANTIATE_TEST_SUITE_P (Widths, HeaderLayout,
                           ::testing::Values (HeaderCase { 535, false, 142 }, HeaderCase { 536, false, 106 }, HeaderCase { 695, false, 106 },
                                              HeaderCase { 696, false, 70 }, HeaderCase { 753, true, 106 }, HeaderCase { 754, true, 70 }));
 
+TEST_F (PanelFixture, InThePanelOfTheNarrowestWindowNoSwitchLiesOverAnother)
+{
+    // The panel the smallest window leaves beside a master panel at its narrowest, in the
+    // window's own units at 100 % and at scale 2.
+    for (const auto width : { 90, 175 })
+    {
+        panel().setSize (width, 600);
+        const std::vector<juce::Component*> parts { &panel().getReceiverToggle(),      &panel().getDawSyncToggle(),
+                                                    &panel().getLiveModeToggle(),      &panel().getPlayBothToggle(),
+                                                    &panel().getGroupBySourceToggle(), &panel().getGroupByReceiverToggle() };
+        for (size_t i = 0; i < parts.size(); ++i)
+        {
+            EXPECT_TRUE (panel().getLocalBounds().contains (parts[i]->getBounds())) << width << " switch " << i;
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE (parts[i]->getBounds().intersects (parts[j]->getBounds())) << width << " switches " << i << " and " << j;
+        }
+    }
+}
+
 //==============================================================================
 TEST_F (PanelFixture, TheLastReceiverLeavingTurnsRoutingAndGroupingOffAndItsReturnTurnsRoutingBackOn)
 {
